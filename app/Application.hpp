@@ -1,0 +1,59 @@
+#pragma once
+// The application: owns the engine objects and the project container, wires the container's
+// passes into the frame loop and runs the loop, headless on a simulated clock or in real time.
+
+#include "app/installers/ProjectInstaller.hpp"
+#include "engine/core/Clock.hpp"
+#include "engine/core/FrameLoop.hpp"
+#include "engine/di/Container.hpp"
+#include "engine/input/InputState.hpp"
+#include "engine/tasks/Scheduler.hpp"
+#include "engine/tween/TweenManager.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace App {
+
+struct LaunchOptions {
+    bool Headless = false;
+    std::optional<double> Seconds;          // headless: stop after this much simulated time
+    std::filesystem::path DataDir;          // the persistent data folder
+    double FrameDelta = 1.0 / 60.0;         // headless: simulated seconds per frame
+};
+
+class Application {
+public:
+    explicit Application(LaunchOptions options);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Builds the project container. False (with the reason logged) when that fails.
+    bool Start();
+    // Runs until quit (or the simulated time is used up). Returns the exit code.
+    int Run();
+    // One frame at the clock's time (tests step the application with it).
+    void Step();
+
+    engine::FrameLoop& Loop() { return *loop_; }
+    engine::ManualClock* SimulatedClock() { return manualClock_.get(); }
+    engine::di::Container& ProjectContainer() { return *projectContainer_; }
+    const LaunchOptions& Options() const { return options_; }
+
+private:
+    void WireLoop();
+
+    LaunchOptions options_;
+    std::unique_ptr<engine::ManualClock> manualClock_;
+    std::unique_ptr<engine::SteadyClock> steadyClock_;
+    std::unique_ptr<engine::FrameLoop> loop_;
+    engine::Scheduler scheduler_;
+    std::optional<engine::Scheduler::ScopedCurrent> schedulerScope_;
+    engine::TweenManager tweens_;
+    engine::InputState input_;
+    std::unique_ptr<engine::di::Container> projectContainer_;
+};
+
+}  // namespace App

@@ -1,0 +1,76 @@
+#include "app/installers/ProjectInstaller.hpp"
+
+#include "app/infrastructure/ExitButtonHandler.hpp"
+#include "app/infrastructure/GameStateProvider.hpp"
+#include "app/infrastructure/MonoEvents.hpp"
+#include "app/infrastructure/QualityController.hpp"
+#include "app/installers/SignalInstaller.hpp"
+#include "engine/core/FrameLoop.hpp"
+#include "engine/input/InputState.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "engine/tasks/Scheduler.hpp"
+#include "engine/tween/TweenManager.hpp"
+
+namespace Installers {
+namespace {
+
+// The application owns the engine objects; the container only hands them out.
+template <typename T>
+std::shared_ptr<T> Unowned(T* object) {
+    return std::shared_ptr<T>(std::shared_ptr<void>(), object);
+}
+
+}  // namespace
+
+void ProjectInstaller::BindEngine(engine::di::Container& container) {
+    container.Bind<engine::FrameLoop>().FromInstance(Unowned(engine_.Loop));
+    container.Bind<engine::Scheduler>().FromInstance(Unowned(engine_.Scheduler));
+    container.Bind<engine::TweenManager>().FromInstance(Unowned(engine_.Tweens));
+    container.Bind<engine::InputState>().FromInstance(Unowned(engine_.Input));
+}
+
+void ProjectInstaller::InstallBindings(engine::di::Container& container) {
+    BindEngine(container);
+
+    using engine::di::Container;
+    // Root services, in their order. Those of later features join here in their places:
+    // SceneLoader, AssetLoadService, IGuidGenerator, the view-template factory, NetworkStatus.
+    container.Bind<Core::IMonoEvents>()
+        .To<Core::MonoEventsBroadcaster>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<Core::MonoEventsBroadcaster>(*c.Resolve<engine::FrameLoop>());
+        })
+        .AsSingle()
+        .NonLazy();
+    container.BindInterfacesTo<Core::QualityController>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<Core::QualityController>(*c.Resolve<engine::FrameLoop>());
+        })
+        .AsSingle()
+        .NonLazy();
+    container.BindInterfacesAndSelfTo<Core::ExitButtonHandler>().FromFactory([](Container& c) {
+        return std::make_shared<Core::ExitButtonHandler>(
+            *c.Resolve<engine::SignalBus>(), *c.Resolve<engine::InputState>(), *c.Resolve<engine::FrameLoop>());
+    });
+    container.BindInterfacesAndSelfTo<Core::GameStateProvider>().FromFactory([](Container& c) {
+        return std::make_shared<Core::GameStateProvider>(*c.Resolve<engine::SignalBus>());
+    });
+
+    BindInstallers(container);
+}
+
+void ProjectInstaller::BindInstallers(engine::di::Container& container) {
+    // Sub-installers, in their order; each later feature adds its own in its place:
+    // JSON converters, data providers, backend clients, data handlers,
+    container.Install(SignalInstaller{});
+    // atlases, configuration, time, remote settings, analytics, user profile, graphics,
+    // text sprites, view templates, localization, notifications, audio, vibration, ads, store.
+}
+
+void SignalInstaller::InstallBindings(engine::di::Container& container) {
+    auto bus = std::make_shared<engine::SignalBus>();
+    DeclareSignals(*bus);
+    container.Bind<engine::SignalBus>().FromInstance(std::move(bus));
+}
+
+}  // namespace Installers

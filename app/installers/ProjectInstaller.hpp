@@ -1,0 +1,44 @@
+#pragma once
+// The root installer: binds the project-wide services in their fixed order, then runs the
+// sub-installers in theirs. Everything it binds lives for the whole run and survives every scene
+// change (a restart reloads scenes only).
+
+#include "engine/di/Container.hpp"
+
+namespace engine {
+class FrameLoop;
+class InputState;
+class Scheduler;
+class TweenManager;
+}  // namespace engine
+
+namespace Installers {
+
+// The engine objects that the application owns and hands to the container unchanged.
+struct EngineServices {
+    engine::FrameLoop* Loop = nullptr;
+    engine::Scheduler* Scheduler = nullptr;
+    engine::TweenManager* Tweens = nullptr;
+    engine::InputState* Input = nullptr;
+};
+
+class ProjectInstaller {
+public:
+    explicit ProjectInstaller(EngineServices engine) : engine_(engine) {}
+
+    void InstallBindings(engine::di::Container& container);
+    void BindInstallers(engine::di::Container& container);
+
+private:
+    void BindEngine(engine::di::Container& container);
+
+    EngineServices engine_;
+};
+
+// Installs the application's one signal bus and declares every signal on it.
+class SignalInstaller {
+public:
+    void InstallBindings(engine::di::Container& container);
+};
+
+}  // namespace Installers

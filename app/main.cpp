@@ -1,0 +1,53 @@
+// merge-game: the game's executable.
+
+#include "app/Application.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Platform.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <csignal>
+
+namespace {
+
+std::atomic<bool> g_quit{false};
+
+void OnTerminate(int) { g_quit = true; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"merge-game: a casual merge game"};
+    App::LaunchOptions options;
+    double seconds = 0.0;
+    std::string dataDir;
+    bool verbose = false;
+    cli.add_flag("--headless", options.Headless, "Run without a window, on a simulated clock");
+    auto* secondsOption =
+        cli.add_option("--seconds", seconds, "Headless: stop after this many simulated seconds")->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", dataDir, "The persistent data folder");
+    cli.add_flag("--verbose", verbose, "Log debug lines too");
+    CLI11_PARSE(cli, argc, argv);
+
+    engine::log::Configure(verbose ? engine::log::Level::Debug : engine::log::Level::Info);
+    if (*secondsOption) options.Seconds = seconds;
+    options.DataDir = dataDir.empty() ? engine::platform::DefaultPersistentDataPath() : std::filesystem::path(dataDir);
+    if (options.Headless && !options.Seconds) {
+        engine::log::Error("merge-game: --headless needs --seconds S");
+        return 2;
+    }
+    if (!options.Headless) {
+        engine::log::Warning("merge-game: there is no window yet; running without one in real time (Ctrl-C quits)");
+    }
+
+    App::Application app(options);
+    if (!app.Start()) return 1;
+
+    std::signal(SIGINT, OnTerminate);
+    std::signal(SIGTERM, OnTerminate);
+    app.Loop().Add(engine::FramePhase::Input, [&app](const engine::FrameTime&) {
+        if (g_quit) app.Loop().RequestQuit(0);
+    });
+    return app.Run();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Logging for the whole program. Messages carry the class or operation prefix of the code that
+// writes them ("Energy: not enough energy."). The sink list is owned by the composition root;
+// tests attach a LogCapture to read what was written.
+
+#include <fmt/format.h>
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::log {
+
+enum class Level { Debug = 0, Info = 1, Warning = 2, Error = 3 };
+
+void Write(Level level, std::string_view message);
+
+template <typename... Args>
+void Debug(fmt::format_string<Args...> format, Args&&... args) {
+    Write(Level::Debug, fmt::format(format, std::forward<Args>(args)...));
+}
+template <typename... Args>
+void Info(fmt::format_string<Args...> format, Args&&... args) {
+    Write(Level::Info, fmt::format(format, std::forward<Args>(args)...));
+}
+template <typename... Args>
+void Warning(fmt::format_string<Args...> format, Args&&... args) {
+    Write(Level::Warning, fmt::format(format, std::forward<Args>(args)...));
+}
+template <typename... Args>
+void Error(fmt::format_string<Args...> format, Args&&... args) {
+    Write(Level::Error, fmt::format(format, std::forward<Args>(args)...));
+}
+
+// Sets up the console logger (and, when given, a log file). Safe to call again.
+void Configure(Level minimum, const std::string& file = {});
+
+// Records every line written while it lives (on any thread). Used by tests.
+class LogCapture {
+public:
+    struct Line {
+        Level level;
+        std::string text;
+    };
+
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<Line> Lines() const;
+    // Number of lines at the given level (exactly) whose text contains `needle`.
+    int Count(Level level, std::string_view needle = {}) const;
+    // Number of lines of any level containing `needle`.
+    int Count(std::string_view needle) const;
+    void Clear();
+
+private:
+    friend void Write(Level, std::string_view);
+    void Add(Level level, std::string_view text);
+
+    mutable std::mutex mutex_;
+    std::vector<Line> lines_;
+};
+
+}  // namespace engine::log
