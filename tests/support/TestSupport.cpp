@@ -29,12 +29,12 @@ TempDir::~TempDir() {
 
 std::filesystem::path SourceDir() {
     if (const char* dir = std::getenv("MERGE_SOURCE_DIR")) return dir;
-    return std::filesystem::current_path();
+    return MERGE_SOURCE_DIR_DEFAULT;
 }
 
 std::filesystem::path BinaryDir() {
     if (const char* dir = std::getenv("MERGE_BINARY_DIR")) return dir;
-    return std::filesystem::current_path();
+    return MERGE_BINARY_DIR_DEFAULT;
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

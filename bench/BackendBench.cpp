@@ -1,0 +1,96 @@
+// Round trip of one server function call: in-process and over loopback HTTP.
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+
+#include "server/GameServer.hpp"
+#include "server/HttpService.hpp"
+#include "server/Log.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+// A backend on a fresh data folder over the shipped design data.
+struct BenchBackend {
+    std::filesystem::path dataDir;
+    std::unique_ptr<server::GameServer> server;
+    std::string ticket;
+
+    BenchBackend() {
+        server::log::SetLevel(spdlog::level::warn);
+        dataDir = std::filesystem::temp_directory_path() / ("merge-bench-" + std::to_string(std::random_device{}()));
+        server::GameServer::Config config;
+        config.dataDir = dataDir;
+        config.designDir = std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
+        server = std::make_unique<server::GameServer>(std::move(config));
+        ticket = server->Login("bench-user", true).value().sessionTicket;
+    }
+    ~BenchBackend() {
+        server.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+    std::string Args(bool write, int i) const {
+        json args = {{"sessionId", ticket}, {"appVersion", "9.9.9"}, {"platform", "Linux"}};
+        if (write) {
+            args["currencyId"] = "SC";
+            args["amount"] = 1;
+            args["requestId"] = "bench-" + std::to_string(i);
+        }
+        return args.dump();
+    }
+};
+
+void BM_InProcessGetUserProfile(benchmark::State& state) {
+    BenchBackend backend;
+    const std::string args = backend.Args(false, 0);
+    for (auto _ : state) {
+        auto result = backend.server->ExecuteFunction(backend.ticket, "getUserProfile", args);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_InProcessGetUserProfile);
+
+// A committed write (one transaction with synchronous=FULL) per call.
+void BM_InProcessAddCurrency(benchmark::State& state) {
+    BenchBackend backend;
+    int i = 0;
+    for (auto _ : state) {
+        auto result = backend.server->ExecuteFunction(backend.ticket, "addCurrency", backend.Args(true, ++i));
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_InProcessAddCurrency);
+
+void BM_HttpGetUserProfile(benchmark::State& state) {
+    std::signal(SIGPIPE, SIG_IGN);
+    BenchBackend backend;
+    server::HttpService service(*backend.server, {0, 1, 1024 * 1024});
+    if (!service.Start()) {
+        state.SkipWithError("cannot bind");
+        return;
+    }
+    httplib::Client client("127.0.0.1", service.Port());
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    const httplib::Headers headers = {{"Authorization", "Bearer " + backend.ticket}};
+    const std::string args = backend.Args(false, 0);
+    for (auto _ : state) {
+        auto res = client.Post("/v1/function/getUserProfile", headers, args, "application/json");
+        if (!res || res->status != 200) {
+            state.SkipWithError("request failed");
+            break;
+        }
+        benchmark::DoNotOptimize(res->body);
+    }
+    client.stop();
+    service.Stop();
+}
+BENCHMARK(BM_HttpGetUserProfile);
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include "server/Functions.hpp"
+
+#include <limits>
+
+#include "server/Log.hpp"
+#include "server/Storage.hpp"
+
+namespace server {
+
+PlayerDocuments::PlayerDocuments(Storage& storage, std::string playerId)
+    : storage_(storage), playerId_(std::move(playerId)) {}
+
+const nlohmann::json& PlayerDocuments::Get(const std::string& name) {
+    if (auto changed = changed_.find(name); changed != changed_.end()) return changed->second;
+    if (auto loaded = loaded_.find(name); loaded != loaded_.end()) return loaded->second;
+    nlohmann::json value;  // null: no such document
+    if (auto text = storage_.LoadDocument(playerId_, name)) {
+        value = nlohmann::json::parse(*text, nullptr, false);
+        if (value.is_discarded()) {
+            log::Error("Backend: stored document \"{}\" of player {} is unreadable; using its default", name,
+                       playerId_);
+            value = nullptr;
+        }
+    }
+    return loaded_.emplace(name, std::move(value)).first->second;
+}
+
+void PlayerDocuments::Set(const std::string& name, nlohmann::json value) { changed_[name] = std::move(value); }
+
+void PlayerDocuments::Write() {
+    for (const auto& [name, value] : changed_) {
+        storage_.SaveDocument(playerId_, name, value.dump());
+        loaded_[name] = value;
+    }
+    changed_.clear();
+}
+
+void FunctionRegistry::Add(std::string name, FunctionHandler handler) { handlers_[std::move(name)] = std::move(handler); }
+
+const FunctionHandler* FunctionRegistry::Find(std::string_view name) const {
+    auto it = handlers_.find(name);
+    return it == handlers_.end() ? nullptr : &it->second;
+}
+
+std::optional<std::int64_t> IntArgument(const nlohmann::json& args, std::string_view name) {
+    auto it = args.find(std::string(name));
+    if (it == args.end()) return std::nullopt;
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<std::uint64_t>();
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        return static_cast<std::int64_t>(value);
+    }
+    if (it->is_number_integer()) return it->get<std::int64_t>();
+    return std::nullopt;
+}
+
+}  // namespace server

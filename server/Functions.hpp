@@ -1,0 +1,80 @@
+#pragma once
+// The named server functions: a table from name to handler, and what a handler works with.
+// A handler reads its arguments, reads and changes the player's documents through
+// PlayerDocuments and returns the answer object. An answer with a top-level "error" member is a
+// refusal: none of the document changes of that call are kept.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "server/DesignData.hpp"
+#include "server/Util.hpp"
+
+namespace server {
+
+class Storage;
+
+// The player's stored documents (profile members, user-data keys), loaded on first use and kept
+// as changed until the call's transaction writes them.
+class PlayerDocuments {
+public:
+    PlayerDocuments(Storage& storage, std::string playerId);
+
+    // The stored document, or null when there is none (or it was unreadable, which is logged).
+    const nlohmann::json& Get(const std::string& name);
+    void Set(const std::string& name, nlohmann::json value);
+
+    const std::map<std::string, nlohmann::json>& Changed() const { return changed_; }
+    void Discard() { changed_.clear(); }
+    // Writes every changed document (inside the caller's transaction).
+    void Write();
+
+private:
+    Storage& storage_;
+    std::string playerId_;
+    std::map<std::string, nlohmann::json> loaded_;
+    std::map<std::string, nlohmann::json> changed_;
+};
+
+struct FunctionContext {
+    std::string_view name;
+    const nlohmann::json& args;
+    const std::string& playerId;
+    TimePoint now;
+    TimePoint previousActivity;  // the player's last activity before this call
+    const DesignData& design;
+    const ServerOptions& options;
+    PlayerDocuments& documents;
+};
+
+using FunctionHandler = std::function<nlohmann::json(FunctionContext&)>;
+
+class FunctionRegistry {
+public:
+    void Add(std::string name, FunctionHandler handler);
+    const FunctionHandler* Find(std::string_view name) const;
+
+private:
+    std::map<std::string, FunctionHandler, std::less<>> handlers_;
+};
+
+// Reads an integer argument; none when it is absent, not an integer or outside int64.
+std::optional<std::int64_t> IntArgument(const nlohmann::json& args, std::string_view name);
+
+// "startPlayerSession", "getUserProfile", "addExperience", "addCurrency", "subtractCurrency".
+void RegisterProfileFunctions(FunctionRegistry& registry);
+
+// Writes the documents of a new player.
+void CreateNewPlayer(PlayerDocuments& documents, const DesignData& design, const ServerOptions& options,
+                     TimePoint now);
+
+// The whole profile ("getUserProfile"'s "profile"): every member present.
+nlohmann::json BuildProfile(PlayerDocuments& documents, const DesignData& design, TimePoint now);
+
+}  // namespace server

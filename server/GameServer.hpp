@@ -1,0 +1,127 @@
+#pragma once
+// The local game backend's core. It keeps the accounts and the players' documents in one SQLite
+// file in the data folder, reads the design data from the game's design folder, and answers the
+// calls of the backend protocol: login with a custom id, server time, named server functions with
+// JSON arguments, and user-data documents. Used in-process by the game's embedded transport and
+// by the HTTP service.
+//
+// Not thread-safe: every call but Faults() must come from one thread at a time.
+//
+// Checks on every function call, in order: the transport ticket must be the player's active
+// session (else failure 401 "NotAuthenticated"); "appVersion" must not be below the minimal
+// version (else the "ExpiredAppVersionException" answer); "sessionId" must be the active ticket
+// and the session must not have been idle too long (else "ExpiredSessionIdException"). A call
+// that carries a "requestId" already answered for the player gets the stored answer again and is
+// not applied twice (the newest 64 answers per player are kept).
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "server/DesignData.hpp"
+#include "server/Functions.hpp"
+#include "server/Types.hpp"
+#include "server/Util.hpp"
+
+namespace server {
+
+class Storage;
+
+enum class FaultKind {
+    Timeout,            // failure 408 "Request timeout"
+    Throttle,           // failure 429 "DataUpdateRateExceeded"
+    Fatal,              // failure 500, not repeatable
+    ExpiredSession,     // answer {"error":{"code":401,"error":"ExpiredSessionIdException"}}
+    ExpiredAppVersion,  // answer {"error":{"code":426,"error":"ExpiredAppVersionException"}}
+};
+
+// Faults for tests: the next calls of ExecuteFunction and UpdateUserData answer with them, one
+// per call, in order. With `runCall` the call is carried out first and its answer thrown away, as
+// when a reply is lost on the way back. Safe to use from any thread.
+class FaultQueue {
+public:
+    struct Fault {
+        FaultKind kind;
+        bool runCall = false;
+    };
+    void Push(FaultKind kind, int count = 1, bool runCall = false);
+    std::optional<Fault> Pop();
+    std::size_t Pending() const;
+    void Clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<Fault> faults_;
+};
+
+class GameServer {
+public:
+    struct Config {
+        std::filesystem::path dataDir;    // holds the database file
+        std::filesystem::path designDir;  // the game's assets/ folder (Configs/, Server/)
+        // When none, read from Server/server.json.
+        std::optional<ServerOptions> options;
+        // When set, overrides the options' skipHardTutorials.
+        std::optional<bool> skipHardTutorials;
+        Clock clock;  // UTC now; the system clock when empty
+    };
+
+    static constexpr const char* kDatabaseFile = "backend.sqlite3";
+    static constexpr std::size_t kMaxDocumentBytes = 256 * 1024;
+
+    // Opens the backend; throws std::runtime_error with a clear message when the design data is
+    // invalid or the database cannot be opened.
+    explicit GameServer(Config config);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    Result<LoginResult> Login(const std::string& customId, bool createAccount);
+    TimePoint ServerTime() const;
+    Result<FunctionAnswer> ExecuteFunction(const std::string& ticket, const std::string& name,
+                                           const std::string& argsJson, bool generateEvent = false);
+    // Documents under the six user-data keys, each a JSON object text of at most 256 KB. Any bad
+    // key or value refuses the whole update (400 "InvalidParams") and writes nothing.
+    Result<Ok> UpdateUserData(const std::string& ticket, const std::map<std::string, std::string>& data);
+
+    FaultQueue& Faults() { return faults_; }
+    const ServerOptions& Options() const { return options_; }
+    const DesignData& Design() const { return design_; }
+    FunctionRegistry& Functions() { return functions_; }
+
+private:
+    struct Session {
+        std::string playerId;
+        TimePoint lastUsed;
+    };
+
+    TimePoint Now() const;
+    Session* FindSession(const std::string& ticket);
+    bool IsIdle(const Session& session, TimePoint now) const;
+    Failure FaultFailure(FaultKind kind) const;
+    Result<FunctionAnswer> RunFunction(const std::string& ticket, const std::string& name, const std::string& argsJson,
+                                       bool generateEvent);
+    Result<Ok> WriteUserData(const std::string& ticket, const std::map<std::string, std::string>& data);
+
+    Clock clock_;
+    ServerOptions options_;
+    DesignData design_;
+    std::unique_ptr<Storage> storage_;
+    FunctionRegistry functions_;
+    FaultQueue faults_;
+    std::unordered_map<std::string, Session> sessions_;      // ticket -> session
+    std::unordered_map<std::string, std::string> tickets_;   // player id -> active ticket
+};
+
+// The six user-data keys.
+bool IsUserDataKey(std::string_view key);
+
+}  // namespace server

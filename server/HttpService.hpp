@@ -1,0 +1,76 @@
+#pragma once
+// The backend over loopback HTTP (used by `merge-backend`). It binds 127.0.0.1 only and hands
+// every request to the one GameServer under one mutex, so the database connection is never used
+// from two threads at once.
+//
+// Wire shape (all bodies are JSON, "Content-Type: application/json"):
+//
+//   POST /v1/login              body {"customId": text, "createAccount": bool (default true)}
+//                               200 {"playerId": text, "sessionTicket": text, "newlyCreated": bool}
+//   GET  /v1/time               200 {"serverTime": "yyyy-MM-ddTHH:mm:ss.fffZ"}
+//   POST /v1/function/{name}    header "Authorization: Bearer <ticket>"; query "generateEvent=true"
+//                               (optional); body = the argument object (empty body = {})
+//                               200 {"functionResult": JSON value or null,
+//                                    "scriptError": {"name": text, "message": text} or null}
+//   POST /v1/userdata           header "Authorization: Bearer <ticket>";
+//                               body {"data": {key: JSON text (or a JSON object)}}
+//                               200 {}
+//   GET  /v1/health             200 {"status": "ok"}
+//
+// Every failure answers with the HTTP status of the failure and the body
+//   {"httpCode": int, "httpStatus": text, "errorCode": int, "errorName": text, "errorMessage": text}
+// e.g. 401 "NotAuthenticated" "Session ticket invalid" for a missing, unknown or replaced ticket,
+// 408 "Request timeout" and 429 "DataUpdateRateExceeded" (injected faults), 400 "InvalidParams"
+// for a malformed body, 403 "Forbidden" for a request with an Origin header or a Host other than
+// 127.0.0.1:<port>, 413 "RequestTooLarge" for a body over 1 MB, 404 "NotFound" for another path.
+// A game-level refusal is not a failure: it is a 200 answer whose "functionResult" holds "error".
+
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace server {
+
+class GameServer;
+
+class HttpService {
+public:
+    struct Settings {
+        int port = 0;                 // 0: any free port (see Port())
+        std::time_t keepAliveSeconds = 5;
+        std::size_t maxBodyBytes = 1024 * 1024;
+    };
+
+    HttpService(GameServer& server, Settings settings);
+    ~HttpService();
+    HttpService(const HttpService&) = delete;
+    HttpService& operator=(const HttpService&) = delete;
+
+    // Binds 127.0.0.1; false (logged) when the port cannot be bound.
+    bool Bind();
+    // Serves until Stop(); call after Bind().
+    void Run();
+    // Bind() and Run() on a thread of its own.
+    bool Start();
+    // Stops serving (waits for open connections to close) and joins the thread of Start().
+    void Stop();
+    int Port() const { return port_; }
+
+private:
+    void Routes();
+
+    GameServer& server_;
+    Settings settings_;
+    std::unique_ptr<httplib::Server> http_;
+    std::mutex serverMutex_;  // one request at a time inside GameServer
+    std::thread thread_;
+    int port_ = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,237 @@
+#include "server/Storage.hpp"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+#include "server/Log.hpp"
+
+namespace server {
+namespace {
+
+std::runtime_error SqlError(sqlite3* db, std::string_view what) {
+    return std::runtime_error(fmt::format("Storage: {} failed: {}", what, db ? sqlite3_errmsg(db) : "no database"));
+}
+
+}  // namespace
+
+// Binds parameters to a cached statement and resets it when done.
+class Storage::Statement {
+public:
+    Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    ~Statement() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    Statement& Bind(int index, std::string_view text) {
+        Check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& Bind(int index, std::int64_t value) {
+        Check(sqlite3_bind_int64(stmt_, index, value));
+        return *this;
+    }
+    // True while a row is available.
+    bool Step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw SqlError(db_, sqlite3_sql(stmt_));
+    }
+    std::string Text(int column) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+    }
+    std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+private:
+    void Check(int rc) {
+        if (rc != SQLITE_OK) throw SqlError(db_, "bind");
+    }
+    sqlite3* db_;
+    sqlite3_stmt* stmt_;
+};
+
+Storage::Storage(const std::filesystem::path& file) {
+    const int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw std::runtime_error("Storage: cannot open the database: " + message);
+    }
+    try {
+        sqlite3_busy_timeout(db_, 2000);
+        Exec("PRAGMA journal_mode=DELETE");
+        Exec("PRAGMA synchronous=FULL");
+        // One process at a time owns the file: a second backend on the same folder cannot write.
+        Exec("PRAGMA locking_mode=EXCLUSIVE");
+        Exec("BEGIN IMMEDIATE");
+        Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        Exec("CREATE TABLE IF NOT EXISTS accounts (account_key TEXT PRIMARY KEY, player_id TEXT NOT NULL UNIQUE, "
+             "created_ms INTEGER NOT NULL, last_activity_ms INTEGER NOT NULL)");
+        Exec("CREATE TABLE IF NOT EXISTS documents (player_id TEXT NOT NULL, name TEXT NOT NULL, body TEXT NOT NULL, "
+             "PRIMARY KEY (player_id, name))");
+        Exec("CREATE TABLE IF NOT EXISTS replies (player_id TEXT NOT NULL, request_id TEXT NOT NULL, "
+             "seq INTEGER NOT NULL, function TEXT NOT NULL, answer TEXT NOT NULL, PRIMARY KEY (player_id, request_id))");
+        Exec("CREATE INDEX IF NOT EXISTS replies_by_seq ON replies (player_id, seq)");
+        int version = 0;
+        {
+            sqlite3_stmt* stmt = Prepare("SELECT MAX(version) FROM schema_version");
+            Statement s(db_, stmt);
+            if (s.Step()) version = static_cast<int>(s.Int(0));
+        }
+        if (version > kSchemaVersion) {
+            throw std::runtime_error(fmt::format(
+                "Storage: the database has saved format {} but this backend reads up to {}", version, kSchemaVersion));
+        }
+        if (version == 0) {
+            sqlite3_stmt* stmt = Prepare("INSERT INTO schema_version (version) VALUES (?1)");
+            Statement s(db_, stmt);
+            s.Bind(1, std::int64_t{kSchemaVersion});
+            s.Step();
+        }
+        Exec("COMMIT");
+        findAccount_ = Prepare("SELECT player_id, created_ms, last_activity_ms FROM accounts WHERE account_key = ?1");
+        findAccountByPlayer_ =
+            Prepare("SELECT player_id, created_ms, last_activity_ms FROM accounts WHERE player_id = ?1");
+        insertAccount_ = Prepare(
+            "INSERT INTO accounts (account_key, player_id, created_ms, last_activity_ms) VALUES (?1, ?2, ?3, ?3)");
+        setLastActivity_ = Prepare("UPDATE accounts SET last_activity_ms = ?2 WHERE player_id = ?1");
+        loadDocument_ = Prepare("SELECT body FROM documents WHERE player_id = ?1 AND name = ?2");
+        saveDocument_ = Prepare(
+            "INSERT INTO documents (player_id, name, body) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (player_id, name) DO UPDATE SET body = excluded.body");
+        findReply_ = Prepare("SELECT function, answer FROM replies WHERE player_id = ?1 AND request_id = ?2");
+        nextReplySeq_ = Prepare("SELECT COALESCE(MAX(seq), 0) + 1 FROM replies WHERE player_id = ?1");
+        saveReply_ = Prepare(
+            "INSERT OR REPLACE INTO replies (player_id, request_id, seq, function, answer) VALUES (?1, ?2, ?3, ?4, ?5)");
+        trimReplies_ = Prepare("DELETE FROM replies WHERE player_id = ?1 AND seq <= ?2");
+    } catch (...) {
+        for (auto* stmt : statements_) sqlite3_finalize(stmt);
+        statements_.clear();
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+Storage::~Storage() {
+    if (inTransaction_) Rollback();
+    for (auto* stmt : statements_) sqlite3_finalize(stmt);
+    sqlite3_close(db_);
+}
+
+void Storage::Exec(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string text = message ? message : "unknown error";
+        sqlite3_free(message);
+        throw std::runtime_error(fmt::format("Storage: '{}' failed: {}", sql, text));
+    }
+}
+
+sqlite3_stmt* Storage::Prepare(const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        throw SqlError(db_, sql);
+    }
+    statements_.push_back(stmt);
+    return stmt;
+}
+
+void Storage::Begin() {
+    Exec("BEGIN IMMEDIATE");
+    inTransaction_ = true;
+}
+
+void Storage::Commit() {
+    Exec("COMMIT");
+    inTransaction_ = false;
+}
+
+void Storage::Rollback() noexcept {
+    if (!inTransaction_) return;
+    inTransaction_ = false;
+    if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        log::Error("Backend: rollback failed: {}", sqlite3_errmsg(db_));
+    }
+}
+
+std::optional<Storage::Account> Storage::FindAccount(std::string_view accountKey) {
+    Statement s(db_, findAccount_);
+    s.Bind(1, accountKey);
+    if (!s.Step()) return std::nullopt;
+    return Account{s.Text(0), s.Int(1), s.Int(2)};
+}
+
+std::optional<Storage::Account> Storage::FindAccountByPlayer(std::string_view playerId) {
+    Statement s(db_, findAccountByPlayer_);
+    s.Bind(1, playerId);
+    if (!s.Step()) return std::nullopt;
+    return Account{s.Text(0), s.Int(1), s.Int(2)};
+}
+
+void Storage::InsertAccount(std::string_view accountKey, std::string_view playerId, std::int64_t nowMs) {
+    Statement s(db_, insertAccount_);
+    s.Bind(1, accountKey).Bind(2, playerId).Bind(3, nowMs);
+    s.Step();
+}
+
+void Storage::SetLastActivity(std::string_view playerId, std::int64_t nowMs) {
+    Statement s(db_, setLastActivity_);
+    s.Bind(1, playerId).Bind(2, nowMs);
+    s.Step();
+}
+
+std::optional<std::string> Storage::LoadDocument(std::string_view playerId, std::string_view name) {
+    Statement s(db_, loadDocument_);
+    s.Bind(1, playerId).Bind(2, name);
+    if (!s.Step()) return std::nullopt;
+    return s.Text(0);
+}
+
+void Storage::SaveDocument(std::string_view playerId, std::string_view name, std::string_view body) {
+    Statement s(db_, saveDocument_);
+    s.Bind(1, playerId).Bind(2, name).Bind(3, body);
+    s.Step();
+}
+
+std::optional<Storage::Reply> Storage::FindReply(std::string_view playerId, std::string_view requestId) {
+    Statement s(db_, findReply_);
+    s.Bind(1, playerId).Bind(2, requestId);
+    if (!s.Step()) return std::nullopt;
+    return Reply{s.Text(0), s.Text(1)};
+}
+
+void Storage::SaveReply(std::string_view playerId, std::string_view requestId, std::string_view function,
+                        std::string_view answer) {
+    std::int64_t seq = 1;
+    {
+        Statement s(db_, nextReplySeq_);
+        s.Bind(1, playerId);
+        if (s.Step()) seq = s.Int(0);
+    }
+    {
+        Statement s(db_, saveReply_);
+        s.Bind(1, playerId).Bind(2, requestId).Bind(3, seq).Bind(4, function).Bind(5, answer);
+        s.Step();
+    }
+    Statement s(db_, trimReplies_);
+    s.Bind(1, playerId).Bind(2, seq - kRepliesPerPlayer);
+    s.Step();
+}
+
+int Storage::SchemaVersion() {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT MAX(version) FROM schema_version", -1, &stmt, nullptr) != SQLITE_OK) {
+        throw SqlError(db_, "schema version");
+    }
+    int version = 0;
+    if (sqlite3_step(stmt) == SQLITE_ROW) version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+}  // namespace server

@@ -1,0 +1,85 @@
+#pragma once
+// The backend's storage: one SQLite database file opened by exactly one connection, with
+// synchronous=FULL and a rollback journal. Every statement is prepared with bound parameters.
+// Not thread-safe: the owner uses it from one thread at a time.
+//
+// Saved format (schema_version 1):
+//   accounts(account_key = SHA-256 hex of the custom id, player_id, created_ms, last_activity_ms)
+//   documents(player_id, name, body = JSON text)       one row per profile member / user-data key
+//   replies(player_id, request_id, seq, function, answer = JSON text)   the replay cache
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace server {
+
+class Storage {
+public:
+    static constexpr int kSchemaVersion = 1;
+    static constexpr int kRepliesPerPlayer = 64;
+
+    struct Account {
+        std::string playerId;
+        std::int64_t createdMs = 0;
+        std::int64_t lastActivityMs = 0;
+    };
+    struct Reply {
+        std::string function;
+        std::string answer;
+    };
+
+    // Opens (creating when needed) `file`. Throws std::runtime_error with a clear message when the
+    // file cannot be opened or holds a newer saved format.
+    explicit Storage(const std::filesystem::path& file);
+    ~Storage();
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
+
+    // Transactions: Begin, then Commit or Rollback. Commit throws when the write fails.
+    void Begin();
+    void Commit();
+    void Rollback() noexcept;
+
+    std::optional<Account> FindAccount(std::string_view accountKey);
+    std::optional<Account> FindAccountByPlayer(std::string_view playerId);
+    void InsertAccount(std::string_view accountKey, std::string_view playerId, std::int64_t nowMs);
+    void SetLastActivity(std::string_view playerId, std::int64_t nowMs);
+
+    std::optional<std::string> LoadDocument(std::string_view playerId, std::string_view name);
+    void SaveDocument(std::string_view playerId, std::string_view name, std::string_view body);
+
+    std::optional<Reply> FindReply(std::string_view playerId, std::string_view requestId);
+    // Stores an answer and keeps only the newest kRepliesPerPlayer of the player.
+    void SaveReply(std::string_view playerId, std::string_view requestId, std::string_view function,
+                   std::string_view answer);
+
+    int SchemaVersion();
+
+private:
+    class Statement;
+    void Exec(const char* sql);
+    sqlite3_stmt* Prepare(const char* sql);
+
+    sqlite3* db_ = nullptr;
+    bool inTransaction_ = false;
+    std::vector<sqlite3_stmt*> statements_;
+    sqlite3_stmt* findAccount_ = nullptr;
+    sqlite3_stmt* findAccountByPlayer_ = nullptr;
+    sqlite3_stmt* insertAccount_ = nullptr;
+    sqlite3_stmt* setLastActivity_ = nullptr;
+    sqlite3_stmt* loadDocument_ = nullptr;
+    sqlite3_stmt* saveDocument_ = nullptr;
+    sqlite3_stmt* findReply_ = nullptr;
+    sqlite3_stmt* nextReplySeq_ = nullptr;
+    sqlite3_stmt* saveReply_ = nullptr;
+    sqlite3_stmt* trimReplies_ = nullptr;
+};
+
+}  // namespace server
