@@ -1,5 +1,6 @@
 #include "app/Application.hpp"
 
+#include "app/core/CoroutineHelper.hpp"
 #include "engine/core/Log.hpp"
 
 #include <chrono>
@@ -23,6 +24,8 @@ Application::~Application() {
     // Services go before the engine objects they were handed.
     if (projectContainer_) projectContainer_->Dispose();
     projectContainer_.reset();
+    // The routine host's work waits on the scheduler, which goes with the application.
+    Helpers::CoroutineHelper::DestroyHost();
 }
 
 void Application::WireLoop() {

@@ -19,6 +19,8 @@ std::atomic<bool> g_counting{false};
 }  // namespace
 
 #if !defined(__SANITIZE_ADDRESS__)
+// The replacement pairs malloc with free on purpose; GCC cannot see that through the operators.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
