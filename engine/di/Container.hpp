@@ -53,7 +53,7 @@
 // Everything runs on the main thread.
 
 #include "engine/di/Lifecycle.hpp"
-#include "engine/di/TypeName.hpp"
+#include "engine/core/TypeName.hpp"
 
 #include <concepts>
 #include <cstddef>

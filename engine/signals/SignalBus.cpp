@@ -2,22 +2,12 @@
 
 #include "engine/core/Log.hpp"
 
-#include <cxxabi.h>
-
 #include <atomic>
 #include <cstdlib>
 
 namespace engine {
 
 namespace signals_detail {
-
-std::string TypeName(const std::type_info& type) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = (status == 0 && demangled != nullptr) ? demangled : type.name();
-    std::free(demangled);
-    return name;
-}
 
 std::size_t NextSignalTypeIndex() {
     static std::atomic<std::size_t> next{0};

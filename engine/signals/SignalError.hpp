@@ -3,6 +3,8 @@
 // declared, declared twice, a handler subscribed twice, or unsubscribed without being subscribed.
 // The message names the signal type.
 
+#include "engine/core/TypeName.hpp"
+
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -16,7 +18,7 @@ public:
 
 namespace signals_detail {
 // Readable (demangled) name of a type, such as "Signals::Map::MapCellClickSignal".
-std::string TypeName(const std::type_info& type);
+inline std::string TypeName(const std::type_info& type) { return DemangledName(type); }
 }  // namespace signals_detail
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include <string>
 #include <typeinfo>
 
-namespace engine::di {
+namespace engine {
 
 // The demangled name of a type; the raw name if demangling fails.
 std::string DemangledName(const std::type_info& type);
@@ -14,4 +14,4 @@ std::string TypeName() {
     return DemangledName(typeid(T));
 }
 
-}  // namespace engine::di
+}  // namespace engine

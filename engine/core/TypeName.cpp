@@ -1,11 +1,11 @@
-#include "engine/di/TypeName.hpp"
+#include "engine/core/TypeName.hpp"
 
 #include <cxxabi.h>
 
 #include <cstdlib>
 #include <memory>
 
-namespace engine::di {
+namespace engine {
 
 std::string DemangledName(const std::type_info& type) {
     int status = 0;
@@ -17,4 +17,4 @@ std::string DemangledName(const std::type_info& type) {
     return name.get();
 }
 
-}  // namespace engine::di
+}  // namespace engine
