@@ -1,6 +1,8 @@
 #include "app/Application.hpp"
 
 #include "app/core/CoroutineHelper.hpp"
+#include "app/scenes/SceneInstallers.hpp"
+#include "app/scenes/SceneType.hpp"
 #include "engine/core/Log.hpp"
 
 #include <chrono>
@@ -21,7 +23,9 @@ Application::Application(LaunchOptions options) : options_(std::move(options)) {
 }
 
 Application::~Application() {
-    // Services go before the engine objects they were handed.
+    // Scenes go first, then the project's services, then the engine objects they were handed.
+    if (scenes_) scenes_->UnloadAll();
+    scenes_.reset();
     if (projectContainer_) projectContainer_->Dispose();
     projectContainer_.reset();
     // The routine host's work waits on the scheduler, which goes with the application.
@@ -30,13 +34,20 @@ Application::~Application() {
 
 void Application::WireLoop() {
     loop_->Add(engine::FramePhase::Update, [this](const engine::FrameTime&) {
+        // Scene loads and unloads happen at the start of the frame, never inside a caller.
+        if (scenes_) scenes_->Update();
         if (projectContainer_ && projectContainer_->IsBuilt()) projectContainer_->Tick();
+        if (scenes_) scenes_->TickScenes();
     });
     loop_->Add(engine::FramePhase::Tweens, [this](const engine::FrameTime& frame) { tweens_.Update(frame); });
     loop_->Add(engine::FramePhase::Coroutines,
                [this](const engine::FrameTime& frame) { scheduler_.RunFrame(frame); });
     loop_->Add(engine::FramePhase::LateUpdate, [this](const engine::FrameTime&) {
         if (projectContainer_ && projectContainer_->IsBuilt()) projectContainer_->LateTick();
+        if (scenes_) scenes_->LateTickScenes();
+    });
+    loop_->Add(engine::FramePhase::Render, [this](const engine::FrameTime&) {
+        if (scenes_) scenes_->FlushDestroyed();
     });
 }
 
@@ -51,11 +62,16 @@ bool Application::Start() {
                                ec.message());
             return false;
         }
+        preferences_ = std::make_unique<engine::FilePreferences>(options_.DataDir / "prefs.json");
         projectContainer_ = std::make_unique<engine::di::Container>();
-        Installers::ProjectInstaller installer(
-            Installers::EngineServices{loop_.get(), &scheduler_, &tweens_, &input_});
+        scenes_ = std::make_unique<engine::SceneManager>(*projectContainer_);
+        Installers::ProjectInstaller installer(Installers::EngineServices{
+            loop_.get(), &scheduler_, &tweens_, &input_, scenes_.get(), preferences_.get(), options_.DataDir});
         projectContainer_->Install(installer);
         projectContainer_->Build();
+        Installers::RegisterGameScenes(*scenes_);
+        // The chain starts with the tracking-permission scene.
+        scenes_->LoadScene(Core::Scenes::kAppTrackingTransparencySceneName);
     } catch (const std::exception& e) {
         engine::log::Error("Application: the project container could not be built: {}", e.what());
         return false;

@@ -6,7 +6,9 @@
 #include "engine/core/Clock.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/di/Container.hpp"
+#include "engine/core/Preferences.hpp"
 #include "engine/input/InputState.hpp"
+#include "engine/scene/SceneManager.hpp"
 #include "engine/tasks/Scheduler.hpp"
 #include "engine/tween/TweenManager.hpp"
 
@@ -40,6 +42,8 @@ public:
     engine::FrameLoop& Loop() { return *loop_; }
     engine::ManualClock* SimulatedClock() { return manualClock_.get(); }
     engine::di::Container& ProjectContainer() { return *projectContainer_; }
+    engine::SceneManager& Scenes() { return *scenes_; }
+    engine::InputState& Input() { return input_; }
     const LaunchOptions& Options() const { return options_; }
 
 private:
@@ -53,7 +57,9 @@ private:
     std::optional<engine::Scheduler::ScopedCurrent> schedulerScope_;
     engine::TweenManager tweens_;
     engine::InputState input_;
+    std::unique_ptr<engine::FilePreferences> preferences_;
     std::unique_ptr<engine::di::Container> projectContainer_;
+    std::unique_ptr<engine::SceneManager> scenes_;
 };
 
 }  // namespace App

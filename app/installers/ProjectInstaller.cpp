@@ -5,6 +5,11 @@
 #include "app/infrastructure/MonoEvents.hpp"
 #include "app/infrastructure/QualityController.hpp"
 #include "app/installers/SignalInstaller.hpp"
+#include "app/localdata/LocalDataInstaller.hpp"
+#include "app/scenes/SceneLoader.hpp"
+#include "app/time/TimeInstaller.hpp"
+#include "engine/core/Preferences.hpp"
+#include "engine/scene/SceneManager.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/input/InputState.hpp"
 #include "engine/signals/SignalBus.hpp"
@@ -27,14 +32,18 @@ void ProjectInstaller::BindEngine(engine::di::Container& container) {
     container.Bind<engine::Scheduler>().FromInstance(Unowned(engine_.Scheduler));
     container.Bind<engine::TweenManager>().FromInstance(Unowned(engine_.Tweens));
     container.Bind<engine::InputState>().FromInstance(Unowned(engine_.Input));
+    container.Bind<engine::SceneManager>().FromInstance(Unowned(engine_.Scenes));
+    container.Bind<engine::IPreferences>().FromInstance(Unowned(engine_.Preferences));
 }
 
 void ProjectInstaller::InstallBindings(engine::di::Container& container) {
     BindEngine(container);
 
     using engine::di::Container;
-    // Root services, in their order. Those of later features join here in their places:
-    // SceneLoader, AssetLoadService, IGuidGenerator, the view-template factory, NetworkStatus.
+    // Root services, in their order. Those of later features join here in their places.
+    container.Bind<Core::Scenes::SceneLoader>().FromFactory([](Container& c) {
+        return std::make_shared<Core::Scenes::SceneLoader>(*c.Resolve<engine::SceneManager>());
+    });
     container.Bind<Core::IMonoEvents>()
         .To<Core::MonoEventsBroadcaster>()
         .FromFactory([](Container& c) {
@@ -48,10 +57,14 @@ void ProjectInstaller::InstallBindings(engine::di::Container& container) {
         })
         .AsSingle()
         .NonLazy();
+    // AssetLoadService
+    BindGuidGenerator(container);
+    // the view-template factory
     container.BindInterfacesAndSelfTo<Core::ExitButtonHandler>().FromFactory([](Container& c) {
         return std::make_shared<Core::ExitButtonHandler>(
             *c.Resolve<engine::SignalBus>(), *c.Resolve<engine::InputState>(), *c.Resolve<engine::FrameLoop>());
     });
+    // NetworkStatus
     container.BindInterfacesAndSelfTo<Core::GameStateProvider>().FromFactory([](Container& c) {
         return std::make_shared<Core::GameStateProvider>(*c.Resolve<engine::SignalBus>());
     });
@@ -63,8 +76,12 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
     // Sub-installers, in their order; each later feature adds its own in its place:
     // JSON converters, data providers, backend clients, data handlers,
     container.Install(SignalInstaller{});
-    // atlases, configuration, time, remote settings, analytics, user profile, graphics,
-    // text sprites, view templates, localization, notifications, audio, vibration, ads, store.
+    // atlases, configuration,
+    InstallTime(container);
+    // remote settings, analytics, user profile (its local data provider for now:)
+    BindLocalDataProvider(container, engine_.DataDir);
+    // graphics, text sprites, view templates, localization, notifications, audio, vibration,
+    // ads, store.
 }
 
 void SignalInstaller::InstallBindings(engine::di::Container& container) {

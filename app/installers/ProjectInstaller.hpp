@@ -5,9 +5,13 @@
 
 #include "engine/di/Container.hpp"
 
+#include <filesystem>
+
 namespace engine {
 class FrameLoop;
+class IPreferences;
 class InputState;
+class SceneManager;
 class Scheduler;
 class TweenManager;
 }  // namespace engine
@@ -20,6 +24,9 @@ struct EngineServices {
     engine::Scheduler* Scheduler = nullptr;
     engine::TweenManager* Tweens = nullptr;
     engine::InputState* Input = nullptr;
+    engine::SceneManager* Scenes = nullptr;
+    engine::IPreferences* Preferences = nullptr;
+    std::filesystem::path DataDir;  // the persistent data folder
 };
 
 class ProjectInstaller {

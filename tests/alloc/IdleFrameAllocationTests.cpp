@@ -52,8 +52,8 @@ TEST(IdleFrame, AllocatesNothingWithAThousandPendingDelays) {
 
     engine::TaskScope scope("IdleFrameTest");
     for (int i = 0; i < 1000; ++i) scope.Spawn(WaitLong(1000.0 + i));
-    // Warm up: the first frames may size lists once.
-    for (int i = 0; i < 5; ++i) {
+    // Warm up: the scene chain reaches the loading scene and its bar settles; lists size once.
+    for (int i = 0; i < 120; ++i) {
         app.SimulatedClock()->Advance(1.0 / 60.0);
         app.Step();
     }

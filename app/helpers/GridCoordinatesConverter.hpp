@@ -1,0 +1,22 @@
+#pragma once
+// Conversion between a field cell's grid coordinates and its array indices. The start point (the
+// grid cell of array index (0, 0)) is the one the field's CellCoordinates use
+// (Game::Map::GridCoordinatesConverter), so both agree: (0, 0) until the configuration loading
+// sets it to the map's minimum corner. Main thread only.
+
+#include "engine/core/Vector.hpp"
+
+namespace Helpers {
+
+class GridCoordinatesConverter {
+public:
+    static void SetFieldSize(engine::Vector2Int startPoint);
+    static engine::Vector2Int FieldStartPoint();
+
+    // (x - start x, y - start y); z is ignored.
+    static engine::Vector2Int GridCoordsToArrayIndices(const engine::Vector3Int& gridCoords);
+    // (xIndex + start x, yIndex + start y, 0).
+    static engine::Vector3Int ArrayIndicesToGridCoords(int xIndex, int yIndex);
+};
+
+}  // namespace Helpers

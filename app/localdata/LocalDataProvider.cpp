@@ -1,0 +1,225 @@
+#include "app/localdata/LocalDataProvider.hpp"
+
+#include "engine/core/Log.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+namespace Core::Data {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view kSaveFolderName = "UserData";
+constexpr std::string_view kBackupFolderName = "Backup";
+constexpr std::string_view kExtension = ".ud";
+constexpr std::string_view kTemporaryExtension = ".tmp";
+
+std::string ErrnoText(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+std::string_view ShortName(std::string_view fullTypeName) {
+    const std::size_t dot = fullTypeName.find_last_of('.');
+    return dot == std::string_view::npos ? fullTypeName : fullTypeName.substr(dot + 1);
+}
+
+bool UsableFileStem(std::string_view stem) {
+    if (stem.empty() || stem == "..") return false;
+    for (const char c : stem) {
+        if (c == '/' || c == '\\' || c == '\0' || c == ':') return false;
+    }
+    return true;
+}
+
+// The whole file, or none with the reason in `error`.
+std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        error = "not a regular file";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open it";
+        return std::nullopt;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot read it";
+        return std::nullopt;
+    }
+    return text;
+}
+
+// Writes `content` next to `target` under a temporary name, flushes it to disk and renames it
+// over `target`. On failure the temporary file is removed, `target` is untouched, and the reason
+// is returned; empty on success.
+std::string WriteFileAtomically(const fs::path& target, std::string_view content) {
+    fs::path temporary = target;
+    temporary.replace_extension(kTemporaryExtension);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot create " + temporary.string() + ": " + ErrnoText(errno);
+
+    std::string error;
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = "cannot write " + temporary.string() + ": " + ErrnoText(errno);
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (error.empty() && ::fsync(fd) != 0) error = "cannot flush " + temporary.string() + ": " + ErrnoText(errno);
+    if (::close(fd) != 0 && error.empty()) error = "cannot close " + temporary.string() + ": " + ErrnoText(errno);
+    if (error.empty() && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = "cannot replace " + target.string() + ": " + ErrnoText(errno);
+    }
+    if (!error.empty()) {
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    // Make the rename itself durable; a folder that cannot be synced still holds the new file.
+    const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return {};
+}
+
+}  // namespace
+
+LocalDataProvider::LocalDataProvider(fs::path persistentDataPath)
+    : saveFolder_(std::move(persistentDataPath) / kSaveFolderName), backupFolder_(saveFolder_ / kBackupFolderName) {}
+
+fs::path LocalDataProvider::FilePath(std::string_view fullTypeName) const {
+    const std::string_view stem = ShortName(fullTypeName);
+    if (!UsableFileStem(stem)) return {};
+    return saveFolder_ / (std::string(stem) + std::string(kExtension));
+}
+
+bool LocalDataProvider::ReadDocument(std::string_view fullTypeName, const DocumentReader& read) {
+    const fs::path path = FilePath(fullTypeName);
+    if (path.empty()) {
+        engine::log::Error("LocalDataProvider: type name \"{}\" cannot name a save file", fullTypeName);
+        return false;
+    }
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return false;
+
+    // Empty when the file made a model, otherwise why it did not.
+    const auto tryFile = [&read](const fs::path& file) -> std::string {
+        std::string error;
+        const std::optional<std::string> text = ReadWholeFile(file, error);
+        if (!text) return error;
+        nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
+        if (document.is_discarded()) return "not valid JSON";
+        if (document.is_null()) return "the document is null";
+        try {
+            return read(document);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    };
+
+    const std::string mainError = tryFile(path);
+    if (mainError.empty()) return true;
+
+    const fs::path backup = backupFolder_ / path.filename();
+    std::string outcome;
+    bool recovered = false;
+    if (!fs::exists(backup, ec)) {
+        outcome = "no backup copy";
+    } else {
+        const std::string backupError = tryFile(backup);
+        recovered = backupError.empty();
+        outcome = recovered ? "read the backup copy instead" : "the backup copy is unreadable too: " + backupError;
+    }
+    engine::log::Warning("LocalDataProvider: Error while reading model json {}: {}; {}", path.string(), mainError,
+                         outcome);
+    return recovered;
+}
+
+bool LocalDataProvider::WriteDocument(std::string_view fullTypeName, const nlohmann::ordered_json& document) {
+    engine::log::Info("LocalDataProvider: Save user data {}", fullTypeName);
+    const fs::path path = FilePath(fullTypeName);
+    if (path.empty()) {
+        engine::log::Error("LocalDataProvider: type name \"{}\" cannot name a save file", fullTypeName);
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(saveFolder_, ec);
+    if (ec) {
+        engine::log::Error("LocalDataProvider: cannot create {}: {}", saveFolder_.string(), ec.message());
+        return false;
+    }
+    // A text that is not valid UTF-8 is saved with replacement characters rather than not at all.
+    const std::string text = document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    const std::string error = WriteFileAtomically(path, text);
+    if (!error.empty()) {
+        engine::log::Error("LocalDataProvider: could not save {}: {}", fullTypeName, error);
+        return false;
+    }
+    return true;
+}
+
+bool LocalDataProvider::BackupSaves() {
+    std::error_code ec;
+    if (!fs::is_directory(saveFolder_, ec)) {
+        engine::log::Info("LocalDataProvider: Saves backup finished");
+        return true;
+    }
+    fs::create_directories(backupFolder_, ec);
+    if (ec) {
+        engine::log::Error("LocalDataProvider: cannot create {}: {}", backupFolder_.string(), ec.message());
+        return false;
+    }
+    bool allCopied = true;
+    fs::directory_iterator it(saveFolder_, ec);
+    if (ec) {
+        engine::log::Error("LocalDataProvider: cannot list {}: {}", saveFolder_.string(), ec.message());
+        return false;
+    }
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
+        const std::string name = entry.path().filename().string();
+        std::error_code kindError;
+        if (name.find(kExtension) == std::string::npos || !entry.is_regular_file(kindError)) continue;
+        std::string error;
+        const std::optional<std::string> text = ReadWholeFile(entry.path(), error);
+        if (!text) {
+            engine::log::Error("LocalDataProvider: cannot back up {}: {}", name, error);
+            allCopied = false;
+            continue;
+        }
+        // A file that is not a readable document would only replace a good copy with a bad one.
+        if (!nlohmann::json::accept(*text)) {
+            engine::log::Warning("LocalDataProvider: {} is not valid JSON; its backup copy is kept", name);
+            continue;
+        }
+        error = WriteFileAtomically(backupFolder_ / name, *text);
+        if (!error.empty()) {
+            engine::log::Error("LocalDataProvider: cannot back up {}: {}", name, error);
+            allCopied = false;
+        }
+    }
+    if (ec) {
+        engine::log::Error("LocalDataProvider: cannot list {}: {}", saveFolder_.string(), ec.message());
+        allCopied = false;
+    }
+    engine::log::Info("LocalDataProvider: Saves backup finished");
+    return allCopied;
+}
+
+}  // namespace Core::Data

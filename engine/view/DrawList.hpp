@@ -1,0 +1,64 @@
+#pragma once
+// The seam between the view trees and a back end: the active objects of the given trees as a flat
+// list of draw commands, back to front. World renderers come first, by sorting order and then
+// tree order; then the UI of each canvas, canvases by sorting order, inside a canvas in tree
+// order (a later sibling lies on top of an earlier one and of its children). Colours carry the
+// alpha of the canvas groups above them.
+//
+// The same order, as entries, serves the input router's hit test (walked from the top down).
+// Commands point into the trees: use them before the trees change (in the frame they are built).
+
+#include "engine/core/Vector.hpp"
+#include "engine/view/Color.hpp"
+#include "engine/view/ViewHandle.hpp"
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class ViewObject;
+class ViewTree;
+namespace ui {
+class Text;
+}
+
+enum class DrawLayer { World, Ui };
+enum class DrawKind { Sprite, Image, Text };
+
+struct DrawCommand {
+    DrawKind kind = DrawKind::Sprite;
+    DrawLayer layer = DrawLayer::World;
+    int sortingOrder = 0;  // renderer order (world) or canvas order (UI)
+    // World (= screen for UI) corners: bottom-left, top-left, top-right, bottom-right.
+    std::array<Vector2, 4> corners{};
+    Color color;             // alpha includes the canvas groups'
+    std::string sprite;      // sprite key; empty for a plain rectangle or a text
+    const ui::Text* text = nullptr;  // Text commands: runs, size and alignment
+    ViewHandle source;
+};
+
+// One drawable or hit-testable component in draw order.
+struct RenderEntry {
+    Component* component = nullptr;
+    ViewObject* object = nullptr;
+    DrawLayer layer = DrawLayer::World;
+    int sortingOrder = 0;
+    float groupAlpha = 1.0f;
+    bool blocksRaycasts = true;  // false under a canvas group that lets input through
+};
+
+// Sprite renderers, hit areas and UI graphics of the active, enabled part of the trees, in draw
+// order (trees in the order given).
+std::vector<RenderEntry> CollectInDrawOrder(std::span<ViewTree* const> trees);
+
+std::vector<DrawCommand> BuildDrawList(std::span<ViewTree* const> trees);
+inline std::vector<DrawCommand> BuildDrawList(ViewTree& tree) {
+    ViewTree* trees[] = {&tree};
+    return BuildDrawList(trees);
+}
+
+}  // namespace engine
