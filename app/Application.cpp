@@ -5,7 +5,11 @@
 #include "app/scenes/SceneType.hpp"
 #include "engine/core/Log.hpp"
 
+#include "app/headless/StateDump.hpp"
+
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace App {
@@ -32,7 +36,36 @@ Application::~Application() {
     Helpers::CoroutineHelper::DestroyHost();
 }
 
+void Application::SyncInputTrees() {
+    std::vector<engine::ViewTree*> trees;
+    if (scenes_) {
+        for (auto* scene : scenes_->LoadedScenes()) trees.push_back(&scene->Views());
+    }
+    if (trees == routedTrees_) return;
+    for (auto* tree : routedTrees_) router_.RemoveTree(*tree);
+    for (auto* tree : trees) router_.AddTree(*tree);
+    routedTrees_ = std::move(trees);
+}
+
+void Application::DeliverInput() {
+    if (script_) {
+        Headless::ScriptRunner::Effects effects;
+        effects.input = &pendingInput_;
+        effects.setFocus = [this](bool focused) { loop_->SetFocus(focused); };
+        effects.setPaused = [this](bool paused) { loop_->SetPaused(paused); };
+        effects.quit = [this](int code) { loop_->RequestQuit(code); };
+        script_->Frame(loop_->Time().unscaledTime, effects);
+    }
+    if (pendingInput_.Empty()) return;
+    router_.ProcessFrame(pendingInput_, input_);
+    pendingInput_.Clear();
+}
+
 void Application::WireLoop() {
+    loop_->Add(engine::FramePhase::Input, [this](const engine::FrameTime&) {
+        SyncInputTrees();
+        DeliverInput();
+    });
     loop_->Add(engine::FramePhase::Update, [this](const engine::FrameTime&) {
         // Scene loads and unloads happen at the start of the frame, never inside a caller.
         if (scenes_) scenes_->Update();
@@ -62,6 +95,21 @@ bool Application::Start() {
                                ec.message());
             return false;
         }
+        if (!options_.ScriptFile.empty()) {
+            std::ifstream in(options_.ScriptFile, std::ios::binary);
+            if (!in) {
+                engine::log::Error("Application: cannot read the script {}", options_.ScriptFile.string());
+                return false;
+            }
+            std::stringstream text;
+            text << in.rdbuf();
+            auto parsed = Headless::ParseScript(text.str());
+            if (!parsed.Ok()) {
+                engine::log::Error("Application: script {}: {}", options_.ScriptFile.string(), parsed.error);
+                return false;
+            }
+            script_ = std::make_unique<Headless::ScriptRunner>(std::move(parsed.commands));
+        }
         preferences_ = std::make_unique<engine::FilePreferences>(options_.DataDir / "prefs.json");
         projectContainer_ = std::make_unique<engine::di::Container>();
         scenes_ = std::make_unique<engine::SceneManager>(*projectContainer_);
@@ -83,11 +131,25 @@ void Application::Step() { loop_->Step(); }
 
 int Application::Run() {
     if (options_.Headless) {
-        const double seconds = options_.Seconds.value_or(0.0);
-        const auto frames = loop_->RunSimulated(*manualClock_, seconds, options_.FrameDelta);
+        std::uint64_t frames = 0;
+        if (options_.Seconds) {
+            frames = loop_->RunSimulated(*manualClock_, *options_.Seconds, options_.FrameDelta);
+        } else {
+            // Until the script has run out (one more frame lets its last input take effect).
+            while (!loop_->IsQuitRequested() && script_ && !script_->Finished()) {
+                if (frames > 0) manualClock_->Advance(options_.FrameDelta);
+                loop_->Step();
+                ++frames;
+            }
+            if (!loop_->IsQuitRequested()) {
+                manualClock_->Advance(options_.FrameDelta);
+                loop_->Step();
+                ++frames;
+            }
+        }
         engine::log::Info("Application: headless run ended after {} frames ({:.2f} simulated seconds)", frames,
                           loop_->Time().unscaledTime);
-        return loop_->ExitCode();
+        return Finish(loop_->ExitCode());
     }
     // Real time: keep to the target frame rate until something asks to quit.
     using clock = std::chrono::steady_clock;
@@ -99,7 +161,14 @@ int Application::Run() {
         const auto spent = clock::now() - begin;
         if (spent < frame) std::this_thread::sleep_for(frame - spent);
     }
-    return loop_->ExitCode();
+    return Finish(loop_->ExitCode());
+}
+
+int Application::Finish(int exitCode) {
+    if (!options_.DumpStateFile.empty() && !Headless::WriteStateDump(*this, options_.DumpStateFile)) {
+        return exitCode == 0 ? 1 : exitCode;
+    }
+    return exitCode;
 }
 
 }  // namespace App

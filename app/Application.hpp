@@ -7,6 +7,8 @@
 #include "engine/core/FrameLoop.hpp"
 #include "engine/di/Container.hpp"
 #include "engine/core/Preferences.hpp"
+#include "app/headless/Script.hpp"
+#include "engine/input/InputRouter.hpp"
 #include "engine/input/InputState.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/tasks/Scheduler.hpp"
@@ -23,6 +25,8 @@ struct LaunchOptions {
     std::optional<double> Seconds;          // headless: stop after this much simulated time
     std::filesystem::path DataDir;          // the persistent data folder
     double FrameDelta = 1.0 / 60.0;         // headless: simulated seconds per frame
+    std::filesystem::path ScriptFile;       // headless: drive the game with this script
+    std::filesystem::path DumpStateFile;    // write the state here when the run ends
 };
 
 class Application {
@@ -44,10 +48,16 @@ public:
     engine::di::Container& ProjectContainer() { return *projectContainer_; }
     engine::SceneManager& Scenes() { return *scenes_; }
     engine::InputState& Input() { return input_; }
+    engine::InputRouter& Router() { return router_; }
+    // Input to deliver at the start of the next frame (back ends and scripts add to it).
+    engine::InputFrame& PendingInput() { return pendingInput_; }
     const LaunchOptions& Options() const { return options_; }
 
 private:
     void WireLoop();
+    void SyncInputTrees();
+    int Finish(int exitCode);
+    void DeliverInput();
 
     LaunchOptions options_;
     std::unique_ptr<engine::ManualClock> manualClock_;
@@ -57,6 +67,10 @@ private:
     std::optional<engine::Scheduler::ScopedCurrent> schedulerScope_;
     engine::TweenManager tweens_;
     engine::InputState input_;
+    engine::InputRouter router_;
+    engine::InputFrame pendingInput_;
+    std::vector<engine::ViewTree*> routedTrees_;
+    std::unique_ptr<Headless::ScriptRunner> script_;
     std::unique_ptr<engine::FilePreferences> preferences_;
     std::unique_ptr<engine::di::Container> projectContainer_;
     std::unique_ptr<engine::SceneManager> scenes_;

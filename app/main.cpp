@@ -27,14 +27,20 @@ int main(int argc, char** argv) {
     auto* secondsOption =
         cli.add_option("--seconds", seconds, "Headless: stop after this many simulated seconds")->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", dataDir, "The persistent data folder");
+    std::string script;
+    std::string dumpState;
+    cli.add_option("--script", script, "Headless: drive the game with this script file");
+    cli.add_option("--dump-state", dumpState, "Write the game's state as JSON to this file at exit");
     cli.add_flag("--verbose", verbose, "Log debug lines too");
     CLI11_PARSE(cli, argc, argv);
 
     engine::log::Configure(verbose ? engine::log::Level::Debug : engine::log::Level::Info);
     if (*secondsOption) options.Seconds = seconds;
     options.DataDir = dataDir.empty() ? engine::platform::DefaultPersistentDataPath() : std::filesystem::path(dataDir);
-    if (options.Headless && !options.Seconds) {
-        engine::log::Error("merge-game: --headless needs --seconds S");
+    options.ScriptFile = script;
+    options.DumpStateFile = dumpState;
+    if (options.Headless && !options.Seconds && options.ScriptFile.empty()) {
+        engine::log::Error("merge-game: --headless needs --seconds S or --script FILE");
         return 2;
     }
     if (!options.Headless) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 
 namespace {
@@ -20,6 +22,35 @@ TEST(HeadlessGame, RefusesAHeadlessRunWithoutADuration) {
     testsupport::TempDir temp;
     const auto result = e2e::RunProgram("merge-game", {"--headless", "--data-dir", temp.Path().string()});
     EXPECT_EQ(result.exitCode, 2) << result.output;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadlessGame, RunsAScriptAndDumpsTheLoadedScenes) {
+    testsupport::TempDir temp;
+    const auto script = temp.Path() / "walk.txt";
+    const auto dump = temp.Path() / "state.json";
+    testsupport::WriteFile(script, "wait 0.5\nclick 360 640\nkey escape tap\nfocus lost\nframes 2\nfocus gained\n");
+    const auto result = e2e::RunProgram("merge-game", {"--headless", "--script", script.string(), "--dump-state",
+                                                       dump.string(), "--data-dir", (temp.Path() / "data").string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto state = nlohmann::json::parse(testsupport::ReadFile(dump));
+    ASSERT_EQ(state["scenes"].size(), 1u);
+    EXPECT_EQ(state["scenes"][0]["name"], "Loading");
+    EXPECT_EQ(state["scenes"][0]["active"], true);
+    EXPECT_EQ(state["scenes"][0]["views"][0]["name"], "LoadingScreen");
+}
+
+TEST(HeadlessGame, AMalformedScriptStopsTheStartNamingTheLine) {
+    testsupport::TempDir temp;
+    const auto script = temp.Path() / "bad.txt";
+    testsupport::WriteFile(script, "wait 1\nfly 3 4\n");
+    const auto result = e2e::RunProgram(
+        "merge-game", {"--headless", "--script", script.string(), "--data-dir", (temp.Path() / "data").string()});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("line 2"), std::string::npos) << result.output;
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+#include "app/headless/Script.hpp"
+
+#include <cmath>
+#include <sstream>
+
+namespace App::Headless {
+namespace {
+
+bool ReadNumber(std::istringstream& in, double& value) {
+    in >> value;
+    return !in.fail() && std::isfinite(value);
+}
+
+}  // namespace
+
+ParsedScript ParseScript(const std::string& text) {
+    ParsedScript result;
+    std::istringstream lines(text);
+    std::string raw;
+    int number = 0;
+    auto fail = [&](const std::string& why) {
+        result.error = "line " + std::to_string(number) + ": " + why;
+        result.commands.clear();
+    };
+    while (std::getline(lines, raw)) {
+        ++number;
+        if (const auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        std::istringstream in(raw);
+        std::string word;
+        if (!(in >> word)) continue;
+        ScriptCommand command;
+        command.line = number;
+        if (word == "wait") {
+            command.kind = ScriptCommand::Kind::Wait;
+            if (!ReadNumber(in, command.seconds) || command.seconds < 0) return fail("wait needs seconds >= 0"), result;
+        } else if (word == "frames") {
+            command.kind = ScriptCommand::Kind::Frames;
+            double frames = 0;
+            if (!ReadNumber(in, frames) || frames < 1 || frames != std::floor(frames) || frames > 1e7) {
+                return fail("frames needs a whole number >= 1"), result;
+            }
+            command.count = static_cast<int>(frames);
+        } else if (word == "press" || word == "move" || word == "release" || word == "click" || word == "wheel") {
+            double x = 0, y = 0;
+            if (!ReadNumber(in, x) || !ReadNumber(in, y)) return fail(word + " needs x and y"), result;
+            const engine::Vector2 at{static_cast<float>(x), static_cast<float>(y)};
+            double extra = 0;
+            const bool hasExtra = ReadNumber(in, extra);
+            if (word == "wheel") {
+                if (!hasExtra) return fail("wheel needs x, y and notches"), result;
+                command.kind = ScriptCommand::Kind::Pointer;
+                command.pointer = engine::PointerEvent::Wheel(at, {0.0f, static_cast<float>(extra)});
+                result.commands.push_back(command);
+                continue;
+            }
+            if (hasExtra && (extra < 0 || extra != std::floor(extra) || extra > 9)) {
+                return fail("the finger is a whole number from 0 to 9"), result;
+            }
+            const int finger = static_cast<int>(extra);
+            command.kind = ScriptCommand::Kind::Pointer;
+            auto make = [&](engine::PointerAction action) {
+                engine::PointerEvent e;
+                e.action = action;
+                e.kind = hasExtra ? engine::PointerKind::Touch : engine::PointerKind::Mouse;
+                e.fingerId = finger;
+                e.position = at;
+                return e;
+            };
+            if (word == "click") {
+                command.pointer = make(engine::PointerAction::Press);
+                result.commands.push_back(command);
+                command.pointer = make(engine::PointerAction::Release);
+            } else {
+                command.pointer = make(word == "press"  ? engine::PointerAction::Press
+                                       : word == "move" ? engine::PointerAction::Move
+                                                        : engine::PointerAction::Release);
+            }
+        } else if (word == "key") {
+            std::string name, state;
+            in >> name >> state;
+            if (name != "escape") return fail("unknown key '" + name + "' (only escape)"), result;
+            command.key.key = engine::KeyCode::Escape;
+            if (state == "down" || state == "up") {
+                command.kind = ScriptCommand::Kind::Key;
+                command.key.down = state == "down";
+            } else if (state == "tap" || state.empty()) {
+                command.kind = ScriptCommand::Kind::KeyTap;
+            } else {
+                return fail("key state is down, up or tap"), result;
+            }
+        } else if (word == "focus" || word == "pause") {
+            std::string state;
+            in >> state;
+            const bool on = word == "focus" ? state == "gained" : state == "on";
+            const bool off = word == "focus" ? state == "lost" : state == "off";
+            if (!on && !off) return fail(word == "focus" ? "focus is lost or gained" : "pause is on or off"), result;
+            command.kind = word == "focus" ? ScriptCommand::Kind::Focus : ScriptCommand::Kind::Pause;
+            command.flag = on;
+        } else if (word == "quit") {
+            command.kind = ScriptCommand::Kind::Quit;
+            double code = 0;
+            if (ReadNumber(in, code)) command.count = static_cast<int>(code);
+        } else {
+            return fail("unknown command '" + word + "'"), result;
+        }
+        std::string rest;
+        if (in.clear(), in >> rest) return fail("unexpected '" + rest + "'"), result;
+        result.commands.push_back(command);
+    }
+    return result;
+}
+
+void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
+    for (auto key : pendingKeyUp_) effects.input->keys.push_back({key, false});
+    pendingKeyUp_.clear();
+    if (framesLeft_ > 0 && --framesLeft_ > 0) return;
+    if (resumeAt_ >= 0.0 && unscaledTime + 1e-9 < resumeAt_) return;
+    resumeAt_ = -1.0;
+    while (next_ < commands_.size()) {
+        const ScriptCommand& command = commands_[next_++];
+        switch (command.kind) {
+            case ScriptCommand::Kind::Wait:
+                if (command.seconds > 0) {
+                    resumeAt_ = unscaledTime + command.seconds;
+                    return;
+                }
+                break;
+            case ScriptCommand::Kind::Frames:
+                framesLeft_ = command.count;
+                return;
+            case ScriptCommand::Kind::Pointer: effects.input->pointers.push_back(command.pointer); break;
+            case ScriptCommand::Kind::Key: effects.input->keys.push_back(command.key); break;
+            case ScriptCommand::Kind::KeyTap:
+                effects.input->keys.push_back({command.key.key, true});
+                pendingKeyUp_.push_back(command.key.key);
+                break;
+            case ScriptCommand::Kind::Focus:
+                if (effects.setFocus) effects.setFocus(command.flag);
+                break;
+            case ScriptCommand::Kind::Pause:
+                if (effects.setPaused) effects.setPaused(command.flag);
+                break;
+            case ScriptCommand::Kind::Quit:
+                if (effects.quit) effects.quit(command.count);
+                return;
+        }
+    }
+}
+
+}  // namespace App::Headless

@@ -1,0 +1,71 @@
+#pragma once
+// The headless driver's scripts: small text files that drive the real game frame by frame.
+//
+//   # a comment; blank lines are skipped
+//   wait 1.5                 simulated seconds before the next command
+//   frames 3                 that many frames before the next command
+//   press 360 640 [finger]   pointer down at screen coordinates (origin bottom-left, y up);
+//   move 370 650 [finger]    with a finger number the pointer is a touch, else the mouse
+//   release 370 650 [finger]
+//   click 360 640            press and release in the same frame
+//   wheel 360 640 1          wheel notches (y) at a point
+//   key escape down|up|tap   the back key (tap: down this frame, up the next)
+//   focus lost|gained        the application loses or regains focus
+//   pause on|off             the application is paused or resumed
+//   quit [code]              ends the run with that exit code (0 by default)
+//
+// A script is parsed whole before the run; a malformed line stops the start with its number.
+
+#include "engine/input/PointerEvent.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App::Headless {
+
+struct ScriptCommand {
+    enum class Kind { Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit };
+    Kind kind = Kind::Wait;
+    double seconds = 0.0;
+    int count = 0;
+    engine::PointerEvent pointer;
+    engine::KeyEvent key;
+    bool flag = false;
+    int line = 0;
+};
+
+struct ParsedScript {
+    std::vector<ScriptCommand> commands;
+    std::string error;  // "line N: ..." when parsing failed
+    bool Ok() const { return error.empty(); }
+};
+
+ParsedScript ParseScript(const std::string& text);
+
+// Feeds a parsed script into the running game, one frame at a time.
+class ScriptRunner {
+public:
+    struct Effects {
+        engine::InputFrame* input = nullptr;
+        std::function<void(bool)> setFocus;
+        std::function<void(bool)> setPaused;
+        std::function<void(int)> quit;
+    };
+
+    explicit ScriptRunner(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}
+
+    // Runs the commands due this frame (at the frame's unscaled time) until the next wait.
+    void Frame(double unscaledTime, Effects& effects);
+    bool Finished() const { return next_ >= commands_.size() && pendingKeyUp_.empty(); }
+
+private:
+    std::vector<ScriptCommand> commands_;
+    std::size_t next_ = 0;
+    double resumeAt_ = -1.0;
+    int framesLeft_ = 0;
+    std::vector<engine::KeyCode> pendingKeyUp_;
+};
+
+}  // namespace App::Headless

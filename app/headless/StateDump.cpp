@@ -1,0 +1,82 @@
+#include "app/headless/StateDump.hpp"
+
+#include "app/Application.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/TypeName.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/view/ViewObject.hpp"
+
+#include <fstream>
+
+namespace App::Headless {
+namespace {
+
+// "engine::ui::Text" -> "Text": the dump names components by their class.
+std::string ShortName(const std::string& qualified) {
+    const auto colon = qualified.rfind("::");
+    return colon == std::string::npos ? qualified : qualified.substr(colon + 2);
+}
+
+nlohmann::ordered_json DumpObject(const engine::ViewObject& object) {
+    nlohmann::ordered_json out;
+    out["name"] = object.Name();
+    out["active"] = object.ActiveSelf();
+    nlohmann::ordered_json components = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        const auto& component = object.GetComponentAt(i);
+        components.push_back(ShortName(engine::DemangledName(typeid(component))));
+        if (const auto* text = dynamic_cast<const engine::ui::Text*>(&component)) out["text"] = text->GetText();
+    }
+    if (!components.empty()) out["components"] = std::move(components);
+    if (object.ChildCount() > 0) {
+        nlohmann::ordered_json children = nlohmann::ordered_json::array();
+        for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+            const auto& child = object.GetChild(i);
+            if (!child.IsDestroyed()) children.push_back(DumpObject(child));
+        }
+        out["children"] = std::move(children);
+    }
+    return out;
+}
+
+}  // namespace
+
+nlohmann::ordered_json BuildStateDump(Application& app) {
+    nlohmann::ordered_json dump;
+    const auto& time = app.Loop().Time();
+    dump["frames"] = time.frameCount;
+    dump["time"] = time.unscaledTime;
+
+    nlohmann::ordered_json scenes = nlohmann::ordered_json::array();
+    auto* active = app.Scenes().ActiveScene();
+    for (auto* scene : app.Scenes().LoadedScenes()) {
+        nlohmann::ordered_json entry;
+        entry["name"] = scene->Name();
+        entry["active"] = scene == active;
+        nlohmann::ordered_json views = nlohmann::ordered_json::array();
+        for (std::size_t i = 0; i < scene->Views().RootCount(); ++i) {
+            const auto& root = scene->Views().GetRoot(i);
+            if (!root.IsDestroyed()) views.push_back(DumpObject(root));
+        }
+        entry["views"] = std::move(views);
+        scenes.push_back(std::move(entry));
+    }
+    dump["scenes"] = std::move(scenes);
+    // Later features add their sections here (player models, field, quests, ...).
+    return dump;
+}
+
+bool WriteStateDump(Application& app, const std::filesystem::path& file) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << BuildStateDump(app).dump(2) << "\n";
+    out.flush();
+    if (!out) {
+        engine::log::Error("StateDump: cannot write {}", file.string());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace App::Headless

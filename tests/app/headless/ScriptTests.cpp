@@ -1,0 +1,89 @@
+#include "app/headless/Script.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using App::Headless::ParseScript;
+using App::Headless::ScriptCommand;
+using App::Headless::ScriptRunner;
+
+TEST(HeadlessScript, ParsesEveryCommand) {
+    const auto parsed = ParseScript(R"(# a comment
+wait 1.5
+frames 3
+press 10 20
+move 11 21 2   # a touch with finger 2
+release 12 22
+click 5 6
+wheel 1 2 -1
+key escape down
+key escape up
+key escape tap
+focus lost
+pause on
+quit 3
+)");
+    ASSERT_TRUE(parsed.Ok()) << parsed.error;
+    ASSERT_EQ(parsed.commands.size(), 14u);  // click is a press and a release
+    EXPECT_DOUBLE_EQ(parsed.commands[0].seconds, 1.5);
+    EXPECT_EQ(parsed.commands[1].count, 3);
+    EXPECT_EQ(parsed.commands[2].pointer.kind, engine::PointerKind::Mouse);
+    EXPECT_EQ(parsed.commands[3].pointer.kind, engine::PointerKind::Touch);
+    EXPECT_EQ(parsed.commands[3].pointer.fingerId, 2);
+    EXPECT_EQ(parsed.commands[5].pointer.action, engine::PointerAction::Press);
+    EXPECT_EQ(parsed.commands[6].pointer.action, engine::PointerAction::Release);
+    EXPECT_FLOAT_EQ(parsed.commands[7].pointer.wheel.y, -1.0f);
+    EXPECT_EQ(parsed.commands[10].kind, ScriptCommand::Kind::KeyTap);
+    EXPECT_FALSE(parsed.commands[11].flag);
+    EXPECT_TRUE(parsed.commands[12].flag);
+    EXPECT_EQ(parsed.commands[13].count, 3);
+}
+
+TEST(HeadlessScript, RefusesMalformedLinesNamingTheLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"wait", "line 1"},
+        {"wait -1", "line 1"},
+        {"\nframes 0", "line 2"},
+        {"frames 1.5", "line 1"},
+        {"press 10", "line 1"},
+        {"press 1 2 12", "line 1"},
+        {"key space down", "line 1"},
+        {"key escape sideways", "line 1"},
+        {"focus maybe", "line 1"},
+        {"jump 1 2", "line 1"},
+        {"wait 1 2", "line 1"},
+        {"wait nan", "line 1"},
+    };
+    for (const auto& [text, where] : cases) {
+        const auto parsed = ParseScript(text);
+        EXPECT_FALSE(parsed.Ok()) << text;
+        EXPECT_NE(parsed.error.find(where), std::string::npos) << text << " -> " << parsed.error;
+        EXPECT_TRUE(parsed.commands.empty());
+    }
+}
+
+TEST(HeadlessScript, RunnerWaitsBetweenCommandsAndReleasesTappedKeysNextFrame) {
+    auto parsed = ParseScript("press 1 1\nwait 0.5\nrelease 1 1\nframes 2\nkey escape tap\n");
+    ASSERT_TRUE(parsed.Ok());
+    ScriptRunner runner(parsed.commands);
+    engine::InputFrame input;
+    ScriptRunner::Effects effects;
+    effects.input = &input;
+
+    std::vector<std::pair<double, std::size_t>> seen;  // time, events delivered that frame
+    for (int frame = 0; frame < 60 && !runner.Finished(); ++frame) {
+        const double t = frame * 0.1;
+        runner.Frame(t, effects);
+        if (!input.Empty()) seen.emplace_back(t, input.pointers.size() + input.keys.size());
+        input.Clear();
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_DOUBLE_EQ(seen[0].first, 0.0);           // press at once
+    EXPECT_NEAR(seen[1].first, 0.5, 1e-9);          // release after the wait
+    EXPECT_NEAR(seen[2].first, 0.7, 1e-9);          // key down two frames later
+    EXPECT_NEAR(seen[3].first, 0.8, 1e-9);          // and up the frame after
+    EXPECT_TRUE(runner.Finished());
+}
+
+}  // namespace
