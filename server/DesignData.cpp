@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "server/TitleData.hpp"
 #include "server/Util.hpp"
 
 namespace server {
@@ -229,6 +230,9 @@ DesignData LoadDesignData(const std::filesystem::path& designDir) {
                              {"cells", std::move(cells)}}},
                            {"items", std::move(items)}};
     }
+
+    // Title data, once the files above are known to be sound; checks the references between files.
+    data.titleData = LoadTitleData(designDir);
     return data;
 }
 

@@ -49,6 +49,7 @@ struct DesignData {
     EnergySettings energy;
     std::int64_t startSoft = 0, startHard = 0, startLocation = 0;
     nlohmann::json startField;  // {"field":{bounds,"cells"},"items":{ten lists}}
+    nlohmann::json titleData;   // "getTitleDataModel"'s "titleDataModel" (TitleData.hpp)
 
     // Total experience at which `level` begins (clamped to the configured levels).
     std::int64_t Threshold(int level) const;

@@ -7,6 +7,7 @@
 
 #include "server/Log.hpp"
 #include "server/Storage.hpp"
+#include "server/TitleData.hpp"
 
 namespace server {
 namespace {
@@ -80,6 +81,7 @@ GameServer::GameServer(Config config)
     if (ec) throw std::runtime_error("Backend: cannot create the data folder: " + ec.message());
     storage_ = std::make_unique<Storage>(config.dataDir / kDatabaseFile);
     RegisterProfileFunctions(functions_);
+    RegisterTitleDataFunctions(functions_);
     log::Info("Backend: ready (levels {}, max energy {}, minimal app version {})", design_.MaxLevel(),
               design_.energy.maxEnergy, options_.minimalAppVersion);
 }
