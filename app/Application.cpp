@@ -37,6 +37,9 @@ Application::~Application() {
 }
 
 void Application::SyncInputTrees() {
+    // Only when the set of scenes changed: an idle frame allocates nothing.
+    if (!scenes_ || scenes_->Version() == routedVersion_) return;
+    routedVersion_ = scenes_->Version();
     std::vector<engine::ViewTree*> trees;
     if (scenes_) {
         for (auto* scene : scenes_->LoadedScenes()) trees.push_back(&scene->Views());
@@ -67,7 +70,9 @@ void Application::WireLoop() {
         DeliverInput();
     });
     loop_->Add(engine::FramePhase::Update, [this](const engine::FrameTime&) {
-        // Scene loads and unloads happen at the start of the frame, never inside a caller.
+        // Asset loads, scene loads and unloads complete at the start of the frame, never inside
+        // a caller.
+        if (assets_) assets_->Update();
         if (scenes_) scenes_->Update();
         if (projectContainer_ && projectContainer_->IsBuilt()) projectContainer_->Tick();
         if (scenes_) scenes_->TickScenes();
@@ -85,8 +90,9 @@ void Application::WireLoop() {
 }
 
 bool Application::Start() {
-    engine::log::Info("Application: starting ({}), data folder {}", options_.Headless ? "headless" : "real time",
-                      options_.DataDir.string());
+    engine::log::Info("Application: starting ({}), data folder {}, assets {}",
+                      options_.Headless ? "headless" : "real time", options_.DataDir.string(),
+                      options_.AssetsDir.string());
     try {
         std::error_code ec;
         std::filesystem::create_directories(options_.DataDir, ec);
@@ -111,10 +117,14 @@ bool Application::Start() {
             script_ = std::make_unique<Headless::ScriptRunner>(std::move(parsed.commands));
         }
         preferences_ = std::make_unique<engine::FilePreferences>(options_.DataDir / "prefs.json");
+        assets_ = std::make_unique<engine::AssetLoader>(options_.AssetsDir);
+        assets_->RegisterProvider<const engine::ViewTemplate>(
+            [this](const std::string& address) { return templates_.Find(address); });
         projectContainer_ = std::make_unique<engine::di::Container>();
         scenes_ = std::make_unique<engine::SceneManager>(*projectContainer_);
-        Installers::ProjectInstaller installer(Installers::EngineServices{
-            loop_.get(), &scheduler_, &tweens_, &input_, scenes_.get(), preferences_.get(), options_.DataDir});
+        Installers::ProjectInstaller installer(Installers::EngineServices{loop_.get(), &scheduler_, &tweens_, &input_,
+                                                                          scenes_.get(), preferences_.get(),
+                                                                          assets_.get(), &templates_, options_.DataDir});
         projectContainer_->Install(installer);
         projectContainer_->Build();
         Installers::RegisterGameScenes(*scenes_);

@@ -3,7 +3,9 @@
 // passes into the frame loop and runs the loop, headless on a simulated clock or in real time.
 
 #include "app/installers/ProjectInstaller.hpp"
+#include "engine/assets/AssetLoader.hpp"
 #include "engine/core/Clock.hpp"
+#include "engine/view/TemplateRegistry.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/di/Container.hpp"
 #include "engine/core/Preferences.hpp"
@@ -24,6 +26,7 @@ struct LaunchOptions {
     bool Headless = false;
     std::optional<double> Seconds;          // headless: stop after this much simulated time
     std::filesystem::path DataDir;          // the persistent data folder
+    std::filesystem::path AssetsDir;        // the game's assets (design data, templates, art)
     double FrameDelta = 1.0 / 60.0;         // headless: simulated seconds per frame
     std::filesystem::path ScriptFile;       // headless: drive the game with this script
     std::filesystem::path DumpStateFile;    // write the state here when the run ends
@@ -70,8 +73,11 @@ private:
     engine::InputRouter router_;
     engine::InputFrame pendingInput_;
     std::vector<engine::ViewTree*> routedTrees_;
+    std::uint64_t routedVersion_ = ~std::uint64_t{0};
     std::unique_ptr<Headless::ScriptRunner> script_;
     std::unique_ptr<engine::FilePreferences> preferences_;
+    std::unique_ptr<engine::AssetLoader> assets_;
+    engine::TemplateRegistry templates_;
     std::unique_ptr<engine::di::Container> projectContainer_;
     std::unique_ptr<engine::SceneManager> scenes_;
 };

@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     auto* secondsOption =
         cli.add_option("--seconds", seconds, "Headless: stop after this many simulated seconds")->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", dataDir, "The persistent data folder");
+    std::string assetsDir;
+    cli.add_option("--assets", assetsDir, "The game's assets folder");
     std::string script;
     std::string dumpState;
     cli.add_option("--script", script, "Headless: drive the game with this script file");
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
     engine::log::Configure(verbose ? engine::log::Level::Debug : engine::log::Level::Info);
     if (*secondsOption) options.Seconds = seconds;
     options.DataDir = dataDir.empty() ? engine::platform::DefaultPersistentDataPath() : std::filesystem::path(dataDir);
+    options.AssetsDir = assetsDir.empty() ? std::filesystem::path(MERGE_ASSETS_DIR) : std::filesystem::path(assetsDir);
     options.ScriptFile = script;
     options.DumpStateFile = dumpState;
     if (options.Headless && !options.Seconds && options.ScriptFile.empty()) {

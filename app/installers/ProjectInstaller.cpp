@@ -4,7 +4,9 @@
 #include "app/infrastructure/GameStateProvider.hpp"
 #include "app/infrastructure/MonoEvents.hpp"
 #include "app/infrastructure/QualityController.hpp"
+#include "app/assets/AssetLoadService.hpp"
 #include "app/installers/SignalInstaller.hpp"
+#include "app/prefabs/PrefabLoaderService.hpp"
 #include "app/localdata/LocalDataInstaller.hpp"
 #include "app/scenes/SceneLoader.hpp"
 #include "app/time/TimeInstaller.hpp"
@@ -34,6 +36,8 @@ void ProjectInstaller::BindEngine(engine::di::Container& container) {
     container.Bind<engine::InputState>().FromInstance(Unowned(engine_.Input));
     container.Bind<engine::SceneManager>().FromInstance(Unowned(engine_.Scenes));
     container.Bind<engine::IPreferences>().FromInstance(Unowned(engine_.Preferences));
+    container.Bind<engine::AssetLoader>().FromInstance(Unowned(engine_.Assets));
+    container.Bind<engine::TemplateRegistry>().FromInstance(Unowned(engine_.Templates));
 }
 
 void ProjectInstaller::InstallBindings(engine::di::Container& container) {
@@ -57,9 +61,11 @@ void ProjectInstaller::InstallBindings(engine::di::Container& container) {
         })
         .AsSingle()
         .NonLazy();
-    // AssetLoadService
+    container.Bind<Services::AssetLoad::AssetLoadService>().FromFactory([](Container& c) {
+        return std::make_shared<Services::AssetLoad::AssetLoadService>(*c.Resolve<engine::AssetLoader>());
+    });
     BindGuidGenerator(container);
-    // the view-template factory
+    // The view-template factory has no receiver yet.
     container.BindInterfacesAndSelfTo<Core::ExitButtonHandler>().FromFactory([](Container& c) {
         return std::make_shared<Core::ExitButtonHandler>(
             *c.Resolve<engine::SignalBus>(), *c.Resolve<engine::InputState>(), *c.Resolve<engine::FrameLoop>());
@@ -80,8 +86,16 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
     InstallTime(container);
     // remote settings, analytics, user profile (its local data provider for now:)
     BindLocalDataProvider(container, engine_.DataDir);
-    // graphics, text sprites, view templates, localization, notifications, audio, vibration,
-    // ads, store.
+    // graphics, text sprites,
+    container.Bind<Services::PrefabLoader::IPrefabLoaderService>()
+        .To<Services::PrefabLoader::PrefabLoaderService>()
+        .FromFactory([](engine::di::Container& c) {
+            auto assets = c.Resolve<Services::AssetLoad::AssetLoadService>();
+            return std::make_shared<Services::PrefabLoader::PrefabLoaderService>([assets](std::string address) {
+                return assets->template LoadAsset<const engine::ViewTemplate>(std::move(address));
+            });
+        });
+    // localization, notifications, audio, vibration, ads, store.
 }
 
 void SignalInstaller::InstallBindings(engine::di::Container& container) {

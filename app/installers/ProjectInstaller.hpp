@@ -8,7 +8,9 @@
 #include <filesystem>
 
 namespace engine {
+class AssetLoader;
 class FrameLoop;
+class TemplateRegistry;
 class IPreferences;
 class InputState;
 class SceneManager;
@@ -26,6 +28,8 @@ struct EngineServices {
     engine::InputState* Input = nullptr;
     engine::SceneManager* Scenes = nullptr;
     engine::IPreferences* Preferences = nullptr;
+    engine::AssetLoader* Assets = nullptr;
+    engine::TemplateRegistry* Templates = nullptr;
     std::filesystem::path DataDir;  // the persistent data folder
 };
 

@@ -101,6 +101,7 @@ bool SceneManager::SetActiveScene(std::string_view name) {
 Scene* SceneManager::ActiveScene() const { return active_; }
 
 void SceneManager::Unload(Scene& scene) {
+    ++version_;
     scene.loaded_ = false;
     scene.views_.Invalidate();
     if (active_ == &scene) active_ = nullptr;
@@ -121,6 +122,7 @@ Scene* SceneManager::Build(const std::string& name, LoadSceneMode mode, std::str
         // The newest first, so later scenes (which may use earlier ones) go before them.
         while (!scenes_.empty()) Unload(*scenes_.back());
     }
+    ++version_;
     scenes_.push_back(std::make_unique<Scene>(name, projectContainer_));
     Scene& scene = *scenes_.back();
     try {

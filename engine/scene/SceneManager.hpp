@@ -12,6 +12,7 @@
 #include "engine/tasks/AsyncOperation.hpp"
 #include "engine/view/ViewTree.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,6 +111,9 @@ public:
     // Unloads everything (application end).
     void UnloadAll();
 
+    // Changes whenever a scene is loaded or unloaded (lets callers cache what they derive).
+    std::uint64_t Version() const { return version_; }
+
 private:
     struct Pending {
         std::string name;
@@ -130,6 +134,7 @@ private:
     std::vector<Pending> pending_;
     Scene* active_ = nullptr;
     int updating_ = 0;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,72 @@
+#include "engine/assets/AssetLoader.hpp"
+
+#include "engine/core/TypeName.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+std::string AssetTypeLabel(const std::type_info& type) {
+    const std::string name = DemangledName(type);
+    const auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+AssetLoader::AssetLoader(std::filesystem::path root) : root_(std::move(root)) {
+    RegisterProvider<TextAsset>([this](const std::string& address) { return ReadText(address); });
+    RegisterGroupProvider<TextAsset>([this](const std::string& label) { return ReadTextGroup(label); });
+}
+
+void AssetLoader::Update() {
+    // Loads requested by completions wait for the next frame.
+    std::vector<std::function<void()>> work;
+    work.swap(pending_);
+    for (auto& complete : work) complete();
+}
+
+std::filesystem::path AssetLoader::Resolve(const std::string& address) const {
+    if (address.empty()) return {};
+    const std::filesystem::path relative(address);
+    if (relative.is_absolute()) return {};
+    // Addresses never climb out of the assets folder.
+    for (const auto& part : relative) {
+        if (part == "..") return {};
+    }
+    return root_ / relative;
+}
+
+std::shared_ptr<TextAsset> AssetLoader::ReadText(const std::string& address) const {
+    const auto path = Resolve(address);
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto asset = std::make_shared<TextAsset>();
+    asset->name = path.stem().string();
+    asset->address = address;
+    asset->text = text.str();
+    return asset;
+}
+
+std::vector<std::shared_ptr<TextAsset>> AssetLoader::ReadTextGroup(const std::string& label) const {
+    std::vector<std::shared_ptr<TextAsset>> group;
+    if (label != "Configs") return group;
+    std::error_code ec;
+    const auto folder = root_ / "Configs";
+    if (!std::filesystem::is_directory(folder, ec)) return group;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        if (auto asset = ReadText("Configs/" + file.filename().string())) group.push_back(std::move(asset));
+    }
+    return group;
+}
+
+}  // namespace engine
