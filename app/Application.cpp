@@ -32,6 +32,7 @@ Application::~Application() {
     scenes_.reset();
     if (projectContainer_) projectContainer_->Dispose();
     projectContainer_.reset();
+    backend_.reset();
     // The routine host's work waits on the scheduler, which goes with the application.
     Helpers::CoroutineHelper::DestroyHost();
 }
@@ -120,11 +121,21 @@ bool Application::Start() {
         assets_ = std::make_unique<engine::AssetLoader>(options_.AssetsDir);
         assets_->RegisterProvider<const engine::ViewTemplate>(
             [this](const std::string& address) { return templates_.Find(address); });
+        platform::backend::BackendClientOptions backendOptions;
+        backendOptions.url = options_.BackendUrl;
+        backendOptions.dataDir = (options_.DataDir / "backend").string();
+        backendOptions.designDir = options_.AssetsDir.string();
+        backend_ = platform::backend::MakeBackendClient(*loop_, backendOptions);
+        if (!backend_) {
+            engine::log::Error("Application: the game backend could not be opened");
+            return false;
+        }
         projectContainer_ = std::make_unique<engine::di::Container>();
         scenes_ = std::make_unique<engine::SceneManager>(*projectContainer_);
         Installers::ProjectInstaller installer(Installers::EngineServices{loop_.get(), &scheduler_, &tweens_, &input_,
                                                                           scenes_.get(), preferences_.get(),
-                                                                          assets_.get(), &templates_, options_.DataDir});
+                                                                          assets_.get(), &templates_, backend_.get(),
+                                                                          options_.DataDir});
         projectContainer_->Install(installer);
         projectContainer_->Build();
         Installers::RegisterGameScenes(*scenes_);

@@ -4,6 +4,7 @@
 
 #include "app/installers/ProjectInstaller.hpp"
 #include "engine/assets/AssetLoader.hpp"
+#include "platform/backend/IBackendClient.hpp"
 #include "engine/core/Clock.hpp"
 #include "engine/view/TemplateRegistry.hpp"
 #include "engine/core/FrameLoop.hpp"
@@ -30,6 +31,7 @@ struct LaunchOptions {
     double FrameDelta = 1.0 / 60.0;         // headless: simulated seconds per frame
     std::filesystem::path ScriptFile;       // headless: drive the game with this script
     std::filesystem::path DumpStateFile;    // write the state here when the run ends
+    std::string BackendUrl;                 // empty: the embedded backend; else a merge-backend
 };
 
 class Application {
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<Headless::ScriptRunner> script_;
     std::unique_ptr<engine::FilePreferences> preferences_;
     std::unique_ptr<engine::AssetLoader> assets_;
+    std::unique_ptr<platform::backend::IBackendClient> backend_;
     engine::TemplateRegistry templates_;
     std::unique_ptr<engine::di::Container> projectContainer_;
     std::unique_ptr<engine::SceneManager> scenes_;

@@ -1,6 +1,7 @@
 // merge-game: the game's executable.
 
 #include "app/Application.hpp"
+#include "app/checker/DataCheck.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Platform.hpp"
 
@@ -23,12 +24,16 @@ int main(int argc, char** argv) {
     double seconds = 0.0;
     std::string dataDir;
     bool verbose = false;
+    bool checkData = false;
+    cli.add_flag("--check-data", checkData, "Check the design data under --assets and exit (0 when sound)");
     cli.add_flag("--headless", options.Headless, "Run without a window, on a simulated clock");
     auto* secondsOption =
         cli.add_option("--seconds", seconds, "Headless: stop after this many simulated seconds")->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", dataDir, "The persistent data folder");
     std::string assetsDir;
     cli.add_option("--assets", assetsDir, "The game's assets folder");
+    std::string backendUrl;
+    cli.add_option("--backend", backendUrl, "Use a running merge-backend at this URL (http://127.0.0.1:PORT)");
     std::string script;
     std::string dumpState;
     cli.add_option("--script", script, "Headless: drive the game with this script file");
@@ -36,10 +41,17 @@ int main(int argc, char** argv) {
     cli.add_flag("--verbose", verbose, "Log debug lines too");
     CLI11_PARSE(cli, argc, argv);
 
+    if (checkData) {
+        // Only the findings: the loader's progress lines would drown them.
+        engine::log::Configure(verbose ? engine::log::Level::Debug : engine::log::Level::Warning);
+        const auto dir = assetsDir.empty() ? std::filesystem::path(MERGE_ASSETS_DIR) : std::filesystem::path(assetsDir);
+        return App::Checker::RunDataCheck(dir);
+    }
     engine::log::Configure(verbose ? engine::log::Level::Debug : engine::log::Level::Info);
     if (*secondsOption) options.Seconds = seconds;
     options.DataDir = dataDir.empty() ? engine::platform::DefaultPersistentDataPath() : std::filesystem::path(dataDir);
     options.AssetsDir = assetsDir.empty() ? std::filesystem::path(MERGE_ASSETS_DIR) : std::filesystem::path(assetsDir);
+    options.BackendUrl = backendUrl;
     options.ScriptFile = script;
     options.DumpStateFile = dumpState;
     if (options.Headless && !options.Seconds && options.ScriptFile.empty()) {

@@ -6,6 +6,9 @@
 #include "app/infrastructure/QualityController.hpp"
 #include "app/assets/AssetLoadService.hpp"
 #include "app/installers/SignalInstaller.hpp"
+#include "app/network/NetworkStatus.hpp"
+#include "backend/ClientApiInstaller.hpp"
+#include "platform/backend/IBackendClient.hpp"
 #include "app/prefabs/PrefabLoaderService.hpp"
 #include "app/localdata/LocalDataInstaller.hpp"
 #include "app/scenes/SceneLoader.hpp"
@@ -38,6 +41,7 @@ void ProjectInstaller::BindEngine(engine::di::Container& container) {
     container.Bind<engine::IPreferences>().FromInstance(Unowned(engine_.Preferences));
     container.Bind<engine::AssetLoader>().FromInstance(Unowned(engine_.Assets));
     container.Bind<engine::TemplateRegistry>().FromInstance(Unowned(engine_.Templates));
+    container.Bind<platform::backend::IBackendClient>().FromInstance(Unowned(engine_.Backend));
 }
 
 void ProjectInstaller::InstallBindings(engine::di::Container& container) {
@@ -70,7 +74,13 @@ void ProjectInstaller::InstallBindings(engine::di::Container& container) {
         return std::make_shared<Core::ExitButtonHandler>(
             *c.Resolve<engine::SignalBus>(), *c.Resolve<engine::InputState>(), *c.Resolve<engine::FrameLoop>());
     });
-    // NetworkStatus
+    container.BindInterfacesAndSelfTo<Core::Services::NetworkStatus>().FromFactory([](Container& c) {
+        auto loop = c.Resolve<engine::FrameLoop>();
+        return std::make_shared<Core::Services::NetworkStatus>(
+            Core::Services::NetworkStatus::BackendProbe(*c.Resolve<platform::backend::IBackendClient>()),
+            // The configured probe interval joins with the configuration; until then the default.
+            [] { return std::optional<int>{}; }, [loop] { return loop->Time().unscaledTime; });
+    });
     container.BindInterfacesAndSelfTo<Core::GameStateProvider>().FromFactory([](Container& c) {
         return std::make_shared<Core::GameStateProvider>(*c.Resolve<engine::SignalBus>());
     });
@@ -80,7 +90,9 @@ void ProjectInstaller::InstallBindings(engine::di::Container& container) {
 
 void ProjectInstaller::BindInstallers(engine::di::Container& container) {
     // Sub-installers, in their order; each later feature adds its own in its place:
-    // JSON converters, data providers, backend clients, data handlers,
+    // JSON converters, data providers,
+    container.Install(ClientApiInstaller{});
+    // data handlers,
     container.Install(SignalInstaller{});
     // atlases, configuration,
     InstallTime(container);

@@ -17,6 +17,9 @@ class SceneManager;
 class Scheduler;
 class TweenManager;
 }  // namespace engine
+namespace platform::backend {
+class IBackendClient;
+}
 
 namespace Installers {
 
@@ -30,6 +33,7 @@ struct EngineServices {
     engine::IPreferences* Preferences = nullptr;
     engine::AssetLoader* Assets = nullptr;
     engine::TemplateRegistry* Templates = nullptr;
+    platform::backend::IBackendClient* Backend = nullptr;
     std::filesystem::path DataDir;  // the persistent data folder
 };
 

@@ -1,6 +1,7 @@
 #include "engine/tween/TweenManager.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/view/ViewObject.hpp"
 
 #include <utility>
 
@@ -72,13 +73,34 @@ void TweenManager::Update(const FrameTime& frame) {
     Release();
 }
 
-void TweenManager::KillAll(bool complete) {
+template <typename Match>
+std::size_t TweenManager::KillMatching(bool complete, Match match) {
     auto slots = slots_;
+    // While the kills run, Update is refused and new tweens take new slots.
+    const bool wasUpdating = std::exchange(updating_, true);
+    std::size_t killed = 0;
     const std::size_t count = slots->slots.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (Tween* tween = slots->slots[i].tween.get()) tween->Kill(complete);
+        Tween* tween = slots->slots[i].tween.get();
+        if (tween == nullptr || tween->IsKilled() || !match(*tween)) continue;
+        tween->Kill(complete);
+        ++killed;
     }
-    // Released by the next Update: a callback of these kills may still be on the stack.
+    updating_ = wasUpdating;
+    return killed;
+}
+
+void TweenManager::KillAll(bool complete) {
+    KillMatching(complete, [](const Tween&) { return true; });
+}
+
+std::size_t TweenManager::KillTweensOf(ViewHandle target, bool complete) {
+    if (target.IsNull()) return 0;
+    return KillMatching(complete, [&target](const Tween& tween) { return tween.UsesTarget(target); });
+}
+
+std::size_t TweenManager::KillTweensOf(const ViewObject& target, bool complete) {
+    return KillTweensOf(target.Handle(), complete);
 }
 
 std::size_t TweenManager::ActiveCount() const {

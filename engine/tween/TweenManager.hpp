@@ -10,6 +10,7 @@
 
 #include "engine/core/FrameTime.hpp"
 #include "engine/tween/Tween.hpp"
+#include "engine/view/ViewHandle.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace engine {
+
+class ViewObject;
 
 namespace tween_detail {
 struct Slots {
@@ -72,11 +75,19 @@ public:
     // Advances every live tween once. Not re-entrant (a nested call is refused with an error).
     void Update(const FrameTime& frame);
     void KillAll(bool complete = false);
+    // Kills every live tween that animates `target` (its recorded target, or for a sequence any
+    // tween inside it); returns how many. Tweens added by the kill callbacks are left alone.
+    std::size_t KillTweensOf(ViewHandle target, bool complete = false);
+    std::size_t KillTweensOf(const ViewObject& target, bool complete = false);
     // Tweens not killed yet.
     std::size_t ActiveCount() const;
 
 private:
     void Release();
+    // Kills the live tweens `match` accepts, in slot order; tweens added meanwhile are not visited
+    // and nothing is released until the next Update (a callback of these kills may be running).
+    template <typename Match>
+    std::size_t KillMatching(bool complete, Match match);
 
     std::shared_ptr<tween_detail::Slots> slots_;
     bool updating_ = false;

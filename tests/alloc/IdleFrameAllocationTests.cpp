@@ -47,6 +47,7 @@ TEST(IdleFrame, AllocatesNothingWithAThousandPendingDelays) {
     App::LaunchOptions options;
     options.Headless = true;
     options.DataDir = temp.Path();
+    options.AssetsDir = testsupport::SourceDir() / "assets";
     App::Application app(options);
     ASSERT_TRUE(app.Start());
 

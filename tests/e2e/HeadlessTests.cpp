@@ -54,3 +54,23 @@ TEST(HeadlessGame, AMalformedScriptStopsTheStartNamingTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataCheck, TheShippedSampleIsSoundAndABrokenCopyIsNamed) {
+    const auto sound = e2e::RunProgram("merge-game", {"--check-data"});
+    EXPECT_EQ(sound.exitCode, 0) << sound.output;
+
+    testsupport::TempDir temp;
+    std::filesystem::copy(testsupport::SourceDir() / "assets", temp.Path() / "assets",
+                          std::filesystem::copy_options::recursive);
+    const auto rewards = temp.Path() / "assets/Configs/LevelConfiguration.json";
+    auto levels = nlohmann::json::parse(testsupport::ReadFile(rewards));
+    levels["LevelInfos"][1]["RewardsId"] = "NoSuchReward";
+    testsupport::WriteFile(rewards, levels.dump());
+    const auto broken = e2e::RunProgram("merge-game", {"--check-data", "--assets", (temp.Path() / "assets").string()});
+    EXPECT_EQ(broken.exitCode, 1) << broken.output;
+    EXPECT_NE(broken.output.find("NoSuchReward"), std::string::npos) << broken.output;
+}
+
+}  // namespace

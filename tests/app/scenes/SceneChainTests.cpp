@@ -20,6 +20,7 @@ protected:
         App::LaunchOptions options;
         options.Headless = true;
         options.DataDir = temp.Path();
+    options.AssetsDir = testsupport::SourceDir() / "assets";
         app = std::make_unique<App::Application>(options);
     }
 

@@ -1,0 +1,470 @@
+#include "app/checker/DataCheck.hpp"
+
+#include "data/config/MapConfigs.hpp"
+#include "data/config/PresentationConfigs.hpp"
+#include "data/config/QuestConfigs.hpp"
+#include "data/config/RewardConfigs.hpp"
+#include "data/config/SettingsConfigs.hpp"
+#include "data/config/SoftTutorialConfig.hpp"
+#include "data/config/StoreConfigs.hpp"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <iostream>
+#include <set>
+#include <system_error>
+
+namespace App::Checker {
+
+namespace {
+
+using namespace ConfigsData;
+namespace RT = Services::Rewards::RewardTypes;
+
+class Checker {
+public:
+    explicit Checker(const ConfigurationProvider& configs) : configs_(configs) { CollectIds(); }
+
+    std::vector<std::string> Run() {
+        CheckItems();
+        CheckChains();
+        CheckMapAndLocations();
+        CheckRewards();
+        CheckQuests();
+        CheckDialogs();
+        CheckDailyTasks();
+        CheckSoftTutorials();
+        CheckStore();
+        CheckSettings();
+        return std::move(problems_);
+    }
+
+private:
+    template <typename T>
+    std::shared_ptr<T> Get() const {
+        return configs_.GetConfiguration<T>();
+    }
+
+    template <typename... Args>
+    void Problem(fmt::format_string<Args...> format, Args&&... args) {
+        problems_.push_back(fmt::format(format, std::forward<Args>(args)...));
+    }
+
+    void Item(std::string_view where, std::string_view id) {
+        if (!id.empty() && items_.count(std::string(id)) == 0) Problem("{}: map item \"{}\" does not exist", where, id);
+    }
+    void Reward(std::string_view where, std::string_view id) {
+        if (!id.empty() && rewards_.count(std::string(id)) == 0) Problem("{}: reward \"{}\" does not exist", where, id);
+    }
+    void Chain(std::string_view where, std::string_view id) {
+        if (!id.empty() && chains_.count(std::string(id)) == 0) Problem("{}: item chain \"{}\" does not exist", where, id);
+    }
+    void Location(std::string_view where, std::string_view id) {
+        if (!id.empty() && locations_.count(std::string(id)) == 0) Problem("{}: location \"{}\" does not exist", where, id);
+    }
+    void Quest(std::string_view where, std::string_view id) {
+        if (!id.empty() && quests_.count(std::string(id)) == 0) Problem("{}: quest \"{}\" does not exist", where, id);
+    }
+    void Dialog(std::string_view where, std::string_view id) {
+        if (!id.empty() && dialogs_.count(std::string(id)) == 0) Problem("{}: dialog \"{}\" does not exist", where, id);
+    }
+    // A character is named by its design id or by its item chain.
+    void Character(std::string_view where, std::string_view id) {
+        if (!id.empty() && items_.count(std::string(id)) == 0 && chains_.count(std::string(id)) == 0)
+            Problem("{}: character \"{}\" does not exist", where, id);
+    }
+
+    template <typename List>
+    void AddIds(const List& list) {
+        for (const auto& record : list) items_.insert(record.ID);
+    }
+
+    void CollectIds() {
+        if (auto c = Get<BuildingsConfig>()) AddIds(c->Buildings);
+        if (auto c = Get<ObstaclesConfig>()) AddIds(c->Obstacles);
+        if (auto c = Get<QuestElementsConfig>()) AddIds(c->QuestElements);
+        if (auto c = Get<ChestsConfig>()) AddIds(c->Chests);
+        if (auto c = Get<CharactersConfig>()) AddIds(c->Characters);
+        if (auto c = Get<CollectablesConfig>()) AddIds(c->Collectables);
+        if (auto c = Get<SpecialWorkersConfig>()) AddIds(c->Workers);
+        if (auto c = Get<BoostersMirrorConfig>()) AddIds(c->Boosters);
+        if (auto c = Get<MinesConfig>()) AddIds(c->Mines);
+        if (auto c = Get<HousesConfig>()) AddIds(c->Houses);
+        if (auto c = Get<RewardConfig>())
+            for (const auto& r : c->Rewards) rewards_.insert(r.Id);
+        if (auto c = Get<ItemTypesConfig>())
+            for (const auto& t : c->ItemTypes) chains_.insert(t.Id);
+        if (auto c = Get<LocationsConfig>())
+            for (const auto& l : c->Locations) locations_.insert(l.ID);
+        if (auto c = Get<StoryQuestsConfig>())
+            for (const auto& q : c->Quests) quests_.insert(q.QuestId);
+        if (auto c = Get<CharactersQuestsConfig>())
+            for (const auto& q : c->Quests) quests_.insert(q.QuestId);
+        if (auto c = Get<DialogsConfig>())
+            for (const auto& d : c->DialogsData) dialogs_.insert(d.Id);
+    }
+
+    void Rules(const std::string& where, const std::optional<ItemsGenerationRules>& rules) {
+        if (!rules) return;
+        for (std::size_t i = 0; i < rules->GenerationParams.size(); ++i)
+            Item(fmt::format("{} GenerationParams[{}]", where, i), rules->GenerationParams[i].Id);
+    }
+
+    template <typename List>
+    void MergeResults(std::string_view file, const List& list) {
+        for (const auto& record : list) Item(fmt::format("{}: \"{}\" MergeResultId", file, record.ID), record.MergeResultId);
+    }
+
+    void CheckItems() {
+        if (auto c = Get<BuildingsConfig>()) {
+            MergeResults("Buildings.json", c->Buildings);
+            for (const auto& b : c->Buildings) Rules(fmt::format("Buildings.json: \"{}\"", b.ID), b.ItemsGenerationRules);
+        }
+        if (auto c = Get<ChestsConfig>()) {
+            MergeResults("Chests.json", c->Chests);
+            for (const auto& b : c->Chests) Rules(fmt::format("Chests.json: \"{}\"", b.ID), b.ItemsGenerationRules);
+        }
+        if (auto c = Get<ObstaclesConfig>()) {
+            MergeResults("Obstacles.json", c->Obstacles);
+            for (const auto& o : c->Obstacles)
+                for (std::size_t i = 0; i < o.ObstacleStates.size(); ++i)
+                    Rules(fmt::format("Obstacles.json: \"{}\" ObstacleStates[{}]", o.ID, i), o.ObstacleStates[i].GeneratedItems);
+        }
+        if (auto c = Get<MinesConfig>()) {
+            MergeResults("Mines.json", c->Mines);
+            for (const auto& m : c->Mines) {
+                for (std::size_t i = 0; i < m.States.size(); ++i)
+                    Rules(fmt::format("Mines.json: \"{}\" States[{}]", m.ID, i), m.States[i].GeneratedItems);
+                Rules(fmt::format("Mines.json: \"{}\" DestroyState", m.ID), m.DestroyState.GeneratedItems);
+            }
+        }
+        if (auto c = Get<HousesConfig>()) {
+            MergeResults("Houses.json", c->Houses);
+            for (const auto& h : c->Houses)
+                for (std::size_t i = 0; i < h.GenerationStages.size(); ++i)
+                    Rules(fmt::format("Houses.json: \"{}\" GenerationStages[{}]", h.ID, i),
+                          h.GenerationStages[i].ItemsGenerationRules);
+        }
+        if (auto c = Get<QuestElementsConfig>()) MergeResults("QuestElements.json", c->QuestElements);
+        if (auto c = Get<CharactersConfig>()) {
+            MergeResults("Characters.json", c->Characters);
+            for (const auto& ch : c->Characters)
+                Item(fmt::format("Characters.json: \"{}\" ConvertItemId", ch.ID), ch.ConvertItemId);
+        }
+        if (auto c = Get<CollectablesConfig>()) {
+            MergeResults("Collectables.json", c->Collectables);
+            for (const auto& col : c->Collectables)
+                Reward(fmt::format("Collectables.json: \"{}\" RewardId", col.ID), col.RewardId);
+        }
+        if (auto c = Get<FirefliesConfig>()) Rules("FirefliesData.json: GenerationRules", c->GenerationRules);
+        if (auto c = Get<ItemGenerationConfiguration>())
+            for (const auto& rule : c->ItemsGenerationRules) Item("ItemsGenerationConfiguration.json: rule", rule.Id);
+        if (auto c = Get<SpecialWorkersConfig>()) {
+            Item("SpecialWorkers.json: SpecialWorkerId", c->SpecialWorkerId);
+            Item("SpecialWorkers.json: GenerateItemId", c->GenerateItemId);
+        }
+        if (auto c = Get<BoostersMirrorConfig>()) Item("BoostersMirrorData.json: BoosterMirrorId", c->BoosterMirrorId);
+        if (auto c = Get<CharactersAvatarConfig>())
+            for (const auto& a : c->Avatars) Character("CharactersAvatar.json: avatar", a.CharacterId);
+    }
+
+    void CheckChains() {
+        const auto types = Get<ItemTypesConfig>();
+        if (!types) return;
+        for (const auto& chain : types->ItemTypes) {
+            for (std::size_t i = 0; i < chain.ItemIds.size(); ++i) {
+                const std::string where = fmt::format("ItemTypesData.json: chain \"{}\" ItemIds[{}]", chain.Id, i);
+                const std::string& id = chain.ItemIds[i];
+                if (items_.count(id) == 0) {
+                    Problem("{}: map item \"{}\" does not exist", where, id);
+                    continue;
+                }
+                if (i + 1 >= chain.ItemIds.size()) continue;
+                const auto record = configs_.GetObjectDataById(id);
+                if (record && record->Mergeable && record->MergeResultId != chain.ItemIds[i + 1])
+                    Problem("{}: \"{}\" merges into \"{}\", but the chain's next stage is \"{}\"", where, id,
+                            record->MergeResultId, chain.ItemIds[i + 1]);
+            }
+        }
+        Item("ItemTypesData.json: MinSearchableEnergyItemId", types->MinSearchableEnergyItemId);
+        Item("ItemTypesData.json: MinSearchableHardCurrencyItemId", types->MinSearchableHardCurrencyItemId);
+        Item("ItemTypesData.json: MinSearchableSoftCurrencyItemId", types->MinSearchableSoftCurrencyItemId);
+        Item("ItemTypesData.json: MinSearchableLocationCurrencyItemId", types->MinSearchableLocationCurrencyItemId);
+        if (auto vfx = Get<VfxConfig>())
+            for (const auto& entry : vfx->MergeVfxTypeData) Chain("VfxData.json: MergeVfxTypeData", entry.ItemTypeId);
+    }
+
+    void CheckMapAndLocations() {
+        if (auto locations = Get<LocationsConfig>()) {
+            Chain("Locations.json: LocationCurrencyId", locations->LocationCurrencyId);
+            for (const auto& l : locations->Locations)
+                Item(fmt::format("Locations.json: \"{}\" RequiredObjectToUnlock", l.ID), l.RequiredObjectToUnlock);
+        }
+        const auto map = Get<MapData>();
+        if (!map) return;
+        std::set<std::pair<int, int>> seen;
+        for (std::size_t i = 0; i < map->Cells.size(); ++i) {
+            const CellInfo& cell = map->Cells[i];
+            const std::string where = fmt::format("MapData.json: Cells[{}] ({})", i, cell.CellCoordinates.ToString());
+            if (cell.CellCoordinates.X < map->MinX || cell.CellCoordinates.Y < map->MinY)
+                Problem("{}: the cell lies outside the map bounds (MinX {}, MinY {})", where, map->MinX, map->MinY);
+            if (!seen.insert({cell.CellCoordinates.X, cell.CellCoordinates.Y}).second)
+                Problem("{}: the cell is listed twice", where);
+            if (cell.LocationId.empty()) Problem("{}: the cell has no location", where);
+            Location(where, cell.LocationId);
+        }
+        for (const auto& [locationId, position] : map->LockIconsPositions) {
+            Location("MapData.json: LockIconsPositions", locationId);
+            if (seen.count({position.X, position.Y}) == 0)
+                Problem("MapData.json: LockIconsPositions \"{}\": cell ({}) is not a map cell", locationId, position.ToString());
+        }
+    }
+
+    void RewardItem(const std::string& where, const std::shared_ptr<RT::IRewardItem>& item) {
+        if (!item) {
+            Problem("{}: no reward item", where);
+            return;
+        }
+        if (const auto* map = dynamic_cast<const RT::MapItemReward*>(item.get())) Item(where, map->MapItemId);
+        if (const auto* bonus = dynamic_cast<const RT::HardCurrencyBonusReward*>(item.get()))
+            RewardItem(where + " BonusReward", bonus->BonusReward);
+    }
+
+    void CheckRewards() {
+        if (auto c = Get<RewardConfig>())
+            for (const auto& reward : c->Rewards)
+                for (std::size_t i = 0; i < reward.RewardItems.size(); ++i)
+                    RewardItem(fmt::format("GameRewards.json: reward \"{}\" RewardsItems[{}]", reward.Id, i),
+                               reward.RewardItems[i]);
+        if (auto c = Get<DiscoveriesRewardConfig>()) {
+            Reward("DiscoveriesRewardData.json: DefaultRewardData", c->DefaultRewardData.RewardId);
+            for (const auto& entry : c->DiscoveriesRewardData) {
+                Item("DiscoveriesRewardData.json: entry", entry.Id);
+                Reward(fmt::format("DiscoveriesRewardData.json: \"{}\"", entry.Id), entry.RewardId);
+            }
+        }
+        if (auto c = Get<Models::Designs::Levels::LevelConfiguration>())
+            for (const auto& level : c->LevelInfos)
+                Reward(fmt::format("LevelConfiguration.json: level {} RewardsId", level.Level), level.RewardsId);
+        if (auto c = Get<MidasTouchConfig>()) {
+            Quest("MidasTouchData.json: UnlockQuestId", c->UnlockQuestId);
+            for (const auto& conversion : c->ConversionsData) {
+                Item("MidasTouchData.json: ConversionsData", conversion.MapItemId);
+                Reward(fmt::format("MidasTouchData.json: \"{}\"", conversion.MapItemId), conversion.RewardId);
+            }
+        }
+        if (auto c = Get<EnergyBonus::EnergyBonusConfig>())
+            for (const auto& entry : c->EnergyBonusRewards)
+                Reward(fmt::format("EnergyBonus.json: \"{}\"", entry.Id), entry.RewardId);
+    }
+
+    void Condition(const std::string& where, const std::shared_ptr<Quests::QuestCondition>& condition) {
+        using namespace ConfigsData::Quests;
+        if (!condition) return;
+        const QuestCondition* c = condition.get();
+        if (auto* k = dynamic_cast<const RequiredItemQuestCondition*>(c)) Item(where, k->ItemId);
+        if (auto* k = dynamic_cast<const RequiredItemsOnFieldQuestCondition*>(c)) Item(where, k->ItemDesignModelId);
+        if (auto* k = dynamic_cast<const ObstacleDestroyQuestCondition*>(c))
+            for (const auto& id : k->ObstacleIds) Item(where, id);
+        if (auto* k = dynamic_cast<const ChestOpenQuestCondition*>(c)) Item(where, k->ChestId);
+        if (auto* k = dynamic_cast<const RequiredQuestCompletionQuestCondition*>(c)) Quest(where, k->RequiredQuestId);
+        if (auto* k = dynamic_cast<const CompleteCharactersQuestsQuestCondition*>(c)) Character(where, k->CharacterId);
+        if (auto* k = dynamic_cast<const RequiredLocationQuestCondition*>(c)) Location(where, k->LocationId);
+    }
+
+    void QuestCommon(const std::string& where, const Quests::QuestData& quest) {
+        for (std::size_t i = 0; i < quest.QuestCompletionConditions.size(); ++i)
+            Condition(fmt::format("{} QuestCompletionConditions[{}]", where, i), quest.QuestCompletionConditions[i]);
+        Condition(where + " QuestUnlockCondition", quest.QuestUnlockCondition);
+        Reward(where + " RewardsId", quest.RewardsId);
+    }
+
+    void CheckQuests() {
+        if (auto c = Get<StoryQuestsConfig>())
+            for (const auto& quest : c->Quests) {
+                const std::string where = fmt::format("StoryQuests.json: quest \"{}\"", quest.QuestId);
+                QuestCommon(where, quest);
+                Dialog(where + " ReceiveDialogId", quest.ReceiveDialogId);
+                Dialog(where + " CompleteDialogId", quest.CompleteDialogId);
+            }
+        if (auto c = Get<CharactersQuestsConfig>())
+            for (const auto& quest : c->Quests) {
+                const std::string where = fmt::format("CharactersQuests.json: quest \"{}\"", quest.QuestId);
+                QuestCommon(where, quest);
+                Character(where + " CharacterDesignModelId", quest.CharacterDesignModelId);
+            }
+    }
+
+    void CheckDialogs() {
+        const auto c = Get<DialogsConfig>();
+        if (!c) return;
+        for (const auto& dialog : c->DialogsData) {
+            const std::string where = fmt::format("DialogsData.json: dialog \"{}\"", dialog.Id);
+            std::set<std::string> actors;
+            for (const auto& actor : dialog.ActingCharacters) {
+                actors.insert(actor.ActorId);
+                Character(where + " ActingCharacters", actor.ActorId);
+            }
+            for (std::size_t i = 0; i < dialog.DialogSequence.size(); ++i) {
+                const auto& part = dialog.DialogSequence[i];
+                if (actors.count(part.ActorId) == 0)
+                    Problem("{} DialogSequence[{}]: speaker \"{}\" is not an acting character", where, i, part.ActorId);
+                Item(fmt::format("{} DialogSequence[{}] ThinkingBubbleItem", where, i), part.ThinkingBubbleItem);
+            }
+        }
+    }
+
+    void CheckDailyTasks() {
+        using namespace ConfigsData::DailyTasks::Requirements;
+        const auto c = Get<DailyTasks::DailyTasksConfig>();
+        if (!c) return;
+        for (const auto& task : c->DailyTasks) {
+            const std::string where = fmt::format("DailyTasks.json: task \"{}\"", task.Id);
+            Reward(where + " RewardId", task.RewardId);
+            const DailyTaskRequirementData* requirement = task.RequirementData.get();
+            if (requirement == nullptr || typeid(*requirement) == typeid(DailyTaskRequirementData))
+                Problem("{}: RequirementData names no requirement kind", where);
+            if (auto* k = dynamic_cast<const OpenChestsRequirementData*>(requirement)) Item(where, k->ChestId);
+            if (auto* k = dynamic_cast<const DestroyObstaclesRequirementData*>(requirement)) Item(where, k->ObstacleId);
+        }
+    }
+
+    void CheckSoftTutorials() {
+        using namespace ConfigsData::Tutorial;
+        const auto c = Get<SoftTutorialConfig>();
+        if (!c) return;
+        for (const auto& tutorial : c->SoftTutorials) {
+            const std::string where = fmt::format("SoftTutorials.json: tutorial \"{}\"", tutorial.Id);
+            const auto* unlock = tutorial.UnlockCondition.get();
+            if (auto* k = dynamic_cast<const FirstItemAppearanceSoftTutorialUnlockCondition*>(unlock)) Item(where, k->ItemDesignId);
+            if (auto* k = dynamic_cast<const CollectItemSoftTutorialUnlockCondition*>(unlock)) Item(where, k->ItemDesignId);
+            if (auto* k = dynamic_cast<const PurchaseLocationSoftTutorialUnlockCondition*>(unlock)) Location(where, k->LocationId);
+            if (auto* k = dynamic_cast<const OutOfEnergySoftTutorialUnlockCondition*>(unlock)) Chain(where, k->EnergyCollectionId);
+            if (auto* k = dynamic_cast<const StoryQuestCompleteUnlockCondition*>(unlock)) Quest(where, k->QuestId);
+            for (std::size_t i = 0; i < tutorial.TutorialSteps.size(); ++i) {
+                const std::string step = fmt::format("{} TutorialSteps[{}]", where, i);
+                const auto* s = tutorial.TutorialSteps[i].StepCompleteCondition.get();
+                if (auto* k = dynamic_cast<const ClickOnMapItemSoftTutorialStepCompleteCondition*>(s)) Item(step, k->MapItemId);
+                if (auto* k = dynamic_cast<const CollectItemSoftTutorialStepCompleteCondition*>(s)) Chain(step, k->ItemsTypeId);
+                if (auto* k = dynamic_cast<const ObstacleClickSoftTutorialStepCompleteCondition*>(s)) {
+                    Item(step, k->ObstacleId);
+                    Location(step, k->LocationId);
+                }
+                if (auto* k = dynamic_cast<const ObstacleStartDecreaseSoftTutorialStepCompleteCondition*>(s)) Item(step, k->ObstacleId);
+                if (auto* k = dynamic_cast<const ObstacleGenerateSoftTutorialStepCompleteCondition*>(s)) Item(step, k->ObstacleId);
+                if (auto* k = dynamic_cast<const PurchaseLocationSoftTutorialStepCompleteCondition*>(s)) Location(step, k->LocationId);
+                if (auto* k = dynamic_cast<const OpenQuestsWindowSoftTutorialStepCompleteCondition*>(s)) Character(step, k->CharacterId);
+                if (auto* k = dynamic_cast<const CollectEnergyStepCompleteCondition*>(s)) Chain(step, k->EnergyTypeId);
+            }
+            if (auto* k = dynamic_cast<const RemoveAllObstaclesSoftTutorialCompleteCondition*>(tutorial.CompleteCondition.get())) {
+                Item(where + " CompleteCondition", k->ObstacleId);
+                Location(where + " CompleteCondition", k->LocationId);
+            }
+        }
+    }
+
+    void CheckStore() {
+        using namespace ConfigsData::Store;
+        using namespace ConfigsData::Store::Packs;
+        std::set<std::string> placements;
+        if (auto ads = Get<Ads::AdPlacementsConfig>()) {
+            for (const auto& p : ads->Placements) {
+                if (!placements.insert(p.PlacementId).second)
+                    Problem("AdPlacements.json: placement \"{}\" is listed twice", p.PlacementId);
+                Quest(fmt::format("AdPlacements.json: \"{}\" RequiredFinishedQuestId", p.PlacementId), p.RequiredFinishedQuestId);
+                Item(fmt::format("AdPlacements.json: \"{}\" RequiredUnlockedItemDesignId", p.PlacementId),
+                     p.RequiredUnlockedItemDesignId);
+            }
+        }
+        if (auto prefabs = Get<ShopPackPrefabsConfig>()) {
+            std::set<std::string> keys;
+            for (const auto& row : prefabs->ShopPackPrefabsReferences)
+                if (!keys.insert(row.Key).second) Problem("ShopPackPrefabsData.json: key \"{}\" is listed twice", row.Key);
+        }
+        const auto store = Get<StoreConfiguration>();
+        if (!store) return;
+        std::set<std::string> ids;
+        for (const auto& pack : store->Packs) {
+            const std::string where = fmt::format("StoreData.json: pack \"{}\" ({})", pack->Id, pack->TypeName());
+            if (!ids.insert(pack->Id).second) Problem("{}: the id is listed twice", where);
+            if (auto* rewardless = dynamic_cast<const RewardlessPurchasePack*>(pack.get())) {
+                RewardItem(where + " RewardItem", rewardless->RewardItem);
+                continue;
+            }
+            if (dynamic_cast<const ComingSoonPack*>(pack.get()) == nullptr) Reward(where + " RewardId", pack->RewardId);
+            if (auto* ad = dynamic_cast<const AdPurchasePack*>(pack.get()); ad && placements.count(ad->Placement) == 0)
+                Problem("{}: ad placement \"{}\" is not in AdPlacements.json", where, ad->Placement);
+            for (const std::string& id : [&] {
+                     if (auto* bonus = dynamic_cast<const EnergyBonusShopPackData*>(pack.get())) return bonus->Rewards;
+                     return std::vector<std::string>{};
+                 }())
+                Reward(where + " Rewards", id);
+        }
+    }
+
+    void CheckSettings() {
+        if (auto languages = Get<Models::Languages::LanguagesConfiguration>()) {
+            int defaults = 0;
+            for (const auto& language : languages->Languages) defaults += language.Default ? 1 : 0;
+            if (defaults != 1) Problem("LanguagesConfiguration.json: {} languages are marked Default; exactly one must be", defaults);
+        }
+    }
+
+    const ConfigurationProvider& configs_;
+    std::set<std::string> items_, rewards_, chains_, locations_, quests_, dialogs_;
+    std::vector<std::string> problems_;
+};
+
+// A source that is already read.
+class ListedSource final : public IConfigSource {
+public:
+    explicit ListedSource(std::vector<ConfigAsset> assets) : assets_(std::move(assets)) {}
+    engine::Task<ConfigAssetsResult> LoadConfigAssets() override { co_return assets_; }
+
+private:
+    std::vector<ConfigAsset> assets_;
+};
+
+}  // namespace
+
+std::vector<std::string> CheckConfigurations(const ConfigurationProvider& configs) { return Checker(configs).Run(); }
+
+int RunDataCheck(const std::filesystem::path& assetsDir, std::ostream& out) {
+    FolderConfigSource folder(assetsDir / "Configs");
+    auto assets = folder.ReadAll();
+    if (!assets) {
+        out << "check-data: " << assets.error() << "\n";
+        return 1;
+    }
+    std::vector<std::string> problems;
+    std::set<std::string> names;
+    for (const ConfigAsset& asset : *assets) names.insert(asset.name + ".json");
+    for (const ConfigFileRow& row : ConfigFileTable())
+        if (names.count(row.fileName) == 0) problems.push_back(row.fileName + ": the file is missing");
+
+    // Read through the data folder exactly as the game does, in a folder of our own.
+    std::error_code error;
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::filesystem::path dataFolder =
+        std::filesystem::temp_directory_path(error) / fmt::format("merge-check-data-{}", stamp);
+    ListedSource source(*assets);
+    ConfigurationProvider configs(source, dataFolder, nullptr, 0.0);
+    const bool loaded = configs.CopyToDataFolder(*assets) && configs.DeserializeAll(*assets);
+    std::filesystem::remove_all(dataFolder, error);
+    if (!loaded) problems.push_back(configs.LastError());
+    else
+        for (std::string& problem : CheckConfigurations(configs)) problems.push_back(std::move(problem));
+
+    for (const std::string& problem : problems) out << "broken: " << problem << "\n";
+    if (problems.empty()) {
+        out << "check-data: " << assets->size() << " configuration files, every reference is sound\n";
+        return 0;
+    }
+    out << "check-data: " << problems.size() << " problem(s) in " << (assetsDir / "Configs").string() << "\n";
+    return 1;
+}
+
+int RunDataCheck(const std::filesystem::path& assetsDir) { return RunDataCheck(assetsDir, std::cout); }
+
+}  // namespace App::Checker

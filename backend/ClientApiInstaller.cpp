@@ -1,0 +1,27 @@
+#include "backend/ClientApiInstaller.hpp"
+
+#include "app/localdata/GuidGenerator.hpp"
+#include "backend/ApiRequestQueue.hpp"
+#include "backend/LoginClientApi.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "platform/backend/IBackendClient.hpp"
+
+namespace Installers {
+
+void ClientApiInstaller::InstallBindings(engine::di::Container& container) {
+    using engine::di::Container;
+    container.BindInterfacesAndSelfTo<::ClientApi::ApiRequestQueue>().FromFactory([](Container& c) {
+        return std::make_shared<::ClientApi::ApiRequestQueue>(*c.Resolve<platform::backend::IBackendClient>(),
+                                                              *c.Resolve<engine::SignalBus>(),
+                                                              *c.Resolve<Core::Services::IGuidGenerator>());
+    });
+    container.BindInterfacesAndSelfTo<::ClientApi::LoginClientApi>().FromFactory([](Container& c) {
+        return std::make_shared<::ClientApi::LoginClientApi>(*c.Resolve<::ClientApi::ApiRequestQueue>(),
+                                                             *c.Resolve<platform::backend::IBackendClient>());
+    });
+    // CurrencyClientApi, UserProfileClientApi, TutorialClientApi, FieldClientApi, WorkerClientApi,
+    // LocationsClientApi, QuestsClientApi, DiscoveriesClientApi, FirefliesClientApi, StoreClientApi,
+    // AdsClientApi, DailyTasksClientApi, TitleDataClientApi, DronesClientApi, OffersClientApi.
+}
+
+}  // namespace Installers

@@ -1,0 +1,117 @@
+// Round trip of one server function call through the game's client: the request queue's late
+// pass starts it, the transport answers in a later frame, the client reads the typed answer.
+// Frames are pumped in a loop until the answer is in; over HTTP the loop spins on real time.
+
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+
+#include "app/localdata/GuidGenerator.hpp"
+#include "app/signals/UiSignals.hpp"
+#include "backend/ApiRequestQueue.hpp"
+#include "backend/LoginClientApi.hpp"
+#include "engine/core/Clock.hpp"
+#include "engine/core/FrameLoop.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "engine/tasks/Scheduler.hpp"
+#include "platform/backend/EmbeddedBackendClient.hpp"
+#include "platform/backend/HttpBackendClient.hpp"
+#include "server/GameServer.hpp"
+#include "server/HttpService.hpp"
+#include "server/Log.hpp"
+
+namespace {
+
+class ClientRig {
+public:
+    explicit ClientRig(bool http) {
+        server::log::SetLevel(spdlog::level::warn);
+        engine::log::Configure(engine::log::Level::Warning);
+        dataDir_ = std::filesystem::temp_directory_path() / ("merge-client-bench-" + std::to_string(std::random_device{}()));
+        server::GameServer::Config config;
+        config.dataDir = dataDir_;
+        config.designDir = std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
+        server_ = std::make_shared<server::GameServer>(std::move(config));
+        if (http) {
+            std::signal(SIGPIPE, SIG_IGN);
+            service_ = std::make_unique<server::HttpService>(*server_, server::HttpService::Settings{0, 1, 1024 * 1024});
+            service_->Start();
+            platform::backend::HttpBackendClient::Settings settings;
+            settings.url = "http://127.0.0.1:" + std::to_string(service_->Port());
+            backend_ = platform::backend::HttpBackendClient::Create(loop_, settings);
+        } else {
+            backend_ = std::make_unique<platform::backend::EmbeddedBackendClient>(loop_, server_);
+        }
+        bus_.DeclareSignal<Signals::UI::ShowWindowSignal>().OptionalSubscriber();
+        queue_ = std::make_unique<ClientApi::ApiRequestQueue>(*backend_, bus_, guids_);
+        loop_.Add(engine::FramePhase::Coroutines, [this](const engine::FrameTime& f) { scheduler_.RunFrame(f); });
+        loop_.Add(engine::FramePhase::LateUpdate, [this](const engine::FrameTime&) { queue_->LateTick(); });
+        ClientApi::LoginClientApi login(*queue_, *backend_);
+        bool done = false;
+        login.Login("bench-device", [&](const std::string&, const ClientApi::LoginClientModel&) { done = true; }, nullptr);
+        while (!done) Frame();
+    }
+    ~ClientRig() {
+        queue_.reset();
+        backend_.reset();
+        if (service_) service_->Stop();
+        server_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+
+    void Frame() {
+        clock_.Advance(1.0 / 60.0);
+        loop_.Step();
+    }
+    // One getUserProfile through the queue; returns the frames it took.
+    int RoundTrip() {
+        bool answered = false;
+        platform::backend::ExecuteFunctionRequest request;
+        request.FunctionName = "getUserProfile";
+        queue_->ExecuteCloudScript(
+            request, [&](const platform::backend::ExecuteFunctionResult&) { answered = true; },
+            [&](const platform::backend::BackendFailure&) { answered = true; });
+        int frames = 0;
+        while (!answered) {
+            Frame();
+            ++frames;
+        }
+        // The release happens in the answer's frame; one more late pass leaves the queue idle.
+        return frames;
+    }
+
+private:
+    std::filesystem::path dataDir_;
+    engine::ManualClock clock_;
+    engine::FrameLoop loop_{clock_};
+    engine::Scheduler scheduler_;
+    engine::Scheduler::ScopedCurrent current_{scheduler_};
+    engine::SignalBus bus_;
+    Core::Services::GuidGenerator guids_;
+    std::shared_ptr<server::GameServer> server_;
+    std::unique_ptr<server::HttpService> service_;
+    std::unique_ptr<platform::backend::IBackendClient> backend_;
+    std::unique_ptr<ClientApi::ApiRequestQueue> queue_;
+};
+
+void BM_ClientRoundTripEmbedded(benchmark::State& state) {
+    ClientRig rig(false);
+    std::int64_t frames = 0;
+    for (auto _ : state) frames += rig.RoundTrip();
+    state.counters["frames/call"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ClientRoundTripEmbedded);
+
+void BM_ClientRoundTripHttp(benchmark::State& state) {
+    ClientRig rig(true);
+    std::int64_t frames = 0;
+    for (auto _ : state) frames += rig.RoundTrip();
+    state.counters["frames/call"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ClientRoundTripHttp);
+
+}  // namespace

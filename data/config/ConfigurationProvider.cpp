@@ -1,0 +1,234 @@
+#include "data/config/ConfigurationProvider.hpp"
+
+#include "data/config/MapConfigs.hpp"
+#include "data/config/PresentationConfigs.hpp"
+#include "data/titledata/TitleDataProvider.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/tasks/Awaitables.hpp"
+#include "field/GridCoordinatesConverter.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace ConfigsData {
+
+namespace {
+
+// A text asset's name must be a plain file name: it becomes a path in the data folder.
+bool IsPlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of("/\\:") == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+template <typename Config, typename Record>
+std::shared_ptr<const BaseFieldObjectData> Alias(const std::shared_ptr<const Config>& config, const Record* record) {
+    if (!config || record == nullptr) return nullptr;
+    return std::shared_ptr<const BaseFieldObjectData>(config, record);
+}
+
+template <typename Config, typename Lookup>
+std::shared_ptr<const BaseFieldObjectData> Try(const std::shared_ptr<const Config>& config, Lookup lookup,
+                                               std::string_view id) {
+    if (!config) return nullptr;
+    return Alias(config, ((*config).*lookup)(id));
+}
+
+template <typename List>
+bool TryToGenerateIn(const List& records, std::string_view itemId, std::string& dataId) {
+    std::vector<const IItemsGenerator*> generators;
+    generators.reserve(records.size());
+    for (const auto& record : records) generators.push_back(&record);
+    return ConfigurationProvider::TryToGenerate(generators, itemId, dataId);
+}
+
+}  // namespace
+
+ConfigurationProvider::ConfigurationProvider(IConfigSource& source, std::filesystem::path persistentDataFolder,
+                                             const TitleData::TitleDataProvider* titleData, double copyDelaySeconds)
+    : source_(source),
+      configsRuntimePath_(std::move(persistentDataFolder)),
+      titleDataProvider_(titleData),
+      copyDelaySeconds_(copyDelaySeconds) {}
+
+bool ConfigurationProvider::Fail(std::string message) {
+    engine::log::Error("ConfigurationProvider: {}", message);
+    lastError_ = std::move(message);
+    return false;
+}
+
+engine::Task<bool> ConfigurationProvider::LoadConfigs() {
+    lastError_.clear();
+    auto request = source_.LoadConfigAssets();
+    ConfigAssetsResult assets = co_await request;
+    if (!assets) co_return Fail("loading the \"Configs\" assets failed: " + assets.error());
+    if (!CopyToDataFolder(*assets)) co_return false;
+    if (copyDelaySeconds_ > 0.0) {
+        auto wait = engine::Delay(copyDelaySeconds_);
+        co_await wait;
+    }
+    co_return DeserializeAll(*assets);
+}
+
+bool ConfigurationProvider::CopyToDataFolder(const std::vector<ConfigAsset>& assets) {
+    std::error_code error;
+    std::filesystem::create_directories(configsRuntimePath_, error);
+    if (error) return Fail("cannot create " + configsRuntimePath_.string() + ": " + error.message());
+    for (const ConfigAsset& asset : assets) {
+        if (!IsPlainFileName(asset.name)) return Fail("\"" + asset.name + "\" is not a plain file name");
+        const std::filesystem::path path = configsRuntimePath_ / (asset.name + ".json");
+        std::filesystem::remove(path, error);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(asset.text.data(), static_cast<std::streamsize>(asset.text.size()));
+        out.close();
+        if (!out) return Fail("cannot write " + path.string());
+    }
+    return true;
+}
+
+bool ConfigurationProvider::DeserializeAll(const std::vector<ConfigAsset>& assets) {
+    lastError_.clear();
+    // Read everything first and store only when every file was sound, so a failed load leaves
+    // the configuration of the previous load in force as a whole.
+    std::unordered_map<std::type_index, std::shared_ptr<BaseConfig>> staged;
+    for (const ConfigAsset& asset : assets) {
+        auto config = ReadConfig(asset.name);
+        if (!config) return Fail(std::move(config.error()));
+        staged.insert_or_assign(std::type_index(typeid(**config)), std::move(*config));
+    }
+    for (const ConfigFileRow& row : ConfigFileTable())
+        if (staged.count(row.type) == 0)
+            engine::log::Error("ConfigurationProvider: {} is missing; there is no {}", row.fileName, row.className);
+    configurations_ = std::move(staged);
+    if (const auto map = GetConfiguration<MapData>()) Game::Map::GridCoordinatesConverter::SetStartPoint(map->MinX, map->MinY);
+    return true;
+}
+
+tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::ReadConfig(const std::string& configName) const {
+    engine::log::Info("Deserializing config: {} ", configName);
+    const std::string fileName = configName + ".json";
+    const ConfigFileRow* row = FindConfigFile(fileName);
+    if (row == nullptr) return tl::unexpected(fileName + ": the file table has no row for this file");
+    auto config = LoadConfiguration(configsRuntimePath_ / fileName, row->type);
+    if (!config) return config;
+    (*config)->Initialize();
+    return config;
+}
+
+bool ConfigurationProvider::DeserializeConfigFromPersistentData(const std::string& configName) {
+    auto config = ReadConfig(configName);
+    if (!config) return Fail(std::move(config.error()));
+    configurations_.insert_or_assign(std::type_index(typeid(**config)), std::move(*config));
+    return true;
+}
+
+tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::LoadConfiguration(
+    const std::filesystem::path& configPath, std::type_index type) const {
+    const std::string fileName = configPath.filename().string();
+    const ConfigFileRow* row = nullptr;
+    for (const ConfigFileRow& candidate : ConfigFileTable())
+        if (candidate.type == type) row = &candidate;
+    if (row == nullptr) return tl::unexpected(fileName + ": not a configuration class of the file table");
+    std::ifstream in(configPath, std::ios::binary);
+    if (!in) return tl::unexpected(fileName + ": cannot read " + configPath.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto doc = Data::Json::ParseJson(text.str(), fileName);
+    if (!doc) return tl::unexpected(std::move(doc.error()));
+    if (!doc->is_object()) return tl::unexpected(fileName + ": expected an object");
+    std::shared_ptr<BaseConfig> config = row->make();
+    auto read = Data::Json::ReadInto(*doc, fileName, *config);
+    if (!read) return tl::unexpected(std::move(read.error()));
+    return config;
+}
+
+std::shared_ptr<const BaseFieldObjectData> ConfigurationProvider::GetObjectDataById(std::string_view itemId) const {
+    const TitleData::TitleDataProvider* title = titleDataProvider_;
+    auto local = [this]<typename T>(std::type_identity<T>) { return std::shared_ptr<const T>(GetConfiguration<T>()); };
+
+    std::shared_ptr<const BaseFieldObjectData> found;
+    auto attempt = [&](auto config, auto lookup) {
+        if (!found) found = Try(config, lookup, itemId);
+    };
+    if (title) attempt(title->GetBuildingsConfig(), &BuildingsConfig::GetBuildingData);
+    attempt(local(std::type_identity<BuildingsConfig>{}), &BuildingsConfig::GetBuildingData);
+    if (title) attempt(title->GetObstaclesConfig(), &ObstaclesConfig::GetObstacleData);
+    attempt(local(std::type_identity<ObstaclesConfig>{}), &ObstaclesConfig::GetObstacleData);
+    if (title) attempt(title->GetQuestElementsConfig(), &QuestElementsConfig::GetQuestElementData);
+    attempt(local(std::type_identity<QuestElementsConfig>{}), &QuestElementsConfig::GetQuestElementData);
+    if (title) attempt(title->GetChestsConfig(), &ChestsConfig::GetChestData);
+    attempt(local(std::type_identity<ChestsConfig>{}), &ChestsConfig::GetChestData);
+    if (title) attempt(title->GetCharactersConfig(), &CharactersConfig::GetCharacterData);
+    attempt(local(std::type_identity<CharactersConfig>{}), &CharactersConfig::GetCharacterData);
+    attempt(local(std::type_identity<CollectablesConfig>{}), &CollectablesConfig::GetCollectableData);
+    attempt(local(std::type_identity<SpecialWorkersConfig>{}), &SpecialWorkersConfig::GetSpecialWorkersData);
+    attempt(local(std::type_identity<BoostersMirrorConfig>{}), &BoostersMirrorConfig::GetBoosterMirrorData);
+    if (title) attempt(title->GetMinesConfig(), &MinesConfig::GetMineData);
+    attempt(local(std::type_identity<MinesConfig>{}), &MinesConfig::GetMineData);
+    // Houses are looked up locally only, although they also arrive as title data.
+    attempt(local(std::type_identity<HousesConfig>{}), &HousesConfig::GetHouseData);
+    if (!found) engine::log::Error("Object with id {} was not found in configs", itemId);
+    return found;
+}
+
+std::shared_ptr<const ItemsGenerationRules> ConfigurationProvider::GetGenerationRulesById(std::string_view itemDesignId,
+                                                                                          int stateIndex) const {
+    const auto record = GetObjectDataById(itemDesignId);
+    if (!record) return nullptr;
+    const std::optional<ItemsGenerationRules>* rules = nullptr;
+    if (const auto* building = dynamic_cast<const BuildingData*>(record.get())) {
+        rules = &building->ItemsGenerationRules;
+    } else if (const auto* chest = dynamic_cast<const ChestData*>(record.get())) {
+        rules = &chest->ItemsGenerationRules;
+    } else if (const auto* obstacle = dynamic_cast<const ObstacleData*>(record.get())) {
+        if (stateIndex >= 0 && static_cast<std::size_t>(stateIndex) < obstacle->ObstacleStates.size())
+            rules = &obstacle->ObstacleStates[static_cast<std::size_t>(stateIndex)].GeneratedItems;
+    } else if (const auto* house = dynamic_cast<const HouseData*>(record.get())) {
+        if (stateIndex >= 0 && static_cast<std::size_t>(stateIndex) < house->GenerationStages.size())
+            rules = &house->GenerationStages[static_cast<std::size_t>(stateIndex)].ItemsGenerationRules;
+    }
+    if (rules == nullptr || !rules->has_value()) return nullptr;
+    return std::shared_ptr<const ItemsGenerationRules>(record, &**rules);
+}
+
+std::optional<std::string> ConfigurationProvider::GetGeneratorDesignId(std::string_view itemDesignId,
+                                                                       bool buildingsOnly) const {
+    std::string id;
+    if (const auto buildings = GetConfiguration<BuildingsConfig>(); buildings && TryToGenerateIn(buildings->Buildings, itemDesignId, id))
+        return id;
+    if (buildingsOnly) return std::nullopt;
+    if (const auto chests = GetConfiguration<ChestsConfig>(); chests && TryToGenerateIn(chests->Chests, itemDesignId, id))
+        return id;
+    if (const auto obstacles = GetConfiguration<ObstaclesConfig>();
+        obstacles && TryToGenerateIn(obstacles->Obstacles, itemDesignId, id))
+        return id;
+    if (const auto houses = GetConfiguration<HousesConfig>(); houses && TryToGenerateIn(houses->Houses, itemDesignId, id))
+        return id;
+    return std::nullopt;
+}
+
+bool ConfigurationProvider::TryGetItemProgression(std::string_view itemDesignId, std::vector<std::string>& result) const {
+    const auto itemTypes = GetConfiguration<ItemTypesConfig>();
+    const ItemTypesData* chain = itemTypes ? itemTypes->GetObjectProgression(itemDesignId) : nullptr;
+    if (chain == nullptr) {
+        result.clear();
+        engine::log::Error("Can't find item's progression! Item's design ID: {}", itemDesignId);
+        return false;
+    }
+    result = chain->ItemIds;
+    return true;
+}
+
+bool ConfigurationProvider::TryToGenerate(const std::vector<const IItemsGenerator*>& generators, std::string_view itemId,
+                                          std::string& dataId) {
+    for (const IItemsGenerator* generator : generators) {
+        if (generator != nullptr && generator->CanGenerateItem(itemId)) {
+            dataId = generator->Id();
+            return true;
+        }
+    }
+    dataId.clear();
+    return false;
+}
+
+}  // namespace ConfigsData

@@ -1,0 +1,97 @@
+#pragma once
+// The single holder of the design configuration. LoadConfigs takes the "Configs" text assets from
+// the config source, copies each into the persistent data folder as <name>.json, and reads each
+// from there into the class the file table names; every service then reads through
+// GetConfiguration<T>() and the cross-family id lookups.
+//
+// Failures: a failed asset request, a file that cannot be written, an asset whose name the table
+// lacks, a file that is not valid JSON or does not match its class (wrong member type, unknown
+// "$type", missing required list) end LoadConfigs as a failure with an error naming the file and
+// the member. Files are read into a staging store that replaces the stored configurations only
+// when every file was sound, so a failed load leaves the previous load's configurations (or none)
+// in force and the grid start point unchanged. A table file that the source lacks is a null
+// configuration with one error line.
+
+#include "data/config/BaseConfig.hpp"
+#include "data/config/ConfigFileTable.hpp"
+#include "data/config/ConfigSource.hpp"
+#include "data/config/FieldObjectData.hpp"
+#include "data/config/ItemsGenerationRules.hpp"
+#include "engine/tasks/Task.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace TitleData {
+class TitleDataProvider;
+}
+
+namespace ConfigsData {
+
+class ConfigurationProvider {
+public:
+    // `persistentDataFolder` is where the files are copied to (ConfigsRuntimePath); `titleData`
+    // may be null (no title data). `copyDelaySeconds` is the wait between copying and reading.
+    ConfigurationProvider(IConfigSource& source, std::filesystem::path persistentDataFolder,
+                          const TitleData::TitleDataProvider* titleData, double copyDelaySeconds = 0.2);
+
+    // True when every file was copied and read.
+    engine::Task<bool> LoadConfigs();
+
+    // The loader's steps, also usable without a task.
+    bool CopyToDataFolder(const std::vector<ConfigAsset>& assets);
+    bool DeserializeAll(const std::vector<ConfigAsset>& assets);
+    // Reads, initializes and stores one configuration from the data folder.
+    bool DeserializeConfigFromPersistentData(const std::string& configName);
+    // Reads one file into the class `type` of the table (not stored, not initialized).
+    tl::expected<std::shared_ptr<BaseConfig>, std::string> LoadConfiguration(const std::filesystem::path& configPath,
+                                                                           std::type_index type) const;
+    template <typename T>
+    tl::expected<std::shared_ptr<T>, std::string> LoadConfiguration(const std::filesystem::path& configPath) const {
+        auto config = LoadConfiguration(configPath, std::type_index(typeid(T)));
+        if (!config) return tl::unexpected(std::move(config.error()));
+        return std::static_pointer_cast<T>(*config);
+    }
+
+    // The stored configuration of table class T; null when none was loaded.
+    template <typename T>
+    std::shared_ptr<T> GetConfiguration() const {
+        const auto it = configurations_.find(std::type_index(typeid(T)));
+        return it == configurations_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+    }
+
+    // The design record of any map item, title data first for buildings, obstacles, quest
+    // elements, chests, characters and mines; null (with an error line) when no family has it.
+    std::shared_ptr<const BaseFieldObjectData> GetObjectDataById(std::string_view itemId) const;
+    // The generation rules of an item in a state; null when there are none.
+    std::shared_ptr<const ItemsGenerationRules> GetGenerationRulesById(std::string_view itemDesignId, int stateIndex) const;
+    // The first local record that can generate the item; none when none can.
+    std::optional<std::string> GetGeneratorDesignId(std::string_view itemDesignId, bool buildingsOnly) const;
+    // The merge chain holding the design id (error line and false when none).
+    bool TryGetItemProgression(std::string_view itemDesignId, std::vector<std::string>& result) const;
+    // The first generator whose CanGenerateItem holds; dataId is its Id, or empty when none.
+    static bool TryToGenerate(const std::vector<const IItemsGenerator*>& generators, std::string_view itemId,
+                              std::string& dataId);
+
+    const std::filesystem::path& ConfigsRuntimePath() const { return configsRuntimePath_; }
+    // The error that ended the last failed load; empty after a successful one.
+    const std::string& LastError() const { return lastError_; }
+
+private:
+    bool Fail(std::string message);
+    tl::expected<std::shared_ptr<BaseConfig>, std::string> ReadConfig(const std::string& configName) const;
+
+    IConfigSource& source_;
+    std::filesystem::path configsRuntimePath_;
+    const TitleData::TitleDataProvider* titleDataProvider_;
+    double copyDelaySeconds_;
+    std::unordered_map<std::type_index, std::shared_ptr<BaseConfig>> configurations_;
+    std::string lastError_;
+};
+
+}  // namespace ConfigsData

@@ -1,0 +1,82 @@
+#include "data/json/JsonReader.hpp"
+
+#include <cctype>
+
+namespace Data::Json {
+
+namespace {
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool IsRootPath(const std::string& path) { return path.find(": ") == std::string::npos; }
+
+}  // namespace
+
+std::string_view TypeNameWithoutModule(std::string_view typeText) {
+    const std::size_t comma = typeText.find(',');
+    std::string_view name = typeText.substr(0, comma);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front()))) name.remove_prefix(1);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.remove_suffix(1);
+    return name;
+}
+
+const nlohmann::json* JsonReader::Find(std::string_view name) const {
+    if (!value_->is_object()) return nullptr;
+    const auto exact = value_->find(name);
+    if (exact != value_->end()) return &*exact;
+    for (auto it = value_->begin(); it != value_->end(); ++it)
+        if (EqualsIgnoreCase(it.key(), name)) return &it.value();
+    return nullptr;
+}
+
+void JsonReader::Fail(const std::string& path, std::string_view what) {
+    throw JsonReadError(path + ": " + std::string(what));
+}
+
+std::string JsonReader::MemberPath(std::string_view name) const {
+    return path_ + (IsRootPath(path_) ? ": " : ".") + std::string(name);
+}
+
+std::string JsonReader::IndexPath(std::size_t index) const {
+    return path_ + (IsRootPath(path_) ? ": " : "") + "[" + std::to_string(index) + "]";
+}
+
+void JsonReader::ExpectObject() const {
+    if (!value_->is_object()) Fail("expected an object");
+}
+
+const nlohmann::json& JsonReader::ListValues() const {
+    if (value_->is_array()) return *value_;
+    if (value_->is_object()) {
+        const auto values = value_->find("$values");
+        if (values != value_->end()) {
+            if (!values->is_array()) Fail(MemberPath("$values"), "expected an array");
+            return *values;
+        }
+    }
+    Fail("expected an array");
+}
+
+void ReadDateTime(JsonReader& reader, Core::DateTime& out) {
+    const nlohmann::json& v = reader.Value();
+    if (!v.is_string()) reader.Fail("expected an ISO 8601 date-time text");
+    const auto parsed = Core::DateTime::Parse(v.get_ref<const std::string&>());
+    if (!parsed) reader.Fail("\"" + v.get<std::string>() + "\" is not an ISO 8601 date-time");
+    out = *parsed;
+}
+
+tl::expected<nlohmann::json, std::string> ParseJson(std::string_view text, std::string_view documentName) {
+    try {
+        return nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::parse_error& error) {
+        return tl::unexpected(std::string(documentName) + ": not valid JSON: " + error.what());
+    }
+}
+
+}  // namespace Data::Json

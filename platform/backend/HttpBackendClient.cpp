@@ -1,0 +1,317 @@
+// The packaged cpp-httplib is a compiled library built with these options, and they change the
+// layout of its classes: they must be set wherever its header is included.
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#endif
+#ifndef CPPHTTPLIB_ZLIB_SUPPORT
+#define CPPHTTPLIB_ZLIB_SUPPORT
+#endif
+#ifndef CPPHTTPLIB_BROTLI_SUPPORT
+#define CPPHTTPLIB_BROTLI_SUPPORT
+#endif
+#include <httplib.h>
+
+#include "platform/backend/HttpBackendClient.hpp"
+
+#include "engine/core/Log.hpp"
+#include "server/Util.hpp"
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace platform::backend {
+namespace {
+
+using nlohmann::json;
+
+std::chrono::microseconds Micros(double seconds) {
+    return std::chrono::microseconds(static_cast<std::int64_t>(seconds * 1'000'000.0));
+}
+
+BackendFailure LocalFailure(int httpCode, std::string status, int code, std::string name, std::string message) {
+    return BackendFailure{httpCode, std::move(status), code, std::move(name), std::move(message)};
+}
+
+// The failure record of a non-200 answer, as the backend writes it.
+BackendFailure FailureFromAnswer(int status, const std::string& body) {
+    const json record = json::parse(body, nullptr, false);
+    if (record.is_object() && record.value("errorMessage", json()).is_string()) {
+        BackendFailure failure;
+        failure.httpCode = record.value("httpCode", status);
+        failure.httpStatus = record.value("httpStatus", std::string());
+        failure.errorCode = record.value("errorCode", 0);
+        failure.errorName = record.value("errorName", std::string());
+        failure.errorMessage = record.value("errorMessage", std::string());
+        return failure;
+    }
+    return LocalFailure(status, "HTTP error", 1, "InternalError", "Unexpected answer from the backend");
+}
+
+std::optional<json> ParseObject(const std::string& body) {
+    json value = json::parse(body, nullptr, false);
+    if (value.is_discarded() || !value.is_object()) return std::nullopt;
+    return value;
+}
+
+BackendFailure MalformedAnswer() {
+    return LocalFailure(200, "OK", 1, "InternalError", "Malformed answer from the backend");
+}
+
+}  // namespace
+
+// What the worker hands back: a transport failure, or the answer's status and body.
+struct HttpBackendClient::Reply {
+    std::optional<BackendFailure> failure;
+    int status = 0;
+    std::string body;
+};
+
+// One thread running jobs in order, each with the thread's own HTTP client.
+class HttpBackendClient::Worker {
+public:
+    using Job = std::function<void(httplib::Client&)>;
+
+    Worker(int port, const Settings& settings) : thread_([this, port, settings] { Run(port, settings); }) {}
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    void Push(Job job) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void Run(int port, Settings settings) {
+        httplib::Client client("127.0.0.1", port);
+        client.set_tcp_nodelay(true);
+        client.set_keep_alive(true);
+        client.set_connection_timeout(Micros(settings.connectTimeoutSeconds));
+        client.set_read_timeout(Micros(settings.requestTimeoutSeconds));
+        client.set_write_timeout(Micros(settings.requestTimeoutSeconds));
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (stopping_) return;  // undelivered jobs are dropped with the client
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job(client);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stopping_ = false;
+    std::thread thread_;  // last: started once everything it uses exists
+};
+
+std::optional<int> HttpBackendClient::ParseLoopbackUrl(const std::string& url) {
+    constexpr std::string_view prefix = "http://127.0.0.1:";
+    if (url.size() <= prefix.size() || url.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    std::string_view rest = std::string_view(url).substr(prefix.size());
+    if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+    if (rest.empty() || rest.size() > 5) return std::nullopt;
+    int port = 0;
+    for (char c : rest) {
+        if (c < '0' || c > '9') return std::nullopt;
+        port = port * 10 + (c - '0');
+    }
+    if (port < 1 || port > 65535) return std::nullopt;
+    return port;
+}
+
+std::unique_ptr<HttpBackendClient> HttpBackendClient::Create(engine::FrameLoop& loop, Settings settings) {
+    const auto port = ParseLoopbackUrl(settings.url);
+    if (!port) {
+        engine::log::Error("HTTP backend: refused the backend address \"{}\": only http://127.0.0.1:<port> is allowed",
+                           settings.url);
+        return nullptr;
+    }
+    if (!(settings.requestTimeoutSeconds > 0.0)) settings.requestTimeoutSeconds = 10.0;
+    if (!(settings.connectTimeoutSeconds > 0.0)) settings.connectTimeoutSeconds = 5.0;
+    return std::unique_ptr<HttpBackendClient>(new HttpBackendClient(loop, std::move(settings), *port));
+}
+
+HttpBackendClient::HttpBackendClient(engine::FrameLoop& loop, Settings settings, int port)
+    : settings_(std::move(settings)), port_(port), pump_(loop) {
+    // A backend that goes away mid-write must not end the game.
+    std::signal(SIGPIPE, SIG_IGN);
+    calls_ = std::make_unique<Worker>(port_, settings_);
+    probes_ = std::make_unique<Worker>(port_, settings_);
+    engine::log::Info("HTTP backend: using 127.0.0.1:{}", port_);
+}
+
+HttpBackendClient::~HttpBackendClient() {
+    // Join the workers before the pump and the settings their jobs use go away.
+    calls_.reset();
+    probes_.reset();
+}
+
+void HttpBackendClient::Send(std::string path, std::optional<std::string> body, bool withTicket,
+                             const ExtraHeaders& extraHeaders, std::function<void(const Reply&)> answer) {
+    pump_.Begin();
+    const std::uint64_t frame = pump_.CurrentFrame();
+    if (body && body->size() > settings_.maxBodyBytes) {
+        engine::log::Error("HTTP backend: a request of {} bytes is over the limit of {} bytes", body->size(),
+                           settings_.maxBodyBytes);
+        Reply reply;
+        reply.failure = LocalFailure(413, "Payload Too Large", 1413, "RequestTooLarge", "Request body too large");
+        pump_.Post(frame, 0.0, [answer = std::move(answer), reply] { answer(reply); });
+        return;
+    }
+    httplib::Headers headers;
+    for (const auto& [name, value] : extraHeaders) {
+        if (name == "Authorization" || name == "Host" || name == "Origin") continue;
+        headers.emplace(name, value);
+    }
+    if (withTicket) headers.emplace("Authorization", "Bearer " + ticket_);
+    calls_->Push([this, frame, path = std::move(path), body = std::move(body), headers = std::move(headers),
+                  answer = std::move(answer)](httplib::Client& client) mutable {
+        httplib::Request request;
+        request.method = body ? "POST" : "GET";
+        request.path = path;
+        request.headers = std::move(headers);
+        if (body) {
+            request.body = std::move(*body);
+            request.headers.emplace("Content-Type", "application/json");
+        }
+        std::string received;
+        bool tooLarge = false;
+        const std::size_t limit = settings_.maxBodyBytes;
+        request.content_receiver = [&](const char* data, std::size_t length, std::uint64_t, std::uint64_t) {
+            if (received.size() + length > limit) {
+                tooLarge = true;
+                return false;
+            }
+            received.append(data, length);
+            return true;
+        };
+        const auto started = std::chrono::steady_clock::now();
+        httplib::Response response;
+        httplib::Error error = httplib::Error::Success;
+        const bool sent = client.send(request, response, error);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+        Reply reply;
+        if (tooLarge) {
+            reply.failure = LocalFailure(0, "", 1413, "RequestTooLarge", "Answer from the backend too large");
+        } else if (!sent) {
+            const bool timedOut = error == httplib::Error::ConnectionTimeout ||
+                                  (error == httplib::Error::Read && elapsed >= settings_.requestTimeoutSeconds * 0.9);
+            if (timedOut) {
+                reply.failure = RequestTimeoutFailure();
+            } else {
+                reply.failure = LocalFailure(0, "", 1, "ConnectionError",
+                                             "Could not reach the backend (" + httplib::to_string(error) + ")");
+            }
+        } else {
+            reply.status = response.status;
+            reply.body = std::move(received);
+        }
+        pump_.Post(frame, 0.0, [answer = std::move(answer), reply = std::move(reply)] { answer(reply); });
+    });
+}
+
+void HttpBackendClient::LoginWithCustomId(const std::string& customId, bool createAccount,
+                                          std::function<void(const LoginResult&)> success, FailureCallback failure) {
+    const std::string body = json({{"customId", customId}, {"createAccount", createAccount}}).dump();
+    Send("/v1/login", body, false, {},
+         [this, success = std::move(success), failure = std::move(failure)](const Reply& reply) {
+             if (reply.failure) return failure ? failure(*reply.failure) : void();
+             if (reply.status != 200) return failure ? failure(FailureFromAnswer(reply.status, reply.body)) : void();
+             const auto answer = ParseObject(reply.body);
+             if (!answer || !answer->value("sessionTicket", json()).is_string() ||
+                 !answer->value("playerId", json()).is_string()) {
+                 return failure ? failure(MalformedAnswer()) : void();
+             }
+             LoginResult result{(*answer)["playerId"].get<std::string>(),
+                                (*answer)["sessionTicket"].get<std::string>(),
+                                answer->value("newlyCreated", false)};
+             ticket_ = result.sessionTicket;
+             if (success) success(result);
+         });
+}
+
+void HttpBackendClient::GetServerTime(std::function<void(UtcTime)> success, FailureCallback failure) {
+    Send("/v1/time", std::nullopt, false, {},
+         [success = std::move(success), failure = std::move(failure)](const Reply& reply) {
+             if (reply.failure) return failure ? failure(*reply.failure) : void();
+             if (reply.status != 200) return failure ? failure(FailureFromAnswer(reply.status, reply.body)) : void();
+             const auto answer = ParseObject(reply.body);
+             const json text = answer ? answer->value("serverTime", json()) : json();
+             const auto time = text.is_string() ? server::ParseDate(text.get<std::string>()) : std::nullopt;
+             if (!time) return failure ? failure(MalformedAnswer()) : void();
+             if (success) success(*time);
+         });
+}
+
+void HttpBackendClient::ExecuteFunction(const ExecuteFunctionRequest& request,
+                                        std::function<void(const ExecuteFunctionResult&)> success,
+                                        FailureCallback failure, const ExtraHeaders& extraHeaders) {
+    // Revision settings travel with the request; the local backend has one revision and ignores them.
+    std::string path = "/v1/function/" + request.FunctionName;
+    if (request.GeneratePlayStreamEvent.value_or(false)) path += "?generateEvent=true";
+    const std::string body = request.FunctionParameter.is_null() ? "{}" : request.FunctionParameter.dump();
+    Send(std::move(path), body, true, extraHeaders,
+         [success = std::move(success), failure = std::move(failure)](const Reply& reply) {
+             if (reply.failure) return failure ? failure(*reply.failure) : void();
+             if (reply.status != 200) return failure ? failure(FailureFromAnswer(reply.status, reply.body)) : void();
+             const auto answer = ParseObject(reply.body);
+             if (!answer) return failure ? failure(MalformedAnswer()) : void();
+             ExecuteFunctionResult result;
+             if (auto it = answer->find("functionResult"); it != answer->end() && !it->is_null()) {
+                 result.FunctionResult = *it;
+             }
+             if (auto it = answer->find("scriptError"); it != answer->end() && it->is_object()) {
+                 result.Error = ScriptExecutionError{it->value("name", std::string()), it->value("message", std::string())};
+             }
+             if (success) success(result);
+         });
+}
+
+void HttpBackendClient::UpdateUserData(const UpdateUserDataRequest& request, std::function<void()> success,
+                                       FailureCallback failure, const ExtraHeaders& extraHeaders) {
+    json data = json::object();
+    for (const auto& [key, text] : request.Data) data[key] = text;
+    json body = {{"data", std::move(data)}};
+    if (!request.KeysToRemove.empty()) body["keysToRemove"] = request.KeysToRemove;
+    Send("/v1/userdata", body.dump(), true, extraHeaders,
+         [success = std::move(success), failure = std::move(failure)](const Reply& reply) {
+             if (reply.failure) return failure ? failure(*reply.failure) : void();
+             if (reply.status != 200) return failure ? failure(FailureFromAnswer(reply.status, reply.body)) : void();
+             if (success) success();
+         });
+}
+
+void HttpBackendClient::ProbeHealth(double timeoutSeconds, std::function<void(bool)> done) {
+    pump_.Begin();
+    const std::uint64_t frame = pump_.CurrentFrame();
+    if (!(timeoutSeconds > 0.0)) timeoutSeconds = settings_.requestTimeoutSeconds;
+    probes_->Push([this, frame, timeoutSeconds, done = std::move(done)](httplib::Client& client) mutable {
+        client.set_read_timeout(Micros(timeoutSeconds));
+        client.set_connection_timeout(Micros(timeoutSeconds));
+        const auto result = client.Get("/v1/health");
+        const bool reached = result && result->status == 200;
+        pump_.Post(frame, 0.0, [done = std::move(done), reached] {
+            if (done) done(reached);
+        });
+    });
+}
+
+}  // namespace platform::backend

@@ -1,0 +1,68 @@
+#pragma once
+// The transport to a separately started merge-backend on this machine. Calls run one at a time on
+// a worker thread (the health probe on a second one, so a slow probe never holds up a call); the
+// answers come back to the main thread through the frame loop, in a later frame. The session
+// ticket goes as a bearer token with every call but sign-in, server time and health.
+//
+// Only "http://127.0.0.1:<port>" is accepted. Request bodies over the limit are refused before
+// they are sent, answers over it are refused as read; a call that gets no answer in time fails
+// with the message "Request timeout" (so the request queue repeats it).
+
+#include "platform/backend/AnswerPump.hpp"
+#include "platform/backend/IBackendClient.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform::backend {
+
+class HttpBackendClient final : public IBackendClient {
+public:
+    struct Settings {
+        std::string url;                        // "http://127.0.0.1:<port>"
+        double connectTimeoutSeconds = 5.0;
+        double requestTimeoutSeconds = 10.0;
+        std::size_t maxBodyBytes = 1024 * 1024;
+    };
+
+    // The port of a loopback URL; none (and no log) for any other URL.
+    static std::optional<int> ParseLoopbackUrl(const std::string& url);
+
+    // Null, with an error logged, when the URL is not a loopback URL of the form above.
+    static std::unique_ptr<HttpBackendClient> Create(engine::FrameLoop& loop, Settings settings);
+    ~HttpBackendClient() override;
+
+    void LoginWithCustomId(const std::string& customId, bool createAccount,
+                           std::function<void(const LoginResult&)> success, FailureCallback failure) override;
+    void GetServerTime(std::function<void(UtcTime)> success, FailureCallback failure) override;
+    void ExecuteFunction(const ExecuteFunctionRequest& request,
+                         std::function<void(const ExecuteFunctionResult&)> success, FailureCallback failure,
+                         const ExtraHeaders& extraHeaders = {}) override;
+    void UpdateUserData(const UpdateUserDataRequest& request, std::function<void()> success,
+                        FailureCallback failure, const ExtraHeaders& extraHeaders = {}) override;
+    void ProbeHealth(double timeoutSeconds, std::function<void(bool reached)> done) override;
+    std::size_t PendingCount() const override { return pump_.Pending(); }
+
+    int Port() const { return port_; }
+
+private:
+    class Worker;
+    struct Reply;
+
+    HttpBackendClient(engine::FrameLoop& loop, Settings settings, int port);
+    // Runs `post` (or `get` when body is none) on the call worker and hands its reply to `answer`
+    // on the main thread.
+    void Send(std::string path, std::optional<std::string> body, bool withTicket, const ExtraHeaders& headers,
+              std::function<void(const Reply&)> answer);
+
+    Settings settings_;
+    int port_;
+    AnswerPump pump_;
+    std::string ticket_;  // of the last sign-in; main thread only, never logged
+    // Declared last: joined first, before anything their jobs use goes away.
+    std::unique_ptr<Worker> calls_;
+    std::unique_ptr<Worker> probes_;
+};
+
+}  // namespace platform::backend
