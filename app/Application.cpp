@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 
 #include "app/headless/StateDump.hpp"
+#include "engine/backend/HeadlessBackend.hpp"
 
 #include <chrono>
 #include <fstream>
@@ -14,7 +15,11 @@
 
 namespace App {
 
-Application::Application(LaunchOptions options) : options_(std::move(options)) {
+Application::Application(LaunchOptions options, std::unique_ptr<engine::IBackend> backend)
+    : options_(std::move(options)), view_(std::move(backend)) {
+    if (!view_) view_ = std::make_unique<engine::HeadlessBackend>();
+    view_->SetCamera(&camera_);
+    router_.SetScreenToWorld(camera_.ScreenToWorldFunction(*view_));
     if (options_.Headless) {
         manualClock_ = std::make_unique<engine::ManualClock>();
         loop_ = std::make_unique<engine::FrameLoop>(*manualClock_);
@@ -30,6 +35,7 @@ Application::~Application() {
     // Scenes go first, then the project's services, then the engine objects they were handed.
     if (scenes_) scenes_->UnloadAll();
     scenes_.reset();
+    view_->Shutdown();
     if (projectContainer_) projectContainer_->Dispose();
     projectContainer_.reset();
     backend_.reset();
@@ -67,6 +73,7 @@ void Application::DeliverInput() {
 
 void Application::WireLoop() {
     loop_->Add(engine::FramePhase::Input, [this](const engine::FrameTime&) {
+        engine::ApplyPoll(view_->PollInput(pendingInput_), *loop_);
         SyncInputTrees();
         DeliverInput();
     });
@@ -86,6 +93,8 @@ void Application::WireLoop() {
         if (scenes_) scenes_->LateTickScenes();
     });
     loop_->Add(engine::FramePhase::Render, [this](const engine::FrameTime&) {
+        SyncInputTrees();  // the scenes drawn are the ones loaded now
+        view_->Render(routedTrees_);
         if (scenes_) scenes_->FlushDestroyed();
     });
 }
@@ -170,6 +179,7 @@ int Application::Run() {
         }
         engine::log::Info("Application: headless run ended after {} frames ({:.2f} simulated seconds)", frames,
                           loop_->Time().unscaledTime);
+        if (!options_.Screenshot.empty() && !view_->CaptureFrame(options_.Screenshot)) return Finish(1);
         return Finish(loop_->ExitCode());
     }
     // Real time: keep to the target frame rate until something asks to quit.

@@ -4,6 +4,8 @@
 
 #include "app/installers/ProjectInstaller.hpp"
 #include "engine/assets/AssetLoader.hpp"
+#include "engine/backend/Backend.hpp"
+#include "engine/backend/Camera2D.hpp"
 #include "platform/backend/IBackendClient.hpp"
 #include "engine/core/Clock.hpp"
 #include "engine/view/TemplateRegistry.hpp"
@@ -32,11 +34,13 @@ struct LaunchOptions {
     std::filesystem::path ScriptFile;       // headless: drive the game with this script
     std::filesystem::path DumpStateFile;    // write the state here when the run ends
     std::string BackendUrl;                 // empty: the embedded backend; else a merge-backend
+    std::filesystem::path Screenshot;       // headless: after the run, write the last frame here
 };
 
 class Application {
 public:
-    explicit Application(LaunchOptions options);
+    // `backend` draws the scenes and delivers input; none: the headless back end.
+    explicit Application(LaunchOptions options, std::unique_ptr<engine::IBackend> backend = nullptr);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -54,6 +58,8 @@ public:
     engine::SceneManager& Scenes() { return *scenes_; }
     engine::InputState& Input() { return input_; }
     engine::InputRouter& Router() { return router_; }
+    engine::IBackend& Backend() { return *view_; }
+    engine::Camera2D& Camera() { return camera_; }
     // Input to deliver at the start of the next frame (back ends and scripts add to it).
     engine::InputFrame& PendingInput() { return pendingInput_; }
     const LaunchOptions& Options() const { return options_; }
@@ -65,6 +71,8 @@ private:
     void DeliverInput();
 
     LaunchOptions options_;
+    std::unique_ptr<engine::IBackend> view_;
+    engine::Camera2D camera_;
     std::unique_ptr<engine::ManualClock> manualClock_;
     std::unique_ptr<engine::SteadyClock> steadyClock_;
     std::unique_ptr<engine::FrameLoop> loop_;

@@ -2,6 +2,7 @@
 
 #include "app/Application.hpp"
 #include "app/checker/DataCheck.hpp"
+#include "engine/sdl/BackendFactory.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Platform.hpp"
 
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
     cli.add_option("--assets", assetsDir, "The game's assets folder");
     std::string backendUrl;
     cli.add_option("--backend", backendUrl, "Use a running merge-backend at this URL (http://127.0.0.1:PORT)");
+    std::string screenshot;
+    cli.add_option("--screenshot", screenshot,
+                   "Run the start offscreen on the simulated clock (--seconds, default 3), then write the frame as PNG");
     std::string script;
     std::string dumpState;
     cli.add_option("--script", script, "Headless: drive the game with this script file");
@@ -54,15 +58,28 @@ int main(int argc, char** argv) {
     options.BackendUrl = backendUrl;
     options.ScriptFile = script;
     options.DumpStateFile = dumpState;
+    options.Screenshot = screenshot;
+    if (!options.Screenshot.empty()) {
+        options.Headless = true;
+        if (!options.Seconds) options.Seconds = 3.0;
+    }
     if (options.Headless && !options.Seconds && options.ScriptFile.empty()) {
         engine::log::Error("merge-game: --headless needs --seconds S or --script FILE");
         return 2;
     }
-    if (!options.Headless) {
-        engine::log::Warning("merge-game: there is no window yet; running without one in real time (Ctrl-C quits)");
+    std::unique_ptr<engine::IBackend> backend;
+    if (!options.Screenshot.empty()) {
+        backend = engine::MakeBackend(engine::BackendKind::Offscreen);
+        if (!backend) {
+            engine::log::Error("merge-game: no offscreen renderer for the screenshot");
+            return 1;
+        }
+    } else if (!options.Headless) {
+        backend = engine::MakeBackend(engine::BackendKind::Window);
+        if (!backend) engine::log::Warning("merge-game: no window could be opened; running headless in real time");
     }
 
-    App::Application app(options);
+    App::Application app(options, std::move(backend));
     if (!app.Start()) return 1;
 
     std::signal(SIGINT, OnTerminate);

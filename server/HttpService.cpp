@@ -180,6 +180,7 @@ bool HttpService::Bind() {
         port_ = settings_.port;
     }
     log::Info("Backend: listening on 127.0.0.1:{}", port_);
+    bound_ = true;
     return true;
 }
 
@@ -194,8 +195,15 @@ bool HttpService::Start() {
 }
 
 void HttpService::Stop() {
+    // The library closes its socket only from a running loop: a service that was bound but never
+    // run is started briefly so that its port is released.
+    if (bound_ && !thread_.joinable() && !http_->is_running()) {
+        thread_ = std::thread([this] { Run(); });
+        for (int i = 0; i < 5000 && !http_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     http_->stop();
     if (thread_.joinable()) thread_.join();
+    bound_ = false;
 }
 
 }  // namespace server

@@ -70,6 +70,7 @@ private:
     std::unique_ptr<httplib::Server> http_;
     std::mutex serverMutex_;  // one request at a time inside GameServer
     std::thread thread_;
+    bool bound_ = false;
     int port_ = 0;
 };
 

@@ -62,6 +62,13 @@ LoadingBarWidget& BuildLoadingScreen(engine::ViewTree& views, engine::TweenManag
     backgroundImage.color = engine::Color{0.35f, 0.62f, 0.86f, 1.0f};
     background.EnsureRectTransform().SetSize({720.0f, 1280.0f});
 
+    auto& title = root.CreateChild("Title");
+    title.EnsureRectTransform().SetSize({640.0f, 120.0f});
+    title.Rect()->anchoredPosition = {0.0f, 260.0f};
+    auto& titleText = title.AddComponent<engine::ui::Text>();
+    titleText.SetFontSize(72.0f);
+    titleText.SetText("<b>Merge Game</b>");
+
     auto& frame = root.CreateChild("LoadingBar");
     frame.EnsureRectTransform().SetSize({520.0f, 52.0f});
     frame.Rect()->anchoredPosition = {0.0f, -420.0f};

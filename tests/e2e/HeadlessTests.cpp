@@ -1,4 +1,5 @@
 #include "e2e/Process.hpp"
+#include "engine/sdl/PngImage.hpp"
 #include "support/TestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,30 @@ TEST(DataCheck, TheShippedSampleIsSoundAndABrokenCopyIsNamed) {
     const auto broken = e2e::RunProgram("merge-game", {"--check-data", "--assets", (temp.Path() / "assets").string()});
     EXPECT_EQ(broken.exitCode, 1) << broken.output;
     EXPECT_NE(broken.output.find("NoSuchReward"), std::string::npos) << broken.output;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Screenshot, WritesTheLoadingScreenFrame) {
+    testsupport::TempDir temp;
+    // Kept next to the build's other render artifacts.
+    const auto shot = testsupport::BinaryDir() / "render" / "loading_screen.png";
+    std::filesystem::remove(shot);
+    const auto result = e2e::RunProgram(
+        "merge-game", {"--screenshot", shot.string(), "--data-dir", (temp.Path() / "data").string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto image = engine::sdl::LoadPng(shot);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 450);
+    EXPECT_EQ(image->height, 800);
+    // The background, and the bar's frame near the bottom of the portrait screen.
+    const auto background = image->At(20, 20);
+    EXPECT_NEAR(background.b, 219, 12);
+    const auto bar = image->At(225, 648);
+    EXPECT_LT(bar.r, 60);
+    EXPECT_LT(bar.b, 90);
 }
 
 }  // namespace

@@ -164,3 +164,20 @@ TEST_F(HttpServiceTest, ConcurrentRequestsAreServedOneAtATime) {
 
 }  // namespace
 }  // namespace servertest
+
+namespace servertest {
+namespace {
+
+TEST_F(BackendFixture, StoppingABoundServiceThatNeverRanReleasesItsPort) {
+    server::HttpService first(Server(), server::HttpService::Settings{0, 1, 1024 * 1024});
+    ASSERT_TRUE(first.Bind());
+    const int port = first.Port();
+    first.Stop();
+    // The port is free again: a new service binds it, and nothing hangs on the old socket.
+    server::HttpService second(Server(), server::HttpService::Settings{port, 1, 1024 * 1024});
+    EXPECT_TRUE(second.Bind());
+    second.Stop();
+}
+
+}  // namespace
+}  // namespace servertest

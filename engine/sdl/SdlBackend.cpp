@@ -1,0 +1,671 @@
+#include "engine/sdl/SdlBackend.hpp"
+
+#include "engine/backend/Camera2D.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/view/DrawList.hpp"
+#include "engine/view/ViewObject.hpp"
+
+#define SDL_MAIN_HANDLED
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr int kPlaceholderSize = 96;
+constexpr std::uint64_t kTextCacheFrames = 300;  // a text piece unused this long is dropped
+
+Uint8 Channel(float value) {
+    if (!(value > 0.0f)) return 0;  // also NaN
+    if (value >= 1.0f) return 255;
+    return static_cast<Uint8>(std::lround(value * 255.0f));
+}
+
+SDL_Color ToSdl(const Color& color) { return {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)}; }
+
+std::uint32_t Fnv1a(const std::string& text) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+Color FromHsv(float hue, float saturation, float value) {
+    const float c = value * saturation;
+    const float h = std::fmod(hue, 360.0f) / 60.0f;
+    const float x = c * (1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f));
+    float r = 0, g = 0, b = 0;
+    if (h < 1) { r = c; g = x; }
+    else if (h < 2) { r = x; g = c; }
+    else if (h < 3) { g = c; b = x; }
+    else if (h < 4) { g = x; b = c; }
+    else if (h < 5) { r = x; b = c; }
+    else { r = c; b = x; }
+    const float m = value - c;
+    return {r + m, g + m, b + m, 1.0f};
+}
+
+// One piece of laid-out text: a word, a space or an inline sprite.
+struct Piece {
+    std::string text;          // empty for a sprite
+    std::string sprite;        // inline sprite key
+    int fontSize = 0;          // pixels
+    int style = TTF_STYLE_NORMAL;
+    SDL_Color color{255, 255, 255, 255};
+    float width = 0;
+    float height = 0;          // line height it needs
+    float raise = 0;           // superscript lift
+    bool space = false;
+    bool newline = false;
+};
+
+struct Line {
+    std::vector<Piece> pieces;
+    float width = 0;
+    float height = 0;
+};
+
+}  // namespace
+
+struct SdlBackend::Impl {
+    BackendKind kind = BackendKind::Offscreen;
+    bool running = false;
+    bool ownsVideo = false;
+    bool ownsTtf = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;   // offscreen: what the software renderer draws into
+    SDL_Texture* frame = nullptr;     // window: the frame is drawn here, then shown
+    Vector2Int drawable{0, 0};
+    std::filesystem::path fontPath;
+    bool fontFailed = false;
+    std::map<int, TTF_Font*> fonts;   // by pixel size
+    std::unordered_map<std::string, SDL_Texture*> sprites;
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    std::unordered_map<std::string, TextTexture> texts;
+    std::uint64_t frameNumber = 0;
+
+    ~Impl() { Release(); }
+
+    void ClearCaches() {
+        for (auto& [key, texture] : sprites) SDL_DestroyTexture(texture);
+        sprites.clear();
+        for (auto& [key, entry] : texts) SDL_DestroyTexture(entry.texture);
+        texts.clear();
+    }
+
+    void Release() {
+        ClearCaches();
+        for (auto& [size, font] : fonts) TTF_CloseFont(font);
+        fonts.clear();
+        if (frame != nullptr) SDL_DestroyTexture(frame);
+        frame = nullptr;
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        if (surface != nullptr) SDL_FreeSurface(surface);
+        surface = nullptr;
+        if (window != nullptr) SDL_DestroyWindow(window);
+        window = nullptr;
+        if (ownsTtf) TTF_Quit();
+        ownsTtf = false;
+        if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ownsVideo = false;
+        running = false;
+    }
+
+    // --- set-up ---------------------------------------------------------------------------------
+
+    bool CreateOffscreenTarget(int width, int height) {
+        SDL_Surface* newSurface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (newSurface == nullptr) {
+            log::Error("Backend: cannot make an offscreen surface of {}x{}: {}", width, height, SDL_GetError());
+            return false;
+        }
+        SDL_Renderer* newRenderer = SDL_CreateSoftwareRenderer(newSurface);
+        if (newRenderer == nullptr) {
+            log::Error("Backend: cannot make the software renderer: {}", SDL_GetError());
+            SDL_FreeSurface(newSurface);
+            return false;
+        }
+        // Textures belong to a renderer: the old ones go with it.
+        ClearCaches();
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (surface != nullptr) SDL_FreeSurface(surface);
+        surface = newSurface;
+        renderer = newRenderer;
+        drawable = {width, height};
+        return true;
+    }
+
+    bool CreateFrameTexture() {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w < 1 || h < 1) {
+            log::Error("Backend: cannot read the window's drawable size: {}", SDL_GetError());
+            return false;
+        }
+        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (texture == nullptr) {
+            log::Error("Backend: cannot make a {}x{} frame texture: {}", w, h, SDL_GetError());
+            return false;
+        }
+        if (frame != nullptr) SDL_DestroyTexture(frame);
+        frame = texture;
+        drawable = {w, h};
+        return true;
+    }
+
+    TTF_Font* Font(int pixelSize) {
+        pixelSize = std::clamp(pixelSize, 4, 512);
+        if (auto it = fonts.find(pixelSize); it != fonts.end()) return it->second;
+        if (fontFailed) return nullptr;
+        TTF_Font* font = TTF_OpenFont(fontPath.string().c_str(), pixelSize);
+        if (font == nullptr) {
+            log::Error("Backend: cannot open the font {}: {}; texts are not drawn", fontPath.string(), TTF_GetError());
+            fontFailed = true;
+            return nullptr;
+        }
+        fonts.emplace(pixelSize, font);
+        return font;
+    }
+
+    // --- drawing --------------------------------------------------------------------------------
+
+    SDL_FPoint ToRenderer(Vector2 screen) const {
+        return {screen.x, static_cast<float>(drawable.y) - screen.y};
+    }
+
+    void DrawQuad(const std::array<Vector2, 4>& corners, SDL_Color color, SDL_Texture* texture) {
+        // Corners: bottom-left, top-left, top-right, bottom-right (screen space, y up).
+        static constexpr SDL_FPoint kUv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+        SDL_Vertex vertices[4];
+        for (int i = 0; i < 4; ++i) vertices[i] = {ToRenderer(corners[static_cast<std::size_t>(i)]), color, kUv[i]};
+        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        if (SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices, 6) != 0) {
+            log::Debug("Backend: a quad was not drawn: {}", SDL_GetError());
+        }
+    }
+
+    SDL_Texture* SpriteTexture(const std::string& key) {
+        if (auto it = sprites.find(key); it != sprites.end()) return it->second;
+        SDL_Surface* canvas =
+            SDL_CreateRGBSurfaceWithFormat(0, kPlaceholderSize, kPlaceholderSize, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (canvas == nullptr) return nullptr;
+        const SDL_Color fill = ToSdl(PlaceholderColor(key));
+        const SDL_Color edge{static_cast<Uint8>(fill.r * 3 / 5), static_cast<Uint8>(fill.g * 3 / 5),
+                             static_cast<Uint8>(fill.b * 3 / 5), 255};
+        // A rounded square with a darker rim; coverage is smoothed over one pixel at the edge.
+        const float size = kPlaceholderSize, radius = size * 0.22f, rim = 4.0f;
+        SDL_LockSurface(canvas);
+        for (int y = 0; y < kPlaceholderSize; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(canvas->pixels) + static_cast<std::ptrdiff_t>(y) * canvas->pitch);
+            for (int x = 0; x < kPlaceholderSize; ++x) {
+                const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+                const float cx = std::clamp(px, radius, size - radius), cy = std::clamp(py, radius, size - radius);
+                const float inside = radius - std::hypot(px - cx, py - cy);  // distance inside the edge
+                const float coverage = std::clamp(inside + 0.5f, 0.0f, 1.0f);
+                const SDL_Color c = inside < rim ? edge : fill;
+                const auto a = static_cast<Uint32>(std::lround(coverage * 255.0f));
+                row[x] = (a << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b};
+            }
+        }
+        SDL_UnlockSurface(canvas);
+        const std::string label = PlaceholderLabel(key);
+        if (TTF_Font* font = Font(kPlaceholderSize * 2 / 5); font != nullptr && !label.empty()) {
+            TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+            if (SDL_Surface* text = TTF_RenderUTF8_Blended(font, label.c_str(), {255, 255, 255, 255})) {
+                SDL_Rect place{(kPlaceholderSize - text->w) / 2, (kPlaceholderSize - text->h) / 2, text->w, text->h};
+                SDL_BlitSurface(text, nullptr, canvas, &place);
+                SDL_FreeSurface(text);
+            }
+            TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
+        }
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, canvas);
+        SDL_FreeSurface(canvas);
+        if (texture == nullptr) {
+            log::Warning("Backend: cannot make the placeholder for '{}': {}", key, SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        sprites.emplace(key, texture);
+        return texture;
+    }
+
+    TextTexture* TextPiece(const Piece& piece) {
+        const std::string key = std::to_string(piece.fontSize) + '/' + std::to_string(piece.style) + '/' + piece.text;
+        if (auto it = texts.find(key); it != texts.end()) {
+            it->second.lastUsed = frameNumber;
+            return &it->second;
+        }
+        TTF_Font* font = Font(piece.fontSize);
+        if (font == nullptr) return nullptr;
+        TTF_SetFontStyle(font, piece.style);
+        SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, piece.text.c_str(), {255, 255, 255, 255});
+        TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
+        if (rendered == nullptr) return nullptr;
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, rendered);
+        TextTexture entry{texture, rendered->w, rendered->h, frameNumber};
+        SDL_FreeSurface(rendered);
+        if (texture == nullptr) return nullptr;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        return &texts.emplace(key, entry).first->second;
+    }
+
+    void EvictUnusedText() {
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (frameNumber - it->second.lastUsed > kTextCacheFrames) {
+                SDL_DestroyTexture(it->second.texture);
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    float Measure(const Piece& piece, float* height) {
+        TTF_Font* font = Font(piece.fontSize);
+        if (font == nullptr) return 0;
+        TTF_SetFontStyle(font, piece.style);
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, piece.text.c_str(), &w, &h);
+        TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
+        *height = static_cast<float>(std::max(TTF_FontLineSkip(font), h));
+        return static_cast<float>(w);
+    }
+
+    void DrawText(const DrawCommand& command) {
+        const ui::Text& text = *command.text;
+        const RectTransform* rect = text.Object().Rect();
+        if (rect == nullptr) return;
+        // Screen box of the rectangle (texts are drawn upright) and the UI-to-pixel scale.
+        const Bounds box = BoundsOfCorners(command.corners);
+        const float localHeight = rect->Size().y;
+        const float scale = localHeight > 0.0f ? box.size.y / localHeight : 1.0f;
+        const float groupAlpha = text.color.a > 0.0f ? command.color.a / text.color.a : 0.0f;
+        if (!(scale > 0.0f) || groupAlpha <= 0.0f) return;
+
+        std::vector<Piece> pieces;
+        for (const ui::TextRun& run : text.Runs()) {
+            const float runSize = (run.size > 0.0f ? run.size : text.FontSize()) * (run.superscript ? 0.6f : 1.0f);
+            Color color = run.color.value_or(text.color);
+            color.a = (run.alpha ? *run.alpha : color.a) * groupAlpha;
+            Piece base;
+            base.fontSize = std::max(1, static_cast<int>(std::lround(runSize * scale)));
+            base.style = (run.bold ? TTF_STYLE_BOLD : 0) | (run.italic ? TTF_STYLE_ITALIC : 0) |
+                         (run.underline ? TTF_STYLE_UNDERLINE : 0);
+            base.color = ToSdl(color);
+            base.raise = run.superscript ? runSize * scale * 0.5f : 0.0f;
+            if (run.IsSprite()) {
+                Piece icon = base;
+                icon.sprite = !run.sprite.empty() ? run.sprite : "#" + std::to_string(run.spriteIndex);
+                icon.width = icon.height = static_cast<float>(base.fontSize);
+                icon.color = {255, 255, 255, base.color.a};
+                pieces.push_back(std::move(icon));
+                continue;
+            }
+            // Words, runs of spaces and line breaks.
+            std::size_t i = 0;
+            const std::string& s = run.text;
+            while (i < s.size()) {
+                Piece piece = base;
+                if (s[i] == '\n') {
+                    piece.newline = true;
+                    ++i;
+                } else {
+                    const bool space = s[i] == ' ';
+                    std::size_t j = i;
+                    while (j < s.size() && s[j] != '\n' && (s[j] == ' ') == space) ++j;
+                    piece.text = s.substr(i, j - i);
+                    piece.space = space;
+                    i = j;
+                }
+                piece.width = piece.newline ? 0.0f : Measure(piece, &piece.height);
+                if (piece.newline) Measure(piece, &piece.height);
+                pieces.push_back(std::move(piece));
+            }
+        }
+
+        // Greedy wrapping into the rectangle's width.
+        const float maxWidth = box.size.x;
+        std::vector<Line> lines(1);
+        for (Piece& piece : pieces) {
+            Line* line = &lines.back();
+            if (piece.newline) {
+                line->height = std::max(line->height, piece.height);
+                lines.emplace_back();
+                continue;
+            }
+            if (!line->pieces.empty() && !piece.space && line->width + piece.width > maxWidth + 0.5f) {
+                while (!line->pieces.empty() && line->pieces.back().space) {
+                    line->width -= line->pieces.back().width;
+                    line->pieces.pop_back();
+                }
+                lines.emplace_back();
+                line = &lines.back();
+            }
+            if (piece.space && line->pieces.empty() && lines.size() > 1) continue;  // no leading space after a wrap
+            line->width += piece.width;
+            line->height = std::max(line->height, piece.height);
+            line->pieces.push_back(std::move(piece));
+        }
+        float total = 0;
+        for (const Line& line : lines) total += line.height;
+
+        const int align = static_cast<int>(text.alignment);
+        const int column = align % 3, row = align / 3;  // 0 left/top, 1 centre, 2 right/bottom
+        const float left = box.Min().x, top = static_cast<float>(drawable.y) - box.Max().y;
+        float y = top + (box.size.y - total) * static_cast<float>(row) * 0.5f;
+        for (const Line& line : lines) {
+            float x = left + (maxWidth - line.width) * static_cast<float>(column) * 0.5f;
+            for (const Piece& piece : line.pieces) {
+                const float baseline = y + line.height - piece.height - piece.raise;
+                if (!piece.sprite.empty()) {
+                    if (SDL_Texture* icon = SpriteTexture(piece.sprite)) {
+                        SDL_SetTextureAlphaMod(icon, piece.color.a);
+                        SDL_SetTextureColorMod(icon, 255, 255, 255);
+                        const float inset = piece.height * 0.1f;
+                        const SDL_FRect place{x + inset, y + (line.height - piece.height) + inset, piece.width - 2 * inset,
+                                              piece.height - 2 * inset};
+                        SDL_RenderCopyF(renderer, icon, nullptr, &place);
+                        SDL_SetTextureAlphaMod(icon, 255);
+                    }
+                } else if (!piece.space) {
+                    if (TextTexture* texture = TextPiece(piece)) {
+                        SDL_SetTextureColorMod(texture->texture, piece.color.r, piece.color.g, piece.color.b);
+                        SDL_SetTextureAlphaMod(texture->texture, piece.color.a);
+                        const SDL_FRect place{x, baseline, static_cast<float>(texture->width),
+                                              static_cast<float>(texture->height)};
+                        SDL_RenderCopyF(renderer, texture->texture, nullptr, &place);
+                    }
+                }
+                x += piece.width;
+            }
+            y += line.height;
+        }
+    }
+
+    void DrawCommandList(const std::vector<DrawCommand>& commands, const Camera2D* camera) {
+        const Vector2 screen{static_cast<float>(drawable.x), static_cast<float>(drawable.y)};
+        for (const DrawCommand& command : commands) {
+            if (command.color.a <= 0.0f && command.kind != DrawKind::Text) continue;
+            std::array<Vector2, 4> corners = command.corners;
+            if (command.layer == DrawLayer::World && camera != nullptr) {
+                for (Vector2& corner : corners) corner = camera->WorldToScreen(corner, screen);
+            }
+            switch (command.kind) {
+                case DrawKind::Text:
+                    if (command.text != nullptr) DrawText(command);
+                    break;
+                case DrawKind::Image:
+                case DrawKind::Sprite: {
+                    SDL_Texture* texture = command.sprite.empty() ? nullptr : SpriteTexture(command.sprite);
+                    DrawQuad(corners, ToSdl(command.color), texture);
+                    break;
+                }
+            }
+        }
+    }
+};
+
+SdlBackend::SdlBackend(BackendKind kind, BackendOptions options)
+    : BackendBase(std::move(options)), kind_(kind), impl_(std::make_unique<Impl>()) {}
+
+SdlBackend::~SdlBackend() { Shutdown(); }
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(BackendKind kind, BackendOptions options) {
+    if (kind == BackendKind::Headless) {
+        log::Error("Backend: the SDL back end makes windows and offscreen frames, not headless runs");
+        return nullptr;
+    }
+    std::unique_ptr<SdlBackend> backend(new SdlBackend(kind, std::move(options)));
+    Impl& impl = *backend->impl_;
+    const BackendOptions& checked = backend->Options();
+    impl.kind = kind;
+    impl.fontPath = checked.fontPath;
+    SDL_SetMainReady();
+
+    if (TTF_Init() != 0) {
+        log::Error("Backend: cannot start SDL_ttf: {}", TTF_GetError());
+        return nullptr;
+    }
+    impl.ownsTtf = true;
+    IMG_Init(IMG_INIT_PNG);
+
+    if (kind == BackendKind::Offscreen) {
+        if (!impl.CreateOffscreenTarget(checked.width, checked.height)) return nullptr;
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            log::Error("Backend: cannot start SDL's video (no display?): {}", SDL_GetError());
+            return nullptr;
+        }
+        impl.ownsVideo = true;
+        Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (checked.resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
+        impl.window = SDL_CreateWindow(checked.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       checked.width, checked.height, flags);
+        if (impl.window == nullptr) {
+            log::Error("Backend: cannot open a {}x{} window: {}", checked.width, checked.height, SDL_GetError());
+            return nullptr;
+        }
+        Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                               (checked.vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
+        impl.renderer = SDL_CreateRenderer(impl.window, -1, rendererFlags);
+        if (impl.renderer == nullptr) {
+            log::Warning("Backend: no accelerated renderer ({}); drawing in software", SDL_GetError());
+            impl.renderer = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        }
+        if (impl.renderer == nullptr) {
+            log::Error("Backend: cannot make a renderer: {}", SDL_GetError());
+            return nullptr;
+        }
+        if (!impl.CreateFrameTexture()) return nullptr;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(impl.window, &w, &h);
+        backend->Mapper().SetSizes({w, h}, impl.drawable);
+    }
+    SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_BLEND);
+    impl.running = true;
+    return backend;
+}
+
+bool SdlBackend::IsRunning() const { return impl_ && impl_->running; }
+
+void SdlBackend::Shutdown() {
+    if (impl_) impl_->Release();
+}
+
+std::size_t SdlBackend::CachedSpriteCount() const { return impl_->sprites.size(); }
+std::size_t SdlBackend::CachedTextCount() const { return impl_->texts.size(); }
+
+Vector2Int SdlBackend::ApplyResize(Vector2Int windowSize) {
+    Impl& impl = *impl_;
+    if (!impl.running) return {0, 0};
+    if (kind_ == BackendKind::Offscreen) {
+        if (windowSize.x > 16384 || windowSize.y > 16384 || !impl.CreateOffscreenTarget(windowSize.x, windowSize.y)) {
+            log::Warning("Backend: kept the offscreen size {}x{}", impl.drawable.x, impl.drawable.y);
+            return {0, 0};
+        }
+        SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_BLEND);
+        return impl.drawable;
+    }
+    if (!impl.CreateFrameTexture()) return {0, 0};
+    return impl.drawable;
+}
+
+void SdlBackend::CollectPlatformEvents(std::vector<RawEvent>& events) {
+    if (kind_ != BackendKind::Window) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+            case SDL_QUIT: events.push_back(RawEvent::QuitRequest()); break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) events.push_back(RawEvent::Focus(true));
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) events.push_back(RawEvent::Focus(false));
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    events.push_back(RawEvent::Resize(event.window.data1, event.window.data2));
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (event.button.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry it
+                MouseButton button = MouseButton::Left;
+                if (event.button.button == SDL_BUTTON_RIGHT) button = MouseButton::Right;
+                else if (event.button.button == SDL_BUTTON_MIDDLE) button = MouseButton::Middle;
+                else if (event.button.button != SDL_BUTTON_LEFT) break;
+                const Vector2 p{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+                events.push_back(event.type == SDL_MOUSEBUTTONDOWN ? RawEvent::MouseDown(p, button)
+                                                                   : RawEvent::MouseUp(p, button));
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+                events.push_back(RawEvent::MouseMove({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
+                break;
+            case SDL_MOUSEWHEEL: {
+                if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+                const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                events.push_back(RawEvent::MouseWheel(
+                    {static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY)},
+                    {event.wheel.preciseX * flip, event.wheel.preciseY * flip}));
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                const RawEventType type = event.type == SDL_FINGERDOWN ? RawEventType::FingerDown
+                                          : event.type == SDL_FINGERUP ? RawEventType::FingerUp
+                                                                       : RawEventType::FingerMove;
+                events.push_back(RawEvent::Finger(type, static_cast<std::int64_t>(event.tfinger.fingerId),
+                                                  {event.tfinger.x, event.tfinger.y}));
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (event.key.repeat != 0) break;
+                const SDL_Keycode code = event.key.keysym.sym;
+                const RawKey key = code == SDLK_ESCAPE ? RawKey::Escape : code == SDLK_AC_BACK ? RawKey::Back : RawKey::Other;
+                if (key != RawKey::Other) events.push_back(RawEvent::Key(key, event.type == SDL_KEYDOWN));
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+void SdlBackend::Draw(std::span<ViewTree* const> trees) {
+    Impl& impl = *impl_;
+    ++impl.frameNumber;
+    if (impl.frame != nullptr) SDL_SetRenderTarget(impl.renderer, impl.frame);
+    const SDL_Color clear = ToSdl(Options().clearColor);
+    SDL_SetRenderDrawColor(impl.renderer, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(impl.renderer);
+    impl.DrawCommandList(BuildDrawList(trees), Camera());
+    if (impl.frame != nullptr) {
+        SDL_SetRenderTarget(impl.renderer, nullptr);
+        SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
+        SDL_RenderPresent(impl.renderer);
+    } else {
+        SDL_RenderPresent(impl.renderer);
+    }
+    if (impl.frameNumber % 60 == 0) impl.EvictUnusedText();
+}
+
+bool SdlBackend::CaptureFrame(const std::filesystem::path& path) {
+    Impl& impl = *impl_;
+    if (!impl.running) {
+        log::Error("Backend: shut down; no frame to write to {}", path.string());
+        return false;
+    }
+    if (FramesRendered() == 0) {
+        log::Error("Backend: nothing rendered yet; no frame to write to {}", path.string());
+        return false;
+    }
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    SDL_Surface* shot =
+        SDL_CreateRGBSurfaceWithFormat(0, impl.drawable.x, impl.drawable.y, 32, SDL_PIXELFORMAT_RGBA32);
+    if (shot == nullptr) {
+        log::Error("Backend: cannot capture the frame: {}", SDL_GetError());
+        return false;
+    }
+    if (impl.frame != nullptr) SDL_SetRenderTarget(impl.renderer, impl.frame);
+    const int read = SDL_RenderReadPixels(impl.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch);
+    if (impl.frame != nullptr) SDL_SetRenderTarget(impl.renderer, nullptr);
+    // Every pixel opaque: the PNG shows what the screen showed.
+    if (read == 0) {
+        SDL_LockSurface(shot);
+        for (int y = 0; y < shot->h; ++y) {
+            auto* row = static_cast<Uint8*>(shot->pixels) + static_cast<std::ptrdiff_t>(y) * shot->pitch;
+            for (int x = 0; x < shot->w; ++x) row[x * 4 + 3] = 255;
+        }
+        SDL_UnlockSurface(shot);
+    }
+    const bool ok = read == 0 && IMG_SavePNG(shot, path.string().c_str()) == 0;
+    if (!ok) log::Error("Backend: cannot write the frame to {}: {}", path.string(), SDL_GetError());
+    SDL_FreeSurface(shot);
+    if (ok) log::Info("Backend: wrote the frame to {}", path.string());
+    return ok;
+}
+
+std::string SdlBackend::PlaceholderLabel(const std::string& spriteKey) {
+    std::string name = spriteKey;
+    if (const auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
+    if (const auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name = name.substr(0, dot);
+    // Initials of the words (split at '_', '-', ' ' and before capitals), digits kept whole.
+    std::string initials, digits;
+    bool wordStart = true;
+    int words = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (std::isdigit(c)) {
+            digits += static_cast<char>(c);
+            wordStart = true;
+            continue;
+        }
+        if (!std::isalpha(c)) {
+            wordStart = true;
+            continue;
+        }
+        const bool capital = std::isupper(c) && i > 0 && std::islower(static_cast<unsigned char>(name[i - 1]));
+        if ((wordStart || capital) && words < 3) {
+            initials += static_cast<char>(std::toupper(c));
+            ++words;
+        }
+        wordStart = false;
+    }
+    if (words == 1) {
+        // One word: its first two letters read better than one.
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            if (std::isalpha(static_cast<unsigned char>(name[i])) && i + 1 < name.size() &&
+                std::isalpha(static_cast<unsigned char>(name[i + 1]))) {
+                initials = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])))) +
+                           static_cast<char>(std::tolower(static_cast<unsigned char>(name[i + 1])));
+                break;
+            }
+        }
+    }
+    std::string label = initials + digits.substr(0, 3);
+    return label.empty() ? std::string("?") : label;
+}
+
+Color SdlBackend::PlaceholderColor(const std::string& spriteKey) {
+    const std::uint32_t hash = Fnv1a(spriteKey);
+    return FromHsv(static_cast<float>(hash % 360u), 0.55f, 0.85f);
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,53 @@
+#pragma once
+// The SDL2 back end: a resizable window (Window) or the software renderer on a memory surface
+// (Offscreen: no display needed). Draws the draw list back to front: images as coloured quads,
+// sprites as generated placeholders (a rounded shape in a colour derived from the sprite key,
+// with a short label from it; made once per key), texts with SDL2_ttf following their rich-text
+// runs (bold, italic, underline through the font styles; colour, alpha and size per run; inline
+// sprites as small placeholder squares), with the canvas groups' alpha. World objects are drawn
+// through the camera. Frames are written as PNG files with SDL2_image.
+//
+// SDL headers stay inside engine/sdl's sources: this header names no SDL type.
+
+#include "engine/backend/BackendBase.hpp"
+
+#include <memory>
+#include <string>
+
+namespace engine::sdl {
+
+class SdlBackend final : public BackendBase {
+public:
+    // Null, with the reason logged, when SDL cannot give a window or a renderer.
+    static std::unique_ptr<SdlBackend> Create(BackendKind kind, BackendOptions options);
+    ~SdlBackend() override;
+
+    BackendKind Kind() const override { return kind_; }
+    bool CaptureFrame(const std::filesystem::path& path) override;
+    void Shutdown() override;
+
+    // The short label a placeholder sprite shows for a key ("Icons/EnergyIcon" -> "EI").
+    static std::string PlaceholderLabel(const std::string& spriteKey);
+    // The colour a placeholder sprite has for a key (stable across runs).
+    static Color PlaceholderColor(const std::string& spriteKey);
+
+    // Generated textures held (sprites and text pieces); for tests of the caches.
+    std::size_t CachedSpriteCount() const;
+    std::size_t CachedTextCount() const;
+
+    struct Impl;
+
+protected:
+    Vector2Int ApplyResize(Vector2Int windowSize) override;
+    void Draw(std::span<ViewTree* const> trees) override;
+    void CollectPlatformEvents(std::vector<RawEvent>& events) override;
+    bool IsRunning() const override;
+
+private:
+    SdlBackend(BackendKind kind, BackendOptions options);
+
+    BackendKind kind_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::sdl
