@@ -3,6 +3,7 @@
 #include "app/localdata/GuidGenerator.hpp"
 #include "backend/ApiRequestQueue.hpp"
 #include "backend/LoginClientApi.hpp"
+#include "backend/TitleDataClientApi.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "platform/backend/IBackendClient.hpp"
 
@@ -21,7 +22,12 @@ void ClientApiInstaller::InstallBindings(engine::di::Container& container) {
     });
     // CurrencyClientApi, UserProfileClientApi, TutorialClientApi, FieldClientApi, WorkerClientApi,
     // LocationsClientApi, QuestsClientApi, DiscoveriesClientApi, FirefliesClientApi, StoreClientApi,
-    // AdsClientApi, DailyTasksClientApi, TitleDataClientApi, DronesClientApi, OffersClientApi.
+    // AdsClientApi, DailyTasksClientApi,
+    container.BindInterfacesAndSelfTo<::ClientApi::TitleDataClientApi, TitleData::ITitleDataClientApi>().FromFactory(
+        [](Container& c) {
+            return std::make_shared<::ClientApi::TitleDataClientApi>(*c.Resolve<::ClientApi::ApiRequestQueue>());
+        });
+    // DronesClientApi, OffersClientApi.
 }
 
 }  // namespace Installers

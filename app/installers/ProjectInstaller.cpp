@@ -4,7 +4,10 @@
 #include "app/infrastructure/GameStateProvider.hpp"
 #include "app/infrastructure/MonoEvents.hpp"
 #include "app/infrastructure/QualityController.hpp"
+#include "app/assets/AssetConfigSource.hpp"
 #include "app/assets/AssetLoadService.hpp"
+#include "data/config/ConfigurationProvider.hpp"
+#include "data/titledata/TitleDataProvider.hpp"
 #include "app/installers/SignalInstaller.hpp"
 #include "app/network/NetworkStatus.hpp"
 #include "backend/ClientApiInstaller.hpp"
@@ -90,11 +93,24 @@ void ProjectInstaller::InstallBindings(engine::di::Container& container) {
 
 void ProjectInstaller::BindInstallers(engine::di::Container& container) {
     // Sub-installers, in their order; each later feature adds its own in its place:
-    // JSON converters, data providers,
+    // JSON converters,
+    // data providers (the discoveries' provider comes with the discoveries),
+    container.BindInterfacesAndSelfTo<TitleData::TitleDataProvider>().FromFactory([](engine::di::Container& c) {
+        return std::make_shared<TitleData::TitleDataProvider>(*c.Resolve<TitleData::ITitleDataClientApi>());
+    });
     container.Install(ClientApiInstaller{});
     // data handlers,
     container.Install(SignalInstaller{});
-    // atlases, configuration,
+    // atlases,
+    container.Bind<ConfigsData::IConfigSource>().To<Services::AssetLoad::AssetConfigSource>().FromFactory(
+        [](engine::di::Container& c) {
+            return std::make_shared<Services::AssetLoad::AssetConfigSource>(
+                *c.Resolve<Services::AssetLoad::AssetLoadService>());
+        });
+    container.Bind<ConfigsData::ConfigurationProvider>().FromFactory([dataDir = engine_.DataDir](engine::di::Container& c) {
+        return std::make_shared<ConfigsData::ConfigurationProvider>(
+            *c.Resolve<ConfigsData::IConfigSource>(), dataDir, c.Resolve<TitleData::TitleDataProvider>().get());
+    });
     InstallTime(container);
     // remote settings, analytics, user profile (its local data provider for now:)
     BindLocalDataProvider(container, engine_.DataDir);

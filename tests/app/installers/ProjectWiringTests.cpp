@@ -1,0 +1,85 @@
+// The project container as the application builds it: the services of the foundation reach the
+// embedded backend and the shipped design data through their real bindings.
+
+#include "app/Application.hpp"
+#include "app/localdata/GuidGenerator.hpp"
+#include "backend/DeviceLoginId.hpp"
+#include "backend/LoginClientApi.hpp"
+#include "data/config/ConfigurationProvider.hpp"
+#include "data/config/MapConfigs.hpp"
+#include "data/titledata/TitleDataProvider.hpp"
+#include "engine/tasks/TaskScope.hpp"
+#include "support/TestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProjectWiring : public ::testing::Test {
+protected:
+    ProjectWiring() {
+        App::LaunchOptions options;
+        options.Headless = true;
+        options.DataDir = temp.Path();
+        options.AssetsDir = testsupport::SourceDir() / "assets";
+        app = std::make_unique<App::Application>(options);
+    }
+    void FramesUntil(const std::function<bool()>& done, int limit = 600) {
+        for (int i = 0; i < limit && !done(); ++i) {
+            app->SimulatedClock()->Advance(1.0 / 60.0);
+            app->Step();
+        }
+    }
+    template <typename T>
+    std::shared_ptr<T> Get() {
+        return app->ProjectContainer().Resolve<T>();
+    }
+
+    testsupport::TempDir temp;
+    std::unique_ptr<App::Application> app;
+};
+
+engine::Task<void> LoadConfigs(ConfigsData::ConfigurationProvider* provider, int* result) {
+    auto load = provider->LoadConfigs();
+    const bool ok = co_await load;
+    *result = ok ? 1 : 0;
+}
+
+TEST_F(ProjectWiring, TheConfigurationLoadsFromTheShippedAssetsThroughTheDataFolder) {
+    ASSERT_TRUE(app->Start());
+    auto provider = Get<ConfigsData::ConfigurationProvider>();
+    int result = -1;
+    engine::TaskScope scope("ProjectWiring");
+    scope.Spawn(LoadConfigs(provider.get(), &result));
+    FramesUntil([&] { return result != -1; });
+    ASSERT_EQ(result, 1);
+    ASSERT_NE(provider->GetConfiguration<ConfigsData::MapData>(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(temp.Path() / "MapData.json"));
+}
+
+engine::Task<void> UpdateTitleData(TitleData::TitleDataProvider* provider, int* result) {
+    auto update = provider->UpdateTitleDataModelAsync();
+    const bool ok = co_await update;
+    *result = ok ? 1 : 0;
+}
+
+TEST_F(ProjectWiring, TheTitleDataArrivesFromTheEmbeddedBackendAfterLogin) {
+    ASSERT_TRUE(app->Start());
+    auto login = Get<ClientApi::LoginClientApi>();
+    const std::string id = ClientApi::GetOrCreateLoginId(*Get<engine::IPreferences>(), *Get<Core::Services::IGuidGenerator>());
+    bool loggedIn = false;
+    login->Login(id, [&](const std::string&, const ClientApi::LoginClientModel& model) { loggedIn = model.NewUser; },
+                 [](const ClientApi::RequestError&) {});
+    FramesUntil([&] { return loggedIn; });
+    ASSERT_TRUE(loggedIn);
+
+    auto titleData = Get<TitleData::TitleDataProvider>();
+    int result = -1;
+    engine::TaskScope scope("ProjectWiring");
+    scope.Spawn(UpdateTitleData(titleData.get(), &result));
+    FramesUntil([&] { return result != -1; });
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(titleData->Model(), nullptr);
+}
+
+}  // namespace
