@@ -1,13 +1,13 @@
 #include "field/CellCoordinates.hpp"
 
-#include "field/GridCoordinatesConverter.hpp"
+#include "app/helpers/GridCoordinatesConverter.hpp"
 
 #include <fmt/format.h>
 
 namespace Game::Map {
 
 CellCoordinates CellCoordinates::FromGridCoordinates(const engine::Vector3Int& grid) {
-    return CellCoordinates(grid, GridCoordinatesConverter::GridCoordsToArrayIndices(grid));
+    return CellCoordinates(grid, Helpers::GridCoordinatesConverter::GridCoordsToArrayIndices(grid));
 }
 
 CellCoordinates CellCoordinates::FromGridCoordinates(int x, int y) {
@@ -15,7 +15,7 @@ CellCoordinates CellCoordinates::FromGridCoordinates(int x, int y) {
 }
 
 CellCoordinates CellCoordinates::FromArrayIndices(int x, int y) {
-    return CellCoordinates(GridCoordinatesConverter::ArrayIndicesToGridCoords(x, y), engine::Vector2Int{x, y});
+    return CellCoordinates(Helpers::GridCoordinatesConverter::ArrayIndicesToGridCoords(x, y), engine::Vector2Int{x, y});
 }
 
 CellCoordinates CellCoordinates::FromArrayIndices(const engine::Vector2Int& indices) {

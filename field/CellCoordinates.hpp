@@ -2,7 +2,7 @@
 // A field cell by both of its names: the grid coordinates of the map's scene grid and design data
 // (x, y, z; z is 0 for every cell the game creates) and the 0-based array indices of the field
 // array. The two halves are kept consistent through the field start point
-// (GridCoordinatesConverter). A value type.
+// (Helpers::GridCoordinatesConverter). A value type.
 
 #include "engine/core/Vector.hpp"
 

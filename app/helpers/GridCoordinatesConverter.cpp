@@ -1,21 +1,21 @@
 #include "app/helpers/GridCoordinatesConverter.hpp"
 
-#include "field/GridCoordinatesConverter.hpp"
-
 namespace Helpers {
 
-void GridCoordinatesConverter::SetFieldSize(engine::Vector2Int startPoint) {
-    Game::Map::GridCoordinatesConverter::SetStartPoint(startPoint.x, startPoint.y);
+namespace {
+engine::Vector2Int startPoint{0, 0};
 }
 
-engine::Vector2Int GridCoordinatesConverter::FieldStartPoint() { return Game::Map::GridCoordinatesConverter::StartPoint(); }
+void GridCoordinatesConverter::SetFieldSize(engine::Vector2Int point) { startPoint = point; }
+
+engine::Vector2Int GridCoordinatesConverter::FieldStartPoint() { return startPoint; }
 
 engine::Vector2Int GridCoordinatesConverter::GridCoordsToArrayIndices(const engine::Vector3Int& gridCoords) {
-    return Game::Map::GridCoordinatesConverter::GridCoordsToArrayIndices(gridCoords);
+    return {gridCoords.x - startPoint.x, gridCoords.y - startPoint.y};
 }
 
 engine::Vector3Int GridCoordinatesConverter::ArrayIndicesToGridCoords(int xIndex, int yIndex) {
-    return Game::Map::GridCoordinatesConverter::ArrayIndicesToGridCoords(xIndex, yIndex);
+    return {xIndex + startPoint.x, yIndex + startPoint.y, 0};
 }
 
 }  // namespace Helpers

@@ -1,8 +1,8 @@
 #pragma once
-// Conversion between a field cell's grid coordinates and its array indices. The start point (the
-// grid cell of array index (0, 0)) is the one the field's CellCoordinates use
-// (Game::Map::GridCoordinatesConverter), so both agree: (0, 0) until the configuration loading
-// sets it to the map's minimum corner. Main thread only.
+// Conversion between a field cell's grid coordinates and its array indices, over the process-wide
+// field start point (the grid cell of array index (0, 0)) that CellCoordinates and the map view
+// use: (0, 0) until the configuration loading sets it to the map's minimum corner. Main thread
+// only.
 
 #include "engine/core/Vector.hpp"
 

@@ -11,6 +11,7 @@
 #include "app/installers/SignalInstaller.hpp"
 #include "app/network/NetworkStatus.hpp"
 #include "backend/ClientApiInstaller.hpp"
+#include "field/FieldInstaller.hpp"
 #include "platform/backend/IBackendClient.hpp"
 #include "app/prefabs/PrefabLoaderService.hpp"
 #include "app/localdata/LocalDataInstaller.hpp"
@@ -112,7 +113,11 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
             *c.Resolve<ConfigsData::IConfigSource>(), dataDir, c.Resolve<TitleData::TitleDataProvider>().get());
     });
     InstallTime(container);
-    // remote settings, analytics, user profile (its local data provider for now:)
+    // remote settings, analytics,
+    // user profile: of its models those that exist so far, in its order (the field's design view
+    // first, which its models read).
+    BindFieldConfiguration(container);
+    BindFieldData(container);
     BindLocalDataProvider(container, engine_.DataDir);
     // graphics, text sprites,
     container.Bind<Services::PrefabLoader::IPrefabLoaderService>()

@@ -5,7 +5,7 @@
 #include "data/titledata/TitleDataProvider.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/tasks/Awaitables.hpp"
-#include "field/GridCoordinatesConverter.hpp"
+#include "app/helpers/GridCoordinatesConverter.hpp"
 
 #include <fstream>
 #include <sstream>
@@ -100,7 +100,7 @@ bool ConfigurationProvider::DeserializeAll(const std::vector<ConfigAsset>& asset
         if (staged.count(row.type) == 0)
             engine::log::Error("ConfigurationProvider: {} is missing; there is no {}", row.fileName, row.className);
     configurations_ = std::move(staged);
-    if (const auto map = GetConfiguration<MapData>()) Game::Map::GridCoordinatesConverter::SetStartPoint(map->MinX, map->MinY);
+    if (const auto map = GetConfiguration<MapData>()) Helpers::GridCoordinatesConverter::SetFieldSize({map->MinX, map->MinY});
     return true;
 }
 

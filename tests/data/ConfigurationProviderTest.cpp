@@ -5,7 +5,7 @@
 #include "data/config/SettingsConfigs.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/tasks/Scheduler.hpp"
-#include "field/GridCoordinatesConverter.hpp"
+#include "app/helpers/GridCoordinatesConverter.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,12 @@ using engine::log::LogCapture;
 
 class ConfigurationProviderTest : public ::testing::Test {
 protected:
-    void TearDown() override { Game::Map::GridCoordinatesConverter::SetStartPoint(0, 0); }
+    void TearDown() override { Helpers::GridCoordinatesConverter::SetFieldSize({0, 0}); }
     configtest::SampleConfigs configs;
 };
 
 TEST_F(ConfigurationProviderTest, LoadsEveryTableFileThroughTheDataFolder) {
-    Game::Map::GridCoordinatesConverter::SetStartPoint(0, 0);
+    Helpers::GridCoordinatesConverter::SetFieldSize({0, 0});
     LogCapture capture;
     ASSERT_TRUE(configs.Load()) << configs.provider.LastError();
     EXPECT_EQ(capture.Count(Level::Error), 0);
@@ -32,7 +32,7 @@ TEST_F(ConfigurationProviderTest, LoadsEveryTableFileThroughTheDataFolder) {
     EXPECT_EQ(ConfigFileTable().size(), 39U);
     ASSERT_NE(configs.provider.GetConfiguration<MapData>(), nullptr);
     EXPECT_NE(configs.provider.GetConfiguration<Models::Timers::TimerConfiguration>(), nullptr);
-    EXPECT_EQ(Game::Map::GridCoordinatesConverter::StartPoint(), (engine::Vector2Int{-1, 0}));
+    EXPECT_EQ(Helpers::GridCoordinatesConverter::FieldStartPoint(), (engine::Vector2Int{-1, 0}));
 }
 
 TEST_F(ConfigurationProviderTest, ObjectLookupPrefersTitleDataForItsFamiliesOnly) {
@@ -117,7 +117,7 @@ TEST_P(ConfigurationProviderBadFiles, StopTheLoadAndKeepThePreviousConfiguration
     const auto previousMap = configs.provider.GetConfiguration<MapData>();
     const auto previousRewards = configs.provider.GetConfiguration<RewardConfig>();
     const auto previousStore = configs.provider.GetConfiguration<Store::StoreConfiguration>();
-    Game::Map::GridCoordinatesConverter::SetStartPoint(9, 9);
+    Helpers::GridCoordinatesConverter::SetFieldSize({9, 9});
 
     configs.Write(GetParam().file, GetParam().text);
     LogCapture capture;
@@ -127,8 +127,8 @@ TEST_P(ConfigurationProviderBadFiles, StopTheLoadAndKeepThePreviousConfiguration
     EXPECT_EQ(configs.provider.GetConfiguration<MapData>(), previousMap);
     EXPECT_EQ(configs.provider.GetConfiguration<RewardConfig>(), previousRewards);
     EXPECT_EQ(configs.provider.GetConfiguration<Store::StoreConfiguration>(), previousStore);
-    EXPECT_EQ(Game::Map::GridCoordinatesConverter::StartPoint(), (engine::Vector2Int{9, 9}));  // not set
-    Game::Map::GridCoordinatesConverter::SetStartPoint(0, 0);
+    EXPECT_EQ(Helpers::GridCoordinatesConverter::FieldStartPoint(), (engine::Vector2Int{9, 9}));  // not set
+    Helpers::GridCoordinatesConverter::SetFieldSize({0, 0});
 }
 
 INSTANTIATE_TEST_SUITE_P(

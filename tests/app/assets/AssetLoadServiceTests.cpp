@@ -81,3 +81,4 @@ TEST_F(AssetLoadServiceTest, ASuccessfulLoadCallsTheCallbackWithTheAsset) {
 }
 
 }  // namespace
+

@@ -1,5 +1,5 @@
 #include "field/CellCoordinates.hpp"
-#include "field/GridCoordinatesConverter.hpp"
+#include "app/helpers/GridCoordinatesConverter.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 namespace {
 
 using Game::Map::CellCoordinates;
-using Game::Map::GridCoordinatesConverter;
+using Helpers::GridCoordinatesConverter;
 
 // The start point is process-wide: each test sets it and puts (0, 0) back.
 class CellCoordinatesTest : public ::testing::Test {
 protected:
-    CellCoordinatesTest() { GridCoordinatesConverter::SetStartPoint(3, 5); }
-    ~CellCoordinatesTest() override { GridCoordinatesConverter::SetStartPoint(0, 0); }
+    CellCoordinatesTest() { GridCoordinatesConverter::SetFieldSize({3, 5}); }
+    ~CellCoordinatesTest() override { GridCoordinatesConverter::SetFieldSize({0, 0}); }
 };
 
 TEST_F(CellCoordinatesTest, BothNamesFollowFromEitherHalf) {
