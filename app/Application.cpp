@@ -48,9 +48,9 @@ void Application::SyncInputTrees() {
     if (!scenes_ || scenes_->Version() == routedVersion_) return;
     routedVersion_ = scenes_->Version();
     std::vector<engine::ViewTree*> trees;
-    if (scenes_) {
-        for (auto* scene : scenes_->LoadedScenes()) trees.push_back(&scene->Views());
-    }
+    // The objects that survive scene loads, then the scenes in load order.
+    trees.push_back(&scenes_->PersistentViews());
+    for (auto* scene : scenes_->LoadedScenes()) trees.push_back(&scene->Views());
     if (trees == routedTrees_) return;
     for (auto* tree : routedTrees_) router_.RemoveTree(*tree);
     for (auto* tree : trees) router_.AddTree(*tree);

@@ -1,6 +1,7 @@
 #include "engine/scene/SceneManager.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/view/ViewObject.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -195,6 +196,13 @@ void SceneManager::LateTickScenes() {
 
 void SceneManager::FlushDestroyed() {
     for (auto& scene : scenes_) scene->views_.FlushDestroyed();
+    persistent_.FlushDestroyed();
+}
+
+bool SceneManager::DontDestroyOnLoad(ViewObject& object) {
+    if (persistentRoot_ == nullptr) persistentRoot_ = &persistent_.CreateRoot("DontDestroyOnLoad");
+    if (&object.Tree() == &persistent_) return true;
+    return object.SetParent(persistentRoot_, true);
 }
 
 void SceneManager::UnloadAll() {

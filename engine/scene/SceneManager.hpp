@@ -21,6 +21,8 @@
 
 namespace engine {
 
+class ViewObject;
+
 enum class LoadSceneMode { Single = 0, Additive = 1 };
 
 class Scene;
@@ -111,6 +113,11 @@ public:
     // Unloads everything (application end).
     void UnloadAll();
 
+    // Objects that survive every scene load and unload live in a tree of their own, under one
+    // root; marking an object moves it (with its children) there, keeping its world position.
+    ViewTree& PersistentViews() { return persistent_; }
+    bool DontDestroyOnLoad(ViewObject& object);
+
     // Changes whenever a scene is loaded or unloaded (lets callers cache what they derive).
     std::uint64_t Version() const { return version_; }
 
@@ -135,6 +142,8 @@ private:
     Scene* active_ = nullptr;
     int updating_ = 0;
     std::uint64_t version_ = 0;
+    ViewTree persistent_{"DontDestroyOnLoad"};
+    ViewObject* persistentRoot_ = nullptr;
 };
 
 }  // namespace engine

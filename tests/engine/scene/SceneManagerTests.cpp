@@ -152,3 +152,25 @@ TEST_F(SceneManagerTest, AFailingBuilderLeavesNoSceneBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneManagerTest, ObjectsMarkedToSurviveOutliveTheirScene) {
+    scenes.LoadScene("A");
+    scenes.Update();
+    auto& root = *scenes.GetScene("A")->Views().Find("ARoot");
+    auto& keeper = root.CreateChild("Keeper");
+    keeper.SetLocalPosition({3.0f, 4.0f, 0.0f});
+    const auto handle = keeper.Handle();
+    ASSERT_TRUE(scenes.DontDestroyOnLoad(keeper));
+
+    scenes.LoadScene("B");
+    scenes.Update();
+    scenes.FlushDestroyed();
+    EXPECT_EQ(scenes.GetScene("A"), nullptr);
+    ASSERT_TRUE(handle.IsAlive());
+    EXPECT_EQ(&handle.Get()->Tree(), &scenes.PersistentViews());
+    EXPECT_FLOAT_EQ(handle.Get()->Position().x, 3.0f);
+}
+
+}  // namespace
