@@ -4,6 +4,7 @@
 #include "backend/ApiRequestQueue.hpp"
 #include "backend/LoginClientApi.hpp"
 #include "backend/TitleDataClientApi.hpp"
+#include "data/profile/UserProfileInstaller.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "platform/backend/IBackendClient.hpp"
 
@@ -20,8 +21,9 @@ void ClientApiInstaller::InstallBindings(engine::di::Container& container) {
         return std::make_shared<::ClientApi::LoginClientApi>(*c.Resolve<::ClientApi::ApiRequestQueue>(),
                                                              *c.Resolve<platform::backend::IBackendClient>());
     });
-    // CurrencyClientApi, UserProfileClientApi, TutorialClientApi, FieldClientApi, WorkerClientApi,
-    // LocationsClientApi, QuestsClientApi, DiscoveriesClientApi, FirefliesClientApi, StoreClientApi,
+    // The profile's clients: currency, user profile, tutorials, workers, locations, drones, offers.
+    BindProfileClients(container);
+    // FieldClientApi, QuestsClientApi, DiscoveriesClientApi, FirefliesClientApi, StoreClientApi,
     // AdsClientApi, DailyTasksClientApi,
     container.BindInterfacesAndSelfTo<::ClientApi::TitleDataClientApi, TitleData::ITitleDataClientApi>().FromFactory(
         [](Container& c) {

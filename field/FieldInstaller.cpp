@@ -16,7 +16,7 @@
 #include "field/MergeCalculationService.hpp"
 #include "field/MergeService.hpp"
 #include "items/workers/WorkerDataProvider.hpp"
-#include "items/workers/WorkersDataModel.hpp"
+#include "data/profile/WorkersDataModel.hpp"
 
 namespace Installers {
 

@@ -12,6 +12,8 @@
 #include "app/network/NetworkStatus.hpp"
 #include "backend/ClientApiInstaller.hpp"
 #include "field/FieldInstaller.hpp"
+#include "app/handlers/HandlersInstaller.hpp"
+#include "data/profile/UserProfileInstaller.hpp"
 #include "platform/backend/IBackendClient.hpp"
 #include "app/prefabs/PrefabLoaderService.hpp"
 #include "app/localdata/LocalDataInstaller.hpp"
@@ -100,7 +102,7 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
         return std::make_shared<TitleData::TitleDataProvider>(*c.Resolve<TitleData::ITitleDataClientApi>());
     });
     container.Install(ClientApiInstaller{});
-    // data handlers,
+    BindHandlers(container);
     container.Install(SignalInstaller{});
     // atlases,
     container.Bind<ConfigsData::IConfigSource>().To<Services::AssetLoad::AssetConfigSource>().FromFactory(
@@ -114,11 +116,9 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
     });
     InstallTime(container);
     // remote settings, analytics,
-    // user profile: of its models those that exist so far, in its order (the field's design view
-    // first, which its models read).
+    // user profile (the field's design view first, which its models read).
     BindFieldConfiguration(container);
-    BindFieldData(container);
-    BindLocalDataProvider(container, engine_.DataDir);
+    InstallUserProfile(container, engine_.DataDir);
     // graphics, text sprites,
     container.Bind<Services::PrefabLoader::IPrefabLoaderService>()
         .To<Services::PrefabLoader::PrefabLoaderService>()

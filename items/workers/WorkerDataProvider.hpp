@@ -7,7 +7,7 @@
 #include "engine/core/Event.hpp"
 #include "field/FieldConfiguration.hpp"
 #include "field/ItemsCollectionDataModel.hpp"
-#include "items/workers/WorkersDataModel.hpp"
+#include "data/profile/WorkersDataModel.hpp"
 
 #include <string>
 #include <string_view>

@@ -4,6 +4,7 @@
 // the extra worker's expiry. Every change raises ModelChangedEvent. Main thread only.
 
 #include "app/time/DateTime.hpp"
+#include "data/profile/IDataModel.hpp"
 #include "engine/core/Event.hpp"
 
 #include <optional>
@@ -47,7 +48,7 @@ public:
     virtual const WorkModel* GetLeastTimeWork() const = 0;
 };
 
-class WorkersDataModel final : public IWorkersModel {
+class WorkersDataModel final : public IWorkersModel, public IDataModel<WorkersDataModel> {
 public:
     bool HaveFreeWorker() const override { return RegularWorks() < maxWorkerCount_; }
     bool HasHiredExtraWorker() const override { return extraWorkerExpiration_.has_value(); }
@@ -70,7 +71,15 @@ public:
     void AddSpecialWorker(SpecialWorkerModel worker);
     void RemoveSpecialWorker(std::string_view runtimeId);
     void SetExtraWorkerExpirationTime(std::optional<Core::DateTime> time);
+    // Raises no event.
     void SetEndTime(std::string_view runtimeId, Core::DateTime endTime);
+    // The free special workers in list order; empty when none is free.
+    std::vector<SpecialWorkerModel> GetAllFreeSpecialWorker() const;
+
+    // Takes over the count, both lists and the expiry; raises the event.
+    void Initialize(const WorkersDataModel& other) override;
+    // Empties the works and the special workers; the expiry and the count stay.
+    void Reset() override;
 
 private:
     int RegularWorks() const;

@@ -1,4 +1,4 @@
-#include "items/workers/WorkersDataModel.hpp"
+#include "data/profile/WorkersDataModel.hpp"
 
 #include <algorithm>
 
@@ -86,9 +86,28 @@ void WorkersDataModel::SetEndTime(std::string_view runtimeId, Core::DateTime end
     for (auto& work : works_)
         if (work.ItemRuntimeId == runtimeId) {
             work.EndTime = endTime;
-            ModelChangedEvent.Raise();
             return;
         }
+}
+
+std::vector<SpecialWorkerModel> WorkersDataModel::GetAllFreeSpecialWorker() const {
+    std::vector<SpecialWorkerModel> free;
+    for (const auto& worker : specialWorkers_)
+        if (!IsBusy(worker)) free.push_back(worker);
+    return free;
+}
+
+void WorkersDataModel::Initialize(const WorkersDataModel& other) {
+    maxWorkerCount_ = other.maxWorkerCount_;
+    works_ = other.works_;
+    specialWorkers_ = other.specialWorkers_;
+    extraWorkerExpiration_ = other.extraWorkerExpiration_;
+    ModelChangedEvent.Raise();
+}
+
+void WorkersDataModel::Reset() {
+    works_.clear();
+    specialWorkers_.clear();
 }
 
 }  // namespace Models::Workers

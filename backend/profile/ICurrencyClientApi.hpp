@@ -1,0 +1,48 @@
+#pragma once
+// The currency reports of the wallet and energy models, as the models see them. Codes on the
+// wire: "SC" soft, "HC" hard, "LC" location, "EN" energy.
+//
+// A report is sent and forgotten by the caller, except for what it asks to hear back through
+// CurrencyReportCallbacks: Held runs when the amount did not reach the backend (a transport
+// failure, or the queue dropped the request), so the caller keeps the amount and sends it again
+// later; Refused runs when the backend answered with an error (the amount is not to be resent);
+// Delivered runs when the backend took it.
+
+#include "backend/BackendErrors.hpp"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace ClientApi {
+
+inline constexpr std::string_view kSoftCurrencyCode = "SC";
+inline constexpr std::string_view kHardCurrencyCode = "HC";
+inline constexpr std::string_view kLocationCurrencyCode = "LC";
+inline constexpr std::string_view kEnergyCode = "EN";
+
+struct CurrencyReportCallbacks {
+    std::function<void()> Delivered;
+    std::function<void()> Held;
+    std::function<void(const RequestError&)> Refused;
+};
+
+class ICurrencyClientApi {
+public:
+    virtual ~ICurrencyClientApi() = default;
+    // "addCurrency" {"currencyId", "amount"}, with the record-an-event flag.
+    virtual void AddCurrency(int amount, std::string currencyId, CurrencyReportCallbacks callbacks = {}) = 0;
+    // "subtractCurrency"; `amount` is the positive amount to take away.
+    virtual void SubtractCurrency(int amount, std::string currencyId, CurrencyReportCallbacks callbacks = {}) = 0;
+
+    void AddSoftCurrency(int amount, CurrencyReportCallbacks c = {}) { AddCurrency(amount, std::string(kSoftCurrencyCode), std::move(c)); }
+    void SubtractSoftCurrency(int amount, CurrencyReportCallbacks c = {}) { SubtractCurrency(amount, std::string(kSoftCurrencyCode), std::move(c)); }
+    void AddHardCurrency(int amount, CurrencyReportCallbacks c = {}) { AddCurrency(amount, std::string(kHardCurrencyCode), std::move(c)); }
+    void SubtractHardCurrency(int amount, CurrencyReportCallbacks c = {}) { SubtractCurrency(amount, std::string(kHardCurrencyCode), std::move(c)); }
+    void AddLocationCurrency(int amount, CurrencyReportCallbacks c = {}) { AddCurrency(amount, std::string(kLocationCurrencyCode), std::move(c)); }
+    void SubtractLocationCurrency(int amount, CurrencyReportCallbacks c = {}) { SubtractCurrency(amount, std::string(kLocationCurrencyCode), std::move(c)); }
+    void AddEnergy(int amount, CurrencyReportCallbacks c = {}) { AddCurrency(amount, std::string(kEnergyCode), std::move(c)); }
+    void SubtractEnergy(int amount, CurrencyReportCallbacks c = {}) { SubtractCurrency(amount, std::string(kEnergyCode), std::move(c)); }
+};
+
+}  // namespace ClientApi

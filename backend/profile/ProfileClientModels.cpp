@@ -1,0 +1,227 @@
+#include "backend/profile/ProfileClientModels.hpp"
+
+#include <stdexcept>
+
+namespace ClientApi::Models {
+
+using nlohmann::json;
+
+namespace {
+
+// The member, or null when absent or null.
+const json* Find(const json& j, const char* name) {
+    if (!j.is_object()) throw std::runtime_error("expected a JSON object");
+    auto it = j.find(name);
+    if (it == j.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+template <typename T>
+void ReadValue(const json& j, const char* name, T& value) {
+    if (const json* member = Find(j, name)) value = member->get<T>();
+}
+
+Core::DateTime ParseDate(const json& text) {
+    auto parsed = Core::DateTime::Parse(text.get<std::string>());
+    if (!parsed) throw std::runtime_error("not an ISO 8601 date-time: " + text.get<std::string>());
+    return *parsed;
+}
+
+void ReadDate(const json& j, const char* name, std::optional<Core::DateTime>& value) {
+    if (const json* member = Find(j, name)) value = ParseDate(*member);
+}
+
+void ReadDateMap(const json& j, const char* name, std::map<std::string, Core::DateTime>& value) {
+    const json* member = Find(j, name);
+    if (!member) return;
+    for (const auto& [key, date] : member->items()) value[key] = ParseDate(date);
+}
+
+json DateOrNull(const std::optional<Core::DateTime>& date) { return date ? json(date->ToIsoString()) : json(nullptr); }
+
+json DateMap(const std::map<std::string, Core::DateTime>& dates) {
+    json out = json::object();
+    for (const auto& [key, date] : dates) out[key] = date.ToIsoString();
+    return out;
+}
+
+template <typename T>
+void ReadProfileMember(const json& j, const char* name, T& value, std::vector<std::string>& missing) {
+    if (const json* member = Find(j, name)) {
+        from_json(*member, value);
+    } else {
+        missing.emplace_back(name);
+    }
+}
+
+}  // namespace
+
+void from_json(const json& j, UserProgressClientModel& m) {
+    ReadValue(j, "level", m.Level);
+    ReadValue(j, "experience", m.Experience);
+    ReadValue(j, "currentLevelExperience", m.CurrentLevelExperience);
+    ReadValue(j, "nextLevelExperience", m.NextLevelExperience);
+}
+
+void from_json(const json& j, CurrencyClientModel& m) {
+    ReadValue(j, "VirtualCurrency", m.VirtualCurrency);
+    if (const json* times = Find(j, "VirtualCurrencyRechargeTimes")) {
+        for (const auto& [code, record] : times->items()) {
+            RechargeRecord r;
+            ReadValue(record, "RechargeMax", r.RechargeMax);
+            ReadDate(record, "RechargeTime", r.RechargeTime);
+            ReadValue(record, "SecondsToRecharge", r.SecondsToRecharge);
+            m.VirtualCurrencyRechargeTimes[code] = r;
+        }
+    }
+}
+
+void from_json(const json& j, TutorialClientModel& m) {
+    ReadValue(j, "hard", m.HardTutorialSteps);
+    if (const json* soft = Find(j, "soft")) {
+        for (const json& entry : *soft) {
+            TutorialData data;
+            ReadValue(entry, "id", data.Id);
+            ReadValue(entry, "progress", data.Progress);
+            ReadValue(entry, "complete", data.Complete);
+            m.SoftTutorialSteps.push_back(std::move(data));
+        }
+    }
+}
+
+void to_json(json& j, const TutorialClientModel& m) {
+    json soft = json::array();
+    for (const TutorialData& entry : m.SoftTutorialSteps)
+        soft.push_back({{"id", entry.Id}, {"progress", entry.Progress}, {"complete", entry.Complete}});
+    j = {{"hard", m.HardTutorialSteps}, {"soft", std::move(soft)}};
+}
+
+void from_json(const json& j, LocationClientModel& m) { ReadValue(j, "unlockedLocations", m.UnlockedLocations); }
+
+void to_json(json& j, const LocationClientModel& m) { j = {{"unlockedLocations", m.UnlockedLocations}}; }
+
+void from_json(const json& j, OffersClientModel& m) {
+    ReadDateMap(j, "activeOffers", m.ActiveOffers);
+    ReadValue(j, "acceptedOffers", m.AcceptedOffers);
+    ReadValue(j, "deniedOffers", m.DeniedOffers);
+    ReadDateMap(j, "expiredOffers", m.ExpiredOffers);
+    ReadValue(j, "itemPromoOffers", m.ItemPromoOffers);
+}
+
+void to_json(json& j, const OffersClientModel& m) {
+    j = {{"activeOffers", DateMap(m.ActiveOffers)},
+         {"acceptedOffers", m.AcceptedOffers},
+         {"deniedOffers", m.DeniedOffers},
+         {"expiredOffers", DateMap(m.ExpiredOffers)},
+         {"itemPromoOffers", m.ItemPromoOffers}};
+}
+
+void from_json(const json& j, DronesClientModel& m) {
+    const json* drones = Find(j, "fieldDrones");
+    if (!drones) return;
+    for (const json& entry : *drones) {
+        DroneClientModel drone;
+        if (const json* rewards = Find(entry, "RewardList")) {
+            for (const json& reward : *rewards) {
+                DroneRewardClientModel r;
+                ReadValue(reward, "MapItemId", r.MapItemId);
+                ReadValue(reward, "Amount", r.Amount);
+                drone.RewardList.push_back(std::move(r));
+            }
+        }
+        if (const json* position = Find(entry, "Position")) {
+            ReadValue(*position, "x", drone.X);
+            ReadValue(*position, "y", drone.Y);
+        }
+        m.FieldDrones.push_back(std::move(drone));
+    }
+}
+
+void to_json(json& j, const DronesClientModel& m) {
+    json drones = json::array();
+    for (const DroneClientModel& drone : m.FieldDrones) {
+        json rewards = json::array();
+        for (const auto& r : drone.RewardList) rewards.push_back({{"MapItemId", r.MapItemId}, {"Amount", r.Amount}});
+        drones.push_back({{"RewardList", std::move(rewards)}, {"Position", {{"x", drone.X}, {"y", drone.Y}}}});
+    }
+    j = {{"fieldDrones", std::move(drones)}};
+}
+
+void from_json(const json& j, DiscoveriesClientModel& m) {
+    ReadValue(j, "unlocked", m.Unlocked);
+    ReadValue(j, "collected", m.Collected);
+}
+
+void from_json(const json& j, FirefliesClientModel& m) {
+    ReadDate(j, "nextReset", m.NextReset);
+    ReadValue(j, "collected", m.Collected);
+}
+
+void from_json(const json& j, WorkerClientModel& m) {
+    if (const json* works = Find(j, "works")) {
+        for (const json& entry : *works) {
+            WorkerClientModel::WorkInfo work;
+            ReadValue(entry, "WorkerId", work.WorkerId);
+            ReadValue(entry, "ItemRuntimeId", work.ItemRuntimeId);
+            std::optional<Core::DateTime> end;
+            ReadDate(entry, "EndDate", end);
+            work.EndDate = end.value_or(Core::DateTime());
+            ReadDate(entry, "SkipEndDate", work.SkipEndDate);
+            m.Works.push_back(std::move(work));
+        }
+    }
+    if (const json* special = Find(j, "specialWorkers")) {
+        for (const json& entry : *special) {
+            WorkerClientModel::SpecialWorkerInfo worker;
+            ReadValue(entry, "WorkerId", worker.WorkerId);
+            ReadValue(entry, "LeftTime", worker.LeftTime);
+            m.SpecialWorkers.push_back(std::move(worker));
+        }
+    }
+    ReadDate(j, "extraWorkerExpirationDate", m.ExtraWorkerExpirationDate);
+}
+
+void to_json(json& j, const WorkerClientModel& m) {
+    json works = json::array();
+    for (const auto& work : m.Works) {
+        works.push_back({{"WorkerId", work.WorkerId.empty() ? json(nullptr) : json(work.WorkerId)},
+                         {"ItemRuntimeId", work.ItemRuntimeId},
+                         {"EndDate", work.EndDate.ToIsoString()},
+                         {"SkipEndDate", DateOrNull(work.SkipEndDate)}});
+    }
+    json special = json::array();
+    for (const auto& worker : m.SpecialWorkers)
+        special.push_back({{"WorkerId", worker.WorkerId}, {"LeftTime", worker.LeftTime}});
+    j = {{"works", std::move(works)},
+         {"specialWorkers", std::move(special)},
+         {"extraWorkerExpirationDate", DateOrNull(m.ExtraWorkerExpirationDate)}};
+}
+
+void from_json(const json& j, UserProfileClientModel& m) {
+    auto& missing = m.MissingMembers;
+    ReadProfileMember(j, "progress", m.Progress, missing);
+    ReadProfileMember(j, "currency", m.CurrencyModel, missing);
+    if (const json* field = Find(j, "field")) {
+        m.FieldModel = *field;
+    } else {
+        missing.emplace_back("field");
+    }
+    ReadProfileMember(j, "workers", m.WorkerModel, missing);
+    ReadProfileMember(j, "locations", m.LocationModel, missing);
+    ReadProfileMember(j, "tutorials", m.TutorialModel, missing);
+    ReadProfileMember(j, "discoveries", m.DiscoveriesModel, missing);
+    ReadProfileMember(j, "fireflies", m.FirefliesModel, missing);
+    ReadProfileMember(j, "drones", m.Drones, missing);
+    ReadProfileMember(j, "offers", m.Offers, missing);
+}
+
+void from_json(const json& j, UserProfileResponse& m) { from_json(j.at("profile"), m.Model); }
+
+void from_json(const json& j, UpdateExperienceClientModel& m) {
+    from_json(j.at("progress"), m.Progress);
+    ReadValue(j, "rewardId", m.RewardId);
+}
+
+void from_json(const json& j, UpdateExperienceResponse& m) { from_json(j.at("model"), m.Model); }
+
+}  // namespace ClientApi::Models

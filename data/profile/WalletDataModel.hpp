@@ -1,0 +1,72 @@
+#pragma once
+// The player's balances of the three wallet currencies (Soft, Hard, Location) and the change of
+// each not yet sent to the backend. Every change fires ModelChangedEvent. Main thread only.
+//
+// A sent difference is kept until its answer: when it does not reach the backend (a transport
+// failure, or the request was dropped) it is held, and the next Initialize (the profile fill)
+// adds it back to the pending difference. Initialize sets each balance to the server's balance
+// plus the pending difference, so changes not yet known to the backend stay visible and still go
+// out with the next flush. A refused report (the backend answered with an error) is logged and
+// not resent.
+
+#include "backend/profile/ICurrencyClientApi.hpp"
+#include "data/CurrencyType.hpp"
+#include "data/profile/IDataModel.hpp"
+#include "engine/core/Event.hpp"
+
+#include <map>
+#include <memory>
+
+namespace Models {
+
+using CurrencyMap = std::map<CurrencyType, int>;
+
+class IWalletModel {
+public:
+    virtual ~IWalletModel() = default;
+    engine::Event<> ModelChangedEvent;
+
+    virtual const CurrencyMap& Currency() const = 0;
+    virtual void AddCurrency(CurrencyType type, int count) = 0;
+    // No test of the balance here; the wallet service refuses spending beyond it.
+    virtual void UseCurrency(CurrencyType type, int count) = 0;
+    // Sends each pending difference, in the order Hard, Soft, Location; zero sends nothing.
+    virtual void FlushBalanceUpdate(ClientApi::ICurrencyClientApi& currencyClientApi) = 0;
+};
+
+class WalletDataModel final : public IWalletModel, public IDataModel<WalletDataModel> {
+public:
+    WalletDataModel();
+    // A model holding the given balances (the profile fill builds one from "SC", "HC", "LC").
+    explicit WalletDataModel(CurrencyMap balances);
+
+    WalletDataModel(const WalletDataModel&) = delete;
+    WalletDataModel& operator=(const WalletDataModel&) = delete;
+
+    const CurrencyMap& Currency() const override { return currency_; }
+    // 0 for a type the wallet does not hold.
+    int GetBalance(CurrencyType type) const;
+    const CurrencyMap& BalanceUpdateDelta() const { return delta_; }
+    // Amounts that failed to reach the backend, waiting for the next Initialize.
+    const CurrencyMap& HeldBalanceUpdate() const { return held_; }
+
+    void AddCurrency(CurrencyType type, int count) override;
+    void UseCurrency(CurrencyType type, int count) override;
+    void FlushBalanceUpdate(ClientApi::ICurrencyClientApi& currencyClientApi) override;
+
+    // Balance = other's balance + pending difference (held amounts rejoin it first); fires
+    // ModelChangedEvent.
+    void Initialize(const WalletDataModel& other) override;
+    // Does nothing: balances and pending differences survive a reload.
+    void Reset() override {}
+
+    static bool IsWalletCurrency(CurrencyType type);
+
+private:
+    CurrencyMap currency_;
+    CurrencyMap delta_;
+    CurrencyMap held_;
+    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+};
+
+}  // namespace Models
