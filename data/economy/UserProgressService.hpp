@@ -1,0 +1,112 @@
+#pragma once
+// Experience and levels. The game does not count experience itself: each gain (merges, worn
+// obstacles, opened chests, finished buildings, experience rewards) is sent to the backend with
+// "addExperience", and the answer's progression replaces the local one. When the answer carries a
+// higher level, the level-up is announced (UserLevelUpSignal) and the new-level window is asked
+// for; closing it grants the level's reward.
+//
+// A gain that does not reach the backend (a transport failure, or the queue dropped the request)
+// is held and sent again as one "addExperience" when the next loading has finished; a gain the
+// backend refused is logged and not resent. Main thread only.
+
+#include "backend/BackendErrors.hpp"
+#include "data/profile/LevelDataModel.hpp"
+#include "data/titledata/ConfigProviders.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/di/Lifecycle.hpp"
+#include "engine/signals/SignalBus.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Signals::Merge {
+struct MergeResponseSuccessSignal;
+}
+namespace Signals::MapItems {
+struct MapItemDegradeSignal;
+struct ChestOpenedSignal;
+struct EndBuildSignal;
+}  // namespace Signals::MapItems
+
+namespace Services::Progression {
+
+// The progression in an "addExperience" answer.
+struct ExperienceUpdate {
+    int Level = 1;
+    int Experience = 0;
+    int CurrentLevelExperience = 0;
+    int NextLevelExperience = 0;
+    // The reward of the new level when the level rose, else empty.
+    std::string RewardId;
+};
+
+// The one backend call the progression service makes. Exactly one of the three callbacks runs:
+// success with the answer, fail with the error, or dropped when the queue removed the request.
+class IExperienceClientApi {
+public:
+    virtual ~IExperienceClientApi() = default;
+    virtual void AddUserExperience(int amount, std::function<void(const ExperienceUpdate&)> success,
+                                   std::function<void(const ClientApi::RequestError&)> fail,
+                                   std::function<void()> dropped) = 0;
+};
+
+class IUserProgressionService {
+public:
+    virtual ~IUserProgressionService() = default;
+    engine::Event<> UserProgressionDataChanged;
+
+    // Nothing for experience <= 0; otherwise one "addExperience" call.
+    virtual void IncreaseExperience(int experience) = 0;
+    virtual int GetCurrentExperience() const = 0;
+    virtual int GetLevelUpExperience() const = 0;
+    virtual int Level() const = 0;
+    virtual int GetCurrentLevelExperience() const = 0;
+};
+
+class UserProgressService final : public IUserProgressionService,
+                                  public engine::di::IInitializable,
+                                  public engine::di::IDisposable {
+public:
+    UserProgressService(engine::SignalBus& signalBus, IExperienceClientApi& profileClientApi,
+                        const TitleData::IBuildingsConfigProvider& buildingsConfigProvider,
+                        const TitleData::IChestsConfigProvider& chestsConfigProvider, ::Models::ILevelModel& levelModel);
+    ~UserProgressService() override;
+    UserProgressService(const UserProgressService&) = delete;
+    UserProgressService& operator=(const UserProgressService&) = delete;
+
+    void IncreaseExperience(int experience) override;
+    int GetCurrentExperience() const override { return levelModel_.Experience(); }
+    int GetLevelUpExperience() const override { return levelModel_.NextLevelExperience(); }
+    int Level() const override { return levelModel_.Level(); }
+    int GetCurrentLevelExperience() const override { return levelModel_.CurrentLevelExperience(); }
+
+    // Experience that failed to reach the backend, waiting for the end of the next loading.
+    int HeldExperience() const { return heldExperience_; }
+
+    void Initialize() override;
+    void Dispose() override;
+
+private:
+    void OnMerge(const ::Signals::Merge::MergeResponseSuccessSignal& signal);
+    void OnDegrade(const ::Signals::MapItems::MapItemDegradeSignal& signal);
+    void OnChestOpened(const ::Signals::MapItems::ChestOpenedSignal& signal);
+    void OnEndBuild(const ::Signals::MapItems::EndBuildSignal& signal);
+    void OnInitialLoadingFinished();
+    void OnUpdateExperience(const ExperienceUpdate& update);
+    void OnUpdateExperienceFail(int amount, const ClientApi::RequestError& error);
+    void OnUpdateExperienceDropped(int amount);
+
+    engine::SignalBus& signalBus_;
+    IExperienceClientApi& profileClientApi_;
+    const TitleData::IBuildingsConfigProvider& buildingsConfigProvider_;
+    const TitleData::IChestsConfigProvider& chestsConfigProvider_;
+    ::Models::ILevelModel& levelModel_;
+    engine::Event<>::Id modelChangedId_ = 0;
+    bool subscribed_ = false;
+    int heldExperience_ = 0;
+    // Pending answers hold this weakly: a disposed service is never called back.
+    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+};
+
+}  // namespace Services::Progression
