@@ -18,6 +18,8 @@ enum class HardTutorialType : std::int32_t {
     DailyTask = 7,
 };
 
+inline constexpr int kHardTutorialTypeCount = 8;
+
 // The value's name ("MergeFive"); empty for an unknown value.
 constexpr std::string_view ToString(HardTutorialType type) {
     switch (type) {
