@@ -1,5 +1,13 @@
 #include "app/Application.hpp"
 
+#include "app/signals/AppSignals.hpp"
+#include "app/signals/EconomySignals.hpp"
+#include "app/signals/UiSignals.hpp"
+#include "ui/manager/Factories.hpp"
+#include "platform/backend/EmbeddedBackendClient.hpp"
+#include "server/GameServer.hpp"
+#include "engine/signals/SignalBus.hpp"
+
 #include "app/core/CoroutineHelper.hpp"
 #include "app/scenes/SceneInstallers.hpp"
 #include "app/scenes/SceneType.hpp"
@@ -35,9 +43,11 @@ Application::~Application() {
     // Scenes go first, then the project's services, then the engine objects they were handed.
     if (scenes_) scenes_->UnloadAll();
     scenes_.reset();
-    view_->Shutdown();
     if (projectContainer_) projectContainer_->Dispose();
     projectContainer_.reset();
+    // The sound device closes before the window back end shuts the media library down.
+    options_.Audio.reset();
+    view_->Shutdown();
     backend_.reset();
     // The routine host's work waits on the scheduler, which goes with the application.
     Helpers::CoroutineHelper::DestroyHost();
@@ -64,6 +74,19 @@ void Application::DeliverInput() {
         effects.setFocus = [this](bool focused) { loop_->SetFocus(focused); };
         effects.setPaused = [this](bool paused) { loop_->SetPaused(paused); };
         effects.quit = [this](int code) { loop_->RequestQuit(code); };
+        effects.mapReachedCount = [this] { return mapReached_; };
+        effects.reward = [this](const std::string& rewardId) {
+            projectContainer_->Resolve<engine::SignalBus>()->Fire(Signals::RewardCollectedSignal{rewardId, std::nullopt});
+        };
+        effects.fault = [this](const std::string& kind, const std::string& function) {
+            return InjectBackendFault(kind, function);
+        };
+        effects.screenshot = [this](const std::string& file) { return view_->CaptureFrame(file); };
+        effects.window = [this](const std::string& name) { return RequestWindow(name); };
+        effects.fail = [this](int code, const std::string& message) {
+            engine::log::Error("Application: {}", message);
+            loop_->RequestQuit(code);
+        };
         script_->Frame(loop_->Time().unscaledTime, effects);
     }
     if (pendingInput_.Empty()) return;
@@ -144,10 +167,14 @@ bool Application::Start() {
         Installers::ProjectInstaller installer(Installers::EngineServices{loop_.get(), &scheduler_, &tweens_, &input_,
                                                                           scenes_.get(), preferences_.get(),
                                                                           assets_.get(), &templates_, backend_.get(),
-                                                                          options_.DataDir});
+                                                                          options_.DataDir, options_.Audio,
+                                                                          options_.Device.value_or(
+                                                                              engine::device::MakeHeadlessDeviceServices())});
         projectContainer_->Install(installer);
         projectContainer_->Build();
         Installers::RegisterGameScenes(*scenes_);
+        mapConnection_ = projectContainer_->Resolve<engine::SignalBus>()->Connect<Signals::LocalData::GameLoadingCompletedSignal>(
+            [this] { ++mapReached_; });
         // The chain starts with the tracking-permission scene.
         scenes_->LoadScene(Core::Scenes::kAppTrackingTransparencySceneName);
     } catch (const std::exception& e) {
@@ -162,7 +189,16 @@ void Application::Step() { loop_->Step(); }
 int Application::Run() {
     if (options_.Headless) {
         std::uint64_t frames = 0;
-        if (options_.Seconds) {
+        if (options_.UntilMap) {
+            const std::uint64_t before = loop_->Time().frameCount;
+            const bool reached = RunUntilMap();
+            frames += loop_->Time().frameCount - before;
+            if (!reached) return Finish(3);
+            engine::log::Info("Application: the map is active after {:.2f} simulated seconds", loop_->Time().unscaledTime);
+        }
+        if (options_.UntilMap && !options_.Seconds && !script_) {
+            // The map was the goal.
+        } else if (options_.Seconds) {
             frames = loop_->RunSimulated(*manualClock_, *options_.Seconds, options_.FrameDelta);
         } else {
             // Until the script has run out (one more frame lets its last input take effect).
@@ -195,7 +231,53 @@ int Application::Run() {
     return Finish(loop_->ExitCode());
 }
 
+bool Application::RequestWindow(const std::string& presenterName) {
+    const auto type = Core::Ui::Factories::FindPresenterType(presenterName);
+    if (!type) return false;
+    Signals::UI::ShowWindowSignal signal;
+    signal.WindowType = *type;
+    signal.LayerType = Core::Ui::Manager::LayerType::Window;
+    projectContainer_->Resolve<engine::SignalBus>()->Fire(signal);
+    return true;
+}
+
+bool Application::InjectBackendFault(const std::string& kind, const std::string& function) {
+    auto* embedded = dynamic_cast<platform::backend::EmbeddedBackendClient*>(backend_.get());
+    if (!embedded) return false;
+    const server::FaultKind fault = kind == "timeout"           ? server::FaultKind::Timeout
+                                    : kind == "throttle"        ? server::FaultKind::Throttle
+                                    : kind == "expired-session" ? server::FaultKind::ExpiredSession
+                                    : kind == "expired-version" ? server::FaultKind::ExpiredAppVersion
+                                                                : server::FaultKind::Fatal;
+    if (function.empty()) {
+        embedded->Faults().Push(fault);
+    } else {
+        embedded->Faults().PushFor(function, fault);
+    }
+    engine::log::Info("Application: the backend answers the next {} with a {} fault",
+                      function.empty() ? std::string("call") : function, kind);
+    return true;
+}
+
+bool Application::RunUntilMap() {
+    const double deadline = loop_->Time().unscaledTime + kMapTimeoutSeconds;
+    while (mapReached_ == 0 && !loop_->IsQuitRequested()) {
+        if (loop_->Time().unscaledTime >= deadline) {
+            engine::log::Error("Application: the map was not reached within {:.0f} simulated seconds", kMapTimeoutSeconds);
+            return false;
+        }
+        if (loop_->Time().frameCount > 0) manualClock_->Advance(options_.FrameDelta);
+        loop_->Step();
+    }
+    if (mapReached_ == 0) {
+        engine::log::Error("Application: the run was asked to end before the map was reached");
+        return false;
+    }
+    return true;
+}
+
 int Application::Finish(int exitCode) {
+    if (loop_->IsQuitRequested()) engine::log::Info("Application: quit as asked (exit code {})", exitCode);
     if (!options_.DumpStateFile.empty() && !Headless::WriteStateDump(*this, options_.DumpStateFile)) {
         return exitCode == 0 ? 1 : exitCode;
     }

@@ -2,6 +2,8 @@
 // The application: owns the engine objects and the project container, wires the container's
 // passes into the frame loop and runs the loop, headless on a simulated clock or in real time.
 
+#include "engine/device/DeviceServices.hpp"
+#include "engine/signals/ScopedConnection.hpp"
 #include "app/installers/ProjectInstaller.hpp"
 #include "engine/assets/AssetLoader.hpp"
 #include "engine/backend/Backend.hpp"
@@ -35,6 +37,14 @@ struct LaunchOptions {
     std::filesystem::path DumpStateFile;    // write the state here when the run ends
     std::string BackendUrl;                 // empty: the embedded backend; else a merge-backend
     std::filesystem::path Screenshot;       // headless: after the run, write the last frame here
+    // The sound output (a window run's SDL device); none: a silent device that records what plays.
+    std::shared_ptr<engine::audio::IAudioDevice> Audio;
+    // The clipboard, link opener and settings page (a window run's system ones); none: the
+    // headless stand-ins, which log and record.
+    std::optional<engine::device::DeviceServices> Device;
+    bool Offscreen = false;                 // draw into an offscreen frame (script screenshots)
+    bool UntilMap = false;                  // headless: run until the map is active (then the script
+                                            // or the seconds, if given)
 };
 
 class Application {
@@ -63,11 +73,24 @@ public:
     // Input to deliver at the start of the next frame (back ends and scripts add to it).
     engine::InputFrame& PendingInput() { return pendingInput_; }
     const LaunchOptions& Options() const { return options_; }
+    // How many times a loading run has ended with the map active.
+    int MapReachedCount() const { return mapReached_; }
+
+    // The longest a headless run waits for the map (simulated seconds).
+    static constexpr double kMapTimeoutSeconds = 60.0;
 
 private:
     void WireLoop();
     void SyncInputTrees();
     int Finish(int exitCode);
+    // Headless: steps until the map is active or the timeout; false (logged) on the timeout.
+    bool RunUntilMap();
+    // The embedded backend answers the next call (of `function`, if given) with this fault;
+    // false when the backend is not the embedded one.
+    bool InjectBackendFault(const std::string& kind, const std::string& function);
+    // Asks for the window of the presenter with this class name on the window layer; false when
+    // no such presenter is bound.
+    bool RequestWindow(const std::string& presenterName);
     void DeliverInput();
 
     LaunchOptions options_;
@@ -91,6 +114,8 @@ private:
     engine::TemplateRegistry templates_;
     std::unique_ptr<engine::di::Container> projectContainer_;
     std::unique_ptr<engine::SceneManager> scenes_;
+    int mapReached_ = 0;
+    engine::ScopedConnection mapConnection_;
 };
 
 }  // namespace App

@@ -3,6 +3,8 @@
 #include "app/Application.hpp"
 #include "app/checker/DataCheck.hpp"
 #include "engine/sdl/BackendFactory.hpp"
+#include "engine/sdl/audio/SdlMixerDevice.hpp"
+#include "engine/sdl/device/SdlDeviceServices.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Platform.hpp"
 
@@ -42,6 +44,10 @@ int main(int argc, char** argv) {
     std::string dumpState;
     cli.add_option("--script", script, "Headless: drive the game with this script file");
     cli.add_option("--dump-state", dumpState, "Write the game's state as JSON to this file at exit");
+    cli.add_flag("--offscreen", options.Offscreen, "Headless: draw into an offscreen frame (for script screenshots)");
+    cli.add_flag("--until-map", options.UntilMap,
+                 "Headless: run until the map is active (exit 3 if not within a simulated minute), then the "
+                 "script or the seconds if given");
     cli.add_flag("--verbose", verbose, "Log debug lines too");
     CLI11_PARSE(cli, argc, argv);
 
@@ -63,12 +69,14 @@ int main(int argc, char** argv) {
         options.Headless = true;
         if (!options.Seconds) options.Seconds = 3.0;
     }
-    if (options.Headless && !options.Seconds && options.ScriptFile.empty()) {
-        engine::log::Error("merge-game: --headless needs --seconds S or --script FILE");
+    if (options.UntilMap) options.Headless = true;
+    if (options.Headless && !options.Seconds && options.ScriptFile.empty() && !options.UntilMap) {
+        engine::log::Error("merge-game: --headless needs --seconds S, --script FILE or --until-map");
         return 2;
     }
     std::unique_ptr<engine::IBackend> backend;
-    if (!options.Screenshot.empty()) {
+    if (!options.Screenshot.empty() || options.Offscreen) {
+        options.Headless = true;
         backend = engine::MakeBackend(engine::BackendKind::Offscreen);
         if (!backend) {
             engine::log::Error("merge-game: no offscreen renderer for the screenshot");
@@ -79,6 +87,11 @@ int main(int argc, char** argv) {
         if (!backend) engine::log::Warning("merge-game: no window could be opened; running headless in real time");
     }
 
+    // Sound in a window run; headless and offscreen runs record what would play.
+    if (backend && options.Screenshot.empty() && !options.Offscreen) {
+        options.Audio = engine::sdl::MakeAudioDevice(engine::sdl::AudioDeviceKind::Sdl);
+        options.Device = engine::sdl::MakeDeviceServices(engine::BackendKind::Window);
+    }
     App::Application app(options, std::move(backend));
     if (!app.Start()) return 1;
 

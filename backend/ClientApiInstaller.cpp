@@ -4,6 +4,8 @@
 #include "backend/ApiRequestQueue.hpp"
 #include "backend/LoginClientApi.hpp"
 #include "backend/TitleDataClientApi.hpp"
+#include "backend/quests/GoalsClientsInstaller.hpp"
+#include "backend/store/ShopClientsInstaller.hpp"
 #include "data/profile/UserProfileInstaller.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "platform/backend/IBackendClient.hpp"
@@ -23,6 +25,8 @@ void ClientApiInstaller::InstallBindings(engine::di::Container& container) {
     });
     // The profile's clients: currency, user profile, tutorials, workers, locations, drones, offers.
     BindProfileClients(container);
+    BindGoalsClients(container);
+    BindShopClients(container);
     // FieldClientApi, QuestsClientApi, DiscoveriesClientApi, FirefliesClientApi, StoreClientApi,
     // AdsClientApi, DailyTasksClientApi,
     container.BindInterfacesAndSelfTo<::ClientApi::TitleDataClientApi, TitleData::ITitleDataClientApi>().FromFactory(

@@ -1,17 +1,12 @@
 #include "backend/SystemWindowTypes.hpp"
 
+#include "ui/windows/system/SystemWindowPresenters.hpp"
+
 #include <typeinfo>
 
 namespace ClientApi::SystemWindows {
-namespace {
 
-// Stand-ins for UI::Windows::NetworkErrorWindowPresenter and UpdateRequiredWindowPresenter.
-struct NetworkErrorWindowPresenterTag {};
-struct UpdateRequiredWindowPresenterTag {};
-
-}  // namespace
-
-std::type_index NetworkErrorWindow() { return typeid(NetworkErrorWindowPresenterTag); }
-std::type_index UpdateRequiredWindow() { return typeid(UpdateRequiredWindowPresenterTag); }
+std::type_index NetworkErrorWindow() { return typeid(UI::Windows::NetworkErrorWindowPresenter); }
+std::type_index UpdateRequiredWindow() { return typeid(UI::Windows::UpdateRequiredWindowPresenter); }
 
 }  // namespace ClientApi::SystemWindows

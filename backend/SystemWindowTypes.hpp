@@ -1,7 +1,6 @@
 #pragma once
-// The system windows that the request queue asks for, by presenter type. The presenters belong
-// to the UI's system windows; until those exist, these return stand-in tag types, and the
-// definitions in SystemWindowTypes.cpp are the one place to point at the real presenters.
+// The system windows that the request queue asks for, by presenter type (the UI's system-window
+// presenters; SystemWindowTypes.cpp names them).
 
 #include <typeindex>
 

@@ -7,6 +7,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "server/DesignFiles.hpp"
+#include "server/GoalsDesign.hpp"
+#include "server/ShopDesign.hpp"
 #include "server/TitleData.hpp"
 #include "server/Util.hpp"
 
@@ -15,42 +18,30 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& file, const std::string& what) {
-    throw std::runtime_error(fmt::format("Backend: design file {}: {}", file, what));
-}
-
-json ReadJson(const std::filesystem::path& designDir, const std::string& relative) {
-    const auto path = designDir / relative;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail(relative, "cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) Fail(relative, "is not a JSON object");
-    return doc;
-}
-
 std::int64_t IntMember(const json& object, std::string_view name, const std::string& file, bool required = true,
                        std::int64_t fallback = 0) {
     const json* member = FindMember(object, name);
     if (!member || member->is_null()) {
-        if (required) Fail(file, fmt::format("member \"{}\" is missing", name));
+        if (required) DesignFail(file, fmt::format("member \"{}\" is missing", name));
         return fallback;
     }
-    if (!member->is_number_integer()) Fail(file, fmt::format("member \"{}\" is not an integer", name));
+    if (!member->is_number_integer()) DesignFail(file, fmt::format("member \"{}\" is not an integer", name));
     return member->get<std::int64_t>();
 }
 
 const json& ArrayMember(const json& object, std::string_view name, const std::string& file) {
     const json* member = FindMember(object, name);
-    if (!member || !member->is_array()) Fail(file, fmt::format("member \"{}\" is not a list", name));
+    if (!member || !member->is_array()) DesignFail(file, fmt::format("member \"{}\" is not a list", name));
     return *member;
 }
 
-std::string TextOf(const json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
-    return {};
+// A runtime id of the start field: a text, or a whole number written as its text. The game's
+// runtime ids are texts.
+std::string RuntimeIdMember(const json& object, const std::string& file) {
+    const json* r = FindMember(object, "r");
+    if (r && r->is_string() && !r->get<std::string>().empty()) return r->get<std::string>();
+    if (r && r->is_number_integer()) return std::to_string(r->get<std::int64_t>());
+    DesignFail(file, "an entry has no runtime id \"r\"");
 }
 
 }  // namespace
@@ -80,18 +71,18 @@ ServerOptions LoadServerOptions(const std::filesystem::path& designDir) {
     ServerOptions options;
     const std::string file = "Server/server.json";
     if (!std::filesystem::exists(designDir / file)) return options;
-    const json doc = ReadJson(designDir, file);
+    const json doc = ReadDesignFile(designDir, file);
     if (const json* v = FindMember(doc, "minimalAppVersion")) {
-        if (!v->is_string()) Fail(file, "\"minimalAppVersion\" is not a text");
+        if (!v->is_string()) DesignFail(file, "\"minimalAppVersion\" is not a text");
         options.minimalAppVersion = v->get<std::string>();
     }
     options.sessionIdleHours = static_cast<int>(IntMember(doc, "sessionIdleHours", file, false, 24));
-    if (options.sessionIdleHours <= 0) Fail(file, "\"sessionIdleHours\" must be positive");
+    if (options.sessionIdleHours <= 0) DesignFail(file, "\"sessionIdleHours\" must be positive");
     const auto offset = IntMember(doc, "dayStartUtcOffsetMinutes", file, false, 0);
-    if (offset <= -24 * 60 || offset >= 24 * 60) Fail(file, "\"dayStartUtcOffsetMinutes\" is out of range");
+    if (offset <= -24 * 60 || offset >= 24 * 60) DesignFail(file, "\"dayStartUtcOffsetMinutes\" is out of range");
     options.dayStartUtcOffsetMinutes = static_cast<int>(offset);
     if (const json* v = FindMember(doc, "skipHardTutorials")) {
-        if (!v->is_boolean()) Fail(file, "\"skipHardTutorials\" is not a flag");
+        if (!v->is_boolean()) DesignFail(file, "\"skipHardTutorials\" is not a flag");
         options.skipHardTutorials = v->get<bool>();
     }
     return options;
@@ -103,19 +94,19 @@ DesignData LoadDesignData(const std::filesystem::path& designDir) {
     // Map: the field's bounds start at (MinX, MinY) and cover every cell.
     {
         const std::string file = "Configs/MapData.json";
-        const json doc = ReadJson(designDir, file);
+        const json doc = ReadDesignFile(designDir, file);
         const auto minX = IntMember(doc, "MinX", file);
         const auto minY = IntMember(doc, "MinY", file);
         const json& cells = ArrayMember(doc, "Cells", file);
-        if (cells.empty()) Fail(file, "\"Cells\" is empty");
+        if (cells.empty()) DesignFail(file, "\"Cells\" is empty");
         std::int64_t maxX = minX, maxY = minY;
         for (const auto& cell : cells) {
             const json* crd = FindMember(cell, "crd");
-            if (!crd) Fail(file, "a cell has no \"crd\"");
+            if (!crd) DesignFail(file, "a cell has no \"crd\"");
             const auto x = IntMember(*crd, "X", file);
             const auto y = IntMember(*crd, "Y", file);
-            if (x < minX || y < minY) Fail(file, fmt::format("cell ({}, {}) lies below MinX/MinY", x, y));
-            if (x - minX > 4096 || y - minY > 4096) Fail(file, fmt::format("cell ({}, {}) is too far out", x, y));
+            if (x < minX || y < minY) DesignFail(file, fmt::format("cell ({}, {}) lies below MinX/MinY", x, y));
+            if (x - minX > 4096 || y - minY > 4096) DesignFail(file, fmt::format("cell ({}, {}) is too far out", x, y));
             maxX = std::max(maxX, x);
             maxY = std::max(maxY, y);
         }
@@ -126,28 +117,28 @@ DesignData LoadDesignData(const std::filesystem::path& designDir) {
     // Levels: level 1 at 0 experience, consecutive levels, strictly increasing thresholds.
     {
         const std::string file = "Configs/LevelConfiguration.json";
-        const json doc = ReadJson(designDir, file);
+        const json doc = ReadDesignFile(designDir, file);
         const json& infos = ArrayMember(doc, "LevelInfos", file);
         for (const auto& entry : infos) {
             LevelInfo info;
             info.level = static_cast<int>(IntMember(entry, "Level", file));
             info.experience = IntMember(entry, "Experience", file);
             if (const json* reward = FindMember(entry, "RewardsId"); reward && !reward->is_null()) {
-                info.rewardsId = TextOf(*reward);
+                info.rewardsId = IdText(*reward);
             }
             data.levels.push_back(info);
         }
         std::sort(data.levels.begin(), data.levels.end(), [](const auto& a, const auto& b) { return a.level < b.level; });
-        if (data.levels.empty()) Fail(file, "\"LevelInfos\" is empty");
+        if (data.levels.empty()) DesignFail(file, "\"LevelInfos\" is empty");
         if (data.levels.front().level != 1 || data.levels.front().experience != 0) {
-            Fail(file, "level 1 must begin at 0 experience");
+            DesignFail(file, "level 1 must begin at 0 experience");
         }
         for (std::size_t i = 1; i < data.levels.size(); ++i) {
             if (data.levels[i].level != data.levels[i - 1].level + 1) {
-                Fail(file, fmt::format("level {} is missing", data.levels[i - 1].level + 1));
+                DesignFail(file, fmt::format("level {} is missing", data.levels[i - 1].level + 1));
             }
             if (data.levels[i].experience <= data.levels[i - 1].experience) {
-                Fail(file, fmt::format("the experience of level {} is not above the one before", data.levels[i].level));
+                DesignFail(file, fmt::format("the experience of level {} is not above the one before", data.levels[i].level));
             }
         }
     }
@@ -155,46 +146,46 @@ DesignData LoadDesignData(const std::filesystem::path& designDir) {
     // Energy.
     {
         const std::string file = "Configs/EnergyConfiguration.json";
-        const json doc = ReadJson(designDir, file);
+        const json doc = ReadDesignFile(designDir, file);
         const auto maxEnergy = IntMember(doc, "MaxEnergy", file);
         const auto restoreTime = IntMember(doc, "RestoreTime", file);
         const auto restoreCount = IntMember(doc, "RestoreEnergyCount", file);
-        if (maxEnergy <= 0 || maxEnergy > 1'000'000) Fail(file, "\"MaxEnergy\" must be between 1 and 1000000");
-        if (restoreTime <= 0 || restoreTime > 86'400 * 30) Fail(file, "\"RestoreTime\" must be positive");
-        if (restoreCount <= 0 || restoreCount > maxEnergy) Fail(file, "\"RestoreEnergyCount\" must be 1..MaxEnergy");
+        if (maxEnergy <= 0 || maxEnergy > 1'000'000) DesignFail(file, "\"MaxEnergy\" must be between 1 and 1000000");
+        if (restoreTime <= 0 || restoreTime > 86'400 * 30) DesignFail(file, "\"RestoreTime\" must be positive");
+        if (restoreCount <= 0 || restoreCount > maxEnergy) DesignFail(file, "\"RestoreEnergyCount\" must be 1..MaxEnergy");
         data.energy = {static_cast<int>(maxEnergy), static_cast<int>(restoreTime), static_cast<int>(restoreCount)};
     }
 
     // New player's wallet.
     {
         const std::string file = "Server/NewPlayer.json";
-        const json doc = ReadJson(designDir, file);
+        const json doc = ReadDesignFile(designDir, file);
         const json* currency = FindMember(doc, "currency");
-        if (!currency || !currency->is_object()) Fail(file, "\"currency\" is not an object");
+        if (!currency || !currency->is_object()) DesignFail(file, "\"currency\" is not an object");
         data.startSoft = IntMember(*currency, "SC", file);
         data.startHard = IntMember(*currency, "HC", file);
         data.startLocation = IntMember(*currency, "LC", file);
         for (auto v : {data.startSoft, data.startHard, data.startLocation}) {
-            if (v < 0 || v > std::numeric_limits<std::int32_t>::max()) Fail(file, "a start balance is out of range");
+            if (v < 0 || v > std::numeric_limits<std::int32_t>::max()) DesignFail(file, "a start balance is out of range");
         }
     }
 
     // Start field: occupied cells inside the bounds, each cell's runtime id owned by one item.
     {
         const std::string file = "Server/StartField.json";
-        const json doc = ReadJson(designDir, file);
+        const json doc = ReadDesignFile(designDir, file);
         json cells = json::array();
         std::set<std::pair<int, int>> seenCells;
-        std::set<std::int64_t> cellIds;
+        std::set<std::string> cellIds;
         for (const auto& cell : ArrayMember(doc, "cells", file)) {
             const auto x = IntMember(cell, "x", file);
             const auto y = IntMember(cell, "y", file);
-            const auto r = IntMember(cell, "r", file);
+            const std::string r = RuntimeIdMember(cell, file);
             if (!data.bounds.Contains(static_cast<int>(x), static_cast<int>(y))) {
-                Fail(file, fmt::format("cell ({}, {}) is outside the map", x, y));
+                DesignFail(file, fmt::format("cell ({}, {}) is outside the map", x, y));
             }
             if (!seenCells.insert({static_cast<int>(x), static_cast<int>(y)}).second) {
-                Fail(file, fmt::format("cell ({}, {}) is listed twice", x, y));
+                DesignFail(file, fmt::format("cell ({}, {}) is listed twice", x, y));
             }
             cellIds.insert(r);
             cells.push_back({{"x", x}, {"y", y}, {"r", r}});
@@ -203,25 +194,27 @@ DesignData LoadDesignData(const std::filesystem::path& designDir) {
             return std::pair(a["x"].get<int>(), a["y"].get<int>()) < std::pair(b["x"].get<int>(), b["y"].get<int>());
         });
         json items = json::object();
-        std::set<std::int64_t> itemIds;
+        std::set<std::string> itemIds;
         const json* sourceItems = FindMember(doc, "items");
         for (const char* kind : kFieldItemKinds) {
             json list = json::array();
             if (sourceItems) {
                 if (const json* given = FindMember(*sourceItems, kind)) {
-                    if (!given->is_array()) Fail(file, fmt::format("items \"{}\" is not a list", kind));
+                    if (!given->is_array()) DesignFail(file, fmt::format("items \"{}\" is not a list", kind));
                     for (const auto& entry : *given) {
                         const json* d = FindMember(entry, "d");
-                        if (!d || !d->is_string()) Fail(file, fmt::format("an item of \"{}\" has no design id", kind));
-                        const auto r = IntMember(entry, "r", file);
-                        if (!itemIds.insert(r).second) Fail(file, fmt::format("runtime id {} is used twice", r));
-                        list.push_back(entry);
+                        if (!d || !d->is_string()) DesignFail(file, fmt::format("an item of \"{}\" has no design id", kind));
+                        const std::string r = RuntimeIdMember(entry, file);
+                        if (!itemIds.insert(r).second) DesignFail(file, fmt::format("runtime id {} is used twice", r));
+                        json written = entry;
+                        written["r"] = r;
+                        list.push_back(std::move(written));
                     }
                 }
             }
             items[kind] = std::move(list);
         }
-        if (itemIds != cellIds) Fail(file, "the cells and the items do not name the same runtime ids");
+        if (itemIds != cellIds) DesignFail(file, "the cells and the items do not name the same runtime ids");
         data.startField = {{"field",
                             {{"left", data.bounds.left},
                              {"right", data.bounds.right},
@@ -233,6 +226,8 @@ DesignData LoadDesignData(const std::filesystem::path& designDir) {
 
     // Title data, once the files above are known to be sound; checks the references between files.
     data.titleData = LoadTitleData(designDir);
+    data.goals = std::make_shared<const GoalsDesign>(LoadGoalsDesign(designDir));
+    data.shop = std::make_shared<const ShopDesign>(LoadShopDesign(designDir));
     return data;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ inline constexpr std::array<const char*, 10> kFieldItemKinds = {
     "buildings", "characters", "chests",         "collectables", "obstacles",
     "elements",  "specialWorkers", "boostersMirror", "mines",    "houses"};
 
+struct GoalsDesign;  // GoalsDesign.hpp: characters, character quests, daily tasks
+struct ShopDesign;   // ShopDesign.hpp: store, ads, fireflies
+
 struct DesignData {
     FieldBounds bounds;
     std::vector<LevelInfo> levels;  // ascending by level, starting at level 1 with 0 experience
@@ -50,6 +54,8 @@ struct DesignData {
     std::int64_t startSoft = 0, startHard = 0, startLocation = 0;
     nlohmann::json startField;  // {"field":{bounds,"cells"},"items":{ten lists}}
     nlohmann::json titleData;   // "getTitleDataModel"'s "titleDataModel" (TitleData.hpp)
+    std::shared_ptr<const GoalsDesign> goals;
+    std::shared_ptr<const ShopDesign> shop;
 
     // Total experience at which `level` begins (clamped to the configured levels).
     std::int64_t Threshold(int level) const;

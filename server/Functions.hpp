@@ -70,6 +70,14 @@ std::optional<std::int64_t> IntArgument(const nlohmann::json& args, std::string_
 // "startPlayerSession", "getUserProfile", "addExperience", "addCurrency", "subtractCurrency".
 void RegisterProfileFunctions(FunctionRegistry& registry);
 
+// "getQuests", the character-quest calls, the daily-task calls, discoveries and fireflies
+// (GoalsFunctions.cpp).
+void RegisterGoalsFunctions(FunctionRegistry& registry);
+// The store, ads, drones and field-difference calls (ShopFunctions.cpp).
+void RegisterShopFunctions(FunctionRegistry& registry);
+// The new player's character-quest document (GoalsFunctions.cpp).
+void CreateNewPlayerGoals(PlayerDocuments& documents, const DesignData& design, TimePoint now);
+
 // Writes the documents of a new player.
 void CreateNewPlayer(PlayerDocuments& documents, const DesignData& design, const ServerOptions& options,
                      TimePoint now);

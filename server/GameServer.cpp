@@ -1,5 +1,7 @@
 #include "server/GameServer.hpp"
 
+#include "server/FieldDiff.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -50,15 +52,23 @@ bool IsUserDataKey(std::string_view key) {
 
 void FaultQueue::Push(FaultKind kind, int count, bool runCall) {
     std::lock_guard lock(mutex_);
-    for (int i = 0; i < count; ++i) faults_.push_back({kind, runCall});
+    for (int i = 0; i < count; ++i) faults_.push_back({kind, runCall, {}});
 }
 
-std::optional<FaultQueue::Fault> FaultQueue::Pop() {
+void FaultQueue::PushFor(std::string function, FaultKind kind, int count, bool runCall) {
     std::lock_guard lock(mutex_);
-    if (faults_.empty()) return std::nullopt;
-    Fault fault = faults_.front();
-    faults_.pop_front();
-    return fault;
+    for (int i = 0; i < count; ++i) faults_.push_back({kind, runCall, function});
+}
+
+std::optional<FaultQueue::Fault> FaultQueue::Pop(std::string_view function) {
+    std::lock_guard lock(mutex_);
+    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+        if (!it->function.empty() && it->function != function) continue;
+        Fault fault = *it;
+        faults_.erase(it);
+        return fault;
+    }
+    return std::nullopt;
 }
 
 std::size_t FaultQueue::Pending() const {
@@ -82,6 +92,8 @@ GameServer::GameServer(Config config)
     storage_ = std::make_unique<Storage>(config.dataDir / kDatabaseFile);
     RegisterProfileFunctions(functions_);
     RegisterTitleDataFunctions(functions_);
+    RegisterGoalsFunctions(functions_);
+    RegisterShopFunctions(functions_);
     log::Info("Backend: ready (levels {}, max energy {}, minimal app version {})", design_.MaxLevel(),
               design_.energy.maxEnergy, options_.minimalAppVersion);
 }
@@ -117,6 +129,11 @@ Failure GameServer::FaultFailure(FaultKind kind) const {
 }
 
 Result<LoginResult> GameServer::Login(const std::string& customId, bool createAccount) {
+    if (auto fault = loginFaults_.Pop()) {
+        log::Info("Backend: login answered with an injected fault");
+        const bool transient = fault->kind == FaultKind::Timeout || fault->kind == FaultKind::Throttle;
+        return FaultFailure(transient ? fault->kind : FaultKind::Fatal);
+    }
     if (customId.empty() || customId.size() > kMaxCustomIdLength) {
         log::Warning("Backend: login refused: the custom id must be 1 to {} characters", kMaxCustomIdLength);
         return InvalidParams("customId must be 1 to 128 characters");
@@ -163,7 +180,7 @@ Result<LoginResult> GameServer::Login(const std::string& customId, bool createAc
 
 Result<FunctionAnswer> GameServer::ExecuteFunction(const std::string& ticket, const std::string& name,
                                                    const std::string& argsJson, bool generateEvent) {
-    if (auto fault = faults_.Pop()) {
+    if (auto fault = faults_.Pop(name)) {
         if (fault->runCall) (void)RunFunction(ticket, name, argsJson, generateEvent);
         log::Info("Backend: {} answered with an injected fault", Printable(name));
         switch (fault->kind) {
@@ -247,6 +264,10 @@ Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const 
         json answer;
         try {
             answer = (*handler)(context);
+        } catch (const FunctionFailure& e) {
+            // The handler answers with a transport failure; nothing of the call is kept.
+            storage_->Rollback();
+            return e.failure();
         } catch (const std::exception& e) {
             storage_->Rollback();
             log::Error("{}: failed for player {}: {}", name, playerId, e.what());

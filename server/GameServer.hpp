@@ -45,15 +45,20 @@ enum class FaultKind {
 
 // Faults for tests: the next calls of ExecuteFunction and UpdateUserData answer with them, one
 // per call, in order. With `runCall` the call is carried out first and its answer thrown away, as
-// when a reply is lost on the way back. Safe to use from any thread.
+// when a reply is lost on the way back. A fault pushed for a named function waits for a call of
+// that function ("" for user-data updates is not a name: those take only unnamed faults). Safe to
+// use from any thread.
 class FaultQueue {
 public:
     struct Fault {
         FaultKind kind;
         bool runCall = false;
+        std::string function;  // empty: the next call, whatever it is
     };
     void Push(FaultKind kind, int count = 1, bool runCall = false);
-    std::optional<Fault> Pop();
+    void PushFor(std::string function, FaultKind kind, int count = 1, bool runCall = false);
+    // The first fault that applies to a call of `function` (empty: a user-data update).
+    std::optional<Fault> Pop(std::string_view function = {});
     std::size_t Pending() const;
     void Clear();
 
@@ -93,6 +98,8 @@ public:
     Result<Ok> UpdateUserData(const std::string& ticket, const std::map<std::string, std::string>& data);
 
     FaultQueue& Faults() { return faults_; }
+    // Faults for the next logins (Timeout, Throttle or Fatal; the others count as Fatal).
+    FaultQueue& LoginFaults() { return loginFaults_; }
     const ServerOptions& Options() const { return options_; }
     const DesignData& Design() const { return design_; }
     FunctionRegistry& Functions() { return functions_; }
@@ -117,6 +124,7 @@ private:
     std::unique_ptr<Storage> storage_;
     FunctionRegistry functions_;
     FaultQueue faults_;
+    FaultQueue loginFaults_;
     std::unordered_map<std::string, Session> sessions_;      // ticket -> session
     std::unordered_map<std::string, std::string> tickets_;   // player id -> active ticket
 };

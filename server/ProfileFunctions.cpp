@@ -219,6 +219,7 @@ json BuildProfile(PlayerDocuments& documents, const DesignData& design, TimePoin
 void CreateNewPlayer(PlayerDocuments& documents, const DesignData& design, const ServerOptions& options,
                      TimePoint now) {
     for (const char* name : kNewPlayerDocuments) documents.Set(name, DefaultDocument(name, design, options, now));
+    CreateNewPlayerGoals(documents, design, now);
 }
 
 void RegisterProfileFunctions(FunctionRegistry& registry) {

@@ -1,5 +1,7 @@
 #include "server/TitleData.hpp"
 
+#include "server/DesignFiles.hpp"
+
 #include <fstream>
 #include <map>
 #include <optional>
@@ -65,31 +67,16 @@ json DefaultTitleOnly(const std::string& file) {
             {"BalloonFinishPointX", 0},     {"BalloonFinishPointY", 0},      {"ItemPromoOffers", json::array()}};
 }
 
-std::optional<json> ReadOptional(const std::filesystem::path& designDir, const std::string& relative) {
-    const auto path = designDir / relative;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(fmt::format("Backend: design file {}: cannot be read", relative));
-    std::ostringstream text;
-    text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        throw std::runtime_error(fmt::format("Backend: design file {}: is not a JSON object", relative));
-    }
-    return doc;
-}
-
 using DesignFiles = std::map<std::string, json>;  // relative path -> document, present files only
 
 DesignFiles ReadDesignFiles(const std::filesystem::path& designDir) {
     DesignFiles files;
     for (const char* name : kConfigFiles) {
         const std::string relative = fmt::format("Configs/{}.json", name);
-        if (auto doc = ReadOptional(designDir, relative)) files.emplace(relative, std::move(*doc));
+        if (auto doc = ReadOptionalDesignFile(designDir, relative)) files.emplace(relative, std::move(*doc));
     }
     for (const char* relative : kServerFiles) {
-        if (auto doc = ReadOptional(designDir, relative)) files.emplace(relative, std::move(*doc));
+        if (auto doc = ReadOptionalDesignFile(designDir, relative)) files.emplace(relative, std::move(*doc));
     }
     return files;
 }

@@ -632,7 +632,7 @@ def start_field():
     items = {k: [] for k in kinds}
     cells = []
     for n, (kind, design, (x, y), extra) in enumerate(placed):
-        rid = n + 1
+        rid = str(n + 1)  # runtime ids are texts
         items[kind].append(dict({"d": design, "r": rid}, **extra))
         cells.append({"x": x, "y": y, "r": rid})
     cells.sort(key=lambda c: (c["x"], c["y"]))

@@ -2,6 +2,7 @@
 // The window manager's layers; a layer with a higher value lies above those with a lower value.
 
 #include <cstdint>
+#include <string_view>
 
 namespace Core::Ui::Manager {
 
@@ -15,5 +16,28 @@ enum class LayerType : std::int32_t {
     Tutorial = 5,
     Debug = 6,      // the network-error window
 };
+
+// The layers that exist, Base to Debug (None is not a layer).
+inline constexpr int LayerCount = 7;
+
+// The enumerator's name ("Window"); "None" for anything that is not a layer.
+constexpr std::string_view LayerTypeName(LayerType layer) {
+    switch (layer) {
+        case LayerType::Base: return "Base";
+        case LayerType::Hud: return "Hud";
+        case LayerType::Window: return "Window";
+        case LayerType::Popup: return "Popup";
+        case LayerType::Extra: return "Extra";
+        case LayerType::Tutorial: return "Tutorial";
+        case LayerType::Debug: return "Debug";
+        case LayerType::None: break;
+    }
+    return "None";
+}
+
+constexpr bool IsLayer(LayerType layer) {
+    const auto value = static_cast<std::int32_t>(layer);
+    return value >= 0 && value < LayerCount;
+}
 
 }  // namespace Core::Ui::Manager

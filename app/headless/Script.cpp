@@ -1,5 +1,7 @@
 #include "app/headless/Script.hpp"
 
+#include <algorithm>
+
 #include <cmath>
 #include <sstream>
 
@@ -100,6 +102,26 @@ ParsedScript ParseScript(const std::string& text) {
             command.kind = ScriptCommand::Kind::Quit;
             double code = 0;
             if (ReadNumber(in, code)) command.count = static_cast<int>(code);
+        } else if (word == "wait-map") {
+            command.kind = ScriptCommand::Kind::WaitMap;
+            double times = 1;
+            if (ReadNumber(in, times) && (times < 1 || times != std::floor(times) || times > 1000)) {
+                return fail("wait-map takes a whole number >= 1"), result;
+            }
+            command.count = static_cast<int>(times);
+        } else if (word == "reward" || word == "window" || word == "screenshot") {
+            command.kind = word == "reward"   ? ScriptCommand::Kind::Reward
+                           : word == "window" ? ScriptCommand::Kind::Window
+                                              : ScriptCommand::Kind::Screenshot;
+            if (!(in >> command.text)) return fail(word + " needs an argument"), result;
+        } else if (word == "fault") {
+            command.kind = ScriptCommand::Kind::Fault;
+            if (!(in >> command.text)) return fail("fault needs a kind"), result;
+            static const char* kinds[] = {"timeout", "throttle", "fatal", "expired-session", "expired-version"};
+            if (std::find(std::begin(kinds), std::end(kinds), command.text) == std::end(kinds)) {
+                return fail("unknown fault '" + command.text + "'"), result;
+            }
+            in >> command.argument;
         } else {
             return fail("unknown command '" + word + "'"), result;
         }
@@ -116,8 +138,28 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
     if (framesLeft_ > 0 && --framesLeft_ > 0) return;
     if (resumeAt_ >= 0.0 && unscaledTime + 1e-9 < resumeAt_) return;
     resumeAt_ = -1.0;
+    auto fail = [&](const ScriptCommand& command, const std::string& what) {
+        const std::string message = "script line " + std::to_string(command.line) + ": " + what;
+        if (effects.fail) effects.fail(4, message);
+        next_ = commands_.size();
+    };
     while (next_ < commands_.size()) {
-        const ScriptCommand& command = commands_[next_++];
+        const ScriptCommand& command = commands_[next_];
+        if (command.kind == ScriptCommand::Kind::WaitMap) {
+            const int reached = effects.mapReachedCount ? effects.mapReachedCount() : 0;
+            if (reached >= command.count) {
+                waitMapUntil_ = -1.0;
+                ++next_;
+                continue;
+            }
+            if (waitMapUntil_ < 0.0) waitMapUntil_ = unscaledTime + kWaitMapSeconds;
+            if (unscaledTime >= waitMapUntil_) {
+                waitMapUntil_ = -1.0;
+                fail(command, "the map was not reached within a simulated minute");
+            }
+            return;
+        }
+        ++next_;
         switch (command.kind) {
             case ScriptCommand::Kind::Wait:
                 if (command.seconds > 0) {
@@ -143,6 +185,25 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
             case ScriptCommand::Kind::Quit:
                 if (effects.quit) effects.quit(command.count);
                 return;
+            case ScriptCommand::Kind::WaitMap: break;
+            case ScriptCommand::Kind::Reward:
+                if (effects.reward) effects.reward(command.text);
+                break;
+            case ScriptCommand::Kind::Fault:
+                if (!effects.fault || !effects.fault(command.text, command.argument)) {
+                    return fail(command, "faults need the embedded backend");
+                }
+                break;
+            case ScriptCommand::Kind::Window:
+                if (!effects.window || !effects.window(command.text)) {
+                    return fail(command, "no window named '" + command.text + "'");
+                }
+                break;
+            case ScriptCommand::Kind::Screenshot:
+                if (!effects.screenshot || !effects.screenshot(command.text)) {
+                    return fail(command, "the screenshot " + command.text + " could not be written");
+                }
+                break;
         }
     }
 }

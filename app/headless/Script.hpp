@@ -13,6 +13,15 @@
 //   focus lost|gained        the application loses or regains focus
 //   pause on|off             the application is paused or resumed
 //   quit [code]              ends the run with that exit code (0 by default)
+//   wait-map [n]             until the map has become active n times in this run (1 by default;
+//                            a restart makes it active again); fails the run after a simulated
+//                            minute
+//   reward ID                grants the reward with this id, as a collected reward does
+//   fault KIND [FUNCTION]    the embedded backend answers the next call (of FUNCTION, if given)
+//                            with a fault: timeout, throttle, fatal, expired-session,
+//                            expired-version
+//   window NAME              asks for the window of this presenter (ShowWindowSignal)
+//   screenshot FILE          writes the current frame as PNG (needs --offscreen)
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
@@ -26,13 +35,15 @@
 namespace App::Headless {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit };
+    enum class Kind { Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
     int count = 0;
     engine::PointerEvent pointer;
     engine::KeyEvent key;
     bool flag = false;
+    std::string text;      // reward id, fault kind, window name, screenshot file
+    std::string argument;  // the fault's function
     int line = 0;
 };
 
@@ -52,13 +63,26 @@ public:
         std::function<void(bool)> setFocus;
         std::function<void(bool)> setPaused;
         std::function<void(int)> quit;
+        std::function<int()> mapReachedCount;
+        std::function<void(const std::string& rewardId)> reward;
+        std::function<bool(const std::string& kind, const std::string& function)> fault;
+        std::function<bool(const std::string& name)> window;
+        std::function<bool(const std::string& file)> screenshot;
+        // A command could not be carried out: the run ends with this exit code and message.
+        std::function<void(int code, const std::string& message)> fail;
     };
+
+    // The longest `wait-map` waits (simulated seconds).
+    static constexpr double kWaitMapSeconds = 60.0;
 
     explicit ScriptRunner(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}
 
     // Runs the commands due this frame (at the frame's unscaled time) until the next wait.
     void Frame(double unscaledTime, Effects& effects);
-    bool Finished() const { return next_ >= commands_.size() && pendingKeyUp_.empty(); }
+    // A trailing wait or frame count is waited out too.
+    bool Finished() const {
+        return next_ >= commands_.size() && pendingKeyUp_.empty() && resumeAt_ < 0.0 && framesLeft_ == 0;
+    }
 
 private:
     std::vector<ScriptCommand> commands_;
@@ -66,6 +90,7 @@ private:
     double resumeAt_ = -1.0;
     int framesLeft_ = 0;
     std::vector<engine::KeyCode> pendingKeyUp_;
+    double waitMapUntil_ = -1.0;
 };
 
 }  // namespace App::Headless

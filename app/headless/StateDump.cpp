@@ -1,6 +1,9 @@
 #include "app/headless/StateDump.hpp"
 
 #include "app/Application.hpp"
+#include "app/headless/PlayerDump.hpp"
+#include "app/audio/AudioInstaller.hpp"
+#include "engine/audio/RecordingAudioDevice.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/TypeName.hpp"
 #include "engine/ui/Text.hpp"
@@ -62,7 +65,15 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
         scenes.push_back(std::move(entry));
     }
     dump["scenes"] = std::move(scenes);
-    // Later features add their sections here (player models, field, quests, ...).
+    // The player's models; later features add their sections here.
+    auto player = DumpPlayer(app.ProjectContainer());
+    if (!player.is_null()) dump["player"] = std::move(player);
+    // What would have played: the silent device records it.
+    if (auto output = app.ProjectContainer().TryResolve<Torvane::Audio::AudioOutput>()) {
+        if (auto* recording = dynamic_cast<engine::audio::RecordingAudioDevice*>(output->Device().get())) {
+            dump["audio"] = recording->ToJson();
+        }
+    }
     return dump;
 }
 

@@ -1,5 +1,9 @@
 #include "app/installers/ProjectInstaller.hpp"
 
+#include "app/audio/AudioInstaller.hpp"
+#include "app/audio/GameSoundsInstaller.hpp"
+#include "app/graphics/GraphicsInstaller.hpp"
+#include "engine/audio/AudioDevice.hpp"
 #include "app/infrastructure/ExitButtonHandler.hpp"
 #include "app/infrastructure/GameStateProvider.hpp"
 #include "app/infrastructure/MonoEvents.hpp"
@@ -16,7 +20,10 @@
 #include "data/profile/UserProfileInstaller.hpp"
 #include "platform/backend/IBackendClient.hpp"
 #include "app/prefabs/PrefabLoaderService.hpp"
+#include "shop/store/StoreDataInstaller.hpp"
 #include "app/localdata/LocalDataInstaller.hpp"
+#include "app/localization/LocalizationInstaller.hpp"
+#include "data/profile/DeviceSettingsModels.hpp"
 #include "app/scenes/SceneLoader.hpp"
 #include "app/time/TimeInstaller.hpp"
 #include "engine/core/Preferences.hpp"
@@ -48,6 +55,8 @@ void ProjectInstaller::BindEngine(engine::di::Container& container) {
     container.Bind<engine::AssetLoader>().FromInstance(Unowned(engine_.Assets));
     container.Bind<engine::TemplateRegistry>().FromInstance(Unowned(engine_.Templates));
     container.Bind<platform::backend::IBackendClient>().FromInstance(Unowned(engine_.Backend));
+    if (engine_.Audio) container.Bind<engine::audio::IAudioDevice>().FromInstance(engine_.Audio);
+    engine::device::BindDeviceServices(container, engine_.Device);
 }
 
 void ProjectInstaller::InstallBindings(engine::di::Container& container) {
@@ -104,7 +113,7 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
     container.Install(ClientApiInstaller{});
     BindHandlers(container);
     container.Install(SignalInstaller{});
-    // atlases,
+    container.Install(AtlasProviderInstaller{});
     container.Bind<ConfigsData::IConfigSource>().To<Services::AssetLoad::AssetConfigSource>().FromFactory(
         [](engine::di::Container& c) {
             return std::make_shared<Services::AssetLoad::AssetConfigSource>(
@@ -119,7 +128,8 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
     // user profile (the field's design view first, which its models read).
     BindFieldConfiguration(container);
     InstallUserProfile(container, engine_.DataDir);
-    // graphics, text sprites,
+    container.Install(GraphicsLoadingServiceInstaller{});
+    container.Install(TextSpriteAssetServiceInstaller{});
     container.Bind<Services::PrefabLoader::IPrefabLoaderService>()
         .To<Services::PrefabLoader::PrefabLoaderService>()
         .FromFactory([](engine::di::Container& c) {
@@ -128,7 +138,16 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
                 return assets->template LoadAsset<const engine::ViewTemplate>(std::move(address));
             });
         });
-    // localization, notifications, audio, vibration, ads, store.
+    // The language chosen is kept in the player's language model; the save handler writes it.
+    InstallLocalization(container, [](engine::di::Container& c) {
+        std::shared_ptr<Models::LanguageDataModel> language = c.Resolve<Models::LanguageDataModel>();
+        return [language](const std::string& code) { language->CurrentLanguage = code; };
+    });
+    // notifications,
+    InstallAudio(container);
+    InstallGameSounds(container);
+    // ads,
+    BindStoreData(container);
 }
 
 void SignalInstaller::InstallBindings(engine::di::Container& container) {

@@ -3,9 +3,11 @@
 // sub-installers in theirs. Everything it binds lives for the whole run and survives every scene
 // change (a restart reloads scenes only).
 
+#include "engine/device/DeviceServices.hpp"
 #include "engine/di/Container.hpp"
 
 #include <filesystem>
+#include <memory>
 
 namespace engine {
 class AssetLoader;
@@ -19,6 +21,10 @@ class TweenManager;
 }  // namespace engine
 namespace platform::backend {
 class IBackendClient;
+}
+
+namespace engine::audio {
+class IAudioDevice;
 }
 
 namespace Installers {
@@ -35,6 +41,9 @@ struct EngineServices {
     engine::TemplateRegistry* Templates = nullptr;
     platform::backend::IBackendClient* Backend = nullptr;
     std::filesystem::path DataDir;  // the persistent data folder
+    // The sound output; none: the audio installer uses the silent recording device.
+    std::shared_ptr<engine::audio::IAudioDevice> Audio;
+    engine::device::DeviceServices Device;  // clipboard, link opener, settings page
 };
 
 class ProjectInstaller {

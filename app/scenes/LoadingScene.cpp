@@ -3,7 +3,17 @@
 #include "app/signals/AppSignals.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "engine/tasks/Awaitables.hpp"
 #include "engine/view/ViewObject.hpp"
+#include "app/signals/UiSignals.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/di/Container.hpp"
+#include "ui/windows/system/SystemWindowPresenters.hpp"
+#include "ui/windows/system/SystemWindowTemplates.hpp"
+#include "ui/windows/system/SystemWindowViews.hpp"
+
+#include <typeindex>
+#include <typeinfo>
 
 #include <cmath>
 
@@ -52,7 +62,131 @@ void LoadingBarWidget::OnDestroyed() {
     _progressTween.Kill();
 }
 
-LoadingBarWidget& BuildLoadingScreen(engine::ViewTree& views, engine::TweenManager& tweens) {
+namespace {
+
+// Gives a placeholder object its real view: the placeholder's own pieces go, the view is built
+// into the object (which the view's creation then deactivates).
+template <typename TView>
+void EnsureView(engine::ViewObject& object, void (*build)(engine::ViewObject&)) {
+    if (object.GetComponent<TView>() != nullptr) {
+        object.SetActive(false);
+        return;
+    }
+    while (object.ChildCount() > 0) object.GetChild(object.ChildCount() - 1).DestroyImmediate();
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) object.GetComponentAt(i).SetEnabled(false);
+    build(object);
+    object.SetActive(false);
+}
+
+}  // namespace
+
+LoadingScreenWindowsDecorator::LoadingScreenWindowsDecorator(engine::ViewObject& noInternetView,
+                                                             engine::ViewObject& updateRequiredView)
+    : noInternet_(noInternetView.Handle()), updateRequired_(updateRequiredView.Handle()) {
+    EnsureView<UI::Windows::NoInternetWindowView>(noInternetView, &UI::Windows::BuildNoInternetWindow);
+    EnsureView<UI::Windows::UpdateRequiredWindowView>(updateRequiredView, &UI::Windows::BuildUpdateRequiredWindow);
+}
+
+LoadingScreenWindowsDecorator::~LoadingScreenWindowsDecorator() {
+    showWindowConnection_.Disconnect();
+    scope_.Dispose();
+}
+
+void LoadingScreenWindowsDecorator::InjectMembers(engine::di::Container& container) {
+    signalBus_ = container.TryResolve<engine::SignalBus>();
+    if (!signalBus_) engine::log::Error("LoadingScreenWindowsDecorator: no signal bus");
+    for (const engine::ViewHandle& handle : {noInternet_, updateRequired_}) {
+        engine::ViewObject* object = handle.Get();
+        if (object == nullptr) continue;
+        for (::Core::Ui::IMemberInjected* component : object->GetComponentsInChildren<::Core::Ui::IMemberInjected>(true)) {
+            component->InjectMembers(container);
+        }
+    }
+    if (IsActiveAndEnabled()) Listen();
+}
+
+void LoadingScreenWindowsDecorator::Listen() {
+    if (!signalBus_ || showWindowConnection_.Connected()) return;
+    showWindowConnection_ = signalBus_->Connect<Signals::UI::ShowWindowSignal>([this](const Signals::UI::ShowWindowSignal& signal) {
+        if (signal.WindowType == std::type_index(typeid(UI::Windows::UpdateRequiredWindowPresenter))) {
+            SetUpdateRequiredWindowVisibility(true);
+        }
+    });
+}
+
+void LoadingScreenWindowsDecorator::OnDestroyed() {
+    showWindowConnection_.Disconnect();
+    scope_.Dispose();
+}
+
+void LoadingScreenWindowsDecorator::SetNoInternetWindowVisibility(bool visible) {
+    scope_.Spawn(SetVisibility(noInternet_, visible));
+}
+
+void LoadingScreenWindowsDecorator::SetUpdateRequiredWindowVisibility(bool visible) {
+    scope_.Spawn(SetVisibility(updateRequired_, visible));
+}
+
+engine::Task<void> LoadingScreenWindowsDecorator::SetVisibility(engine::ViewHandle handle, bool visible) {
+    engine::ViewObject* object = handle.Get();
+    if (object == nullptr) co_return;
+    auto* view = object->GetComponent<::Core::Ui::Views::BaseView>();
+    if (visible) {
+        object->SetActive(true);
+        if (view == nullptr) co_return;
+        engine::Task<void> open = view->Open();
+        co_await open;
+    } else {
+        if (view != nullptr) {
+            engine::Task<void> close = view->Close();
+            co_await close;
+        }
+        if (engine::ViewObject* still = handle.Get()) still->SetActive(false);
+    }
+}
+
+bool LoadingScreenWindowsDecorator::NoInternetVisible() const {
+    const auto* view = noInternet_.Get();
+    return view != nullptr && view->ActiveSelf();
+}
+
+bool LoadingScreenWindowsDecorator::UpdateRequiredVisible() const {
+    const auto* view = updateRequired_.Get();
+    return view != nullptr && view->ActiveSelf();
+}
+
+UI::Windows::NoInternetWindowView* LoadingScreenWindowsDecorator::NoInternetView() const {
+    const auto* object = noInternet_.Get();
+    return object != nullptr ? object->GetComponent<UI::Windows::NoInternetWindowView>() : nullptr;
+}
+
+UI::Windows::UpdateRequiredWindowView* LoadingScreenWindowsDecorator::UpdateRequiredView() const {
+    const auto* object = updateRequired_.Get();
+    return object != nullptr ? object->GetComponent<UI::Windows::UpdateRequiredWindowView>() : nullptr;
+}
+
+namespace {
+
+engine::ViewObject& BuildOverlay(engine::ViewObject& root, const char* name, const char* message) {
+    auto& overlay = root.CreateChild(name);
+    overlay.EnsureRectTransform().SetSize({720.0f, 1280.0f});
+    auto& shade = overlay.AddComponent<engine::ui::Image>();
+    shade.color = engine::Color{0.0f, 0.0f, 0.0f, 0.6f};
+    auto& panel = overlay.CreateChild("Panel");
+    panel.EnsureRectTransform().SetSize({560.0f, 260.0f});
+    panel.AddComponent<engine::ui::Image>().color = engine::Color{0.97f, 0.94f, 0.86f, 1.0f};
+    auto& label = panel.CreateChild("Message");
+    label.EnsureRectTransform().SetSize({520.0f, 200.0f});
+    auto& text = label.AddComponent<engine::ui::Text>();
+    text.SetFontSize(34.0f);
+    text.color = engine::Color{0.2f, 0.15f, 0.1f, 1.0f};
+    text.SetText(message);
+    return overlay;
+}
+
+}  // namespace
+
+LoadingScreen BuildLoadingScreen(engine::ViewTree& views, engine::TweenManager& tweens) {
     auto& root = views.CreateRoot("LoadingScreen");
     root.AddComponent<engine::ui::Canvas>();
     root.EnsureRectTransform().SetSize({720.0f, 1280.0f});
@@ -97,16 +231,50 @@ LoadingBarWidget& BuildLoadingScreen(engine::ViewTree& views, engine::TweenManag
     parts.minXSize = 0.0f;
     parts.maxXSize = 500.0f;
     parts.ySize = 32.0f;
-    return frame.AddComponent<LoadingBarWidget>(tweens, parts);
+    auto& bar = frame.AddComponent<LoadingBarWidget>(tweens, parts);
+
+    auto& noInternet = BuildOverlay(root, "NoInternetWindow", "No internet connection");
+    auto& updateRequired = BuildOverlay(root, "UpdateRequiredWindow", "Please update the game");
+    auto& windows = root.AddComponent<LoadingScreenWindowsDecorator>(noInternet, updateRequired);
+    return {bar, windows};
 }
 
-LoadingSceneInitializer::LoadingSceneInitializer(LoadingBarWidget& loadingBarWidget, engine::SignalBus& signalBus,
+LoadingSceneInitializer::LoadingSceneInitializer(LoadingBarWidget& loadingBarWidget,
+                                                 LoadingController& loadingController, engine::SignalBus& signalBus,
                                                  Scenes::SceneLoader& sceneLoader)
-    : BaseSceneInitializer(sceneLoader), loadingBarWidget_(loadingBarWidget), signalBus_(signalBus) {}
+    : BaseSceneInitializer(sceneLoader),
+      loadingBarWidget_(loadingBarWidget),
+      loadingController_(loadingController),
+      signalBus_(signalBus) {}
+
+LoadingSceneInitializer::~LoadingSceneInitializer() { Dispose(); }
 
 void LoadingSceneInitializer::OnInitialize() {
     signalBus_.Fire(Signals::LocalData::GameLoadingStartedSignal{});
+    progressSubscription_ =
+        loadingController_.ProgressChangeEvent().Subscribe([this](float value) { loadingBarWidget_.UpdateProgress(value); });
+    completeSubscription_ = loadingController_.CompleteEvent().Subscribe([this] { OnComplete(); });
+    subscribed_ = true;
     loadingBarWidget_.UpdateProgress(0.0f);
+    loadingController_.Run();
+}
+
+void LoadingSceneInitializer::OnComplete() { scope_.Spawn(Finish()); }
+
+engine::Task<void> LoadingSceneInitializer::Finish() {
+    loadingBarWidget_.UpdateProgress(1.0f);
+    co_await engine::Delay(UnloadDelaySeconds, scope_.Token(), true);
+    // The unload disposes this initializer, so the loader carries on from here.
+    engine::SignalBus* bus = &signalBus_;
+    _sceneLoader.UnloadSceneThen(Scenes::SceneType::Loading,
+                                 [bus] { bus->Fire(Signals::LocalData::GameLoadingCompletedSignal{}); });
+}
+
+void LoadingSceneInitializer::Dispose() {
+    if (!subscribed_) return;
+    loadingController_.ProgressChangeEvent().Unsubscribe(progressSubscription_);
+    loadingController_.CompleteEvent().Unsubscribe(completeSubscription_);
+    subscribed_ = false;
 }
 
 }  // namespace Core::Loading

@@ -1,7 +1,8 @@
 #pragma once
-// The loading scene's screen: the loading bar and the scene's initializer. The loading steps and
-// their runner arrive with the loading pipeline.
+// The loading scene's screen: the loading bar, the screen's own no-internet and update-required
+// overlays, and the scene's initializer, which runs the loading steps.
 
+#include "app/loading/LoadingController.hpp"
 #include "app/scenes/SceneLoader.hpp"
 #include "engine/core/Event.hpp"
 #include "engine/signals/SignalBus.hpp"
@@ -10,6 +11,16 @@
 #include "engine/view/Component.hpp"
 #include "engine/view/RectTransform.hpp"
 #include "engine/view/ViewTree.hpp"
+#include "engine/signals/ScopedConnection.hpp"
+#include "engine/tasks/TaskScope.hpp"
+#include "ui/presenters/IMemberInjected.hpp"
+
+#include <memory>
+
+namespace UI::Windows {
+class NoInternetWindowView;
+class UpdateRequiredWindowView;
+}  // namespace UI::Windows
 
 namespace Core::Loading {
 
@@ -51,23 +62,83 @@ private:
     engine::Event<> onProgressBarFilled_;
 };
 
-// Builds the loading screen's views into the scene and returns its bar.
-LoadingBarWidget& BuildLoadingScreen(engine::ViewTree& views, engine::TweenManager& tweens);
+// The loading screen's copies of the no-internet and update-required windows, shown and hidden
+// directly, without the window manager: showing activates the view's object and awaits its
+// opening, hiding awaits its closing and then deactivates the object. Both objects are inactive
+// from creation on. An object given without its view (a bare placeholder) has its placeholder
+// content replaced by the real view at construction.
+//
+// While enabled, the decorator listens to ShowWindowSignal: a request for the update-required
+// window also shows the screen's own copy. It takes the signal bus, and hands the members of
+// both views' components on, through InjectMembers (the loading scene's installer calls it).
+class LoadingScreenWindowsDecorator final : public engine::Component,
+                                            public ILoadingScreenWindowsDecorator,
+                                            public ::Core::Ui::IMemberInjected {
+public:
+    LoadingScreenWindowsDecorator(engine::ViewObject& noInternetView, engine::ViewObject& updateRequiredView);
+    ~LoadingScreenWindowsDecorator() override;
 
-// Starts the loading scene: announces the loading start and shows the bar at 0.
+    void InjectMembers(engine::di::Container& container) override;
+
+    void SetNoInternetWindowVisibility(bool visible) override;
+    void SetUpdateRequiredWindowVisibility(bool visible) override;
+    bool NoInternetVisible() const;
+    bool UpdateRequiredVisible() const;
+
+    UI::Windows::NoInternetWindowView* NoInternetView() const;
+    UI::Windows::UpdateRequiredWindowView* UpdateRequiredView() const;
+
+protected:
+    void OnEnabled() override { Listen(); }
+    void OnDisabled() override { showWindowConnection_.Disconnect(); }
+    void OnDestroyed() override;
+
+private:
+    void Listen();
+    engine::Task<void> SetVisibility(engine::ViewHandle handle, bool visible);
+
+    engine::ViewHandle noInternet_;
+    engine::ViewHandle updateRequired_;
+    std::shared_ptr<engine::SignalBus> signalBus_;
+    engine::ScopedConnection showWindowConnection_;
+    engine::TaskScope scope_{"LoadingScreenWindowsDecorator"};
+};
+
+struct LoadingScreen {
+    LoadingBarWidget& Bar;
+    LoadingScreenWindowsDecorator& Windows;
+};
+
+// Builds the loading screen's views into the scene.
+LoadingScreen BuildLoadingScreen(engine::ViewTree& views, engine::TweenManager& tweens);
+
+// Starts the loading scene: announces the loading start, runs the steps with the bar following
+// them, and at the end shows the full bar, waits 200 ms, unloads the loading scene and announces
+// the end of loading.
 class LoadingSceneInitializer final : public Scenes::BaseSceneInitializer, public engine::di::IDisposable {
 public:
-    LoadingSceneInitializer(LoadingBarWidget& loadingBarWidget, engine::SignalBus& signalBus,
-                            Scenes::SceneLoader& sceneLoader);
+    static constexpr double UnloadDelaySeconds = 0.2;
 
-    void Dispose() override {}
+    LoadingSceneInitializer(LoadingBarWidget& loadingBarWidget, LoadingController& loadingController,
+                            engine::SignalBus& signalBus, Scenes::SceneLoader& sceneLoader);
+    ~LoadingSceneInitializer() override;
+
+    void Dispose() override;
 
 protected:
     void OnInitialize() override;
 
 private:
+    void OnComplete();
+    engine::Task<void> Finish();
+
     LoadingBarWidget& loadingBarWidget_;
+    LoadingController& loadingController_;
     engine::SignalBus& signalBus_;
+    engine::Event<float>::Id progressSubscription_ = 0;
+    engine::Event<>::Id completeSubscription_ = 0;
+    bool subscribed_ = false;
+    engine::TaskScope scope_{"LoadingSceneInitializer"};
 };
 
 }  // namespace Core::Loading

@@ -1,6 +1,35 @@
 #include "app/scenes/SceneInstallers.hpp"
 
+#include "app/handlers/ProfileHandlers.hpp"
+#include "app/infrastructure/GameStateProvider.hpp"
+#include "app/loading/LoadingController.hpp"
+#include "app/loading/ProfileSteps.hpp"
+#include "app/loading/SceneSteps.hpp"
+#include "app/loading/ServerStateSteps.hpp"
+#include "backend/dailytasks/DailyTasksClientApi.hpp"
+#include "backend/quests/QuestsClientApi.hpp"
+#include "backend/store/StoreClientApi.hpp"
+#include "goals/dailytasks/DailyTasksDataWriter.hpp"
+#include "shop/store/StoreDataWriter.hpp"
+#include "app/loading/StartupSteps.hpp"
+#include "app/localdata/GuidGenerator.hpp"
+#include "app/localization/LocalizationService.hpp"
+#include "app/network/NetworkStatus.hpp"
+#include "app/scenes/GameScenes.hpp"
 #include "app/scenes/LoadingScene.hpp"
+#include "app/time/ServerTimeProvider.hpp"
+#include "backend/ApiRequestQueue.hpp"
+#include "backend/LoginClientApi.hpp"
+#include "backend/profile/ProfileClientApis.hpp"
+#include "data/config/ConfigurationProvider.hpp"
+#include "data/economy/EconomyInstaller.hpp"
+#include "data/profile/UserProfileModel.hpp"
+#include "data/titledata/TitleDataProvider.hpp"
+#include "field/FieldConfiguration.hpp"
+#include "ui/installers/UiInstaller.hpp"
+#include "ui/windows/settings/SettingsWindowsInstaller.hpp"
+#include "ui/windows/system/SystemWindowTemplates.hpp"
+#include "engine/view/TemplateRegistry.hpp"
 #include "app/scenes/SceneInitializers.hpp"
 #include "engine/core/Preferences.hpp"
 #include "engine/signals/SignalBus.hpp"
@@ -44,15 +73,127 @@ void SplashSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
         .NonLazy();
 }
 
+void LoadingSceneInstaller::BindLoadingSteps(Container& container) {
+    using namespace Core::Loading;
+    auto profileServices = [](Container& c) {
+        return ProfileRequestStep::Services{*c.Resolve<ClientApi::ApiRequestQueue>(),
+                                            *c.Resolve<ClientApi::UserProfileClientApi>(),
+                                            *c.Resolve<Models::UserProfileModel>(),
+                                            *c.Resolve<ConfigsData::ConfigurationProvider>(),
+                                            *c.Resolve<TitleData::TitleDataProvider>(),
+                                            *c.Resolve<Core::Services::ITimeProvider>(),
+                                            *c.Resolve<engine::SignalBus>()};
+    };
+    container.BindInterfacesAndSelfTo<PrewarmStep, ILoadingStep>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<PrewarmStep>(*c.Resolve<engine::SignalBus>(), *c.Resolve<Models::UserProfileModel>(),
+                                                 PrewarmProgress);
+        })
+        .AsTransient();
+    container.BindInterfacesAndSelfTo<LoadConfigurationsStep, ILoadingStep>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<LoadConfigurationsStep>(*c.Resolve<ConfigsData::ConfigurationProvider>(),
+                                                            LoadConfigurationsProgress);
+        })
+        .AsTransient();
+    container.BindInterfacesAndSelfTo<LoginStep, ILoadingStep>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<LoginStep>(
+                *c.Resolve<engine::SignalBus>(), *c.Resolve<ClientApi::LoginClientApi>(),
+                *c.Resolve<Core::Services::ServerTimeProvider>(), *c.Resolve<Core::Services::IGuidGenerator>(),
+                *c.Resolve<Handlers::CreateUserHandler>(), *c.Resolve<Core::GameStateProvider>(),
+                *c.Resolve<engine::IPreferences>(), LoginProgress);
+        })
+        .AsTransient();
+    container.BindInterfacesAndSelfTo<LoadUserProfileStep, ILoadingStep>()
+        .FromFactory([profileServices](Container& c) {
+            return std::make_shared<LoadUserProfileStep>(
+                profileServices(c), *c.Resolve<Services::Localization::ILocalizationService>(),
+                *c.Resolve<Handlers::LocalLoadHandler>(), *c.Resolve<Game::Map::IFieldConfiguration>(),
+                *c.Resolve<Core::Services::IGuidGenerator>(), LoadUserProfileProgress);
+        })
+        .AsTransient();
+    container.BindInterfacesAndSelfTo<LoadQuestsStep, ILoadingStep>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<LoadQuestsStep>(*c.Resolve<ClientApi::QuestsClientApi>(),
+                                                    *c.Resolve<Models::UserProfileModel>(), LoadQuestsProgress);
+        })
+        .AsTransient();
+    container.BindInterfacesAndSelfTo<LoadStoreStep, ILoadingStep>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<LoadStoreStep>(*c.Resolve<ClientApi::StoreClientApi>(),
+                                                   *c.Resolve<Services::Store::IStoreDataWriter>(), LoadStoreProgress);
+        })
+        .AsTransient();
+    container.BindInterfacesAndSelfTo<LoadDailyTasksStep, ILoadingStep>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<LoadDailyTasksStep>(*c.Resolve<ClientApi::DailyTasksClientApi>(),
+                                                        *c.Resolve<Services::DailyTask::IDailyTasksDataWriter>(),
+                                                        LoadDailyTasksProgress);
+        })
+        .AsTransient();
+    container.BindInterfacesAndSelfTo<LoadScenesStep, ILoadingStep>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<LoadScenesStep>(*c.Resolve<Core::Scenes::SceneLoader>(), LoadScenesProgress);
+        })
+        .AsTransient();
+    container.BindInterfacesAndSelfTo<ActivateMapSceneStep, ILoadingStep>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<ActivateMapSceneStep>(*c.Resolve<Core::Scenes::SceneLoader>(),
+                                                          *c.Resolve<engine::SignalBus>(), ActivateMapSceneProgress);
+        })
+        .AsTransient();
+}
+
 void LoadingSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
-    // The loading steps and their runner join here, before the bar and the initializer.
-    auto& bar = Core::Loading::BuildLoadingScreen(scene.views, *scene.container.Resolve<engine::TweenManager>());
-    scene.container.Bind<Core::Loading::LoadingBarWidget>().FromInstance(SceneComponent(bar));
+    BindLoadingSteps(scene.container);
+    auto screen = Core::Loading::BuildLoadingScreen(scene.views, *scene.container.Resolve<engine::TweenManager>());
+    screen.Windows.InjectMembers(scene.container);
+    scene.container.BindInterfacesAndSelfTo<Core::Loading::LoadingScreenWindowsDecorator>().FromInstance(
+        SceneComponent(screen.Windows));
+    scene.container.BindInterfacesAndSelfTo<Core::Loading::LoadingController>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<Core::Loading::LoadingController>(
+                c.ResolveAll<Core::Loading::ILoadingStep>(), c.Resolve<Core::Loading::LoadingScreenWindowsDecorator>().get(),
+                c.TryResolve<Core::Services::NetworkStatus>().get());
+        })
+        .AsSingle();
+    scene.container.Bind<Core::Loading::LoadingBarWidget>().FromInstance(SceneComponent(screen.Bar));
     scene.container.BindInterfacesTo<Core::Loading::LoadingSceneInitializer>()
         .FromFactory([](Container& c) {
             return std::make_shared<Core::Loading::LoadingSceneInitializer>(
-                *c.Resolve<Core::Loading::LoadingBarWidget>(), *c.Resolve<engine::SignalBus>(),
-                *c.Resolve<Core::Scenes::SceneLoader>());
+                *c.Resolve<Core::Loading::LoadingBarWidget>(), *c.Resolve<Core::Loading::LoadingController>(),
+                *c.Resolve<engine::SignalBus>(), *c.Resolve<Core::Scenes::SceneLoader>());
+        })
+        .NonLazy();
+}
+
+void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
+    // The window manager with its layers and the window requests; the interface's factories and
+    // the HUD join here.
+    auto templates = scene.container.Resolve<engine::TemplateRegistry>();
+    UI::Windows::RegisterSystemWindowTemplates(*templates);
+    RegisterSettingsWindowTemplates(*templates);
+    InstallUiManager(scene.container, scene.views);
+    UI::Windows::BindSystemWindowPresenters(scene.container);
+    BindSettingsWindowPresenters(scene.container);
+    scene.container.BindInterfacesAndSelfTo<Core::Scenes::UISceneInitializer>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<Core::Scenes::UISceneInitializer>(*c.Resolve<Core::Scenes::SceneLoader>(),
+                                                                      std::function<void()>{});
+        })
+        .NonLazy();
+}
+
+void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
+    // The camera, the map's views and input, and the map's feature services join here.
+    scene.views.CreateRoot("Map");
+    BindRewardServices(scene.container);
+    scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<Core::Scenes::MapSceneInitializer>(
+                *c.Resolve<Core::Scenes::SceneLoader>(), *c.Resolve<engine::SignalBus>(),
+                std::vector<Core::Scenes::IStartupInitializable*>{}, false);
         })
         .NonLazy();
 }
@@ -64,6 +205,10 @@ void RegisterGameScenes(engine::SceneManager& scenes) {
                     [](engine::SceneBuildContext& scene) { SplashSceneInstaller{}.InstallBindings(scene); });
     scenes.Register(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Loading),
                     [](engine::SceneBuildContext& scene) { LoadingSceneInstaller{}.InstallBindings(scene); });
+    scenes.Register(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Ui),
+                    [](engine::SceneBuildContext& scene) { UiSceneInstaller{}.InstallBindings(scene); });
+    scenes.Register(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map),
+                    [](engine::SceneBuildContext& scene) { MapSceneInstaller{}.InstallBindings(scene); });
 }
 
 }  // namespace Installers

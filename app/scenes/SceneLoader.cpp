@@ -51,6 +51,25 @@ engine::Task<void> SceneLoader::UnloadSceneAsync(SceneType sceneType) {
     co_await unload;
 }
 
+void SceneLoader::UnloadSceneThen(SceneType sceneType, std::function<void()> then) {
+    scope_.Spawn(UnloadThen(sceneType, std::move(then)));
+}
+
+engine::Task<void> SceneLoader::UnloadThen(SceneType sceneType, std::function<void()> then) {
+    auto unload = UnloadSceneAsync(sceneType);
+    co_await unload;
+    if (then) then();
+}
+
+void SceneLoader::LoadSceneDetached(SceneType sceneType, engine::LoadSceneMode mode, bool waitFullLoading) {
+    scope_.Spawn(LoadDetached(sceneType, mode, waitFullLoading));
+}
+
+engine::Task<void> SceneLoader::LoadDetached(SceneType sceneType, engine::LoadSceneMode mode, bool waitFullLoading) {
+    auto load = LoadSceneAsync(sceneType, mode, waitFullLoading);
+    co_await load;
+}
+
 void SceneLoader::SetActiveScene(SceneType sceneType) { scenes_.SetActiveScene(GetSceneNameByType(sceneType)); }
 
 }  // namespace Core::Scenes

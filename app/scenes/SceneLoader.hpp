@@ -4,7 +4,9 @@
 #include "app/scenes/SceneType.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/tasks/Task.hpp"
+#include "engine/tasks/TaskScope.hpp"
 
+#include <functional>
 #include <string>
 
 namespace Core::Scenes {
@@ -23,10 +25,19 @@ public:
     engine::Task<void> UnloadSceneAsync(SceneType sceneType);
     void SetActiveScene(SceneType sceneType);
 
+    // For callers that go away with the scenes they unload or replace: the work runs in the
+    // loader's own scope (it lives as long as the project), and `then` runs after it.
+    void UnloadSceneThen(SceneType sceneType, std::function<void()> then);
+    void LoadSceneDetached(SceneType sceneType, engine::LoadSceneMode mode, bool waitFullLoading);
+
     static std::string GetSceneNameByType(SceneType type);
 
 private:
+    engine::Task<void> UnloadThen(SceneType sceneType, std::function<void()> then);
+    engine::Task<void> LoadDetached(SceneType sceneType, engine::LoadSceneMode mode, bool waitFullLoading);
+
     engine::SceneManager& scenes_;
+    engine::TaskScope scope_{"SceneLoader"};
 };
 
 // The base of every scene initializer: the scene's container starts it once it is built.

@@ -1,9 +1,12 @@
 #include "app/time/TimeInstaller.hpp"
 
+#include "app/localization/LocalizationService.hpp"
 #include "app/time/ServerTimeProvider.hpp"
+#include "app/time/TimeFormatterService.hpp"
 #include "app/time/TimerFactory.hpp"
 #include "app/time/TimerService.hpp"
 #include "engine/core/FrameLoop.hpp"
+#include "engine/signals/SignalBus.hpp"
 
 namespace Installers {
 
@@ -16,7 +19,13 @@ void InstallTime(engine::di::Container& container) {
                 [loop] { return loop->Time().unscaledTime; });
         })
         .AsSingle();
-    // The time formatter (interfaces and self) joins here, between the provider and the timers.
+    // The unit suffixes come from the localization, bound later in the same container.
+    container.BindInterfacesAndSelfTo<Core::Services::TimeFormatterService, Core::Services::ITimeFormatterService>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<Core::Services::TimeFormatterService>(
+                c.Resolve<::Services::Localization::ILocalizationService>(), *c.Resolve<engine::SignalBus>());
+        })
+        .AsSingle();
     container.BindInterfacesTo<Timers::TimerService, Timers::ITimerService>()
         .FromFactory([](Container& c) {
             return std::make_shared<Timers::TimerService>(c.Resolve<Core::Services::ITimeProvider>());

@@ -1,11 +1,9 @@
 #include "data/economy/NewLevelWindowModel.hpp"
 
-namespace Services::Progression {
-namespace {
-// Stands in for the new-level window's presenter until the window exists.
-struct NewLevelWindowPresenterTag {};
-}  // namespace
+#include "ui/windows/newlevel/NewLevelWindowPresenter.hpp"
 
-std::type_index NewLevelWindowType() { return typeid(NewLevelWindowPresenterTag); }
+namespace Services::Progression {
+
+std::type_index NewLevelWindowType() { return typeid(UI::Windows::NewLevelWindowPresenter); }
 
 }  // namespace Services::Progression

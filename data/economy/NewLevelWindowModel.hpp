@@ -1,23 +1,13 @@
 #pragma once
 // What the new-level window needs to be opened: the window's presenter type and its model.
 //
-// The window itself belongs to the UI; until it exists NewLevelWindowType() answers a stand-in
-// tag type (NewLevelWindowModel.cpp is the one place to point it at the real presenter), and the
-// base of window models is defined here.
+// The window itself belongs to the UI; NewLevelWindowType() names its presenter.
+
+#include "ui/presenters/IModel.hpp"
 
 #include <string>
 #include <typeindex>
 #include <utility>
-
-namespace Core::Ui::Models {
-
-// The marker base of every window model; a window request carries its model as IModel.
-class IModel {
-public:
-    virtual ~IModel() = default;
-};
-
-}  // namespace Core::Ui::Models
 
 namespace Services::Progression {
 

@@ -47,6 +47,8 @@ public:
     void UseEnergy(int count) override;
     void ResetTime(Core::DateTime dateTime) override;
     void FlushBalanceUpdate() override;
+    // While held, flushes send nothing and the difference keeps waiting.
+    void SetFlushesHeld(bool held) { flushesHeld_ = held; }
 
     // Energy = other's energy + pending difference (held amounts rejoin it first), restore time
     // from other; fires ModelChangedEvent.
@@ -60,6 +62,7 @@ private:
     Core::DateTime nextRestoreTime_;
     int delta_ = 0;
     int held_ = 0;
+    bool flushesHeld_ = false;
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 

@@ -2,6 +2,8 @@
 
 #include "app/localdata/LocalDataInstaller.hpp"
 #include "backend/profile/ProfileClientApis.hpp"
+#include "data/economy/EconomyInstaller.hpp"
+#include "goals/dailytasks/DailyTaskDataInstaller.hpp"
 #include "data/profile/UserProfileModel.hpp"
 #include "field/FieldInstaller.hpp"
 
@@ -44,9 +46,10 @@ void InstallUserProfile(Container& container, std::filesystem::path dataDir) {
     container.Bind<Models::DronesDataModel>();
     container.BindInterfacesAndSelfTo<Models::OffersDataModel, Models::IOffersDataModel>();
     BindLocalDataProvider(container, std::move(dataDir));
-    // Here: DailyTaskModel, DailyTasksDataProvider, DailyTasksDataWriter (daily tasks).
-    // Here: UserProgressService (economy), then WorkerService (workers).
-    // Here: WalletService, then EnergyService (economy).
+    BindDailyTaskData(container);
+    // Wallet, energy and progress services over the models above; the worker service joins after
+    // them.
+    BindEconomyServices(container);
 }
 
 void BindProfileClients(Container& container) {

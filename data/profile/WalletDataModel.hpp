@@ -53,6 +53,9 @@ public:
     void AddCurrency(CurrencyType type, int count) override;
     void UseCurrency(CurrencyType type, int count) override;
     void FlushBalanceUpdate(ClientApi::ICurrencyClientApi& currencyClientApi) override;
+    // While held, flushes send nothing and the differences keep waiting (a profile refresh holds
+    // them between its own flush and its fill, so none goes out unseen by the answer).
+    void SetFlushesHeld(bool held) { flushesHeld_ = held; }
 
     // Balance = other's balance + pending difference (held amounts rejoin it first); fires
     // ModelChangedEvent.
@@ -66,6 +69,7 @@ private:
     CurrencyMap currency_;
     CurrencyMap delta_;
     CurrencyMap held_;
+    bool flushesHeld_ = false;
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 

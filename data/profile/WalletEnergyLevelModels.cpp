@@ -72,6 +72,7 @@ void WalletDataModel::UseCurrency(CurrencyType type, int count) {
 }
 
 void WalletDataModel::FlushBalanceUpdate(ClientApi::ICurrencyClientApi& client) {
+    if (flushesHeld_) return;
     for (CurrencyType type : kFlushOrder) {
         const int difference = delta_[type];
         if (difference == 0) continue;
@@ -130,7 +131,7 @@ void EnergyDataModel::ResetTime(Core::DateTime dateTime) {
 }
 
 void EnergyDataModel::FlushBalanceUpdate() {
-    if (delta_ == 0 || client_ == nullptr) return;
+    if (delta_ == 0 || client_ == nullptr || flushesHeld_) return;
     const int difference = delta_;
     auto callbacks = ReportCallbacks(alive_, [this, difference] { held_ += difference; }, "EnergyDataModel");
     if (difference > 0) {

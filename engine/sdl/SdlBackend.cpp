@@ -3,6 +3,9 @@
 #include "engine/backend/Camera2D.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/TextSpriteAsset.hpp"
+#include "engine/view/Grayscale.hpp"
+#include "engine/view/Texture.hpp"
 #include "engine/view/DrawList.hpp"
 #include "engine/view/ViewObject.hpp"
 
@@ -16,6 +19,8 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <tuple>
 #include <unordered_map>
 
 namespace engine::sdl {
@@ -24,6 +29,44 @@ namespace {
 
 constexpr int kPlaceholderSize = 96;
 constexpr std::uint64_t kTextCacheFrames = 300;  // a text piece unused this long is dropped
+constexpr std::uint64_t kTextureCacheFrames = 300;  // so is an uploaded texture or a grayed copy
+constexpr int kGraySteps = 20;  // grayed copies are made per 1/20 of power and of saturation
+
+// Power and saturation as whole steps; (0, any) draws the source unchanged.
+struct GraySteps {
+    int power = 0;
+    int saturation = 0;
+    bool IsIdentity() const { return power == 0; }
+};
+
+GraySteps StepsOf(const std::optional<GrayscaleEffect>& effect) {
+    if (!effect) return {};
+    const int power = static_cast<int>(std::lround(effect->power * kGraySteps));
+    const int saturation = static_cast<int>(std::lround(effect->saturation * kGraySteps));
+    return {std::clamp(power, 0, kGraySteps), power == 0 ? 0 : std::clamp(saturation, 0, kGraySteps)};
+}
+
+std::string GrayKey(const GraySteps& steps) {
+    return steps.IsIdentity() ? std::string() : "|g" + std::to_string(steps.power) + "/" + std::to_string(steps.saturation);
+}
+
+// Desaturates a 32-bit surface in place (any 8-bit-per-channel RGBA layout SDL describes).
+void DesaturateSurface(SDL_Surface* surface, const GraySteps& steps) {
+    if (surface == nullptr || steps.IsIdentity()) return;
+    const float power = static_cast<float>(steps.power) / kGraySteps;
+    const float saturation = static_cast<float>(steps.saturation) / kGraySteps;
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            Uint8 r = 0, g = 0, b = 0, a = 0;
+            SDL_GetRGBA(row[x], surface->format, &r, &g, &b, &a);
+            DesaturatePixel(r, g, b, power, saturation);
+            row[x] = SDL_MapRGBA(surface->format, r, g, b, a);
+        }
+    }
+    SDL_UnlockSurface(surface);
+}
 
 Uint8 Channel(float value) {
     if (!(value > 0.0f)) return 0;  // also NaN
@@ -61,6 +104,7 @@ Color FromHsv(float hue, float saturation, float value) {
 struct Piece {
     std::string text;          // empty for a sprite
     std::string sprite;        // inline sprite key
+    const Sprite* spriteAsset = nullptr;  // the text sprite asset's picture for it, when it has one
     int fontSize = 0;          // pixels
     int style = TTF_STYLE_NORMAL;
     SDL_Color color{255, 255, 255, 255};
@@ -92,7 +136,14 @@ struct SdlBackend::Impl {
     std::filesystem::path fontPath;
     bool fontFailed = false;
     std::map<int, TTF_Font*> fonts;   // by pixel size
-    std::unordered_map<std::string, SDL_Texture*> sprites;
+    std::unordered_map<std::string, SDL_Texture*> sprites;  // placeholders, by key (+ gray steps)
+    struct UploadedTexture {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t revision = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    // Copies of engine textures, by texture id and gray steps.
+    std::map<std::tuple<std::uint64_t, int, int>, UploadedTexture> uploaded;
     struct TextTexture {
         SDL_Texture* texture = nullptr;
         int width = 0;
@@ -107,6 +158,8 @@ struct SdlBackend::Impl {
     void ClearCaches() {
         for (auto& [key, texture] : sprites) SDL_DestroyTexture(texture);
         sprites.clear();
+        for (auto& [key, entry] : uploaded) SDL_DestroyTexture(entry.texture);
+        uploaded.clear();
         for (auto& [key, entry] : texts) SDL_DestroyTexture(entry.texture);
         texts.clear();
     }
@@ -191,19 +244,101 @@ struct SdlBackend::Impl {
         return {screen.x, static_cast<float>(drawable.y) - screen.y};
     }
 
-    void DrawQuad(const std::array<Vector2, 4>& corners, SDL_Color color, SDL_Texture* texture) {
+    // Texture coordinates of the whole texture for the corners below.
+    static constexpr std::array<SDL_FPoint, 4> kWholeUv{{{0, 1}, {0, 0}, {1, 0}, {1, 1}}};
+
+    void DrawQuad(const std::array<Vector2, 4>& corners, SDL_Color color, SDL_Texture* texture,
+                  const std::array<SDL_FPoint, 4>& uv = kWholeUv) {
         // Corners: bottom-left, top-left, top-right, bottom-right (screen space, y up).
-        static constexpr SDL_FPoint kUv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
         SDL_Vertex vertices[4];
-        for (int i = 0; i < 4; ++i) vertices[i] = {ToRenderer(corners[static_cast<std::size_t>(i)]), color, kUv[i]};
+        for (std::size_t i = 0; i < 4; ++i) vertices[i] = {ToRenderer(corners[i]), color, uv[i]};
         static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
         if (SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices, 6) != 0) {
             log::Debug("Backend: a quad was not drawn: {}", SDL_GetError());
         }
     }
 
-    SDL_Texture* SpriteTexture(const std::string& key) {
-        if (auto it = sprites.find(key); it != sprites.end()) return it->second;
+    SDL_Texture* SpriteTexture(const std::string& key, const GraySteps& steps = {}) {
+        const std::string cacheKey = key + GrayKey(steps);
+        if (auto it = sprites.find(cacheKey); it != sprites.end()) return it->second;
+        SDL_Surface* canvas = PlaceholderSurface(key);
+        if (canvas == nullptr) return nullptr;
+        DesaturateSurface(canvas, steps);
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, canvas);
+        SDL_FreeSurface(canvas);
+        if (texture == nullptr) {
+            log::Warning("Backend: cannot make the placeholder for '{}': {}", key, SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        sprites.emplace(cacheKey, texture);
+        return texture;
+    }
+
+    // The drawing copy of an engine texture (grayed by the steps), made again when its pixels
+    // changed; null for an empty texture.
+    SDL_Texture* UploadedTextureOf(const Texture& source, const GraySteps& steps) {
+        const auto key = std::make_tuple(source.Id(), steps.power, steps.saturation);
+        auto it = uploaded.find(key);
+        if (it != uploaded.end() && it->second.revision == source.Revision()) {
+            it->second.lastUsed = frameNumber;
+            return it->second.texture;
+        }
+        if (source.Width() <= 0 || source.Height() <= 0) return nullptr;
+        SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, source.Width(), source.Height(), 32, SDL_PIXELFORMAT_RGBA32);
+        if (canvas == nullptr) return nullptr;
+        SDL_LockSurface(canvas);
+        const auto pixels = source.Pixels();
+        for (int y = 0; y < source.Height(); ++y) {
+            // Engine rows count from the bottom, surface rows from the top.
+            auto* row = static_cast<Uint8*>(canvas->pixels) + static_cast<std::ptrdiff_t>(source.Height() - 1 - y) * canvas->pitch;
+            for (int x = 0; x < source.Width(); ++x) {
+                const Color32 p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(source.Width()) + static_cast<std::size_t>(x)];
+                row[x * 4 + 0] = p.r;
+                row[x * 4 + 1] = p.g;
+                row[x * 4 + 2] = p.b;
+                row[x * 4 + 3] = p.a;
+            }
+        }
+        SDL_UnlockSurface(canvas);
+        DesaturateSurface(canvas, steps);
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, canvas);
+        SDL_FreeSurface(canvas);
+        if (texture == nullptr) {
+            log::Warning("Backend: cannot upload the texture '{}': {}", source.Name(), SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        if (it != uploaded.end()) {
+            SDL_DestroyTexture(it->second.texture);
+            it->second = {texture, source.Revision(), frameNumber};
+        } else {
+            uploaded.emplace(key, UploadedTexture{texture, source.Revision(), frameNumber});
+        }
+        return texture;
+    }
+
+    // The texture coordinates of a sprite's rectangle for the quad corners.
+    static std::array<SDL_FPoint, 4> SpriteUv(const Sprite& sprite) {
+        const float w = static_cast<float>(sprite.texture->Width()), h = static_cast<float>(sprite.texture->Height());
+        const float u0 = sprite.rect.x / w, u1 = (sprite.rect.x + sprite.rect.width) / w;
+        const float top = (h - sprite.rect.y - sprite.rect.height) / h, bottom = (h - sprite.rect.y) / h;
+        return {{{u0, bottom}, {u0, top}, {u1, top}, {u1, bottom}}};
+    }
+
+    // A sprite with a usable rectangle draws its region; any other draws the placeholder of its
+    // name, so that a missing picture shows rather than vanishes.
+    void DrawSprite(const std::array<Vector2, 4>& corners, SDL_Color color, const Sprite& sprite, const GraySteps& steps) {
+        if (sprite.HasValidRect()) {
+            if (SDL_Texture* texture = UploadedTextureOf(*sprite.texture, steps)) {
+                DrawQuad(corners, color, texture, SpriteUv(sprite));
+                return;
+            }
+        }
+        DrawQuad(corners, color, SpriteTexture(sprite.name.empty() ? std::string("?") : sprite.name, steps));
+    }
+
+    SDL_Surface* PlaceholderSurface(const std::string& key) {
         SDL_Surface* canvas =
             SDL_CreateRGBSurfaceWithFormat(0, kPlaceholderSize, kPlaceholderSize, 32, SDL_PIXELFORMAT_ARGB8888);
         if (canvas == nullptr) return nullptr;
@@ -236,15 +371,7 @@ struct SdlBackend::Impl {
             }
             TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
         }
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, canvas);
-        SDL_FreeSurface(canvas);
-        if (texture == nullptr) {
-            log::Warning("Backend: cannot make the placeholder for '{}': {}", key, SDL_GetError());
-            return nullptr;
-        }
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        sprites.emplace(key, texture);
-        return texture;
+        return canvas;
     }
 
     TextTexture* TextPiece(const Piece& piece) {
@@ -265,6 +392,17 @@ struct SdlBackend::Impl {
         if (texture == nullptr) return nullptr;
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         return &texts.emplace(key, entry).first->second;
+    }
+
+    void EvictUnusedTextures() {
+        for (auto it = uploaded.begin(); it != uploaded.end();) {
+            if (frameNumber - it->second.lastUsed > kTextureCacheFrames) {
+                SDL_DestroyTexture(it->second.texture);
+                it = uploaded.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 
     void EvictUnusedText() {
@@ -305,6 +443,7 @@ struct SdlBackend::Impl {
             const float runSize = (run.size > 0.0f ? run.size : text.FontSize()) * (run.superscript ? 0.6f : 1.0f);
             Color color = run.color.value_or(text.color);
             color.a = (run.alpha ? *run.alpha : color.a) * groupAlpha;
+            if (command.grayscale) color = ApplyGrayscale(color, *command.grayscale);
             Piece base;
             base.fontSize = std::max(1, static_cast<int>(std::lround(runSize * scale)));
             base.style = (run.bold ? TTF_STYLE_BOLD : 0) | (run.italic ? TTF_STYLE_ITALIC : 0) |
@@ -314,6 +453,11 @@ struct SdlBackend::Impl {
             if (run.IsSprite()) {
                 Piece icon = base;
                 icon.sprite = !run.sprite.empty() ? run.sprite : "#" + std::to_string(run.spriteIndex);
+                if (text.spriteAsset) {
+                    const ui::TextSpriteInfo* info =
+                        !run.sprite.empty() ? text.spriteAsset->FindSprite(run.sprite) : text.spriteAsset->SpriteAt(run.spriteIndex);
+                    if (info != nullptr && info->sprite && info->sprite->HasValidRect()) icon.spriteAsset = info->sprite.get();
+                }
                 icon.width = icon.height = static_cast<float>(base.fontSize);
                 icon.color = {255, 255, 255, base.color.a};
                 pieces.push_back(std::move(icon));
@@ -375,8 +519,19 @@ struct SdlBackend::Impl {
             float x = left + (maxWidth - line.width) * static_cast<float>(column) * 0.5f;
             for (const Piece& piece : line.pieces) {
                 const float baseline = y + line.height - piece.height - piece.raise;
-                if (!piece.sprite.empty()) {
-                    if (SDL_Texture* icon = SpriteTexture(piece.sprite)) {
+                if (piece.spriteAsset != nullptr) {
+                    const Sprite& sprite = *piece.spriteAsset;
+                    if (SDL_Texture* sheet = UploadedTextureOf(*sprite.texture, StepsOf(command.grayscale))) {
+                        SDL_SetTextureAlphaMod(sheet, piece.color.a);
+                        const SDL_Rect source{static_cast<int>(sprite.rect.x),
+                                              sprite.texture->Height() - static_cast<int>(sprite.rect.y + sprite.rect.height),
+                                              static_cast<int>(sprite.rect.width), static_cast<int>(sprite.rect.height)};
+                        const SDL_FRect place{x, y + (line.height - piece.height), piece.width, piece.height};
+                        SDL_RenderCopyF(renderer, sheet, &source, &place);
+                        SDL_SetTextureAlphaMod(sheet, 255);
+                    }
+                } else if (!piece.sprite.empty()) {
+                    if (SDL_Texture* icon = SpriteTexture(piece.sprite, StepsOf(command.grayscale))) {
                         SDL_SetTextureAlphaMod(icon, piece.color.a);
                         SDL_SetTextureColorMod(icon, 255, 255, 255);
                         const float inset = piece.height * 0.1f;
@@ -414,8 +569,14 @@ struct SdlBackend::Impl {
                     break;
                 case DrawKind::Image:
                 case DrawKind::Sprite: {
-                    SDL_Texture* texture = command.sprite.empty() ? nullptr : SpriteTexture(command.sprite);
-                    DrawQuad(corners, ToSdl(command.color), texture);
+                    const GraySteps steps = StepsOf(command.grayscale);
+                    const Color color = command.grayscale ? ApplyGrayscale(command.color, *command.grayscale) : command.color;
+                    if (command.spriteAsset != nullptr) {
+                        DrawSprite(corners, ToSdl(color), *command.spriteAsset, steps);
+                        break;
+                    }
+                    SDL_Texture* texture = command.sprite.empty() ? nullptr : SpriteTexture(command.sprite, steps);
+                    DrawQuad(corners, ToSdl(color), texture);
                     break;
                 }
             }
@@ -491,6 +652,7 @@ void SdlBackend::Shutdown() {
 
 std::size_t SdlBackend::CachedSpriteCount() const { return impl_->sprites.size(); }
 std::size_t SdlBackend::CachedTextCount() const { return impl_->texts.size(); }
+std::size_t SdlBackend::CachedTextureCount() const { return impl_->uploaded.size(); }
 
 Vector2Int SdlBackend::ApplyResize(Vector2Int windowSize) {
     Impl& impl = *impl_;
@@ -582,7 +744,10 @@ void SdlBackend::Draw(std::span<ViewTree* const> trees) {
     } else {
         SDL_RenderPresent(impl.renderer);
     }
-    if (impl.frameNumber % 60 == 0) impl.EvictUnusedText();
+    if (impl.frameNumber % 60 == 0) {
+        impl.EvictUnusedText();
+        impl.EvictUnusedTextures();
+    }
 }
 
 bool SdlBackend::CaptureFrame(const std::filesystem::path& path) {

@@ -1,11 +1,16 @@
 #pragma once
 // The SDL2 back end: a resizable window (Window) or the software renderer on a memory surface
 // (Offscreen: no display needed). Draws the draw list back to front: images as coloured quads,
-// sprites as generated placeholders (a rounded shape in a colour derived from the sprite key,
-// with a short label from it; made once per key), texts with SDL2_ttf following their rich-text
-// runs (bold, italic, underline through the font styles; colour, alpha and size per run; inline
-// sprites as small placeholder squares), with the canvas groups' alpha. World objects are drawn
-// through the camera. Frames are written as PNG files with SDL2_image.
+// sprite assets as their texture region (the engine texture uploaded once per revision), sprites
+// known only by key as generated placeholders (a rounded shape in a colour derived from the key,
+// with a short label from it; made once per key; a sprite asset without a usable texture shows
+// the placeholder of its name), texts with SDL2_ttf following their rich-text runs (bold, italic,
+// underline through the font styles; colour, alpha and size per run; inline sprites from the
+// text's sprite asset, or small placeholder squares), with the canvas groups' alpha. World
+// objects are drawn through the camera. Frames are written as PNG files with SDL2_image.
+//
+// The grayscale shader: vertex colours go through its formula; textures are desaturated on the
+// CPU into a cached copy per 1/20 step of power and saturation.
 //
 // SDL headers stay inside engine/sdl's sources: this header names no SDL type.
 
@@ -33,6 +38,7 @@ public:
 
     // Generated textures held (sprites and text pieces); for tests of the caches.
     std::size_t CachedSpriteCount() const;
+    std::size_t CachedTextureCount() const;  // uploaded engine textures and their grayed copies
     std::size_t CachedTextCount() const;
 
     struct Impl;

@@ -4,7 +4,9 @@
 
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/RichText.hpp"
+#include "engine/ui/TextSpriteAsset.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ public:
     void SetRichText(bool enabled);
 
     TextAlignment alignment = TextAlignment::Center;
+    // Where <sprite> tags take their icons from; without one (or for a name it lacks) the back
+    // end draws a placeholder.
+    std::shared_ptr<const TextSpriteAsset> spriteAsset;
 
     // The parsed runs (one plain run without rich text); kept until the text or size changes.
     const std::vector<TextRun>& Runs() const;

@@ -93,16 +93,21 @@ std::vector<DrawCommand> BuildDrawList(std::span<ViewTree* const> trees) {
             command.corners = sprite->GetWorldCorners();
             command.color = sprite->color;
             command.sprite = sprite->sprite;
+            command.spriteAsset = sprite->spriteAsset.get();
+            command.grayscale = ResolveGrayscale(sprite->sharedMaterial.get(), &sprite->PropertyBlock());
         } else if (auto* text = dynamic_cast<ui::Text*>(entry.component)) {
             command.kind = DrawKind::Text;
             command.corners = entry.object->Rect()->GetWorldCorners();
             command.color = text->color;
             command.text = text;
+            command.grayscale = ResolveGrayscale(text->material.get());
         } else if (auto* image = dynamic_cast<ui::Image*>(entry.component)) {
             command.kind = DrawKind::Image;
             command.corners = entry.object->Rect()->GetWorldCorners();
             command.color = image->color;
             command.sprite = image->sprite;
+            command.spriteAsset = image->spriteAsset.get();
+            command.grayscale = ResolveGrayscale(image->material.get());
         } else {
             continue;  // hit areas and graphics without geometry draw nothing
         }

@@ -10,9 +10,11 @@
 
 #include "engine/core/Vector.hpp"
 #include "engine/view/Color.hpp"
+#include "engine/view/Grayscale.hpp"
 #include "engine/view/ViewHandle.hpp"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 namespace engine {
 
 class Component;
+class Sprite;
 class ViewObject;
 class ViewTree;
 namespace ui {
@@ -38,6 +41,8 @@ struct DrawCommand {
     Color color;             // alpha includes the canvas groups'
     std::string sprite;      // sprite key; empty for a plain rectangle or a text
     const ui::Text* text = nullptr;  // Text commands: runs, size and alignment
+    const Sprite* spriteAsset = nullptr;  // a texture region, drawn instead of the key
+    std::optional<GrayscaleEffect> grayscale;  // the grayscale shader's values, when it is used
     ViewHandle source;
 };
 

@@ -84,7 +84,7 @@ TEST(Screenshot, WritesTheLoadingScreenFrame) {
     const auto shot = testsupport::BinaryDir() / "render" / "loading_screen.png";
     std::filesystem::remove(shot);
     const auto result = e2e::RunProgram(
-        "merge-game", {"--screenshot", shot.string(), "--data-dir", (temp.Path() / "data").string()});
+        "merge-game", {"--screenshot", shot.string(), "--seconds", "0.5", "--data-dir", (temp.Path() / "data").string()});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const auto image = engine::sdl::LoadPng(shot);
     ASSERT_TRUE(image);
@@ -96,6 +96,125 @@ TEST(Screenshot, WritesTheLoadingScreenFrame) {
     const auto bar = image->At(225, 648);
     EXPECT_LT(bar.r, 60);
     EXPECT_LT(bar.b, 90);
+}
+
+}  // namespace
+
+namespace {
+
+// The player id that the backend named at login ("player <id> logged in").
+std::string LoggedInPlayer(const std::string& output) {
+    const auto at = output.find("Backend: player ");
+    if (at == std::string::npos) return {};
+    const auto begin = at + 16;
+    return output.substr(begin, output.find(' ', begin) - begin);
+}
+
+TEST(HeadlessGame, UntilMapCreatesAPlayerAndTheNextRunLoadsTheSamePlayerAndModels) {
+    testsupport::TempDir temp;
+    const auto dataDir = (temp.Path() / "data").string();
+    nlohmann::json runs[2];
+    std::string players[2];
+    for (int run = 0; run < 2; ++run) {
+        const auto dump = temp.Path() / ("state" + std::to_string(run) + ".json");
+        const auto result =
+            e2e::RunProgram("merge-game", {"--until-map", "--dump-state", dump.string(), "--data-dir", dataDir});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find("the map is active after"), std::string::npos);
+        EXPECT_EQ(result.output.find("Create new user.") != std::string::npos, run == 0) << run;
+        players[run] = LoggedInPlayer(result.output);
+        runs[run] = nlohmann::json::parse(testsupport::ReadFile(dump));
+        const auto& scenes = runs[run]["scenes"];
+        ASSERT_EQ(scenes.size(), 2u);
+        EXPECT_EQ(scenes[0]["name"], "Ui");
+        EXPECT_EQ(scenes[1]["name"], "Map");
+        EXPECT_EQ(scenes[1]["active"], true);
+        // The wall clock moves the next energy restore; everything else must agree.
+        runs[run]["player"]["energy"].erase("nextRestoreTime");
+    }
+    EXPECT_FALSE(players[0].empty());
+    EXPECT_EQ(players[0], players[1]);
+    EXPECT_EQ(runs[0]["player"], runs[1]["player"]);
+    EXPECT_EQ(runs[0]["player"]["level"]["level"], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Screen points of the window buttons on the headless 450 x 800 screen (origin bottom-left; the
+// interface's 720 x 1280 layout is scaled by 0.625).
+constexpr const char* kQuitYes = "150 328";
+constexpr const char* kNetworkErrorOk = "225 322";
+
+e2e::ProcessResult RunScript(const testsupport::TempDir& temp, const std::string& name, const std::string& script,
+                             std::vector<std::string> extra = {}) {
+    const auto file = temp.Path() / (name + ".txt");
+    testsupport::WriteFile(file, script);
+    std::vector<std::string> args = {"--headless", "--script", file.string(), "--data-dir",
+                                     (temp.Path() / "data").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return e2e::RunProgram("merge-game", args);
+}
+
+TEST(HeadlessWindows, EscapeOnTheMapOpensTheQuitWindowAndItsYesButtonQuits) {
+    testsupport::TempDir temp;
+    const auto result = RunScript(temp, "quit",
+                                  std::string("wait-map\nkey escape tap\nwait 1\nclick ") + kQuitYes +
+                                      "\nwait 30\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("quit as asked (exit code 0)"), std::string::npos) << result.output;
+    // The run ended at the tap, long before the script's last wait.
+    const auto at = result.output.find("headless run ended after ");
+    ASSERT_NE(at, std::string::npos);
+    const auto seconds = std::stod(result.output.substr(result.output.find('(', at) + 1));
+    EXPECT_LT(seconds, 10.0);
+}
+
+TEST(HeadlessWindows, AFatalBackendAnswerOpensTheNetworkErrorWindowWhoseButtonRestartsIntoTheMap) {
+    testsupport::TempDir temp;
+    const auto dump = temp.Path() / "state.json";
+    // A reward makes the wallet report to the backend, which fails fatally.
+    const auto result = RunScript(temp, "restart",
+                                  std::string("wait-map\nfault fatal addCurrency\nreward DailyTrack_1\nwait 2.5\n") +
+                                      "click " + kNetworkErrorOk + "\nwait-map 2\nwait 0.5\n",
+                                  {"--dump-state", dump.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("restarting from the loading scene"), std::string::npos) << result.output;
+    const auto state = nlohmann::json::parse(testsupport::ReadFile(dump));
+    ASSERT_EQ(state["scenes"].size(), 2u);
+    EXPECT_EQ(state["scenes"][1]["name"], "Map");
+    // The coins reached the player despite the failed report: held and added at the reload.
+    EXPECT_EQ(state["player"]["wallet"]["soft"], 110);
+}
+
+TEST(HeadlessWindows, ScreenshotsOfTheSettingsQuitAndNetworkErrorWindowsOverTheMap) {
+    testsupport::TempDir temp;
+    const auto dir = testsupport::BinaryDir() / "render";
+    std::filesystem::create_directories(dir);
+    const auto settings = dir / "settings_window.png";
+    const auto quit = dir / "quit_window.png";
+    const auto error = dir / "network_error_window.png";
+    for (const auto& file : {settings, quit, error}) std::filesystem::remove(file);
+    const auto result = RunScript(
+        temp, "shots",
+        "wait-map\nwindow SettingsWindowPresenter\nwait 1\nscreenshot " + settings.string() +
+            "\nkey escape tap\nwait 1\nkey escape tap\nwait 1\nscreenshot " + quit.string() +
+            "\nkey escape tap\nwait 1\nfault fatal addCurrency\nreward DailyTrack_1\nwait 2\nscreenshot " +
+            error.string() + "\n",
+        {"--offscreen"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    for (const auto& file : {settings, quit, error}) {
+        const auto image = engine::sdl::LoadPng(file);
+        ASSERT_TRUE(image) << file;
+        EXPECT_EQ(image->width, 450);
+        EXPECT_EQ(image->height, 800);
+        // A window's panel stands in the middle of the screen, over the dimmed map: the centre is
+        // brighter than the dimmed corner.
+        const auto centre = image->At(225, 400);
+        const auto corner = image->At(10, 10);
+        EXPECT_GT(centre.r + centre.g + centre.b, corner.r + corner.g + corner.b + 120) << file;
+    }
 }
 
 }  // namespace

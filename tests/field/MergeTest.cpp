@@ -301,8 +301,11 @@ TEST_F(MergeTest, RandomFieldsMergeExactlyTheConnectedGroup) {
             f.items.AddMapItem(model, cell);
         }
         EXPECT_EQ(f.items.Items().size(), before.size() - static_cast<std::size_t>(n) + static_cast<std::size_t>(r + l));
-        for (const auto& [id, position] : before)
-            if (!expected.count(id)) EXPECT_EQ(f.search.FindItemFieldPosition(id), position) << id;
+        for (const auto& [id, position] : before) {
+            if (!expected.count(id)) {
+                EXPECT_EQ(f.search.FindItemFieldPosition(id), position) << id;
+            }
+        }
     }
 }
 

@@ -64,7 +64,7 @@ TEST_F(GameServerTest, NewPlayerProfileHasEveryMember) {
     EXPECT_EQ(field["bottom"], -1);
     EXPECT_EQ(field["right"], 2);
     EXPECT_EQ(field["top"], 3);
-    EXPECT_EQ(field["cells"], json::parse(R"([{"x":-2,"y":-1,"r":5},{"x":-2,"y":0,"r":5},{"x":1,"y":2,"r":7}])"));
+    EXPECT_EQ(field["cells"], json::parse(R"([{"x":-2,"y":-1,"r":"5"},{"x":-2,"y":0,"r":"5"},{"x":1,"y":2,"r":"7"}])"));
     EXPECT_EQ(profile["field"]["items"].size(), 10u);
     EXPECT_EQ(profile["field"]["items"]["elements"][0]["d"], "50001");
     EXPECT_EQ(profile["locations"]["unlockedLocations"], json::array({"1"}));

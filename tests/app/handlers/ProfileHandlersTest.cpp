@@ -3,6 +3,7 @@
 #include "app/handlers/ProfileHandlers.hpp"
 #include "app/signals/AppSignals.hpp"
 #include "engine/core/Log.hpp"
+#include "support/FakeLocalization.hpp"
 #include "support/TestSupport.hpp"
 
 #include <map>
@@ -15,22 +16,7 @@ namespace {
 using engine::log::Level;
 using Models::Tutorials::HardTutorialType;
 
-class FakeLocalization final : public Services::Localization::ILocalizationService {
-public:
-    engine::Event<>& ChangeLocalize() override { return changed_; }
-    std::string GetTranslation(const std::string& key) override { return key; }
-    std::string GetDefaultLanguageKey() override { return "EN"; }
-    std::string GetLanguageNameByCode(const std::string&) override { return {}; }
-    void SetLanguage(const std::string& code, bool remember, bool force) override {
-        set.push_back(code + (remember ? ":remember" : "") + (force ? ":force" : ""));
-    }
-    void SaveLanguageAsCurrent(const std::string&) override {}
-    std::vector<std::string> GetAvailableLanguages() override { return {"EN", "DE"}; }
-    std::vector<std::string> set;
-
-private:
-    engine::Event<> changed_;
-};
+using test::FakeLocalization;
 
 class FakeAudio final : public Handlers::IAudioChannelSwitch {
 public:

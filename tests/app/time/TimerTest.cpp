@@ -7,6 +7,8 @@
 #include "engine/core/Clock.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "support/FakeLocalization.hpp"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +286,8 @@ TEST(TimeInstaller, ServicesRunOnTheContainerTickInServerTime) {
     engine::FrameLoop loop(clock);
     engine::di::Container container;
     container.Bind<engine::FrameLoop>().FromInstance(std::shared_ptr<engine::FrameLoop>(std::shared_ptr<void>(), &loop));
+    container.Bind<engine::SignalBus>();
+    container.Bind<Services::Localization::ILocalizationService>().To<test::FakeLocalization>();
     Installers::InstallTime(container);
     container.Build();
 

@@ -1,0 +1,26 @@
+#include "backend/quests/GoalsClientsInstaller.hpp"
+
+#include "backend/dailytasks/DailyTasksClientApi.hpp"
+#include "backend/discoveries/DiscoveriesClientApi.hpp"
+#include "backend/quests/QuestsClientApi.hpp"
+#include "engine/core/FrameLoop.hpp"
+
+namespace Installers {
+
+using engine::di::Container;
+
+void BindGoalsClients(Container& container) {
+    auto queue = [](Container& c) -> ClientApi::ApiRequestQueue& { return *c.Resolve<ClientApi::ApiRequestQueue>(); };
+    container.Bind<ClientApi::QuestsClientApi>().FromFactory(
+        [queue](Container& c) { return std::make_shared<ClientApi::QuestsClientApi>(queue(c)); });
+    container.Bind<ClientApi::DailyTasksClientApi>().FromFactory(
+        [queue](Container& c) { return std::make_shared<ClientApi::DailyTasksClientApi>(queue(c)); });
+    container.BindInterfacesAndSelfTo<ClientApi::DiscoveriesClientApi, ClientApi::IDiscoveriesClientApi>().FromFactory(
+        [queue](Container& c) {
+            engine::FrameLoop* loop = c.Resolve<engine::FrameLoop>().get();
+            return std::make_shared<ClientApi::DiscoveriesClientApi>(queue(c),
+                                                                     [loop] { return loop->Time().unscaledTime; });
+        });
+}
+
+}  // namespace Installers

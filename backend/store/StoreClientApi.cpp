@@ -1,0 +1,63 @@
+#include "backend/store/StoreClientApi.hpp"
+
+namespace ClientApi {
+
+using nlohmann::json;
+namespace Store = Models::Store;
+
+void StoreClientApi::GetStoreModel(StoreCallback success, RequestErrorCallback fail) {
+    Call<Store::GetStoreModelResponse>(
+        "Get store model", MakeRequest("getStoreModel"),
+        [success = std::move(success)](const Store::GetStoreModelResponse& response) {
+            if (success) success(response.StoreClientModel);
+        },
+        std::move(fail));
+}
+
+void StoreClientApi::BuyEnergyPack(const std::string& packId, EnergyStoreCallback success, RequestErrorCallback fail) {
+    const std::string label = "Buy energy pack";
+    if (packId.empty()) {
+        RefuseArgument(label, "an empty pack id", fail);
+        return;
+    }
+    Call<Store::BuyEnergyPackResponse>(
+        label, MakeRequest("buyEnergyPack", json{{"packId", packId}}),
+        [success = std::move(success)](const Store::BuyEnergyPackResponse& response) {
+            if (success) success(response.EnergyStoreModel);
+        },
+        std::move(fail));
+}
+
+void StoreClientApi::BuyMarketPack(const std::string& packId, MarketStoreCallback success, RequestErrorCallback fail) {
+    const std::string label = "Buy market pack";
+    if (packId.empty()) {
+        RefuseArgument(label, "an empty pack id", fail);
+        return;
+    }
+    Call<Store::BuyMarketPackResponse>(
+        label, MakeRequest("buyMarketPack", json{{"packId", packId}}),
+        [success = std::move(success)](const Store::BuyMarketPackResponse& response) {
+            if (success) success(response.MarketStoreModel);
+        },
+        std::move(fail));
+}
+
+void StoreClientApi::ClaimEnergyBonus(EnergyStoreCallback success, RequestErrorCallback fail) {
+    Call<Store::BuyEnergyPackResponse>(
+        "Claim energy bonus", MakeRequest("claimEnergyBonus"),
+        [success = std::move(success)](const Store::BuyEnergyPackResponse& response) {
+            if (success) success(response.EnergyStoreModel);
+        },
+        std::move(fail));
+}
+
+void StoreClientApi::ResetMarket(MarketStoreCallback success, RequestErrorCallback fail) {
+    Call<Store::ResetMarketResponse>(
+        "Reset market", MakeRequest("resetMarket"),
+        [success = std::move(success)](const Store::ResetMarketResponse& response) {
+            if (success) success(response.MarketStoreModel);
+        },
+        std::move(fail));
+}
+
+}  // namespace ClientApi

@@ -1,0 +1,34 @@
+#pragma once
+// The store's backend client: the whole store state at loading ("getStoreModel"), then the
+// energy part after a bought energy pack or a claimed energy bonus, and the market after a bought
+// market pack or a restock. The server owns the state; this client keeps none.
+
+#include "backend/store/ReadingClientApi.hpp"
+#include "backend/store/StoreClientModels.hpp"
+
+#include <functional>
+#include <string>
+
+namespace ClientApi {
+
+class StoreClientApi final : public ReadingClientApi {
+public:
+    explicit StoreClientApi(::ClientApi::ApiRequestQueue& queue) : ReadingClientApi(queue, LogStyle::Plain) {}
+
+    using StoreCallback = std::function<void(const Models::Store::StoreClientModel&)>;
+    using EnergyStoreCallback = std::function<void(const Models::Store::EnergyStoreClientModel&)>;
+    using MarketStoreCallback = std::function<void(const Models::Store::MarketStoreClientModel&)>;
+
+    // "getStoreModel": the "storeModel" member.
+    void GetStoreModel(StoreCallback success, RequestErrorCallback fail);
+    // "buyEnergyPack" {"packId"}: the "energyStore" member. An empty id is refused.
+    void BuyEnergyPack(const std::string& packId, EnergyStoreCallback success, RequestErrorCallback fail);
+    // "buyMarketPack" {"packId"}: the "marketStore" member. An empty id is refused.
+    void BuyMarketPack(const std::string& packId, MarketStoreCallback success, RequestErrorCallback fail);
+    // "claimEnergyBonus": the "energyStore" member (read as a bought energy pack's answer).
+    void ClaimEnergyBonus(EnergyStoreCallback success, RequestErrorCallback fail);
+    // "resetMarket": the "marketStore" member.
+    void ResetMarket(MarketStoreCallback success, RequestErrorCallback fail);
+};
+
+}  // namespace ClientApi

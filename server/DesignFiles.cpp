@@ -1,0 +1,39 @@
+#include "server/DesignFiles.hpp"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace server {
+
+using nlohmann::json;
+
+void DesignFail(const std::string& file, const std::string& what) {
+    throw std::runtime_error(fmt::format("Backend: design file {}: {}", file, what));
+}
+
+std::optional<json> ReadOptionalDesignFile(const std::filesystem::path& designDir, const std::string& relative) {
+    std::error_code ec;
+    if (!std::filesystem::exists(designDir / relative, ec)) return std::nullopt;
+    return ReadDesignFile(designDir, relative);
+}
+
+json ReadDesignFile(const std::filesystem::path& designDir, const std::string& relative) {
+    std::ifstream in(designDir / relative, std::ios::binary);
+    if (!in) DesignFail(relative, "cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    json doc = json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) DesignFail(relative, "is not a JSON object");
+    return doc;
+}
+
+std::string IdText(const json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
+    return {};
+}
+
+}  // namespace server

@@ -1,0 +1,13 @@
+#pragma once
+// The store's runtime models and their data services, all single instances: EnergyStoreModel,
+// SoftStoreModel, HardStoreModel and ItemsStoreModel under their interfaces, StoreModel under
+// IStoreModel, StoreDataProvider under IStoreDataProvider and StoreDataWriter under
+// IStoreDataWriter (over the title data's store configuration). The store service joins them.
+
+#include "engine/di/Container.hpp"
+
+namespace Installers {
+
+void BindStoreData(engine::di::Container& container);
+
+}  // namespace Installers

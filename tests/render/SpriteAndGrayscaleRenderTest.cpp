@@ -1,0 +1,187 @@
+// Sprite assets (texture regions), the grayscale shader and a text's inline icons, drawn
+// offscreen by the SDL back end and checked pixel by pixel.
+
+#include "engine/sdl/PngImage.hpp"
+#include "engine/sdl/SdlBackend.hpp"
+
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/TextSpriteAsset.hpp"
+#include "engine/view/Grayscale.hpp"
+#include "engine/view/Texture.hpp"
+#include "engine/view/ViewObject.hpp"
+#include "engine/view/ViewTree.hpp"
+#include "support/TestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using engine::Color32;
+using engine::ViewObject;
+using engine::sdl::Rgba8;
+
+constexpr Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+
+::testing::AssertionResult Near(Rgba8 actual, Rgba8 expected, int tolerance = 3) {
+    auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
+    if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b)) {
+        return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
+                                             << ") expected (" << int(expected.r) << ", " << int(expected.g) << ", "
+                                             << int(expected.b) << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+Rgba8 Gray(int value) { return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value), 255}; }
+
+// A 4 x 4 texture in quadrants: red bottom-left, green bottom-right, blue top-left, white top-right.
+std::shared_ptr<engine::Texture> Quadrants() {
+    auto texture = std::make_shared<engine::Texture>(4, 4, "Quadrants");
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) texture->SetPixel(x, y, y < 2 ? (x < 2 ? kRed : kGreen) : (x < 2 ? kBlue : kWhite));
+    }
+    texture->Apply();
+    return texture;
+}
+
+std::shared_ptr<engine::Sprite> Region(std::shared_ptr<engine::Texture> texture, engine::Rect rect, std::string name = "Region") {
+    auto sprite = std::make_shared<engine::Sprite>();
+    sprite->name = std::move(name);
+    sprite->texture = std::move(texture);
+    sprite->rect = rect;
+    return sprite;
+}
+
+std::shared_ptr<engine::Material> Grayscale(float power) {
+    auto material = std::make_shared<engine::Material>(engine::MakeGrayscaleMaterial());
+    material->SetFloat(engine::GrayscaleIds().power, power);
+    return material;
+}
+
+// 360 x 640 pixels for a 720 x 1280 canvas: local (x, y) lands on screen (180 + x/2, 320 + y/2).
+class SpriteRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::BackendOptions options;
+        options.width = 360;
+        options.height = 640;
+        options.clearColor = {0, 0, 0, 1};
+        backend = engine::sdl::SdlBackend::Create(engine::BackendKind::Offscreen, options);
+        ASSERT_NE(backend, nullptr);
+        canvas = &tree.CreateRoot("canvas");
+        canvas->AddComponent<engine::ui::Canvas>();
+    }
+
+    engine::ui::Image& AddImage(const std::string& name, engine::Vector2 center, engine::Vector2 size) {
+        ViewObject& object = canvas->CreateChild(name);
+        auto& image = object.AddComponent<engine::ui::Image>();
+        object.Rect()->sizeDelta = size;
+        object.SetLocalPosition({center.x, center.y, 0});
+        return image;
+    }
+
+    engine::sdl::PixelImage Draw(const std::string& file) {
+        engine::ViewTree* trees[] = {&tree};
+        backend->Render(trees);
+        const auto path = testsupport::BinaryDir() / "render" / file;
+        EXPECT_TRUE(backend->CaptureFrame(path));
+        auto image = engine::sdl::LoadPng(path);
+        EXPECT_TRUE(image.has_value());
+        return image.value_or(engine::sdl::PixelImage{});
+    }
+
+    std::unique_ptr<engine::sdl::SdlBackend> backend;
+    engine::ViewTree tree{"Sprites"};
+    ViewObject* canvas = nullptr;
+};
+
+TEST_F(SpriteRenderTest, TextureRegionsDrawUprightAndGrayscalePowerZeroAndOneShowInThePixels) {
+    auto texture = Quadrants();
+    AddImage("whole", {-200, 300}, {200, 200}).spriteAsset = Region(texture, {0, 0, 4, 4});   // screen (80, 470)
+    auto& grayed = AddImage("grayed", {200, 300}, {200, 200});                                // screen (280, 470)
+    grayed.spriteAsset = Region(texture, {0, 0, 4, 4});
+    grayed.material = Grayscale(1.0f);
+    auto& plainGray = AddImage("plainGray", {-200, -100}, {100, 100});                         // screen (80, 270)
+    plainGray.color = {1, 0, 0, 1};
+    plainGray.material = Grayscale(1.0f);
+    auto& plainColour = AddImage("plainColour", {0, -100}, {100, 100});                        // screen (180, 270)
+    plainColour.color = {1, 0, 0, 1};
+    plainColour.material = Grayscale(0.0f);
+    AddImage("green", {200, -100}, {100, 100}).spriteAsset = Region(texture, {2, 0, 2, 2});   // screen (280, 270)
+
+    const auto image = Draw("sprite_regions.png");
+    EXPECT_TRUE(Near(image.AtScreen(55, 445), {255, 0, 0, 255}));     // bottom-left of the texture
+    EXPECT_TRUE(Near(image.AtScreen(105, 445), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(image.AtScreen(55, 495), {0, 0, 255, 255}));     // its top rows on top
+    EXPECT_TRUE(Near(image.AtScreen(105, 495), {255, 255, 255, 255}));
+    // Power 1, saturation 0: each colour becomes its luminance.
+    EXPECT_TRUE(Near(image.AtScreen(255, 445), Gray(76)));
+    EXPECT_TRUE(Near(image.AtScreen(305, 445), Gray(150)));
+    EXPECT_TRUE(Near(image.AtScreen(255, 495), Gray(29)));
+    EXPECT_TRUE(Near(image.AtScreen(305, 495), Gray(255)));
+    EXPECT_TRUE(Near(image.AtScreen(80, 270), Gray(76)));             // a plain rectangle grays too
+    EXPECT_TRUE(Near(image.AtScreen(180, 270), {255, 0, 0, 255}));    // power 0 leaves the colour
+    EXPECT_TRUE(Near(image.AtScreen(280, 270), {0, 255, 0, 255}));    // one region of the texture
+}
+
+TEST_F(SpriteRenderTest, PixelsChangedAndAppliedAreDrawnAgainAndPowerStepsShareCopies) {
+    auto texture = Quadrants();
+    AddImage("a", {-200, 300}, {200, 200}).spriteAsset = Region(texture, {0, 0, 2, 2});
+    auto& b = AddImage("b", {200, 300}, {200, 200});
+    b.spriteAsset = Region(texture, {0, 0, 2, 2});
+    b.material = Grayscale(0.5f);
+    auto& c = AddImage("c", {200, -300}, {200, 200});
+    c.spriteAsset = Region(texture, {2, 0, 2, 2});
+    c.material = Grayscale(0.51f);  // the same 1/20 step as 0.5: one grayed copy serves both
+    Draw("sprite_before.png");
+    EXPECT_EQ(backend->CachedTextureCount(), 2u);
+
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) texture->SetPixel(x, y, kBlue);
+    }
+    texture->Apply();
+    const auto image = Draw("sprite_after.png");
+    EXPECT_TRUE(Near(image.AtScreen(80, 470), {0, 0, 255, 255}));
+    EXPECT_EQ(backend->CachedTextureCount(), 2u);
+}
+
+TEST_F(SpriteRenderTest, ASpriteWithoutPixelsShowsAPlaceholderAndInlineIconsComeFromTheTextsAsset) {
+    auto missing = std::make_shared<engine::Sprite>();
+    missing->name = "Icon_404";  // no texture: the placeholder of its name
+    AddImage("missing", {0, 300}, {200, 200}).spriteAsset = missing;
+
+    auto sheet = std::make_shared<engine::Texture>(8, 8, "Sheet");
+    for (auto& pixel : sheet->MutablePixels()) pixel = kGreen;
+    auto asset = std::make_shared<engine::ui::TextSpriteAsset>();
+    asset->spriteSheet = sheet;
+    engine::ui::TextSpriteInfo info;
+    info.name = "Leaf";
+    info.sprite = Region(sheet, {0, 0, 8, 8}, "Leaf");
+    asset->spriteInfoList.push_back(info);
+    asset->UpdateLookupTables();
+    ViewObject& label = canvas->CreateChild("label");
+    auto& text = label.AddComponent<engine::ui::Text>();
+    label.Rect()->sizeDelta = {600, 200};
+    label.SetLocalPosition({0, -400, 0});  // screen (180, 120)
+    text.SetFontSize(120);
+    text.spriteAsset = asset;
+    text.SetText("<sprite name=\"Leaf\">");
+
+    const auto image = Draw("sprite_placeholder_and_icon.png");
+    const Rgba8 placeholder = image.AtScreen(180, 470);
+    EXPECT_GT(int(placeholder.r) + placeholder.g + placeholder.b, 100);  // something shows where the picture is missing
+    int green = 0;
+    for (int y = 70; y < 170; ++y) {
+        for (int x = 30; x < 330; ++x) {
+            const Rgba8 p = image.AtScreen(x, y);
+            if (p.g > 240 && p.r < 15 && p.b < 15) ++green;
+        }
+    }
+    EXPECT_GT(green, 2000);  // a 60-pixel icon in the sheet's colour
+}
+
+}  // namespace

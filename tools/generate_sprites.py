@@ -1,0 +1,220 @@
+#!/usr/bin/env python3
+"""Generates the placeholder sprite atlases under assets/Sprites/.
+
+Every sprite path that the design configuration names (GraphicResourceData.json: the sprites by
+atlas; UIPrefabsData.json: dialog emotions, discoveries photos and icons, fly-item icons) gets a
+simple coloured shape in the atlas it belongs to, plus the interface elements the screens draw
+(buttons, window frames, bars). Each atlas is a PNG sheet of 64 x 64 tiles and a JSON description
+beside it:
+
+  {"texture": "UI.png", "sprites": [{"name": "UI_Coins", "x": 0, "y": 0, "w": 64, "h": 64}, ...]}
+
+x and y are the tile's top-left corner in the PNG. The output is the same on every run.
+
+Usage: tools/generate_sprites.py [--assets DIR]
+"""
+
+import argparse
+import json
+import math
+import os
+import struct
+import zlib
+
+TILE = 64
+
+# Interface elements drawn by the screens, in the UI atlas.
+UI_EXTRAS = [
+    "Button_Green", "Button_Blue", "Button_Red", "Button_Yellow", "Button_Gray", "Button_Close",
+    "Window_Frame", "Window_Header", "Window_Panel", "Bar_Back", "Bar_Fill", "Icon_Plus", "Icon_Check",
+]
+
+NAMED_COLOURS = {
+    "Coins": (250, 200, 40), "SoftCurrency": (250, 200, 40), "Gems": (60, 200, 240), "HardCurrency": (60, 200, 240),
+    "Keys": (200, 140, 60), "LocationCurrency": (200, 140, 60), "Energy": (90, 220, 80), "Xp": (170, 100, 240),
+    "Experience": (170, 100, 240), "Lock": (140, 140, 150), "Cloud": (225, 235, 245), "Green": (80, 190, 90),
+    "Blue": (70, 130, 230), "Red": (220, 70, 70), "Yellow": (245, 200, 60), "Gray": (150, 150, 155),
+    "Close": (220, 70, 70), "Frame": (235, 220, 190), "Header": (120, 90, 60), "Panel": (245, 238, 220),
+    "Back": (60, 60, 70), "Fill": (90, 220, 80), "Plus": (80, 190, 90), "Check": (80, 190, 90),
+}
+
+
+def fnv1a(text):
+    h = 2166136261
+    for byte in text.encode("utf-8"):
+        h ^= byte
+        h = (h * 16777619) & 0xFFFFFFFF
+    return h
+
+
+def hsv(hue, sat, val):
+    c = val * sat
+    h = (hue % 360) / 60.0
+    x = c * (1 - abs(h % 2 - 1))
+    r, g, b = [(c, x, 0), (x, c, 0), (0, c, x), (0, x, c), (x, 0, c), (c, 0, x)][int(h) % 6]
+    m = val - c
+    return tuple(int(round((v + m) * 255)) for v in (r, g, b))
+
+
+def colour_of(name):
+    for word, colour in NAMED_COLOURS.items():
+        if word in name:
+            return colour
+    return hsv(fnv1a(name) % 360, 0.55, 0.9)
+
+
+def shape_of(name):
+    """The shape kind for a sprite name."""
+    if "Coins" in name or "SoftCurrency" in name:
+        return "circle"
+    if "Gems" in name or "HardCurrency" in name:
+        return "diamond"
+    if "Energy" in name:
+        return "bolt"
+    if "Xp" in name or "Experience" in name or name.startswith("StoryQuest"):
+        return "star"
+    if name.startswith("Button") or name.startswith("Bar"):
+        return "button"
+    if name.startswith("Window"):
+        return "frame"
+    if name in ("Icon_Plus",):
+        return "plus"
+    if name.startswith(("Portrait", "Photo", "Head", "DialogIcon", "Emotion", "Active", "Inactive")):
+        return "face"
+    kinds = ["circle", "square", "diamond", "triangle", "star"]
+    return kinds[fnv1a(name.split("_")[-1][:3]) % len(kinds)]
+
+
+def coverage(kind, x, y):
+    """How much of pixel centre (x, y) in 0..1 tile units the shape covers (0 or 1)."""
+    cx, cy = x - 0.5, y - 0.5
+    if kind == "circle" or kind == "face":
+        return 1.0 if cx * cx + cy * cy <= 0.42 ** 2 else 0.0
+    if kind == "diamond":
+        return 1.0 if abs(cx) + abs(cy) <= 0.45 else 0.0
+    if kind == "square":
+        return 1.0 if max(abs(cx), abs(cy)) <= 0.38 else 0.0
+    if kind == "triangle":
+        return 1.0 if -0.4 <= cy <= 0.4 and abs(cx) <= (cy + 0.4) * 0.55 else 0.0
+    if kind == "star":
+        angle = math.atan2(cy, cx)
+        radius = 0.28 + 0.16 * math.cos(5 * angle)
+        return 1.0 if math.hypot(cx, cy) <= radius else 0.0
+    if kind == "bolt":
+        # A zig-zag: two slanted bars.
+        upper = -0.45 <= cy <= 0.05 and abs(cx - (0.05 - cy * 0.4)) <= 0.14
+        lower = -0.05 <= cy <= 0.45 and abs(cx - (-0.05 - (cy - 0.2) * 0.4)) <= 0.14
+        return 1.0 if upper or lower else 0.0
+    if kind == "plus":
+        return 1.0 if (abs(cx) <= 0.12 and abs(cy) <= 0.4) or (abs(cy) <= 0.12 and abs(cx) <= 0.4) else 0.0
+    if kind in ("button", "frame"):
+        r = 0.12
+        qx, qy = max(abs(cx) - (0.46 - r), 0), max(abs(cy) - (0.46 - r), 0)
+        return 1.0 if math.hypot(qx, qy) <= r else 0.0
+    return 0.0
+
+
+def draw_tile(name):
+    """The tile's pixels, rows from the top, as (r, g, b, a) tuples."""
+    kind = shape_of(name)
+    fill = colour_of(name)
+    rim = tuple(v * 3 // 5 for v in fill)
+    pixels = []
+    samples = ((0.25, 0.25), (0.75, 0.25), (0.25, 0.75), (0.75, 0.75))
+    for py in range(TILE):
+        row = []
+        for px in range(TILE):
+            covered = sum(coverage(kind, (px + sx) / TILE, (py + sy) / TILE) for sx, sy in samples) / 4.0
+            inner = coverage(kind, 0.5 + (px + 0.5 - TILE / 2) / (TILE - 10), 0.5 + (py + 0.5 - TILE / 2) / (TILE - 10))
+            colour = fill if inner > 0 else rim
+            if kind == "frame" and inner > 0 and 12 <= px < TILE - 12 and 12 <= py < TILE - 12:
+                colour = NAMED_COLOURS["Panel"]
+            if kind == "face" and inner > 0:
+                # Two eyes and a mouth, so portraits read as faces.
+                ex, ey = (px + 0.5) / TILE, (py + 0.5) / TILE
+                if any(math.hypot(ex - x0, ey - 0.42) < 0.05 for x0 in (0.38, 0.62)) or (
+                        0.6 < ey < 0.66 and 0.36 < ex < 0.64):
+                    colour = (40, 30, 30)
+            row.append((colour[0], colour[1], colour[2], int(round(covered * 255))))
+        pixels.append(row)
+    return pixels
+
+
+def png_bytes(width, height, rows):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = bytearray()
+    for row in rows:
+        raw.append(0)  # no filter
+        for r, g, b, a in row:
+            raw += bytes((r, g, b, a))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
+            chunk(b"IEND", b""))
+
+
+def write_atlas(folder, atlas, names):
+    columns = max(1, math.ceil(math.sqrt(len(names))))
+    rows_count = max(1, math.ceil(len(names) / columns))
+    width, height = columns * TILE, rows_count * TILE
+    sheet = [[(0, 0, 0, 0)] * width for _ in range(height)]
+    entries = []
+    for index, name in enumerate(names):
+        x, y = (index % columns) * TILE, (index // columns) * TILE
+        tile = draw_tile(name)
+        for ty in range(TILE):
+            sheet[y + ty][x:x + TILE] = tile[ty]
+        entries.append({"name": name, "x": x, "y": y, "w": TILE, "h": TILE})
+    with open(os.path.join(folder, atlas + ".png"), "wb") as out:
+        out.write(png_bytes(width, height, sheet))
+    with open(os.path.join(folder, atlas + ".json"), "w", encoding="utf-8") as out:
+        json.dump({"texture": atlas + ".png", "sprites": entries}, out, indent=1)
+        out.write("\n")
+
+
+def collect(assets):
+    """Sprite names by atlas, in first-seen order."""
+    atlases = {}
+
+    def add(atlas, name):
+        names = atlases.setdefault(atlas, [])
+        if name and name not in names:
+            names.append(name)
+
+    with open(os.path.join(assets, "Configs", "GraphicResourceData.json"), encoding="utf-8") as f:
+        resources = json.load(f)
+    for records in resources.values():
+        if isinstance(records, list):
+            for record in records:
+                add(record.get("AtlasName", "UI"), record.get("Path"))
+    with open(os.path.join(assets, "Configs", "UIPrefabsData.json"), encoding="utf-8") as f:
+        prefabs = json.load(f)
+    for row in prefabs.get("DialogWindowPrefabsData", []):
+        for emotion in row.get("CharacterEmotions", []):
+            add("Characters", emotion.get("Path"))
+    for row in prefabs.get("DiscoveriesWindowPrefabsData", []):
+        for key in ("CharacterPhotoPath", "CharacterActiveIconPath", "CharacterInactiveIconPath"):
+            add("Characters", row.get(key))
+    for row in prefabs.get("FlyItemPrefabsData", []):
+        add("UI", row.get("FlyItemIconPath"))
+    for name in UI_EXTRAS:
+        add("UI", name)
+    return atlases
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--assets", default=os.path.join(here, "..", "assets"))
+    args = parser.parse_args()
+    folder = os.path.join(args.assets, "Sprites")
+    os.makedirs(folder, exist_ok=True)
+    for atlas, names in sorted(collect(args.assets).items()):
+        write_atlas(folder, atlas, names)
+        print("%s: %d sprites" % (atlas, len(names)))
+
+
+if __name__ == "__main__":
+    main()
