@@ -1,5 +1,7 @@
 #include "field/FieldClientModel.hpp"
 
+#include "data/json/JsonMembers.hpp"
+
 #include <stdexcept>
 
 namespace ClientApi::Models {
@@ -8,25 +10,9 @@ using nlohmann::json;
 
 namespace {
 
-const json* Find(const json& j, const char* name) {
-    if (!j.is_object()) throw std::runtime_error("expected a JSON object");
-    auto it = j.find(name);
-    if (it == j.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
-template <typename T>
-void Read(const json& j, const char* name, T& value) {
-    if (const json* member = Find(j, name)) value = member->get<T>();
-}
-
-void ReadDate(const json& j, const char* name, Core::DateTime& value) {
-    const json* member = Find(j, name);
-    if (!member) return;
-    auto parsed = Core::DateTime::Parse(member->get<std::string>());
-    if (!parsed) throw std::runtime_error(std::string("\"") + name + "\" is not an ISO 8601 date-time");
-    value = *parsed;
-}
+using Data::Json::Members::Find;
+using Data::Json::Members::Read;
+using Data::Json::Members::ReadDate;
 
 void ReadEntry(const json& j, FieldClientModel::ItemInfo& e) {
     Read(j, "d", e.DesignId);

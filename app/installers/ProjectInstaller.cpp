@@ -35,15 +35,9 @@
 #include "engine/tween/TweenManager.hpp"
 
 namespace Installers {
-namespace {
 
 // The application owns the engine objects; the container only hands them out.
-template <typename T>
-std::shared_ptr<T> Unowned(T* object) {
-    return std::shared_ptr<T>(std::shared_ptr<void>(), object);
-}
-
-}  // namespace
+using engine::di::Unowned;
 
 void ProjectInstaller::BindEngine(engine::di::Container& container) {
     container.Bind<engine::FrameLoop>().FromInstance(Unowned(engine_.Loop));

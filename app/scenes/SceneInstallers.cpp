@@ -45,7 +45,7 @@ using engine::di::Container;
 // A component that stands in the scene, offered unchanged (the scene owns it).
 template <typename T>
 std::shared_ptr<T> SceneComponent(T& component) {
-    return std::shared_ptr<T>(std::shared_ptr<void>(), &component);
+    return engine::di::Unowned(&component);
 }
 
 }  // namespace

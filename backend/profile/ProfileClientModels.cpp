@@ -1,5 +1,7 @@
 #include "backend/profile/ProfileClientModels.hpp"
 
+#include "data/json/JsonMembers.hpp"
+
 #include <stdexcept>
 
 namespace ClientApi::Models {
@@ -8,28 +10,10 @@ using nlohmann::json;
 
 namespace {
 
-// The member, or null when absent or null.
-const json* Find(const json& j, const char* name) {
-    if (!j.is_object()) throw std::runtime_error("expected a JSON object");
-    auto it = j.find(name);
-    if (it == j.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
-template <typename T>
-void ReadValue(const json& j, const char* name, T& value) {
-    if (const json* member = Find(j, name)) value = member->get<T>();
-}
-
-Core::DateTime ParseDate(const json& text) {
-    auto parsed = Core::DateTime::Parse(text.get<std::string>());
-    if (!parsed) throw std::runtime_error("not an ISO 8601 date-time: " + text.get<std::string>());
-    return *parsed;
-}
-
-void ReadDate(const json& j, const char* name, std::optional<Core::DateTime>& value) {
-    if (const json* member = Find(j, name)) value = ParseDate(*member);
-}
+using Data::Json::Members::Find;
+using Data::Json::Members::ParseDate;
+using Data::Json::Members::Read;
+using Data::Json::Members::ReadDate;
 
 void ReadDateMap(const json& j, const char* name, std::map<std::string, Core::DateTime>& value) {
     const json* member = Find(j, name);
@@ -57,33 +41,33 @@ void ReadProfileMember(const json& j, const char* name, T& value, std::vector<st
 }  // namespace
 
 void from_json(const json& j, UserProgressClientModel& m) {
-    ReadValue(j, "level", m.Level);
-    ReadValue(j, "experience", m.Experience);
-    ReadValue(j, "currentLevelExperience", m.CurrentLevelExperience);
-    ReadValue(j, "nextLevelExperience", m.NextLevelExperience);
+    Read(j, "level", m.Level);
+    Read(j, "experience", m.Experience);
+    Read(j, "currentLevelExperience", m.CurrentLevelExperience);
+    Read(j, "nextLevelExperience", m.NextLevelExperience);
 }
 
 void from_json(const json& j, CurrencyClientModel& m) {
-    ReadValue(j, "VirtualCurrency", m.VirtualCurrency);
+    Read(j, "VirtualCurrency", m.VirtualCurrency);
     if (const json* times = Find(j, "VirtualCurrencyRechargeTimes")) {
         for (const auto& [code, record] : times->items()) {
             RechargeRecord r;
-            ReadValue(record, "RechargeMax", r.RechargeMax);
+            Read(record, "RechargeMax", r.RechargeMax);
             ReadDate(record, "RechargeTime", r.RechargeTime);
-            ReadValue(record, "SecondsToRecharge", r.SecondsToRecharge);
+            Read(record, "SecondsToRecharge", r.SecondsToRecharge);
             m.VirtualCurrencyRechargeTimes[code] = r;
         }
     }
 }
 
 void from_json(const json& j, TutorialClientModel& m) {
-    ReadValue(j, "hard", m.HardTutorialSteps);
+    Read(j, "hard", m.HardTutorialSteps);
     if (const json* soft = Find(j, "soft")) {
         for (const json& entry : *soft) {
             TutorialData data;
-            ReadValue(entry, "id", data.Id);
-            ReadValue(entry, "progress", data.Progress);
-            ReadValue(entry, "complete", data.Complete);
+            Read(entry, "id", data.Id);
+            Read(entry, "progress", data.Progress);
+            Read(entry, "complete", data.Complete);
             m.SoftTutorialSteps.push_back(std::move(data));
         }
     }
@@ -96,16 +80,16 @@ void to_json(json& j, const TutorialClientModel& m) {
     j = {{"hard", m.HardTutorialSteps}, {"soft", std::move(soft)}};
 }
 
-void from_json(const json& j, LocationClientModel& m) { ReadValue(j, "unlockedLocations", m.UnlockedLocations); }
+void from_json(const json& j, LocationClientModel& m) { Read(j, "unlockedLocations", m.UnlockedLocations); }
 
 void to_json(json& j, const LocationClientModel& m) { j = {{"unlockedLocations", m.UnlockedLocations}}; }
 
 void from_json(const json& j, OffersClientModel& m) {
     ReadDateMap(j, "activeOffers", m.ActiveOffers);
-    ReadValue(j, "acceptedOffers", m.AcceptedOffers);
-    ReadValue(j, "deniedOffers", m.DeniedOffers);
+    Read(j, "acceptedOffers", m.AcceptedOffers);
+    Read(j, "deniedOffers", m.DeniedOffers);
     ReadDateMap(j, "expiredOffers", m.ExpiredOffers);
-    ReadValue(j, "itemPromoOffers", m.ItemPromoOffers);
+    Read(j, "itemPromoOffers", m.ItemPromoOffers);
 }
 
 void to_json(json& j, const OffersClientModel& m) {
@@ -124,14 +108,14 @@ void from_json(const json& j, DronesClientModel& m) {
         if (const json* rewards = Find(entry, "RewardList")) {
             for (const json& reward : *rewards) {
                 DroneRewardClientModel r;
-                ReadValue(reward, "MapItemId", r.MapItemId);
-                ReadValue(reward, "Amount", r.Amount);
+                Read(reward, "MapItemId", r.MapItemId);
+                Read(reward, "Amount", r.Amount);
                 drone.RewardList.push_back(std::move(r));
             }
         }
         if (const json* position = Find(entry, "Position")) {
-            ReadValue(*position, "x", drone.X);
-            ReadValue(*position, "y", drone.Y);
+            Read(*position, "x", drone.X);
+            Read(*position, "y", drone.Y);
         }
         m.FieldDrones.push_back(std::move(drone));
     }
@@ -148,21 +132,21 @@ void to_json(json& j, const DronesClientModel& m) {
 }
 
 void from_json(const json& j, DiscoveriesClientModel& m) {
-    ReadValue(j, "unlocked", m.Unlocked);
-    ReadValue(j, "collected", m.Collected);
+    Read(j, "unlocked", m.Unlocked);
+    Read(j, "collected", m.Collected);
 }
 
 void from_json(const json& j, FirefliesClientModel& m) {
     ReadDate(j, "nextReset", m.NextReset);
-    ReadValue(j, "collected", m.Collected);
+    Read(j, "collected", m.Collected);
 }
 
 void from_json(const json& j, WorkerClientModel& m) {
     if (const json* works = Find(j, "works")) {
         for (const json& entry : *works) {
             WorkerClientModel::WorkInfo work;
-            ReadValue(entry, "WorkerId", work.WorkerId);
-            ReadValue(entry, "ItemRuntimeId", work.ItemRuntimeId);
+            Read(entry, "WorkerId", work.WorkerId);
+            Read(entry, "ItemRuntimeId", work.ItemRuntimeId);
             std::optional<Core::DateTime> end;
             ReadDate(entry, "EndDate", end);
             work.EndDate = end.value_or(Core::DateTime());
@@ -173,8 +157,8 @@ void from_json(const json& j, WorkerClientModel& m) {
     if (const json* special = Find(j, "specialWorkers")) {
         for (const json& entry : *special) {
             WorkerClientModel::SpecialWorkerInfo worker;
-            ReadValue(entry, "WorkerId", worker.WorkerId);
-            ReadValue(entry, "LeftTime", worker.LeftTime);
+            Read(entry, "WorkerId", worker.WorkerId);
+            Read(entry, "LeftTime", worker.LeftTime);
             m.SpecialWorkers.push_back(std::move(worker));
         }
     }
@@ -219,7 +203,7 @@ void from_json(const json& j, UserProfileResponse& m) { from_json(j.at("profile"
 
 void from_json(const json& j, UpdateExperienceClientModel& m) {
     from_json(j.at("progress"), m.Progress);
-    ReadValue(j, "rewardId", m.RewardId);
+    Read(j, "rewardId", m.RewardId);
 }
 
 void from_json(const json& j, UpdateExperienceResponse& m) { from_json(j.at("model"), m.Model); }

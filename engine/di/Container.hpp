@@ -70,6 +70,13 @@
 
 namespace engine::di {
 
+// An instance that something else owns (the application, a scene), handed out by the container
+// without owning it: the pointer must outlive the container's use of it.
+template <typename T>
+std::shared_ptr<T> Unowned(T* object) {
+    return std::shared_ptr<T>(std::shared_ptr<void>(), object);
+}
+
 // A mistake in the bindings or in a request; the message names the type.
 class ContainerError : public std::logic_error {
 public:

@@ -4,6 +4,7 @@
 #include "app/signals/AppSignals.hpp"
 #include "engine/core/Log.hpp"
 #include "support/FakeLocalization.hpp"
+#include "support/PlayerProfile.hpp"
 #include "support/TestSupport.hpp"
 
 #include <map>
@@ -33,40 +34,13 @@ public:
     engine::Event<> update;
 };
 
-// Every player model and the profile over them.
-struct Profile {
-    Models::WalletDataModel wallet;
-    struct NoClient final : ClientApi::ICurrencyClientApi {
-        void AddCurrency(int, std::string, ClientApi::CurrencyReportCallbacks) override {}
-        void SubtractCurrency(int, std::string, ClientApi::CurrencyReportCallbacks) override {}
-    } client;
-    Models::EnergyDataModel energy{client};
-    Models::TutorialDataModel tutorial;
-    Models::LevelDataModel level;
-    Models::Workers::WorkersDataModel workers;
-    Game::Map::FieldDataModel field;
-    Models::ItemsCollectionDataModel items;
-    Models::StoryQuestsProgressDataModel story;
-    Models::CharactersQuestsProgressDataModel characters;
-    Models::DiscoveriesDataModel discoveries;
-    Models::FirefliesDataModel fireflies;
-    Models::LocationsDataModel locations;
-    Models::LanguageDataModel language;
-    Models::VibrationDataModel vibration;
-    Models::AudioDataModel audio;
-    Models::DronesDataModel drones;
-    Models::OffersDataModel offers;
-    Models::UserProfileModel model{{wallet, energy, tutorial, level, workers, field, items, story, characters,
-                                    discoveries, fireflies, locations, language, vibration, audio, drones, offers}};
-};
-
 class HandlersTest : public ::testing::Test {
 protected:
     testsupport::TempDir dir_;
     Core::Data::LocalDataProvider data_{dir_.Path()};
     FakeLocalization localization_;
     FakeAudio audio_;
-    Profile profile_;
+    testsupport::PlayerProfile profile_;
 };
 
 TEST_F(HandlersTest, NewUserGetsTheDefaultsAndAnEmptyWorkersModel) {

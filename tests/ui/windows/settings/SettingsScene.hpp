@@ -28,6 +28,7 @@
 #include "engine/view/ViewObject.hpp"
 #include "engine/view/ViewTree.hpp"
 #include "platform/haptics/Haptics.hpp"
+#include "support/PlayerProfile.hpp"
 #include "support/TestSupport.hpp"
 #include "ui/configuration/ViewConfiguration.hpp"
 #include "ui/installers/UiInstaller.hpp"
@@ -46,33 +47,6 @@
 namespace settingstest {
 
 using Core::Ui::Manager::LayerType;
-
-// Every player model and the profile over them.
-struct Profile {
-    struct NoClient final : ClientApi::ICurrencyClientApi {
-        void AddCurrency(int, std::string, ClientApi::CurrencyReportCallbacks) override {}
-        void SubtractCurrency(int, std::string, ClientApi::CurrencyReportCallbacks) override {}
-    } client;
-    Models::WalletDataModel wallet;
-    Models::EnergyDataModel energy{client};
-    Models::TutorialDataModel tutorial;
-    Models::LevelDataModel level;
-    Models::Workers::WorkersDataModel workers;
-    Game::Map::FieldDataModel field;
-    Models::ItemsCollectionDataModel items;
-    Models::StoryQuestsProgressDataModel story;
-    Models::CharactersQuestsProgressDataModel characters;
-    Models::DiscoveriesDataModel discoveries;
-    Models::FirefliesDataModel fireflies;
-    Models::LocationsDataModel locations;
-    Models::LanguageDataModel language{"en", {"en", "de"}};
-    Models::VibrationDataModel vibration;
-    Models::AudioDataModel audio;
-    Models::DronesDataModel drones;
-    Models::OffersDataModel offers;
-    Models::UserProfileModel model{{wallet, energy, tutorial, level, workers, field, items, story, characters,
-                                    discoveries, fireflies, locations, language, vibration, audio, drones, offers}};
-};
 
 class FakeAudioManager final : public Torvane::Audio::IAudioManager {
 public:
@@ -150,7 +124,7 @@ public:
                 return std::nullopt;
             },
             &preferences);
-        Profile* p = &profile;
+        testsupport::PlayerProfile* p = &profile;
         localization = std::make_shared<Services::Localization::LocalizationService>(
             package, [languages] { return languages; },
             [p](const std::string& language) { p->language.CurrentLanguage = language; }, *bus);
@@ -241,7 +215,7 @@ public:
     ConfigsData::FolderConfigSource configSource;
     ConfigsData::ConfigurationProvider configurations;
     engine::FilePreferences preferences;
-    Profile profile;
+    testsupport::PlayerProfile profile{"en", {"en", "de"}};
     platform::haptics::DesktopHaptics haptics;
     std::shared_ptr<engine::SignalBus> bus = std::make_shared<engine::SignalBus>();
     std::shared_ptr<engine::TweenManager> tweens = std::make_shared<engine::TweenManager>();

@@ -34,6 +34,8 @@
 #include "ui/windows/system/SystemWindowTemplates.hpp"
 #include "ui/windows/system/SystemWindowViews.hpp"
 
+#include "support/FakeLocalization.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -49,21 +51,12 @@ using Core::Ui::Manager::LayerType;
 using engine::log::Level;
 using namespace UI::Windows;
 
-class FakeLocalization final : public Services::Localization::ILocalizationService {
-public:
-    std::map<std::string, std::string> texts{{"UI/RETRY", "Nochmal"}, {"UI/YES", "Ja"}};
-    engine::Event<>& ChangeLocalize() override { return changed; }
-    std::string GetTranslation(const std::string& key) override {
-        const auto found = texts.find(key);
-        return found != texts.end() ? found->second : key;
-    }
-    std::string GetDefaultLanguageKey() override { return "EN"; }
-    std::string GetLanguageNameByCode(const std::string&) override { return {}; }
-    void SetLanguage(const std::string&, bool, bool) override {}
-    void SaveLanguageAsCurrent(const std::string&) override {}
-    std::vector<std::string> GetAvailableLanguages() override { return {}; }
-    engine::Event<> changed;
-};
+// The texts the windows' labels are checked against.
+std::shared_ptr<test::FakeLocalization> MakeLocalization() {
+    auto localization = std::make_shared<test::FakeLocalization>();
+    localization->texts = {{"UI/RETRY", "Nochmal"}, {"UI/YES", "Ja"}};
+    return localization;
+}
 
 // A step that completes when the test says so.
 class HeldStep final : public Core::Loading::LoadingStep {
@@ -174,7 +167,7 @@ public:
     std::shared_ptr<ConfigsData::ConfigurationProvider> configurations =
         std::make_shared<ConfigsData::ConfigurationProvider>(source, dataDir.Path(), nullptr, 0.0);
     std::shared_ptr<engine::device::HeadlessLinkOpener> links = std::make_shared<engine::device::HeadlessLinkOpener>();
-    std::shared_ptr<FakeLocalization> localization = std::make_shared<FakeLocalization>();
+    std::shared_ptr<test::FakeLocalization> localization = MakeLocalization();
     engine::ViewTree views{"Ui"};
     std::shared_ptr<engine::SignalBus> bus = std::make_shared<engine::SignalBus>();
     std::shared_ptr<engine::TemplateRegistry> templates = std::make_shared<engine::TemplateRegistry>();
