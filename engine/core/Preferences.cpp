@@ -35,8 +35,8 @@ void FilePreferences::Load() {
 
 void FilePreferences::Save() const {
     nlohmann::json document = nlohmann::json::object();
-    for (const auto& [key, value] : values_) {
-        std::visit([&](const auto& v) { document[key] = v; }, value);
+    for (const auto& entry : values_) {
+        std::visit([&](const auto& v) { document[entry.first] = v; }, entry.second);
     }
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
