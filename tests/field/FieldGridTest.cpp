@@ -215,6 +215,24 @@ TEST_F(FieldQueriesTest, GuardedPlacementWantsAFreePlayableArea) {
     EXPECT_TRUE(field.writer.TryPlaceItemOnField(1, 1, *item));
 }
 
+TEST_F(FieldQueriesTest, PlacingAnItemAgainWhereItStandsKeepsTheFreeCount) {
+    field.BuildEmpty(4, 4);
+    auto big = field.Place("BIG", 1, 1);
+    auto small = field.Place("A1", 0, 0);
+    ASSERT_EQ(field.search.FreeCellsCount(), 16 - 4 - 1);
+    // A drop where the item already stands: placed again at the same pivot, with or without a
+    // removal first.
+    EXPECT_TRUE(field.writer.SetItemOnField(1, 1, *big));
+    EXPECT_TRUE(field.writer.TryPlaceItemOnField(0, 0, *small));
+    EXPECT_EQ(field.search.FreeCellsCount(), 11);
+    field.writer.RemoveItemFromField(*big);
+    EXPECT_TRUE(field.writer.SetItemOnField(1, 1, *big));
+    EXPECT_EQ(field.search.FreeCellsCount(), 11);
+    field.writer.RemoveItemFromField(*big);
+    field.writer.RemoveItemFromField(*small);
+    EXPECT_EQ(field.search.FreeCellsCount(), 16);
+}
+
 TEST_F(FieldQueriesTest, RemovingAnItemNotOnTheFieldChangesNothing) {
     field.Build({"A."});
     auto stray = field.constructor.CreateItemModel("A1");
