@@ -66,6 +66,15 @@ TEST(FieldDataModelTest, BoundsThatDoNotStartAtTheStartPointAreAnError) {
     Helpers::GridCoordinatesConverter::SetFieldSize({0, 0});
 }
 
+TEST(FieldDataModelTest, SavedBoundsLargerThanAnyMapGiveAnEmptyGrid) {
+    engine::log::LogCapture capture;
+    FieldDataModel grid;
+    grid.Initialize(FieldDataModel({Saved("a", 0, 0)}, 0, 0, 2000000000, 2000000000));
+    EXPECT_EQ(grid.Width(), 0);
+    EXPECT_EQ(capture.Count(Level::Error, "exceed"), 1);
+    Helpers::GridCoordinatesConverter::SetFieldSize({0, 0});
+}
+
 // ---- reads, area tests and the pivot ---------------------------------------------------------
 
 class FieldQueriesTest : public ::testing::Test {
