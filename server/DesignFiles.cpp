@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "server/Util.hpp"
+
 namespace server {
 
 using nlohmann::json;
@@ -25,9 +27,11 @@ json ReadDesignFile(const std::filesystem::path& designDir, const std::string& r
     if (!in) DesignFail(relative, "cannot be read");
     std::ostringstream text;
     text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) DesignFail(relative, "is not a JSON object");
-    return doc;
+    std::string why;
+    auto doc = ParseJsonBounded(text.str(), kMaxJsonDepth, &why);
+    if (!doc) DesignFail(relative, "is not a JSON object: " + why);
+    if (!doc->is_object()) DesignFail(relative, "is not a JSON object");
+    return std::move(*doc);
 }
 
 std::string IdText(const json& value) {
