@@ -6,7 +6,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "server/DesignRules.hpp"
+#include "server/Log.hpp"
 #include "server/Util.hpp"
+
+#include <algorithm>
 
 namespace server {
 
@@ -31,6 +35,13 @@ json ReadDesignFile(const std::filesystem::path& designDir, const std::string& r
     auto doc = ParseJsonBounded(text.str(), kMaxJsonDepth, &why);
     if (!doc) DesignFail(relative, "is not a JSON object: " + why);
     if (!doc->is_object()) DesignFail(relative, "is not a JSON object");
+    // The value rules every reader of the design files applies (DesignRules.hpp).
+    const std::string name = std::filesystem::path(relative).filename().string();
+    for (const DesignProblem& problem : ApplyDesignRules(name, *doc)) {
+        const std::string what = problem.text.substr(std::min(problem.text.size(), name.size() + 2));
+        if (!problem.mended) DesignFail(relative, what);
+        log::Error("Backend: design file {}: {}", relative, what);
+    }
     return std::move(*doc);
 }
 
