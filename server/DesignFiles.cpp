@@ -6,6 +6,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "server/DesignRules.hpp"
+#include "server/Log.hpp"
+#include "server/Util.hpp"
+
+#include <algorithm>
+
 namespace server {
 
 using nlohmann::json;
@@ -25,9 +31,18 @@ json ReadDesignFile(const std::filesystem::path& designDir, const std::string& r
     if (!in) DesignFail(relative, "cannot be read");
     std::ostringstream text;
     text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) DesignFail(relative, "is not a JSON object");
-    return doc;
+    std::string why;
+    auto doc = ParseJsonBounded(text.str(), kMaxJsonDepth, &why);
+    if (!doc) DesignFail(relative, "is not a JSON object: " + why);
+    if (!doc->is_object()) DesignFail(relative, "is not a JSON object");
+    // The value rules every reader of the design files applies (DesignRules.hpp).
+    const std::string name = std::filesystem::path(relative).filename().string();
+    for (const DesignProblem& problem : ApplyDesignRules(name, *doc)) {
+        const std::string what = problem.text.substr(std::min(problem.text.size(), name.size() + 2));
+        if (!problem.mended) DesignFail(relative, what);
+        log::Error("Backend: design file {}: {}", relative, what);
+    }
+    return std::move(*doc);
 }
 
 std::string IdText(const json& value) {

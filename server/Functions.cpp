@@ -15,8 +15,9 @@ const nlohmann::json& PlayerDocuments::Get(const std::string& name) {
     if (auto loaded = loaded_.find(name); loaded != loaded_.end()) return loaded->second;
     nlohmann::json value;  // null: no such document
     if (auto text = storage_.LoadDocument(playerId_, name)) {
-        value = nlohmann::json::parse(*text, nullptr, false);
-        if (value.is_discarded()) {
+        auto parsed = ParseJsonBounded(*text);
+        value = parsed ? std::move(*parsed) : nlohmann::json();
+        if (!parsed) {
             log::Error("Backend: stored document \"{}\" of player {} is unreadable; using its default", name,
                        playerId_);
             value = nullptr;

@@ -30,6 +30,7 @@ public:
     const nlohmann::json& Get(const std::string& name);
     void Set(const std::string& name, nlohmann::json value);
 
+    const std::string& PlayerId() const { return playerId_; }
     const std::map<std::string, nlohmann::json>& Changed() const { return changed_; }
     void Discard() { changed_.clear(); }
     // Writes every changed document (inside the caller's transaction).

@@ -10,6 +10,7 @@
 #include "server/Log.hpp"
 #include "server/Storage.hpp"
 #include "server/TitleData.hpp"
+#include "server/UserDataCheck.hpp"
 
 namespace server {
 namespace {
@@ -31,11 +32,11 @@ Failure StorageFailure() {
     return Failure::Make(500, "Internal Server Error", ErrorCode::InternalError, "Storage failure");
 }
 
-// A name fit for the log: at most 64 characters, printable only.
-std::string Printable(std::string_view text) {
+// A name fit for the log: at most `limit` characters, printable only.
+std::string Printable(std::string_view text, std::size_t limit = 64) {
     std::string out;
-    for (char c : text.substr(0, 64)) out += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
-    if (text.size() > 64) out += "...";
+    for (char c : text.substr(0, limit)) out += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
+    if (text.size() > limit) out += "...";
     return out;
 }
 
@@ -204,11 +205,14 @@ Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const 
         return Unauthorized();
     }
     const std::string playerId = session->playerId;
-    json args = argsJson.empty() ? json::object() : json::parse(argsJson, nullptr, false);
-    if (args.is_discarded() || !args.is_object()) {
-        log::Warning("{}: player {} sent arguments that are not a JSON object", Printable(name), playerId);
-        return InvalidParams("arguments must be a JSON object");
+    std::string why;
+    auto parsed = argsJson.empty() ? std::optional<json>(json::object()) : ParseJsonBounded(argsJson, kMaxJsonDepth, &why);
+    if (!parsed || !parsed->is_object()) {
+        log::Warning("{}: player {} sent arguments that are not a JSON object{}", Printable(name), playerId,
+                     why.empty() ? "" : " (" + why + ")");
+        return InvalidParams(why.empty() ? "arguments must be a JSON object" : "arguments are " + why);
     }
+    json args = std::move(*parsed);
 
     const auto version = args.find("appVersion");
     const std::string appVersion = version != args.end() && version->is_string() ? version->get<std::string>() : "";
@@ -319,12 +323,22 @@ Result<Ok> GameServer::WriteUserData(const std::string& ticket, const std::map<s
             log::Warning("Backend: player {} sent a \"{}\" document of {} bytes", playerId, key, text.size());
             return InvalidParams("Document " + key + " is larger than 256 KB");
         }
-        json value = json::parse(text, nullptr, false);
-        if (value.is_discarded() || !value.is_object()) {
-            log::Warning("Backend: player {} sent a \"{}\" document that is not a JSON object", playerId, key);
-            return InvalidParams("Document " + key + " is not a JSON object");
+        std::string why;
+        auto value = ParseJsonBounded(text, kMaxJsonDepth, &why);
+        if (!value || !value->is_object()) {
+            log::Warning("Backend: player {} sent a \"{}\" document that is not a JSON object{}", playerId, key,
+                         why.empty() ? "" : " (" + why + ")");
+            return InvalidParams("Document " + key + (why.empty() ? " is not a JSON object" : " is " + why));
         }
-        documents.emplace(key, std::move(value));
+        // The game reads the document back at every load: one it cannot read would keep the
+        // account on loading for good.
+        auto checked = CheckUserDocument(key, *value, design_.bounds);
+        if (!checked) {
+            log::Warning("Backend: player {} sent a \"{}\" document the game cannot read: {}", playerId, key,
+                         Printable(checked.error(), 200));
+            return InvalidParams("Document " + Printable(checked.error(), 200));
+        }
+        documents.emplace(key, std::move(*checked));
     }
     try {
         storage_->Begin();

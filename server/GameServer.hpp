@@ -12,7 +12,7 @@
 // version (else the "ExpiredAppVersionException" answer); "sessionId" must be the active ticket
 // and the session must not have been idle too long (else "ExpiredSessionIdException"). A call
 // that carries a "requestId" already answered for the player gets the stored answer again and is
-// not applied twice (the newest 64 answers per player are kept).
+// not applied twice (the newest Storage::kRepliesPerPlayer answers per player are kept).
 
 #include <nlohmann/json.hpp>
 

@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/tasks/Awaitables.hpp"
 #include "app/helpers/GridCoordinatesConverter.hpp"
+#include "server/DesignRules.hpp"
 
 #include <fstream>
 #include <sstream>
@@ -136,6 +137,11 @@ tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::Lo
     auto doc = Data::Json::ParseJson(text.str(), fileName);
     if (!doc) return tl::unexpected(std::move(doc.error()));
     if (!doc->is_object()) return tl::unexpected(fileName + ": expected an object");
+    // The value rules the backend and the data checker apply too.
+    for (const server::DesignProblem& problem : server::ApplyDesignRules(fileName, *doc)) {
+        if (!problem.mended) return tl::unexpected(problem.text);
+        engine::log::Error("ConfigurationProvider: {}", problem.text);
+    }
     std::shared_ptr<BaseConfig> config = row->make();
     auto read = Data::Json::ReadInto(*doc, fileName, *config);
     if (!read) return tl::unexpected(std::move(read.error()));

@@ -183,7 +183,7 @@ TEST_F(ConfigurationProviderTest, AFailedAssetRequestIsAFailedLoad) {
 TEST_F(ConfigurationProviderTest, ASecondLoadReplacesEveryConfiguration) {
     ASSERT_TRUE(configs.Load());
     const auto first = configs.provider.GetConfiguration<BuildingsConfig>();
-    configs.Write("Buildings.json", R"({"Buildings": [{"ID": "new"}]})");
+    configs.Write("Buildings.json", R"({"Buildings": [{"ID": "new", "ObjectSize": {"X": 1, "Y": 1}}]})");
     ASSERT_TRUE(configs.Load());
     const auto second = configs.provider.GetConfiguration<BuildingsConfig>();
     EXPECT_NE(first, second);
@@ -218,8 +218,8 @@ TEST_F(ConfigurationProviderTest, SettingsThatWouldDivideByZeroFallBackToTheirDe
     ASSERT_TRUE(configs.Load());
     EXPECT_EQ(configs.provider.GetConfiguration<Models::Timers::TimerConfiguration>()->TimeExchangeRate, 60);
     EXPECT_EQ(configs.provider.GetConfiguration<Models::Designs::EnergyConfiguration>()->RestoreEnergyCount, 1);
-    EXPECT_EQ(capture.Count(Level::Error, "TimeExchangeRate 0 is not positive"), 1);
-    EXPECT_EQ(capture.Count(Level::Error, "RestoreEnergyCount -2 is not positive"), 1);
+    EXPECT_EQ(capture.Count(Level::Error, "TimeExchangeRate: 0 is not positive"), 1);
+    EXPECT_EQ(capture.Count(Level::Error, "RestoreEnergyCount: -2 is not positive"), 1);
 }
 
 }  // namespace

@@ -225,13 +225,15 @@ TEST_F(GameServerTest, RepeatedRequestIdIsAnsweredFromTheCache) {
     EXPECT_EQ(ErrorName(CallOk("addExperience", {{"experience", 3}, {"requestId", "req-1"}})), "InvalidArgument");
     EXPECT_EQ(Profile()["progress"]["experience"], 0);
 
-    // Only the newest 64 answers are kept: after 64 more, h0 is still replayed and req-1 is not.
-    for (int i = 0; i < 64; ++i) {
+    // A repeat still finds its answer after a hundred newer calls (a held report may come back
+    // that late); the bound itself is Storage::kRepliesPerPlayer.
+    static_assert(server::Storage::kRepliesPerPlayer > 100);
+    for (int i = 0; i < 100; ++i) {
         CallOk("addCurrency", {{"currencyId", "HC"}, {"amount", 1}, {"requestId", fmt::format("h{}", i)}});
     }
     EXPECT_EQ(CallOk("addCurrency", {{"currencyId", "HC"}, {"amount", 1}, {"requestId", "h0"}}), json({{"balance", 11}}));
-    EXPECT_EQ(Profile()["currency"]["VirtualCurrency"]["HC"], 74);
-    EXPECT_EQ(CallOk("addCurrency", args), json({{"balance", 110}}));
+    EXPECT_EQ(CallOk("addCurrency", args), json({{"balance", 105}}));
+    EXPECT_EQ(Profile()["currency"]["VirtualCurrency"]["HC"], 110);
 }
 
 TEST_F(GameServerTest, OfflineEnergyRechargeAtSessionStart) {
@@ -274,9 +276,12 @@ TEST_F(GameServerTest, UserDataAcceptsOnlyTheSixKeys) {
     };
     ASSERT_TRUE(Server().UpdateUserData(ticket_, documents).ok());
     const json profile = Profile();
-    for (const char* key : {"tutorials", "locations", "offers", "workers", "field"}) {
+    for (const char* key : {"tutorials", "locations", "offers", "workers"}) {
         EXPECT_EQ(profile[key], json::parse(documents.at(key))) << key;
     }
+    // A field is stored in its full form: the ten item lists, empty ones included.
+    EXPECT_EQ(profile["field"]["field"], json::parse(documents.at("field"))["field"]);
+    EXPECT_EQ(profile["field"]["items"].size(), 10u);
 
     struct Bad {
         const char* what;
