@@ -56,7 +56,8 @@ void BM_InProcessGetUserProfile(benchmark::State& state) {
 }
 BENCHMARK(BM_InProcessGetUserProfile);
 
-// A committed write (one transaction with synchronous=FULL) per call.
+// A committed write per call: one transaction, one flush of the write-ahead log (wall time: the
+// flush is the disk's).
 void BM_InProcessAddCurrency(benchmark::State& state) {
     BenchBackend backend;
     int i = 0;
@@ -65,7 +66,7 @@ void BM_InProcessAddCurrency(benchmark::State& state) {
         benchmark::DoNotOptimize(result);
     }
 }
-BENCHMARK(BM_InProcessAddCurrency);
+BENCHMARK(BM_InProcessAddCurrency)->UseRealTime();
 
 void BM_HttpGetUserProfile(benchmark::State& state) {
     std::signal(SIGPIPE, SIG_IGN);

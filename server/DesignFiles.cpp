@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/SharedFiles.hpp"
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -21,13 +23,17 @@ std::optional<json> ReadOptionalDesignFile(const std::filesystem::path& designDi
 }
 
 json ReadDesignFile(const std::filesystem::path& designDir, const std::string& relative) {
-    std::ifstream in(designDir / relative, std::ios::binary);
-    if (!in) DesignFail(relative, "cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) DesignFail(relative, "is not a JSON object");
-    return doc;
+    // Embedded, the game reads the same files for its configuration: each is read and parsed
+    // once per process.
+    const auto text = engine::files::ReadSharedFile(designDir / relative);
+    if (!text) DesignFail(relative, "cannot be read");
+    const auto doc = engine::files::SharedJson(*text, [](std::string_view bytes) -> std::shared_ptr<const json> {
+        json parsed = json::parse(bytes, nullptr, false);
+        if (parsed.is_discarded()) return nullptr;
+        return std::make_shared<const json>(std::move(parsed));
+    });
+    if (!doc || !doc->is_object()) DesignFail(relative, "is not a JSON object");
+    return *doc;
 }
 
 std::string IdText(const json& value) {

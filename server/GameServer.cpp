@@ -98,7 +98,10 @@ GameServer::GameServer(Config config)
               design_.energy.maxEnergy, options_.minimalAppVersion);
 }
 
-GameServer::~GameServer() = default;
+GameServer::~GameServer() {
+    // Read-only calls keep the last activity in memory; a clean stop writes what is still pending.
+    if (storage_) WritePendingActivity();
+}
 
 TimePoint GameServer::Now() const { return clock_(); }
 
@@ -250,26 +253,27 @@ Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const 
                 }
                 log::Info("{}: player {} repeated a request; the first answer is sent again", Printable(name), playerId);
                 session->lastUsed = now;
+                lastActivity_[playerId] = ToMillis(now);
+                activityWritten_.erase(playerId);
                 return FunctionAnswer{json::parse(reply->answer), std::nullopt};
             }
         }
-        const auto account = storage_->FindAccountByPlayer(playerId);
-        if (!account) return Unauthorized();
+        const std::optional<std::int64_t> previousActivity = LastActivity(playerId);
+        if (!previousActivity) return Unauthorized();
 
-        storage_->Begin();
-        storage_->SetLastActivity(playerId, ToMillis(now));
+        // The handler reads the documents outside of any write transaction; only a call that
+        // changes a document opens one, commits it with the last activity and keeps its answer
+        // for a repeated request id.
         PlayerDocuments documents(*storage_, playerId);
-        FunctionContext context{name, args, playerId, now, FromMillis(account->lastActivityMs), design_, options_,
+        FunctionContext context{name, args, playerId, now, FromMillis(*previousActivity), design_, options_,
                                 documents};
         json answer;
         try {
             answer = (*handler)(context);
         } catch (const FunctionFailure& e) {
             // The handler answers with a transport failure; nothing of the call is kept.
-            storage_->Rollback();
             return e.failure();
         } catch (const std::exception& e) {
-            storage_->Rollback();
             log::Error("{}: failed for player {}: {}", name, playerId, e.what());
             return FunctionAnswer{std::nullopt, ScriptError{"ServerException", e.what()}};
         }
@@ -277,11 +281,18 @@ Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const 
         if (answer.contains("error")) {
             log::Info("{}: refused for player {}: {}", name, playerId, answer["error"].value("message", ""));
             documents.Discard();
-        } else {
-            documents.Write();
         }
-        if (!requestId.empty()) storage_->SaveReply(playerId, requestId, name, answer.dump());
-        storage_->Commit();
+        if (documents.HasChanges()) {
+            storage_->Begin();
+            storage_->SetLastActivity(playerId, ToMillis(now));
+            documents.Write();
+            if (!requestId.empty()) storage_->SaveReply(playerId, requestId, name, answer.dump());
+            storage_->Commit();
+            activityWritten_.insert(playerId);
+        } else {
+            activityWritten_.erase(playerId);
+        }
+        lastActivity_[playerId] = ToMillis(now);
         session->lastUsed = now;
         if (generateEvent) log::Debug("{}: event recorded for player {}", name, playerId);
         return FunctionAnswer{std::move(answer), std::nullopt};
@@ -289,6 +300,30 @@ Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const 
         storage_->Rollback();
         log::Error("{}: could not be stored for player {}: {}", name, playerId, e.what());
         return StorageFailure();
+    }
+}
+
+std::optional<std::int64_t> GameServer::LastActivity(const std::string& playerId) {
+    if (auto it = lastActivity_.find(playerId); it != lastActivity_.end()) return it->second;
+    const auto account = storage_->FindAccountByPlayer(playerId);
+    if (!account) return std::nullopt;
+    activityWritten_.insert(playerId);
+    return lastActivity_[playerId] = account->lastActivityMs;
+}
+
+void GameServer::WritePendingActivity() noexcept {
+    try {
+        bool open = false;
+        for (const auto& [playerId, ms] : lastActivity_) {
+            if (activityWritten_.contains(playerId)) continue;
+            if (!open) storage_->Begin();
+            open = true;
+            storage_->SetLastActivity(playerId, ms);
+        }
+        if (open) storage_->Commit();
+    } catch (const std::exception& e) {
+        storage_->Rollback();
+        log::Error("Backend: the last activity times could not be stored: {}", e.what());
     }
 }
 
@@ -331,6 +366,8 @@ Result<Ok> GameServer::WriteUserData(const std::string& ticket, const std::map<s
         storage_->SetLastActivity(playerId, ToMillis(now));
         for (const auto& [key, value] : documents) storage_->SaveDocument(playerId, key, value.dump());
         storage_->Commit();
+        lastActivity_[playerId] = ToMillis(now);
+        activityWritten_.insert(playerId);
     } catch (const std::exception& e) {
         storage_->Rollback();
         log::Error("Backend: user data of player {} could not be stored: {}", playerId, e.what());

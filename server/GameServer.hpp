@@ -12,7 +12,11 @@
 // version (else the "ExpiredAppVersionException" answer); "sessionId" must be the active ticket
 // and the session must not have been idle too long (else "ExpiredSessionIdException"). A call
 // that carries a "requestId" already answered for the player gets the stored answer again and is
-// not applied twice (the newest 64 answers per player are kept).
+// not applied twice (the newest 64 answers per player are kept; only calls that changed the
+// player's state keep their answer, the others are simply run again).
+//
+// Storage cost: a call that only reads opens no write transaction and flushes nothing; a call
+// that changes state commits once (one flush of the write-ahead log).
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "server/DesignData.hpp"
 #include "server/Functions.hpp"
@@ -117,6 +122,10 @@ private:
     Result<FunctionAnswer> RunFunction(const std::string& ticket, const std::string& name, const std::string& argsJson,
                                        bool generateEvent);
     Result<Ok> WriteUserData(const std::string& ticket, const std::map<std::string, std::string>& data);
+    // The player's last activity (milliseconds), from memory or the account row; none when the
+    // player has no account.
+    std::optional<std::int64_t> LastActivity(const std::string& playerId);
+    void WritePendingActivity() noexcept;
 
     Clock clock_;
     ServerOptions options_;
@@ -127,6 +136,10 @@ private:
     FaultQueue loginFaults_;
     std::unordered_map<std::string, Session> sessions_;      // ticket -> session
     std::unordered_map<std::string, std::string> tickets_;   // player id -> active ticket
+    // The last activity is kept here and written with the player's next change (and at a clean
+    // stop), so that a call that only reads writes nothing.
+    std::unordered_map<std::string, std::int64_t> lastActivity_;  // player id -> milliseconds
+    std::unordered_set<std::string> activityWritten_;             // players whose row holds it
 };
 
 // The six user-data keys.
