@@ -98,10 +98,7 @@ GameServer::GameServer(Config config)
               design_.energy.maxEnergy, options_.minimalAppVersion);
 }
 
-GameServer::~GameServer() {
-    // Read-only calls keep the last activity in memory; a clean stop writes what is still pending.
-    if (storage_) WritePendingActivity();
-}
+GameServer::~GameServer() = default;
 
 TimePoint GameServer::Now() const { return clock_(); }
 
@@ -254,7 +251,6 @@ Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const 
                 log::Info("{}: player {} repeated a request; the first answer is sent again", Printable(name), playerId);
                 session->lastUsed = now;
                 lastActivity_[playerId] = ToMillis(now);
-                activityWritten_.erase(playerId);
                 return FunctionAnswer{json::parse(reply->answer), std::nullopt};
             }
         }
@@ -288,9 +284,6 @@ Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const 
             documents.Write();
             if (!requestId.empty()) storage_->SaveReply(playerId, requestId, name, answer.dump());
             storage_->Commit();
-            activityWritten_.insert(playerId);
-        } else {
-            activityWritten_.erase(playerId);
         }
         lastActivity_[playerId] = ToMillis(now);
         session->lastUsed = now;
@@ -307,24 +300,7 @@ std::optional<std::int64_t> GameServer::LastActivity(const std::string& playerId
     if (auto it = lastActivity_.find(playerId); it != lastActivity_.end()) return it->second;
     const auto account = storage_->FindAccountByPlayer(playerId);
     if (!account) return std::nullopt;
-    activityWritten_.insert(playerId);
     return lastActivity_[playerId] = account->lastActivityMs;
-}
-
-void GameServer::WritePendingActivity() noexcept {
-    try {
-        bool open = false;
-        for (const auto& [playerId, ms] : lastActivity_) {
-            if (activityWritten_.contains(playerId)) continue;
-            if (!open) storage_->Begin();
-            open = true;
-            storage_->SetLastActivity(playerId, ms);
-        }
-        if (open) storage_->Commit();
-    } catch (const std::exception& e) {
-        storage_->Rollback();
-        log::Error("Backend: the last activity times could not be stored: {}", e.what());
-    }
 }
 
 Result<Ok> GameServer::UpdateUserData(const std::string& ticket, const std::map<std::string, std::string>& data) {
@@ -367,7 +343,6 @@ Result<Ok> GameServer::WriteUserData(const std::string& ticket, const std::map<s
         for (const auto& [key, value] : documents) storage_->SaveDocument(playerId, key, value.dump());
         storage_->Commit();
         lastActivity_[playerId] = ToMillis(now);
-        activityWritten_.insert(playerId);
     } catch (const std::exception& e) {
         storage_->Rollback();
         log::Error("Backend: user data of player {} could not be stored: {}", playerId, e.what());

@@ -29,7 +29,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "server/DesignData.hpp"
 #include "server/Functions.hpp"
@@ -125,7 +124,6 @@ private:
     // The player's last activity (milliseconds), from memory or the account row; none when the
     // player has no account.
     std::optional<std::int64_t> LastActivity(const std::string& playerId);
-    void WritePendingActivity() noexcept;
 
     Clock clock_;
     ServerOptions options_;
@@ -136,10 +134,9 @@ private:
     FaultQueue loginFaults_;
     std::unordered_map<std::string, Session> sessions_;      // ticket -> session
     std::unordered_map<std::string, std::string> tickets_;   // player id -> active ticket
-    // The last activity is kept here and written with the player's next change (and at a clean
-    // stop), so that a call that only reads writes nothing.
+    // The last activity is kept here and written with the player's next change, so that a call
+    // that only reads writes nothing (a stop loses only the reads since the last change).
     std::unordered_map<std::string, std::int64_t> lastActivity_;  // player id -> milliseconds
-    std::unordered_set<std::string> activityWritten_;             // players whose row holds it
 };
 
 // The six user-data keys.

@@ -284,9 +284,9 @@ TEST_F(GameServerTest, OnlyCallsThatChangeStateWriteAndKeepTheirAnswer) {
               json({{"balance", 103}}));
 }
 
-// The last activity of a call that only reads is kept in memory, counts for the offline recharge
-// at once, and is written at a clean stop.
-TEST_F(GameServerTest, LastActivityOfReadsCountsAndSurvivesACleanStop) {
+// The last activity of a call that only reads is kept in memory and counts for the offline
+// recharge at once; it reaches the database with the next change.
+TEST_F(GameServerTest, LastActivityOfReadsCountsWithoutAWrite) {
     LoginOk();
     CallOk("subtractCurrency", {{"currencyId", "EN"}, {"amount", 10}});
     clock_.Advance(150s);
@@ -297,10 +297,12 @@ TEST_F(GameServerTest, LastActivityOfReadsCountsAndSurvivesACleanStop) {
 
     clock_.Advance(50s);
     CallOk("getUserProfile");
+    clock_.Advance(10s);
+    CallOk("addCurrency", {{"currencyId", "SC"}, {"amount", 1}});  // writes the activity with its change
     Reopen(options_);
     LoginOk();
     clock_.Advance(70s);
-    CallOk("startPlayerSession");  // 70 s since the last read before the stop: one period
+    CallOk("startPlayerSession");  // 70 s since that change: one period
     EXPECT_EQ(Profile()["currency"]["VirtualCurrency"]["EN"], 2);
 }
 
