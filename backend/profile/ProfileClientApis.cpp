@@ -70,7 +70,7 @@ void CurrencyClientApi::Report(const char* function, const char* label, int amou
                 if (shared->Refused) shared->Refused(*error);
                 return;
             }
-            engine::log::Info("{}: {}", name, result.FunctionResult ? result.FunctionResult->dump() : "null");
+            LogAnswer(name + std::string(": "), result);
             if (shared->Delivered) shared->Delivered();
         },
         [alive = AliveToken(), name, shared](const platform::backend::BackendFailure& failure) {
