@@ -45,8 +45,9 @@ void LoadingBarWidget::UpdateProgress(float progress) {
                                 [fill, height](float width) { fill->SetSize({width, height}); }, engine::Ease::InCubic);
     }
     _progressTween.Kill();
+    // The number eases as the fill does, so that at every frame the label reads what the bar shows.
     _progressTween = tweens_.To(_currentProgress, progress, _fillingAnimationDuration,
-                                [this](float value) { _currentProgress = value; });
+                                [this](float value) { _currentProgress = value; }, engine::Ease::InCubic);
     if (auto* tween = _progressTween.Get()) {
         tween->OnUpdate([this] {
             if (_progressText != nullptr) _progressText->SetText(ProgressText(_currentProgress));
