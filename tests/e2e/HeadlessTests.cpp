@@ -250,6 +250,30 @@ TEST(HeadlessGame, ATornPreferencesFileKeepsTheSameAccountAndBalance) {
     EXPECT_EQ(runs[1]["preferences"]["state"], "from-backup");
 }
 
+// A new player (no tutorial finished) picks a language in the language window; it is still the
+// language after a restart. Before, the device settings were written only after the start-up
+// tutorial, so every start came back to the default.
+TEST(HeadlessGame, ALanguageChosenByANewPlayerIsStillChosenAfterARestart) {
+    testsupport::TempDir temp;
+    const auto dataDir = temp.Path() / "data";
+    // The language window over the map: its second row (450 x 800 screen, y up) is the other language.
+    const std::string scripts[2] = {"wait-map\nwait 1\nwindow LanguageWindowPresenter\nwait 1.5\nclick 218 440\nwait 2\n",
+                                    "wait-map\nwait 1\n"};
+    nlohmann::json runs[2];
+    for (int run = 0; run < 2; ++run) {
+        const auto dump = temp.Path() / ("state" + std::to_string(run) + ".json");
+        testsupport::WriteFile(temp.Path() / "run.txt", scripts[run]);
+        const auto result = e2e::RunProgram("merge-game", {"--headless", "--script", (temp.Path() / "run.txt").string(),
+                                                           "--dump-state", dump.string(), "--data-dir", dataDir.string()});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        runs[run] = nlohmann::json::parse(testsupport::ReadFile(dump));
+    }
+    const auto chosen = runs[0]["player"]["language"];
+    ASSERT_TRUE(chosen.is_string());
+    EXPECT_NE(chosen, "en") << "the click chose no other language";
+    EXPECT_EQ(runs[1]["player"]["language"], chosen);
+}
+
 // A fatal answer to the title data during loading stops it on the loading screen's own error
 // window; its button restarts the loading, which reaches the map.
 TEST(HeadlessGame, AFatalTitleDataAnswerDuringLoadingLeavesARestartThatReachesTheMap) {
