@@ -164,6 +164,8 @@ TEST_F(ClientApiTest, SessionStartInstallsItsRevisionSettingsForLaterCalls) {
         {json::object(), std::nullopt, std::nullopt},
         {{{"apiSettings", {{"RevisionSelection", 1}}}}, platform::backend::RevisionSelection::Latest, std::nullopt},
         {{{"apiSettings", {{"RevisionSelection", 9}, {"SpecificRevision", "x"}}}}, std::nullopt, std::nullopt},
+        // No function result at all: the settings in force stay.
+        {json(nullptr), platform::backend::RevisionSelection::Live, std::nullopt},
     };
     for (const Case& c : cases) {
         // Something else in force before, so that "restores Default" is visible.
