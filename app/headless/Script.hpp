@@ -19,9 +19,13 @@
 //   reward ID                grants the reward with this id, as a collected reward does
 //   fault KIND [FUNCTION]    the embedded backend answers the next call (of FUNCTION, if given)
 //                            with a fault: timeout, throttle, fatal, expired-session,
-//                            expired-version
+//                            expired-version, lost-reply (the call runs and its reply is lost:
+//                            the client sees a time-out)
 //   window NAME              asks for the window of this presenter (ShowWindowSignal)
 //   screenshot FILE          writes the current frame as PNG (needs --offscreen)
+//   goal VERB [ARG...]       drives the goals of the map (Goals::RunScriptGoal lists the verbs):
+//                            tutorial-step ID, merge COUNT [DESIGN], daily-claim TASK,
+//                            daily-day INDEX, character-complete QUEST
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
@@ -35,7 +39,7 @@
 namespace App::Headless {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot };
+    enum class Kind { Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot, Goal };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
     int count = 0;
@@ -44,6 +48,7 @@ struct ScriptCommand {
     bool flag = false;
     std::string text;      // reward id, fault kind, window name, screenshot file
     std::string argument;  // the fault's function
+    std::vector<std::string> arguments;  // a goal verb's arguments
     int line = 0;
 };
 
@@ -68,6 +73,8 @@ public:
         std::function<bool(const std::string& kind, const std::string& function)> fault;
         std::function<bool(const std::string& name)> window;
         std::function<bool(const std::string& file)> screenshot;
+        // False when the verb or its arguments cannot be carried out.
+        std::function<bool(const std::string& verb, const std::vector<std::string>& arguments)> goal;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };

@@ -1,5 +1,7 @@
 #include "app/headless/StateDump.hpp"
 
+#include "goals/GoalsInstaller.hpp"
+
 #include "app/Application.hpp"
 #include "app/headless/PlayerDump.hpp"
 #include "app/audio/AudioInstaller.hpp"
@@ -68,6 +70,8 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     // The player's models; later features add their sections here.
     auto player = DumpPlayer(app.ProjectContainer());
     if (!player.is_null()) dump["player"] = std::move(player);
+    for (auto* scene : app.Scenes().LoadedScenes())
+        if (auto goals = Goals::DumpGoals(scene->Container()); !goals.is_null()) dump["goals"] = std::move(goals);
     // What would have played: the silent device records it.
     if (auto output = app.ProjectContainer().TryResolve<Torvane::Audio::AudioOutput>()) {
         if (auto* recording = dynamic_cast<engine::audio::RecordingAudioDevice*>(output->Device().get())) {

@@ -9,6 +9,7 @@
 #include "backend/dailytasks/DailyTasksClientApi.hpp"
 #include "backend/quests/QuestsClientApi.hpp"
 #include "backend/store/StoreClientApi.hpp"
+#include "goals/GoalsInstaller.hpp"
 #include "goals/dailytasks/DailyTasksDataWriter.hpp"
 #include "shop/store/StoreDataWriter.hpp"
 #include "app/loading/StartupSteps.hpp"
@@ -177,6 +178,7 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     InstallUiManager(scene.container, scene.views);
     UI::Windows::BindSystemWindowPresenters(scene.container);
     BindSettingsWindowPresenters(scene.container);
+    InstallGoalsWindows(scene.container, *templates);
     scene.container.BindInterfacesAndSelfTo<Core::Scenes::UISceneInitializer>()
         .FromFactory([](Container& c) {
             return std::make_shared<Core::Scenes::UISceneInitializer>(*c.Resolve<Core::Scenes::SceneLoader>(),
@@ -189,6 +191,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     // The camera, the map's views and input, and the map's feature services join here.
     scene.views.CreateRoot("Map");
     BindRewardServices(scene.container);
+    InstallGoals(scene.container);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()
         .FromFactory([](Container& c) {
             return std::make_shared<Core::Scenes::MapSceneInitializer>(
