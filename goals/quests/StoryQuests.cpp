@@ -162,7 +162,7 @@ void StoryQuestsService::QueueCompletionWindow(const StoryQuestPtr& quest) {
 
 void StoryQuestsService::QueueWindow(std::type_index type, ::Core::Ui::Models::ModelPtr model) {
     windows_.push_back({type, std::move(model)});
-    if (!windowShown_) OpenFrontWindow();
+    if (!windowShown_ && !openNext_) OpenFrontWindow();
 }
 
 void StoryQuestsService::OpenFrontWindow() {
@@ -178,7 +178,9 @@ void StoryQuestsService::OpenFrontWindow() {
 void StoryQuestsService::OnWindowClosed(std::type_index type) {
     if (!windowShown_ || windows_.empty() || windows_.front().type != type) return;
     windows_.pop_front();
-    OpenFrontWindow();
+    // Next frame: what the window manager holds for the layer (a dialog) goes first.
+    windowShown_ = false;
+    openNext_ = !windows_.empty();
 }
 
 void StoryQuestsService::Upload() {
@@ -188,6 +190,10 @@ void StoryQuestsService::Upload() {
 }
 
 void StoryQuestsService::Tick() {
+    if (openNext_ && !windowShown_) {
+        openNext_ = false;
+        OpenFrontWindow();
+    }
     d_.unlockHandler.Tick();
     if (!progressDirty_ || !d_.now) return;
     if (d_.now() - lastUpload_ >= kProgressUploadInterval) Upload();

@@ -10,7 +10,7 @@
 // game loses focus, so counts survive a kill of the game.
 //
 // The quest windows open one after another: the service keeps its own queue and opens the next
-// window when the previous one closed (the window manager would drop a second request for a
+// window in the frame after the previous one closed (the window manager would drop a second request for a
 // window type it is showing, and the completion window is what grants the quest's reward).
 // Ids the configuration lacks are logged and skipped. Main thread only.
 
@@ -124,6 +124,7 @@ private:
     std::vector<StoryQuestPtr> pendingCompletion_;
     std::deque<WindowRequest> windows_;
     bool windowShown_ = false;
+    bool openNext_ = false;
     bool started_ = false;
     bool progressDirty_ = false;
     double lastUpload_ = -1e9;

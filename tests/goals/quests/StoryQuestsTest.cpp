@@ -50,7 +50,11 @@ protected:
         service_.Initialize();
         bus_.Fire(Signals::LocalData::InitialLoadingFinishedSignal{});
     }
-    void CloseFrontWindow() { bus_.Fire(Signals::UI::CloseWindowSignal{opened_.back().WindowType}); }
+    // The next window opens in the frame after.
+    void CloseFrontWindow() {
+        bus_.Fire(Signals::UI::CloseWindowSignal{opened_.back().WindowType});
+        service_.Tick();
+    }
     std::vector<std::string> ReceivedIds(std::size_t window) const {
         std::vector<std::string> ids;
         for (const auto& q : static_cast<const Quests::Windows::QuestReceiveWindowModel&>(*opened_.at(window).WindowModel).QuestsData)

@@ -4,6 +4,7 @@
 #include "app/signals/FlyItemSignals.hpp"
 #include "app/signals/ProgressionSignals.hpp"
 #include "data/config/ConfigurationProvider.hpp"
+#include "data/titledata/TitleDataProvider.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/tasks/Scheduler.hpp"
 #include "engine/ui/Button.hpp"
@@ -40,6 +41,22 @@ void SetText(engine::ui::Text* text, const std::string& value) {
 
 }  // namespace
 
+std::string DescribeReward(const ::Services::Rewards::IRewardDataProvider* rewards, const std::string& rewardsId) {
+    const ConfigsData::RewardData* reward = rewards != nullptr ? rewards->GetRewardData(rewardsId) : nullptr;
+    if (reward == nullptr) return {};
+    std::string text;
+    for (const auto& item : reward->RewardItems) {
+        if (!item) continue;
+        std::string kind(item->TypeName());
+        kind = kind.substr(kind.rfind('.') + 1);
+        if (kind.size() > 6 && kind.ends_with("Reward")) kind.resize(kind.size() - 6);
+        if (kind.ends_with("Currency")) kind.resize(kind.size() - 8);
+        if (!text.empty()) text += "  ";
+        text += "+" + std::to_string(item->Amount) + " " + kind;
+    }
+    return text;
+}
+
 std::string Translate(::Services::Localization::ILocalizationService* localization, const std::string& key) {
     return localization != nullptr ? localization->GetTranslation(key) : key;
 }
@@ -66,7 +83,7 @@ engine::Task<void> RewardingQuestWindowPresenter<TView, TModel>::OnInitialize() 
     TView* view = this->View();
     if (view == nullptr || !this->Model() || !this->Model()->QuestData) throw std::runtime_error("a quest window without its view or quest");
     SetText(view->bodyText, BodyText());
-    if (view->rewardsPanel != nullptr) view->rewardsPanel->ShowRewards(services_.rewards.get(), this->Model()->QuestData->RewardsId);
+    SetText(view->rewardsText, DescribeReward(services_.rewards.get(), this->Model()->QuestData->RewardsId));
     closeId_ = view->CloseEvent.Subscribe([this] { OnClose(); });
     co_return;
 }
@@ -189,8 +206,19 @@ namespace {
 using namespace UI::Widget::Build;
 using engine::ViewObject;
 
+// Plain colour blocks: the generated art has no pictures for these windows yet.
 const engine::Color kDim{0.0f, 0.0f, 0.0f, 0.5f};
-const engine::Color kPanel{0.96f, 0.92f, 0.84f, 1.0f};
+const engine::Color kPanel{0.22f, 0.30f, 0.44f, 1.0f};
+const engine::Color kButton{0.30f, 0.62f, 0.34f, 1.0f};
+
+engine::ui::Button& PlainButton(ViewObject& parent, const char* name, engine::Vector2 position, engine::Vector2 size,
+                                const char* labelKey) {
+    ViewObject& object = Child(parent, name, position, size);
+    Panel(object, kButton);
+    auto& button = object.AddComponent<engine::ui::Button>();
+    Label(object, "Label", {}, size, labelKey, true, 28.0f);
+    return button;
+}
 
 template <typename TView>
 TView& BuildGoalWindow(ViewObject& root, const char* titleKey, const char* buttonKey, bool rewards, double closeDelay) {
@@ -199,15 +227,12 @@ TView& BuildGoalWindow(ViewObject& root, const char* titleKey, const char* butto
     FullSize(background);
     Panel(background, kDim);
     ViewObject& panel = Child(root, "Panel", {}, {400.0f, 520.0f});
-    Panel(panel, kPanel, "Sprites/UI/WindowPanel");
+    Panel(panel, kPanel);
     auto& view = root.AddComponent<TView>();
     view.titleText = &Label(panel, "Title", {0.0f, 200.0f}, {340.0f, 60.0f}, titleKey, true, 36.0f);
     view.bodyText = &Label(panel, "Body", {0.0f, 70.0f}, {340.0f, 180.0f}, "", false, 26.0f);
-    if (rewards) {
-        ViewObject& list = Child(panel, "RewardsPanel", {0.0f, -80.0f}, {360.0f, 110.0f});
-        view.rewardsPanel = &list.AddComponent<UI::Rewards::RewardsPanel>();
-    }
-    view.closeButton = &ButtonChild(panel, "CloseButton", {0.0f, -200.0f}, {240.0f, 70.0f}, buttonKey);
+    if (rewards) view.rewardsText = &Label(panel, "Rewards", {0.0f, -80.0f}, {360.0f, 80.0f}, "", false, 26.0f);
+    view.closeButton = &PlainButton(panel, "CloseButton", {0.0f, -200.0f}, {240.0f, 70.0f}, buttonKey);
     view.closeDelay = closeDelay;
     return view;
 }
@@ -220,7 +245,7 @@ void BuildDialogPopup(ViewObject& root) {
     auto& view = root.AddComponent<UI::Windows::Quests::DialogsView>();
     view.closeButton = &tapArea.AddComponent<engine::ui::Button>();
     ViewObject& speech = Child(root, "Speech", {0.0f, -250.0f}, {420.0f, 220.0f});
-    Panel(speech, kPanel, "Sprites/UI/WindowPanel");
+    Panel(speech, kPanel);
     view.speakerText = &Label(speech, "Speaker", {0.0f, 80.0f}, {380.0f, 44.0f}, "", false, 30.0f);
     view.bodyText = &Label(speech, "Text", {0.0f, -10.0f}, {380.0f, 140.0f}, "", false, 26.0f);
 }
@@ -250,7 +275,13 @@ void InstallGoalsWindows(engine::di::Container& container, engine::TemplateRegis
     add("Prefabs/UI/DialogsPopupView", BuildDialogPopup);
 
     auto services = [](Container& c) {
-        return W::GoalWindowServices{c.TryResolve<Services::Rewards::IRewardDataProvider>(),
+        std::shared_ptr<const Services::Rewards::IRewardDataProvider> rewards = c.TryResolve<Services::Rewards::IRewardDataProvider>();
+        if (!rewards) {
+            // The reward provider lives in the map scene; this one reads the same title data.
+            if (auto titleData = c.TryResolve<TitleData::TitleDataProvider>())
+                rewards = std::make_shared<Services::Rewards::RewardDataProvider>(*titleData);
+        }
+        return W::GoalWindowServices{rewards,
                                      c.TryResolve<Services::Localization::ILocalizationService>(), c.TryResolve<IUiManager>()};
     };
     BindPresenter<W::QuestCompleteWindowPresenter>(container, [services](Container& c, IView* view, ModelPtr model) {

@@ -35,7 +35,7 @@ class GoalWindowView : public ::Core::Ui::Views::BaseView {
 public:
     engine::ui::Text* titleText = nullptr;
     engine::ui::Text* bodyText = nullptr;
-    Rewards::RewardsPanel* rewardsPanel = nullptr;
+    engine::ui::Text* rewardsText = nullptr;
     engine::ui::Button* closeButton = nullptr;
     double closeDelay = 0.0;
 
@@ -64,6 +64,9 @@ struct GoalWindowServices {
     std::shared_ptr<::Services::Localization::ILocalizationService> localization;
     std::shared_ptr<::Core::Ui::Manager::IUiManager> uiManager;
 };
+
+// "+15 Soft  +10 Experience": the items of a reward, by kind and amount; empty for an unknown id.
+std::string DescribeReward(const ::Services::Rewards::IRewardDataProvider* rewards, const std::string& rewardsId);
 
 // Translation of a key, or the key itself without a localization service.
 std::string Translate(::Services::Localization::ILocalizationService* localization, const std::string& key);
