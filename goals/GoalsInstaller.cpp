@@ -14,6 +14,7 @@
 #include "field/FieldDataProvider.hpp"
 #include "field/ItemsModelsCollection.hpp"
 #include "field/MapItems/BaseMapItemModel.hpp"
+#include "goals/dailytasks/DailyTasksSearch.hpp"
 #include "goals/dailytasks/DailyTasksService.hpp"
 #include "goals/dialogs/DialogsService.hpp"
 #include "goals/quests/CharacterQuests.hpp"
@@ -246,6 +247,18 @@ void InstallGoals(Container& container) {
                 [loop] { return loop->Time().deltaTime; }, [loop] { return loop->Time().unscaledTime; }});
         });
 
+    container.BindInterfacesAndSelfTo<Services::DailyTask::DailyTasksSearchHandler, Services::DailyTask::IDailyTasksSearchHandler>()
+        .FromFactory([](Container& c) {
+            auto story = c.Resolve<Quests::StoryQuestDataProvider>();
+            Quests::StoryQuestDataProvider* provider = story.get();
+            return std::make_shared<Services::DailyTask::DailyTasksSearchHandler>(Services::DailyTask::DailyTasksSearchHandler::Dependencies{
+                *c.Resolve<engine::SignalBus>(), c.TryResolve<Game::Map::IItemsModelsCollection>().get(),
+                c.TryResolve<Game::Map::IFieldDataProvider>().get(), {}, {}, [provider] {
+                    std::vector<std::pair<std::shared_ptr<ConfigsData::Quests::StoryQuestData>, int>> list;
+                    for (const auto& quest : provider->ActiveQuests()) list.emplace_back(quest, provider->GetQuestProgress(quest->QuestId));
+                    return list;
+                }});
+        });
     container.BindInterfacesAndSelfTo<Dialogs::DialogsService>().FromFactory([](Container& c) {
         auto configs = c.Resolve<ConfigsData::ConfigurationProvider>();
         return std::make_shared<Dialogs::DialogsService>(*c.Resolve<engine::SignalBus>(), [configs] {
@@ -402,6 +415,15 @@ bool RunScriptGoal(engine::di::Container& map, const std::string& verb, const st
         const std::string reward = provider->WeeklyProgress()[day].RewardId;
         engine::SignalBus* appBus = bus.get();  // the application's: it outlives the map
         daily->CollectDailyReward(day, [appBus, reward] { appBus->Fire(Signals::RewardCollectedSignal{reward, std::nullopt}); });
+        return true;
+    }
+    if (verb == "daily-search" && args.size() == 1) {
+        auto search = map.TryResolve<Services::DailyTask::DailyTasksSearchHandler>();
+        auto configs = map.Resolve<ConfigsData::ConfigurationProvider>();
+        const auto config = configs->GetConfiguration<ConfigsData::DailyTasks::DailyTasksConfig>();
+        const auto* task = config ? config->GetDailyTask(args[0]) : nullptr;
+        if (!search || !task || !task->RequirementData) return false;
+        search->Search(*task->RequirementData);
         return true;
     }
     if (verb == "character-complete" && args.size() == 1) {

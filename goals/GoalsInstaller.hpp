@@ -9,6 +9,7 @@
 //     Quests::CharactersQuestsService over the quests backend client;
 //   - Services::DailyTask::DailyTasksService (as IDailyTasksService and itself) over the
 //     daily-tasks backend client;
+//   - Services::DailyTask::DailyTasksSearchHandler (as IDailyTasksSearchHandler and itself);
 //   - Dialogs::DialogsService.
 // Needs from the parents: the signal bus, the user profile, the configuration and title data
 // providers, the time provider, the frame loop, the progression service, the item registry, the
@@ -51,6 +52,7 @@ nlohmann::ordered_json DumpGoals(engine::di::Container& mapContainer);
 //   daily-claim TASK            claims a daily task's reward, as the daily tasks window does
 //   daily-day INDEX             claims a day reward of the track
 //   character-complete QUEST    asks to complete a ready character quest
+//   daily-search TASK           runs the search of a daily task, as its search button does
 bool RunScriptGoal(engine::di::Container& mapContainer, const std::string& verb, const std::vector<std::string>& arguments);
 
 }  // namespace Goals

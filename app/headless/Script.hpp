@@ -25,7 +25,7 @@
 //   screenshot FILE          writes the current frame as PNG (needs --offscreen)
 //   goal VERB [ARG...]       drives the goals of the map (Goals::RunScriptGoal lists the verbs):
 //                            tutorial-step ID, merge COUNT [DESIGN], daily-claim TASK,
-//                            daily-day INDEX, character-complete QUEST
+//                            daily-day INDEX, daily-search TASK, character-complete QUEST
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
