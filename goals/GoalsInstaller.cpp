@@ -19,6 +19,7 @@
 #include "goals/dialogs/DialogsService.hpp"
 #include "goals/quests/CharacterQuests.hpp"
 #include "goals/quests/StoryQuests.hpp"
+#include "goals/requirements/FeatureRequirements.hpp"
 #include "goals/requirements/RequirementTrackers.hpp"
 
 #include <algorithm>
@@ -259,6 +260,17 @@ void InstallGoals(Container& container) {
                     return list;
                 }});
         });
+    container.Bind<Game::RequirementSystem::RequirementsFactory>().FromFactory([](Container& c) {
+        auto profile = c.Resolve<Models::UserProfileModel>();
+        auto progression = c.TryResolve<Services::Progression::IUserProgressionService>();
+        Game::RequirementSystem::FeatureRequirementContext context{*c.Resolve<engine::SignalBus>()};
+        context.level = [progression] { return progression ? progression->Level() : 0; };
+        context.tutorial = &profile->TutorialModel;
+        context.storyQuests = &profile->StoryQuestsProgressDataModel;
+        context.characterQuests = &profile->CharactersQuestsProgressDataModel;
+        context.discoveries = &profile->DiscoveriesModel;
+        return std::make_shared<Game::RequirementSystem::RequirementsFactory>(context);
+    });
     container.BindInterfacesAndSelfTo<Dialogs::DialogsService>().FromFactory([](Container& c) {
         auto configs = c.Resolve<ConfigsData::ConfigurationProvider>();
         return std::make_shared<Dialogs::DialogsService>(*c.Resolve<engine::SignalBus>(), [configs] {

@@ -10,6 +10,7 @@
 //   - Services::DailyTask::DailyTasksService (as IDailyTasksService and itself) over the
 //     daily-tasks backend client;
 //   - Services::DailyTask::DailyTasksSearchHandler (as IDailyTasksSearchHandler and itself);
+//   - Game::RequirementSystem::RequirementsFactory (the shared tutorial gates);
 //   - Dialogs::DialogsService.
 // Needs from the parents: the signal bus, the user profile, the configuration and title data
 // providers, the time provider, the frame loop, the progression service, the item registry, the
