@@ -3,10 +3,12 @@
 #include "goals/GoalsInstaller.hpp"
 
 #include "app/Application.hpp"
+#include "app/headless/FieldScript.hpp"
 #include "app/headless/PlayerDump.hpp"
 #include "app/audio/AudioInstaller.hpp"
 #include "engine/audio/RecordingAudioDevice.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Preferences.hpp"
 #include "engine/core/TypeName.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/view/ViewObject.hpp"
@@ -70,6 +72,11 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     // The player's models; later features add their sections here.
     auto player = DumpPlayer(app.ProjectContainer());
     if (!player.is_null()) dump["player"] = std::move(player);
+    if (auto field = DumpField(app.ProjectContainer(), app.Scenes()); !field.is_null()) dump["field"] = std::move(field);
+    if (auto* prefs = dynamic_cast<engine::FilePreferences*>(app.ProjectContainer().TryResolve<engine::IPreferences>().get())) {
+        static constexpr const char* kStates[] = {"read", "from-backup", "unreadable"};
+        dump["preferences"] = {{"state", kStates[static_cast<int>(prefs->LoadState())]}};
+    }
     for (auto* scene : app.Scenes().LoadedScenes())
         if (auto goals = Goals::DumpGoals(scene->Container()); !goals.is_null()) dump["goals"] = std::move(goals);
     // What would have played: the silent device records it.
