@@ -87,4 +87,23 @@ TEST(GoalsEndToEnd, TheFirstStoryQuestAndAMergeTaskAreDoneClaimedOnceAndSurviveA
     EXPECT_EQ(restarted["player"]["wallet"]["soft"], 130);
 }
 
+TEST(GoalsEndToEnd, AMergeOnTheFieldCompletesTheFirstStoryQuestAndCountsForTheMergeTask) {
+    testsupport::TempDir temp;
+    const auto assets = GoalsAssets(temp);
+    const auto dump = temp.Path() / "field.json";
+    // Three stage-3 items merged on the field make the quest's stage-4 item.
+    const auto result = RunGoals(temp, assets, "field",
+                                 "wait-map\ngoal tutorial-step hard_merge3_4\nwait 1\nkey escape tap\nwait 1\n"
+                                 "spawn 20103 0 0\nspawn 20103 1 0\nspawn 20103 3 1\nframes 2\ndrop 3 1 1 0\nwait 2\n"
+                                 "key escape tap\nwait 1\n",
+                                 dump);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto state = nlohmann::json::parse(testsupport::ReadFile(dump));
+    EXPECT_EQ(state["goals"]["story"]["completed"], nlohmann::json::array({"10001"})) << state["goals"].dump();
+    EXPECT_EQ(state["player"]["wallet"]["soft"], 115);
+    const auto* merge = Task(state, "daily_merge");
+    ASSERT_NE(merge, nullptr);
+    EXPECT_EQ((*merge)["progress"], 1);
+}
+
 }  // namespace
