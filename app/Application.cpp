@@ -1,6 +1,8 @@
 #include "app/Application.hpp"
 #include "app/headless/FieldScript.hpp"
 
+#include "goals/GoalsInstaller.hpp"
+
 #include "app/signals/AppSignals.hpp"
 #include "app/signals/EconomySignals.hpp"
 #include "app/signals/UiSignals.hpp"
@@ -84,6 +86,11 @@ void Application::DeliverInput() {
         };
         effects.screenshot = [this](const std::string& file) { return view_->CaptureFrame(file); };
         effects.window = [this](const std::string& name) { return RequestWindow(name); };
+        effects.goal = [this](const std::string& verb, const std::vector<std::string>& arguments) {
+            for (auto* scene : scenes_->LoadedScenes())
+                if (Goals::RunScriptGoal(scene->Container(), verb, arguments)) return true;
+            return false;
+        };
         Headless::AddFieldEffects(effects, *projectContainer_, *scenes_);
         effects.fail = [this](int code, const std::string& message) {
             engine::log::Error("Application: {}", message);
@@ -246,15 +253,17 @@ bool Application::RequestWindow(const std::string& presenterName) {
 bool Application::InjectBackendFault(const std::string& kind, const std::string& function) {
     auto* embedded = dynamic_cast<platform::backend::EmbeddedBackendClient*>(backend_.get());
     if (!embedded) return false;
-    const server::FaultKind fault = kind == "timeout"           ? server::FaultKind::Timeout
+    // "lost-reply": the call is carried out and its reply lost on the way back (a time-out).
+    const bool runCall = kind == "lost-reply";
+    const server::FaultKind fault = kind == "timeout" || runCall ? server::FaultKind::Timeout
                                     : kind == "throttle"        ? server::FaultKind::Throttle
                                     : kind == "expired-session" ? server::FaultKind::ExpiredSession
                                     : kind == "expired-version" ? server::FaultKind::ExpiredAppVersion
                                                                 : server::FaultKind::Fatal;
     if (function.empty()) {
-        embedded->Faults().Push(fault);
+        embedded->Faults().Push(fault, 1, runCall);
     } else {
-        embedded->Faults().PushFor(function, fault);
+        embedded->Faults().PushFor(function, fault, 1, runCall);
     }
     engine::log::Info("Application: the backend answers the next {} with a {} fault",
                       function.empty() ? std::string("call") : function, kind);

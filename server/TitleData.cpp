@@ -116,7 +116,7 @@ const std::set<std::string> kQuestConditionKinds = {
     "RequiredItemQuestCondition",          "RequiredItemsOnFieldQuestCondition", "ObstacleDestroyQuestCondition",
     "ChestOpenQuestCondition",             "MergeFiveQuestCondition",            "LocationUnlockedCountQuestCondition",
     "RequiredQuestCompletionQuestCondition", "CompleteCharactersQuestsQuestCondition",
-    "TutorialStepCompleteCondition",       "QuestCondition"};
+    "TutorialStepCompleteCondition",       "RequiredLocationQuestCondition",     "QuestCondition"};
 const std::set<std::string> kDailyRequirementKinds = {
     "CollectCurrencyRequirementData", "CollectEnergyRequirementData",    "SpendCurrencyRequirementData",
     "SpendEnergyRequirementData",     "CharactersQuestsRequirementData", "StoryQuestsRequirementData",

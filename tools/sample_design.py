@@ -159,6 +159,18 @@ STORY_QUESTS = [
                "RequiredQuestId": "10005"},
      [{"$type": quest_type("MergeFiveQuestCondition"), "RequiredEventsCount": 2},
       {"$type": quest_type("RequiredItemQuestCondition"), "RequiredEventsCount": 1, "ItemId": "20304"}], "", ""),
+    # The later locations: each bought location opens the next part of the story.
+    ("10007", {"$type": quest_type("RequiredQuestCompletionQuestCondition"), "RequiredEventsCount": 1,
+               "RequiredQuestId": "10006"},
+     [{"$type": quest_type("LocationUnlockedCountQuestCondition"), "RequiredEventsCount": 1}], "", ""),
+    ("10008", {"$type": quest_type("RequiredLocationQuestCondition"), "RequiredEventsCount": 1, "LocationId": "3"},
+     [{"$type": quest_type("ObstacleDestroyQuestCondition"), "RequiredEventsCount": 2,
+       "ObstacleIds": ["80001", "80003"]}], "", ""),
+    ("10009", {"$type": quest_type("RequiredLocationQuestCondition"), "RequiredEventsCount": 1, "LocationId": "4"},
+     [{"$type": quest_type("ChestOpenQuestCondition"), "RequiredEventsCount": 1, "ChestId": "70001"},
+      {"$type": quest_type("MergeFiveQuestCondition"), "RequiredEventsCount": 1}], "", ""),
+    ("10010", {"$type": quest_type("RequiredLocationQuestCondition"), "RequiredEventsCount": 1, "LocationId": "5"},
+     [{"$type": quest_type("MergeFiveQuestCondition"), "RequiredEventsCount": 3}], "", ""),
 ]
 
 CHARACTER_QUESTS = [

@@ -114,6 +114,10 @@ ParsedScript ParseScript(const std::string& text) {
                            : word == "window" ? ScriptCommand::Kind::Window
                                               : ScriptCommand::Kind::Screenshot;
             if (!(in >> command.text)) return fail(word + " needs an argument"), result;
+        } else if (word == "goal") {
+            command.kind = ScriptCommand::Kind::Goal;
+            if (!(in >> command.text)) return fail("goal needs a verb"), result;
+            for (std::string argument; in >> argument;) command.arguments.push_back(argument);
         } else if (word == "spawn" || word == "drop") {
             const bool spawn = word == "spawn";
             command.kind = spawn ? ScriptCommand::Kind::Spawn : ScriptCommand::Kind::Drop;
@@ -131,7 +135,7 @@ ParsedScript ParseScript(const std::string& text) {
         } else if (word == "fault") {
             command.kind = ScriptCommand::Kind::Fault;
             if (!(in >> command.text)) return fail("fault needs a kind"), result;
-            static const char* kinds[] = {"timeout", "throttle", "fatal", "expired-session", "expired-version"};
+            static const char* kinds[] = {"timeout", "throttle", "fatal", "expired-session", "expired-version", "lost-reply"};
             if (std::find(std::begin(kinds), std::end(kinds), command.text) == std::end(kinds)) {
                 return fail("unknown fault '" + command.text + "'"), result;
             }
@@ -211,6 +215,11 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
             case ScriptCommand::Kind::Window:
                 if (!effects.window || !effects.window(command.text)) {
                     return fail(command, "no window named '" + command.text + "'");
+                }
+                break;
+            case ScriptCommand::Kind::Goal:
+                if (!effects.goal || !effects.goal(command.text, command.arguments)) {
+                    return fail(command, "the goal command '" + command.text + "' could not be carried out");
                 }
                 break;
             case ScriptCommand::Kind::Spawn:

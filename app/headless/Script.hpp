@@ -19,9 +19,13 @@
 //   reward ID                grants the reward with this id, as a collected reward does
 //   fault KIND [FUNCTION]    the embedded backend answers the next call (of FUNCTION, if given)
 //                            with a fault: timeout, throttle, fatal, expired-session,
-//                            expired-version
+//                            expired-version, lost-reply (the call runs and its reply is lost:
+//                            the client sees a time-out)
 //   window NAME              asks for the window of this presenter (ShowWindowSignal)
 //   screenshot FILE          writes the current frame as PNG (needs --offscreen)
+//   goal VERB [ARG...]       drives the goals of the map (Goals::RunScriptGoal lists the verbs):
+//                            tutorial-step ID, merge COUNT [DESIGN], daily-claim TASK,
+//                            daily-day INDEX, daily-search TASK, character-complete QUEST
 //   spawn DESIGN X Y         puts an item of that design on the field from grid cell (X, Y), as
 //                            any spawn request does (SpawnSingleItemSignal)
 //   drop X1 Y1 X2 Y2         drags the item on grid cell (X1, Y1) and lets it go over (X2, Y2),
@@ -42,7 +46,7 @@ namespace App::Headless {
 struct ScriptCommand {
     enum class Kind {
         Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot,
-        Spawn, Drop, BuyLocation
+        Spawn, Drop, BuyLocation, Goal
     };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
@@ -52,6 +56,7 @@ struct ScriptCommand {
     bool flag = false;
     std::string text;      // reward id, fault kind, window name, screenshot file
     std::string argument;  // the fault's function
+    std::vector<std::string> arguments;  // a goal verb's arguments
     int cells[4] = {0, 0, 0, 0};  // grid coordinates of spawn and drop
     int line = 0;
 };
@@ -77,6 +82,8 @@ public:
         std::function<bool(const std::string& kind, const std::string& function)> fault;
         std::function<bool(const std::string& name)> window;
         std::function<bool(const std::string& file)> screenshot;
+        // False when the verb or its arguments cannot be carried out.
+        std::function<bool(const std::string& verb, const std::vector<std::string>& arguments)> goal;
         std::function<bool(const std::string& design, int x, int y)> spawn;
         std::function<bool(int x1, int y1, int x2, int y2)> drop;
         std::function<bool(const std::string& locationId)> buyLocation;

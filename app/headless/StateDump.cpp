@@ -1,5 +1,7 @@
 #include "app/headless/StateDump.hpp"
 
+#include "goals/GoalsInstaller.hpp"
+
 #include "app/Application.hpp"
 #include "app/headless/FieldScript.hpp"
 #include "app/headless/PlayerDump.hpp"
@@ -75,6 +77,8 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
         static constexpr const char* kStates[] = {"read", "from-backup", "unreadable"};
         dump["preferences"] = {{"state", kStates[static_cast<int>(prefs->LoadState())]}};
     }
+    for (auto* scene : app.Scenes().LoadedScenes())
+        if (auto goals = Goals::DumpGoals(scene->Container()); !goals.is_null()) dump["goals"] = std::move(goals);
     // What would have played: the silent device records it.
     if (auto output = app.ProjectContainer().TryResolve<Torvane::Audio::AudioOutput>()) {
         if (auto* recording = dynamic_cast<engine::audio::RecordingAudioDevice*>(output->Device().get())) {

@@ -9,6 +9,7 @@
 #include "backend/dailytasks/DailyTasksClientApi.hpp"
 #include "backend/quests/QuestsClientApi.hpp"
 #include "backend/store/StoreClientApi.hpp"
+#include "goals/GoalsInstaller.hpp"
 #include "goals/dailytasks/DailyTasksDataWriter.hpp"
 #include "shop/store/StoreDataWriter.hpp"
 #include "app/loading/StartupSteps.hpp"
@@ -179,6 +180,7 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     InstallUiManager(scene.container, scene.views);
     UI::Windows::BindSystemWindowPresenters(scene.container);
     BindSettingsWindowPresenters(scene.container);
+    InstallGoalsWindows(scene.container, *templates);
     scene.container.BindInterfacesAndSelfTo<Core::Scenes::UISceneInitializer>()
         .FromFactory([](Container& c) {
             return std::make_shared<Core::Scenes::UISceneInitializer>(*c.Resolve<Core::Scenes::SceneLoader>(),
@@ -192,6 +194,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     scene.views.CreateRoot("Map");
     BindRewardServices(scene.container);
     BindMapSceneFieldServices(scene.container);
+    InstallGoals(scene.container);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()
         .FromFactory([](Container& c) {
             auto services = FieldStartupServices(c);

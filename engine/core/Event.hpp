@@ -49,6 +49,16 @@ public:
         return false;
     }
 
+    // Drops every listener; safe while the event is being raised (the rest of that raise then
+    // reaches nobody).
+    void Clear() {
+        for (auto* list : {&handlers_, &pending_}) {
+            for (auto& entry : *list) entry.id = 0;
+        }
+        dirty_ = true;
+        if (raising_ == 0) Compact();
+    }
+
     bool Empty() const {
         for (const auto& entry : handlers_) {
             if (entry.id != 0) return false;

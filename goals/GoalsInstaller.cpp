@@ -1,0 +1,448 @@
+#include "goals/GoalsInstaller.hpp"
+
+#include "app/signals/Signals.hpp"
+#include "app/time/ITimeProvider.hpp"
+#include "backend/dailytasks/DailyTasksClientApi.hpp"
+#include "backend/quests/QuestsClientApi.hpp"
+#include "data/config/ConfigurationProvider.hpp"
+#include "data/economy/RewardService.hpp"
+#include "data/economy/UserProgressService.hpp"
+#include "data/profile/UserProfileModel.hpp"
+#include "data/titledata/TitleDataProvider.hpp"
+#include "engine/core/FrameLoop.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "field/FieldDataProvider.hpp"
+#include "field/ItemsModelsCollection.hpp"
+#include "field/MapItems/BaseMapItemModel.hpp"
+#include "goals/dailytasks/DailyTasksSearch.hpp"
+#include "goals/dailytasks/DailyTasksService.hpp"
+#include "goals/dialogs/DialogsService.hpp"
+#include "goals/quests/CharacterQuests.hpp"
+#include "goals/quests/StoryQuests.hpp"
+#include "goals/requirements/FeatureRequirements.hpp"
+#include "goals/requirements/RequirementTrackers.hpp"
+
+#include <algorithm>
+
+namespace Goals {
+
+// The trackers as one container service: initialized, ticked and disposed with the map.
+class RequirementTrackersHolder final : public engine::di::IInitializable,
+                                        public engine::di::ITickable,
+                                        public engine::di::IDisposable {
+public:
+    explicit RequirementTrackersHolder(std::vector<std::shared_ptr<Requirements::Trackers::IRequirementTracker>> trackers)
+        : trackers_(std::move(trackers)) {}
+    const std::vector<std::shared_ptr<Requirements::Trackers::IRequirementTracker>>& Trackers() const { return trackers_; }
+    void Initialize() override {
+        for (auto& t : trackers_)
+            if (auto* i = dynamic_cast<engine::di::IInitializable*>(t.get())) i->Initialize();
+    }
+    void Tick() override {
+        for (auto& t : trackers_)
+            if (auto* i = dynamic_cast<engine::di::ITickable*>(t.get())) i->Tick();
+    }
+    void Dispose() override {
+        for (auto& t : trackers_)
+            if (auto* i = dynamic_cast<engine::di::IDisposable*>(t.get())) i->Dispose();
+    }
+
+private:
+    std::vector<std::shared_ptr<Requirements::Trackers::IRequirementTracker>> trackers_;
+};
+
+// The story line's and the character line's own progress handlers.
+struct StoryProgressHandler {
+    std::shared_ptr<Quests::LocalQuestsProgressHandler> handler;
+};
+struct CharacterProgressHandler {
+    std::shared_ptr<Quests::LocalQuestsProgressHandler> handler;
+};
+struct StoryUnlockHandler {
+    std::shared_ptr<Quests::LocalQuestsUnlockHandler> handler;
+};
+
+// The character-line functions of the quests backend client.
+class CharacterQuestsBackend final : public Quests::ICharacterQuestsBackend {
+public:
+    explicit CharacterQuestsBackend(ClientApi::QuestsClientApi& client) : client_(client) {}
+    void UnlockCharacter(const std::string& id, Answer success, Failure fail) override {
+        client_.UnlockCharacter(id, std::move(success), std::move(fail));
+    }
+    void UpdateCharacter(int index, Answer success, Failure fail) override {
+        client_.UpdateCharacter(index, std::move(success), std::move(fail));
+    }
+    void CompleteCharacterQuest(const std::string& characterId, const std::string& questId, Answer success,
+                                Failure fail) override {
+        client_.CompleteCharacterQuest(characterId, questId, std::move(success), std::move(fail));
+    }
+
+private:
+    ClientApi::QuestsClientApi& client_;
+};
+
+class DailyTasksBackend final : public Services::DailyTask::IDailyTasksBackend {
+public:
+    explicit DailyTasksBackend(ClientApi::DailyTasksClientApi& client) : client_(client) {}
+    void GetDailyTasks(Answer success, Failure fail) override { client_.GetDailyTasks(std::move(success), std::move(fail)); }
+    void SetBatchedDailyTasksProgress(const std::vector<Services::DailyTask::DailyTaskUpdateData>& updates, Answer success,
+                                      Failure fail) override {
+        client_.SetBatchedDailyTasksProgress(updates, std::move(success), std::move(fail));
+    }
+    void CollectDailyTaskReward(const std::string& taskId, Answer success, Failure fail) override {
+        client_.CollectDailyTasksReward(taskId, std::move(success), std::move(fail));
+    }
+    void CollectDailyReward(int dayIndex, Answer success, Failure fail) override {
+        client_.CollectDailyReward(dayIndex, std::move(success), std::move(fail));
+    }
+
+private:
+    ClientApi::DailyTasksClientApi& client_;
+};
+
+// Uploads the story progress when the game loses focus, for as long as the map lives.
+class StoryQuestsFocusUpload final : public engine::di::IInitializable, public engine::di::IDisposable {
+public:
+    StoryQuestsFocusUpload(engine::FrameLoop& loop, Quests::StoryQuestsService& service) : loop_(loop), service_(service) {}
+    void Initialize() override {
+        id_ = loop_.AddFocusListener([this](bool focused) {
+            if (!focused) service_.OnFocusLost();
+        });
+    }
+    void Dispose() override {
+        if (id_ != 0) loop_.Remove(id_);
+        id_ = 0;
+    }
+
+private:
+    engine::FrameLoop& loop_;
+    Quests::StoryQuestsService& service_;
+    engine::FrameLoop::ListenerId id_ = 0;
+};
+
+}  // namespace Goals
+
+namespace Installers {
+
+using engine::di::Container;
+
+void InstallGoals(Container& container) {
+    container.BindInterfacesAndSelfTo<Goals::RequirementTrackersHolder>().FromFactory([](Container& c) {
+        auto profile = c.Resolve<Models::UserProfileModel>();
+        auto progression = c.TryResolve<Services::Progression::IUserProgressionService>();
+        auto time = c.Resolve<Core::Services::ITimeProvider>();
+        Requirements::Trackers::TrackerContext context{*c.Resolve<engine::SignalBus>(),
+                                                       [progression] { return progression ? progression->Level() : 0; },
+                                                       &profile->TutorialModel,
+                                                       &profile->StoryQuestsProgressDataModel,
+                                                       &profile->DiscoveriesModel,
+                                                       time.get()};
+        return std::make_shared<Goals::RequirementTrackersHolder>(Requirements::Trackers::CreateTrackers(context));
+    });
+    container.BindInterfacesTo<Requirements::Service::RequirementsService, Requirements::Service::IRequirementsService>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<Requirements::Service::RequirementsService>(c.Resolve<Goals::RequirementTrackersHolder>()->Trackers());
+        });
+
+    auto trackerFactory = [](Container& c) {
+        auto profile = c.Resolve<Models::UserProfileModel>();
+        auto titleData = c.Resolve<TitleData::TitleDataProvider>();
+        return Quests::QuestProgressTrackerFactory(Quests::QuestTrackerContext{
+            *c.Resolve<engine::SignalBus>(), profile->StoryQuestsProgressDataModel,
+            c.TryResolve<Game::Map::IItemsModelsCollection>().get(), [titleData] { return titleData->GetCharactersQuestsConfig(); }});
+    };
+    container.Bind<Goals::StoryProgressHandler>().FromFactory([trackerFactory](Container& c) {
+        return std::make_shared<Goals::StoryProgressHandler>(Goals::StoryProgressHandler{
+            std::make_shared<Quests::LocalQuestsProgressHandler>(trackerFactory(c), *c.Resolve<engine::SignalBus>())});
+    });
+    container.Bind<Goals::CharacterProgressHandler>().FromFactory([trackerFactory](Container& c) {
+        return std::make_shared<Goals::CharacterProgressHandler>(Goals::CharacterProgressHandler{
+            std::make_shared<Quests::LocalQuestsProgressHandler>(trackerFactory(c), *c.Resolve<engine::SignalBus>())});
+    });
+    container.Bind<Goals::StoryUnlockHandler>().FromFactory([](Container& c) {
+        auto profile = c.Resolve<Models::UserProfileModel>();
+        Models::UserProfileModel* p = profile.get();
+        Quests::UnlockStateQueries state{
+            [p](const std::string& id) {
+                const auto& story = p->StoryQuestsProgressDataModel.CompletedQuests();
+                const auto& characters = p->CharactersQuestsProgressDataModel.CompletedQuests();
+                return std::find(story.begin(), story.end(), id) != story.end() ||
+                       std::find(characters.begin(), characters.end(), id) != characters.end();
+            },
+            [p](const std::string& id) {
+                const auto& bought = p->LocationsDataModel.GetPurchasedLocations();
+                return std::find(bought.begin(), bought.end(), id) != bought.end();
+            },
+            [p](const std::string& id) { return p->DiscoveriesModel.GetInfo(id) != nullptr; }};
+        return std::make_shared<Goals::StoryUnlockHandler>(
+            Goals::StoryUnlockHandler{std::make_shared<Quests::LocalQuestsUnlockHandler>(*c.Resolve<engine::SignalBus>(), state)});
+    });
+
+    container.BindInterfacesAndSelfTo<Quests::StoryQuestDataProvider, Quests::IStoryQuestDataProvider>().FromFactory([](Container& c) {
+        auto titleData = c.Resolve<TitleData::TitleDataProvider>();
+        return std::make_shared<Quests::StoryQuestDataProvider>(*c.Resolve<Goals::StoryProgressHandler>()->handler,
+                                                                c.Resolve<Models::UserProfileModel>()->StoryQuestsProgressDataModel,
+                                                                [titleData] { return titleData->GetStoryQuestsConfig(); });
+    });
+    container.BindInterfacesAndSelfTo<Quests::StoryQuestsService>().FromFactory([](Container& c) {
+        auto titleData = c.Resolve<TitleData::TitleDataProvider>();
+        auto profile = c.Resolve<Models::UserProfileModel>();
+        auto client = c.Resolve<ClientApi::QuestsClientApi>();
+        auto loop = c.Resolve<engine::FrameLoop>();
+        Models::IStoryQuestsProgressDataModel* model = &profile->StoryQuestsProgressDataModel;
+        return std::make_shared<Quests::StoryQuestsService>(Quests::StoryQuestsService::Dependencies{
+            *c.Resolve<engine::SignalBus>(), *model, *c.Resolve<Quests::StoryQuestDataProvider>(),
+            *c.Resolve<Goals::StoryProgressHandler>()->handler, *c.Resolve<Goals::StoryUnlockHandler>()->handler,
+            [titleData] { return titleData->GetCharactersConfig(); }, [client, model] { client->UpdateStoryQuests(*model); },
+            [loop] { return loop->Time().unscaledTime; }});
+    });
+    container.BindInterfacesTo<Goals::StoryQuestsFocusUpload>().FromFactory([](Container& c) {
+        return std::make_shared<Goals::StoryQuestsFocusUpload>(*c.Resolve<engine::FrameLoop>(), *c.Resolve<Quests::StoryQuestsService>());
+    });
+
+    container.Bind<Goals::CharacterQuestsBackend>().FromFactory([](Container& c) {
+        return std::make_shared<Goals::CharacterQuestsBackend>(*c.Resolve<ClientApi::QuestsClientApi>());
+    });
+    container.BindInterfacesAndSelfTo<Quests::CharactersQuestsDataProvider, Quests::ICharactersQuestsDataProvider>().FromFactory(
+        [](Container& c) {
+            auto titleData = c.Resolve<TitleData::TitleDataProvider>();
+            return std::make_shared<Quests::CharactersQuestsDataProvider>(
+                *c.Resolve<Goals::CharacterProgressHandler>()->handler,
+                c.Resolve<Models::UserProfileModel>()->CharactersQuestsProgressDataModel,
+                [titleData] { return titleData->GetCharactersQuestsConfig(); });
+        });
+    container.BindInterfacesAndSelfTo<Quests::CharactersQuestsService>().FromFactory([](Container& c) {
+        auto titleData = c.Resolve<TitleData::TitleDataProvider>();
+        auto configs = c.Resolve<ConfigsData::ConfigurationProvider>();
+        auto profile = c.Resolve<Models::UserProfileModel>();
+        auto field = c.TryResolve<Game::Map::IFieldDataProvider>();
+        auto rewards = c.Resolve<Services::Rewards::IRewardDataProvider>();
+        auto loop = c.Resolve<engine::FrameLoop>();
+        Models::UserProfileModel* p = profile.get();
+        return std::make_shared<Quests::CharactersQuestsService>(Quests::CharactersQuestsService::Dependencies{
+            *c.Resolve<engine::SignalBus>(), profile->CharactersQuestsProgressDataModel,
+            *c.Resolve<Quests::CharactersQuestsDataProvider>(), *c.Resolve<Goals::CharacterProgressHandler>()->handler,
+            *c.Resolve<Goals::CharacterQuestsBackend>(), [field] { return field ? field->FreeCellsCount() : 0; },
+            [rewards](const std::string& id) { return rewards->GetRewardData(id); },
+            [configs] { return std::shared_ptr<const ConfigsData::ItemTypesConfig>(configs->GetConfiguration<ConfigsData::ItemTypesConfig>()); },
+            [titleData] { return titleData->GetCharactersConfig(); },
+            [p](const std::string& id) { return p->DiscoveriesModel.GetInfo(id) != nullptr; },
+            [loop] { return loop->Time().unscaledTime; }});
+    });
+
+    container.Bind<Goals::DailyTasksBackend>().FromFactory([](Container& c) {
+        return std::make_shared<Goals::DailyTasksBackend>(*c.Resolve<ClientApi::DailyTasksClientApi>());
+    });
+    container.BindInterfacesAndSelfTo<Services::DailyTask::DailyTasksService, Services::DailyTask::IDailyTasksService>()
+        .FromFactory([](Container& c) {
+            auto configs = c.Resolve<ConfigsData::ConfigurationProvider>();
+            auto loop = c.Resolve<engine::FrameLoop>();
+            return std::make_shared<Services::DailyTask::DailyTasksService>(Services::DailyTask::DailyTasksService::Dependencies{
+                *c.Resolve<engine::SignalBus>(), *c.Resolve<Requirements::Service::IRequirementsService>(),
+                *c.Resolve<Services::DailyTask::IDailyTasksDataWriter>(), *c.Resolve<Services::DailyTask::IDailyTasksDataProvider>(),
+                *c.Resolve<Goals::DailyTasksBackend>(), c.Resolve<Models::UserProfileModel>()->TutorialModel,
+                [configs] {
+                    return std::shared_ptr<const ConfigsData::DailyTasks::DailyTasksConfig>(
+                        configs->GetConfiguration<ConfigsData::DailyTasks::DailyTasksConfig>());
+                },
+                [loop] { return loop->Time().deltaTime; }, [loop] { return loop->Time().unscaledTime; }});
+        });
+
+    container.BindInterfacesAndSelfTo<Services::DailyTask::DailyTasksSearchHandler, Services::DailyTask::IDailyTasksSearchHandler>()
+        .FromFactory([](Container& c) {
+            auto story = c.Resolve<Quests::StoryQuestDataProvider>();
+            Quests::StoryQuestDataProvider* provider = story.get();
+            return std::make_shared<Services::DailyTask::DailyTasksSearchHandler>(Services::DailyTask::DailyTasksSearchHandler::Dependencies{
+                *c.Resolve<engine::SignalBus>(), c.TryResolve<Game::Map::IItemsModelsCollection>().get(),
+                c.TryResolve<Game::Map::IFieldDataProvider>().get(), {}, {}, [provider] {
+                    std::vector<std::pair<std::shared_ptr<ConfigsData::Quests::StoryQuestData>, int>> list;
+                    for (const auto& quest : provider->ActiveQuests()) list.emplace_back(quest, provider->GetQuestProgress(quest->QuestId));
+                    return list;
+                }});
+        });
+    container.Bind<Game::RequirementSystem::RequirementsFactory>().FromFactory([](Container& c) {
+        auto profile = c.Resolve<Models::UserProfileModel>();
+        auto progression = c.TryResolve<Services::Progression::IUserProgressionService>();
+        Game::RequirementSystem::FeatureRequirementContext context{*c.Resolve<engine::SignalBus>()};
+        context.level = [progression] { return progression ? progression->Level() : 0; };
+        context.tutorial = &profile->TutorialModel;
+        context.storyQuests = &profile->StoryQuestsProgressDataModel;
+        context.characterQuests = &profile->CharactersQuestsProgressDataModel;
+        context.discoveries = &profile->DiscoveriesModel;
+        return std::make_shared<Game::RequirementSystem::RequirementsFactory>(context);
+    });
+    container.BindInterfacesAndSelfTo<Dialogs::DialogsService>().FromFactory([](Container& c) {
+        auto configs = c.Resolve<ConfigsData::ConfigurationProvider>();
+        return std::make_shared<Dialogs::DialogsService>(*c.Resolve<engine::SignalBus>(), [configs] {
+            return std::shared_ptr<const ConfigsData::DialogsConfig>(configs->GetConfiguration<ConfigsData::DialogsConfig>());
+        });
+    });
+}
+
+}  // namespace Installers
+
+namespace Goals {
+namespace {
+
+using nlohmann::ordered_json;
+
+// A playable item that only stands in a signal: it joins no registry and no saved field.
+class SignalItem final : public Game::Map::MapItems::BaseMapItemModel {
+public:
+    explicit SignalItem(std::string designId) : BaseMapItemModel(nullptr, nullptr), designId_(std::move(designId)) {
+        SetPlayable(true);
+        SetRuntimeId("script-" + designId_);
+    }
+    int MergeXp() const override { return 0; }
+    const std::string& DesignId() const override { return designId_; }
+    engine::Vector2Int Size() const override { return {1, 1}; }
+    bool MergeAvailable() const override { return false; }
+    bool MoveAvailable() const override { return false; }
+    const ConfigsData::BaseFieldObjectData* BaseObjectData() const override { return nullptr; }
+
+private:
+    std::string designId_;
+};
+
+bool ConditionMet(const ConfigsData::Quests::QuestCondition& condition, int progress) {
+    using namespace ConfigsData::Quests;
+    if (dynamic_cast<const RequiredItemQuestCondition*>(&condition) ||
+        dynamic_cast<const RequiredQuestCompletionQuestCondition*>(&condition))
+        return progress > 0;
+    return progress >= condition.RequiredEventsCount;
+}
+
+ordered_json QuestEntry(const ConfigsData::Quests::QuestData& quest, const Quests::IQuestsProgressHandler& handler) {
+    const auto progress = handler.GetConditionsProgress(quest.QuestId);
+    ordered_json conditions = ordered_json::array();
+    for (std::size_t i = 0; i < quest.QuestCompletionConditions.size(); ++i) {
+        const auto& condition = quest.QuestCompletionConditions[i];
+        if (!condition) continue;
+        const int value = i < progress.size() ? progress[i] : 0;
+        std::string kind(condition->TypeName());
+        kind = kind.substr(kind.rfind('.') + 1);
+        conditions.push_back({{"kind", kind},
+                              {"progress", value},
+                              {"required", condition->RequiredEventsCount},
+                              {"met", ConditionMet(*condition, value)}});
+    }
+    return {{"id", quest.QuestId}, {"ready", handler.IsQuestReadyToComplete(quest.QuestId)}, {"conditions", std::move(conditions)}};
+}
+
+}  // namespace
+
+nlohmann::ordered_json DumpGoals(engine::di::Container& map) {
+    auto story = map.TryResolve<Quests::StoryQuestDataProvider>();
+    auto storyHandler = map.TryResolve<StoryProgressHandler>();
+    if (!story || !storyHandler) return nullptr;
+    auto profile = map.Resolve<Models::UserProfileModel>();
+    ordered_json out;
+    ordered_json active = ordered_json::array();
+    for (const auto& quest : story->ActiveQuests()) active.push_back(QuestEntry(*quest, *storyHandler->handler));
+    ordered_json locked = ordered_json::array();
+    for (const auto& quest : story->LockedQuests()) locked.push_back(quest->QuestId);
+    auto service = map.TryResolve<Quests::StoryQuestsService>();
+    out["story"] = {{"active", std::move(active)},
+                    {"locked", std::move(locked)},
+                    {"completed", profile->StoryQuestsProgressDataModel.CompletedQuests()},
+                    {"windowsWaiting", service ? service->QueuedWindows() : 0}};
+    if (auto characters = map.TryResolve<Quests::CharactersQuestsDataProvider>()) {
+        auto handler = map.Resolve<CharacterProgressHandler>();
+        ordered_json list = ordered_json::array();
+        for (const auto& quest : characters->ActiveQuests()) {
+            auto entry = QuestEntry(*quest, *handler->handler);
+            entry["character"] = quest->CharacterDesignModelId;
+            list.push_back(std::move(entry));
+        }
+        out["characters"] = {{"active", std::move(list)},
+                             {"completed", profile->CharactersQuestsProgressDataModel.CompletedQuests()}};
+    }
+    auto daily = map.TryResolve<Services::DailyTask::DailyTasksService>();
+    auto provider = map.TryResolve<Services::DailyTask::IDailyTasksDataProvider>();
+    if (daily && provider) {
+        ordered_json tasks = ordered_json::array();
+        for (const auto& info : provider->ActiveTasks()) {
+            if (!info.DailyTaskData) continue;
+            const auto* counter = daily->Requirement(info.DailyTaskData->Id);
+            const int required = info.DailyTaskData->RequirementData ? info.DailyTaskData->RequirementData->RequiredValue : 0;
+            const int progress = counter ? counter->CurrentValue() : info.Progress;
+            tasks.push_back({{"id", info.DailyTaskData->Id},
+                             {"progress", progress},
+                             {"required", required},
+                             {"tracked", counter != nullptr},
+                             {"collected", info.Collected},
+                             {"claimable", !info.Collected && counter && counter->Fulfilled()}});
+        }
+        out["dailyTasks"] = {{"tasks", std::move(tasks)}, {"reportsWaiting", daily->PendingReports()}};
+    }
+    return out;
+}
+
+bool RunScriptGoal(engine::di::Container& map, const std::string& verb, const std::vector<std::string>& args) {
+    if (!map.TryResolve<Quests::StoryQuestsService>()) return false;
+    auto bus = map.Resolve<engine::SignalBus>();
+    auto number = [](const std::string& text, int& value) {
+        try {
+            std::size_t used = 0;
+            value = std::stoi(text, &used);
+            return used == text.size();
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    if (verb == "tutorial-step" && args.size() == 1) {
+        bus->Fire(Signals::Tutorial::TutorialStepCompleteSignal{args[0]});
+        return true;
+    }
+    if (verb == "merge" && (args.size() == 1 || args.size() == 2)) {
+        int count = 0;
+        if (!number(args[0], count) || count < 3) return false;
+        Signals::Merge::MergeResponseSuccessSignal merge;
+        merge.MergedItemsCount = count;
+        if (args.size() == 2) merge.ItemsToCreate.emplace_back(Game::Map::CellCoordinates{}, args[1]);
+        bus->Fire(merge);
+        if (args.size() == 2) bus->Fire(Signals::Map::NewPlayableItemAddedOnFieldSignal(Game::Map::CellCoordinates{}, std::make_shared<SignalItem>(args[1])));
+        return true;
+    }
+    if (verb == "daily-claim" && args.size() == 1) {
+        auto daily = map.TryResolve<Services::DailyTask::DailyTasksService>();
+        auto configs = map.Resolve<ConfigsData::ConfigurationProvider>();
+        const auto config = configs->GetConfiguration<ConfigsData::DailyTasks::DailyTasksConfig>();
+        const auto* task = config ? config->GetDailyTask(args[0]) : nullptr;
+        if (!daily || !task) return false;
+        const std::string reward = task->RewardId;
+        engine::SignalBus* appBus = bus.get();  // the application's: it outlives the map
+        daily->CollectTaskReward(
+            args[0],
+            [appBus, reward] { appBus->Fire(Signals::RewardCollectedSignal{reward, std::nullopt}); },
+            [] {});
+        return true;
+    }
+    if (verb == "daily-day" && args.size() == 1) {
+        auto daily = map.TryResolve<Services::DailyTask::DailyTasksService>();
+        auto provider = map.TryResolve<Services::DailyTask::IDailyTasksDataProvider>();
+        int day = 0;
+        if (!daily || !provider || !number(args[0], day) || day < 0 || day >= static_cast<int>(provider->WeeklyProgress().size()))
+            return false;
+        const std::string reward = provider->WeeklyProgress()[day].RewardId;
+        engine::SignalBus* appBus = bus.get();  // the application's: it outlives the map
+        daily->CollectDailyReward(day, [appBus, reward] { appBus->Fire(Signals::RewardCollectedSignal{reward, std::nullopt}); });
+        return true;
+    }
+    if (verb == "daily-search" && args.size() == 1) {
+        auto search = map.TryResolve<Services::DailyTask::DailyTasksSearchHandler>();
+        auto configs = map.Resolve<ConfigsData::ConfigurationProvider>();
+        const auto config = configs->GetConfiguration<ConfigsData::DailyTasks::DailyTasksConfig>();
+        const auto* task = config ? config->GetDailyTask(args[0]) : nullptr;
+        if (!search || !task || !task->RequirementData) return false;
+        search->Search(*task->RequirementData);
+        return true;
+    }
+    if (verb == "character-complete" && args.size() == 1) {
+        auto characters = map.TryResolve<Quests::CharactersQuestsService>();
+        return characters && characters->RequestCharacterQuestCompletion(args[0], "");
+    }
+    return false;
+}
+
+}  // namespace Goals
