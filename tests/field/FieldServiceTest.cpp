@@ -7,6 +7,7 @@
 #include "data/config/FieldObjectData.hpp"
 #include "field/CharacterItemsConvertService.hpp"
 #include "field/FieldService.hpp"
+#include "field/MapItems/BuildingItemModel.hpp"
 #include "field/FieldTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,33 @@ TEST_F(FieldServiceTest, TheLastStageOfTheCharacterConvertsTheChainsOtherPlayabl
     // the locked cell stay.
     EXPECT_EQ(Picture(), (std::vector<std::string>{"A1 B1 H3 C1 .", "H1 . . . ."}));
     ExpectConsistent();
+}
+
+
+TEST_F(FieldServiceTest, ALeftoverBuildingOfAMergeComesBackBuiltAlsoWhenTheMirrorWasDragged) {
+    for (const auto& record : {field.configs.Add<ConfigsData::BuildingData>("HB1", 1, 1, "HB2"),
+                               field.configs.Add<ConfigsData::BuildingData>("HB2")})
+        record->BuildTime = 60;
+    field.configs.chains.push_back({"houses", "Houses", {"HB1", "HB2"}});
+    // Four buildings, or three and the mirror booster: one result and one leftover building.
+    for (const char* dragged : {"HB1", "M1"}) {
+        SCOPED_TRACE(dragged);
+        field.data.Reset();
+        field.Build({"....", "....", "...."});
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}}) field.Place("HB1", x, y);
+        field.Place(dragged, 0, 2);
+        for (const auto& item : field.data.Items())
+            if (auto* building = dynamic_cast<Game::Map::MapItems::BuildingItemModel*>(item.get())) building->CompleteBuilding();
+        Rescan();
+        Drag(0, 2, 0, 0);
+        Step(20, 0.02);
+        auto* leftover = dynamic_cast<Game::Map::MapItems::BuildingItemModel*>(field.At(1, 0).get());
+        ASSERT_NE(leftover, nullptr);
+        EXPECT_EQ(field.At(0, 0)->DesignId(), "HB2");
+        EXPECT_EQ(leftover->DesignId(), "HB1");
+        EXPECT_FALSE(leftover->BuildRequired());
+        ExpectConsistent();
+    }
 }
 
 }  // namespace
