@@ -107,23 +107,70 @@ bool EqualEntities(const Info::HouseInfo& a, const Info::HouseInfo& b) {
 template <typename T>
 using KeyOf = std::remove_cvref_t<decltype(Key(std::declval<const T&>()))>;
 
+std::size_t HashKey(std::uint64_t key) {
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdULL;
+    key ^= key >> 33;
+    return static_cast<std::size_t>(key);
+}
+std::size_t HashKey(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+// An open-addressing index of a list's entries by key: the first position of each key, with no
+// allocation per entry. The list must not be resized while the index is used.
+template <typename T>
+class KeyIndex {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    explicit KeyIndex(const std::vector<T>& list) : list_(list) {
+        std::size_t capacity = 16;
+        while (capacity < list.size() * 2) capacity <<= 1;
+        slots_.assign(capacity, kEmpty);
+        mask_ = capacity - 1;
+        for (std::size_t i = 0; i < list.size(); ++i) Insert(i);
+    }
+
+    std::size_t Find(const KeyOf<T>& key) const {
+        for (std::size_t slot = HashKey(key) & mask_;; slot = (slot + 1) & mask_) {
+            const std::uint32_t at = slots_[slot];
+            if (at == kEmpty) return npos;
+            if (Key(list_[at]) == key) return at;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xffffffffu;
+
+    void Insert(std::size_t index) {
+        const auto key = Key(list_[index]);
+        for (std::size_t slot = HashKey(key) & mask_;; slot = (slot + 1) & mask_) {
+            const std::uint32_t at = slots_[slot];
+            if (at == kEmpty) {
+                slots_[slot] = static_cast<std::uint32_t>(index);
+                return;
+            }
+            if (Key(list_[at]) == key) return;  // the first one is kept
+        }
+    }
+
+    const std::vector<T>& list_;
+    std::vector<std::uint32_t> slots_;
+    std::size_t mask_ = 0;
+};
+
 // "set": new entries (new-list order) whose key the old list lacks or whose state differs from the
 // first old entry with that key; "rem": old entries (old-list order) whose key the new list lacks.
 template <typename T>
 ClientApi::Models::Difference<T> ListDifference(const std::vector<T>& oldList, const std::vector<T>& newList) {
     ClientApi::Models::Difference<T> d;
-    std::unordered_map<KeyOf<T>, std::size_t> oldIndex;
-    oldIndex.reserve(oldList.size());
-    for (std::size_t i = 0; i < oldList.size(); ++i) oldIndex.emplace(Key(oldList[i]), i);
-    std::unordered_set<KeyOf<T>> newKeys;
-    newKeys.reserve(newList.size());
+    const KeyIndex<T> oldIndex(oldList);
+    const KeyIndex<T> newIndex(newList);
     for (const T& entry : newList) {
-        newKeys.insert(Key(entry));
-        const auto it = oldIndex.find(Key(entry));
-        if (it == oldIndex.end() || !EqualEntities(oldList[it->second], entry)) d.Set.push_back(entry);
+        const std::size_t at = oldIndex.Find(Key(entry));
+        if (at == KeyIndex<T>::npos || !EqualEntities(oldList[at], entry)) d.Set.push_back(entry);
     }
     for (const T& entry : oldList)
-        if (!newKeys.contains(Key(entry))) d.Remove.push_back(entry);
+        if (newIndex.Find(Key(entry)) == KeyIndex<T>::npos) d.Remove.push_back(entry);
     return d;
 }
 
@@ -137,28 +184,42 @@ void LogRemoveFailed(const Info::ItemInfo& e) {
 template <typename T>
 void ApplyList(std::vector<T>& list, const ClientApi::Models::Difference<T>& d) {
     if (d.IsEmpty()) return;
-    // Key -> indices of the live entries with it, ascending. Keys are owned copies: the list may
-    // be written while the index is in use.
-    using StoredKey = std::conditional_t<std::is_same_v<KeyOf<T>, std::string_view>, std::string, KeyOf<T>>;
-    std::unordered_map<StoredKey, std::vector<std::size_t>> index;
-    index.reserve(list.size() + d.Set.size());
-    for (std::size_t i = 0; i < list.size(); ++i) index[StoredKey(Key(list[i]))].push_back(i);
-    std::vector<bool> removed(list.size(), false);
-    for (const T& entry : d.Remove) {
-        const auto it = index.find(StoredKey(Key(entry)));
-        if (it == index.end() || it->second.empty()) {
-            LogRemoveFailed(entry);
-            continue;
+    const std::size_t original = list.size();
+    std::vector<bool> removed(original, false);
+    // The live entry with the key among the original ones: the first, or (with repeated keys) the
+    // next one after those already removed.
+    auto live = [&](const KeyIndex<T>& index, const KeyOf<T>& key) -> std::size_t {
+        std::size_t at = index.Find(key);
+        if (at == KeyIndex<T>::npos || !removed[at]) return at;
+        for (std::size_t i = at + 1; i < original; ++i)
+            if (!removed[i] && Key(list[i]) == key) return i;
+        return KeyIndex<T>::npos;
+    };
+    // Room for the appended entries first: the index refers to the list's entries.
+    list.reserve(original + d.Set.size());
+    const KeyIndex<T> index(list);
+    {
+        for (const T& entry : d.Remove) {
+            const std::size_t at = live(index, Key(entry));
+            if (at == KeyIndex<T>::npos) {
+                LogRemoveFailed(entry);
+                continue;
+            }
+            removed[at] = true;
         }
-        removed[it->second.front()] = true;
-        it->second.erase(it->second.begin());
     }
+    // "set" replaces the live entry with the key or appends; appended keys are looked up among
+    // the appended entries (few).
+    using StoredKey = std::conditional_t<std::is_same_v<KeyOf<T>, std::string_view>, std::string, KeyOf<T>>;
+    std::unordered_map<StoredKey, std::size_t> appended;
     for (const T& entry : d.Set) {
-        auto& slots = index[StoredKey(Key(entry))];
-        if (!slots.empty()) {
-            list[slots.front()] = entry;
+        std::size_t at = live(index, Key(entry));
+        if (at == KeyIndex<T>::npos)
+            if (const auto it = appended.find(StoredKey(Key(entry))); it != appended.end()) at = it->second;
+        if (at != KeyIndex<T>::npos) {
+            list[at] = entry;
         } else {
-            slots.push_back(list.size());
+            appended.emplace(StoredKey(Key(entry)), list.size());
             list.push_back(entry);
             removed.push_back(false);
         }
@@ -307,23 +368,66 @@ void ApplyDifference(FieldClientModel& model, const FieldClientModelDifference& 
     ApplyList(m.Houses, i.Houses);
 }
 
+namespace {
+
+// A set of runtime ids over open addressing; the texts belong to the verified model.
+class IdSet {
+public:
+    explicit IdSet(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity < expected * 2) capacity <<= 1;
+        slots_.assign(capacity, std::string_view{});
+        used_.assign(capacity, false);
+        mask_ = capacity - 1;
+    }
+    // False when the id was there already.
+    bool Insert(std::string_view id) {
+        for (std::size_t slot = HashKey(id) & mask_;; slot = (slot + 1) & mask_) {
+            if (!used_[slot]) {
+                used_[slot] = true;
+                slots_[slot] = id;
+                ids_.push_back(id);
+                return true;
+            }
+            if (slots_[slot] == id) return false;
+        }
+    }
+    bool Contains(std::string_view id) const {
+        for (std::size_t slot = HashKey(id) & mask_;; slot = (slot + 1) & mask_) {
+            if (!used_[slot]) return false;
+            if (slots_[slot] == id) return true;
+        }
+    }
+    const std::vector<std::string_view>& Ids() const { return ids_; }
+
+private:
+    std::vector<std::string_view> slots_;
+    std::vector<bool> used_;
+    std::vector<std::string_view> ids_;
+    std::size_t mask_ = 0;
+};
+
+}  // namespace
+
 bool VerifyField(const FieldClientModel& model) {
-    std::unordered_set<std::string_view> cellIds;
-    cellIds.reserve(model.Field.Cells.size());
+    const auto& i = model.ItemsModel;
+    const std::size_t items = i.Buildings.size() + i.Characters.size() + i.Chests.size() + i.Collectables.size() +
+                              i.Obstacles.size() + i.QuestElements.size() + i.SpecialWorkers.size() +
+                              i.BoostersMirror.size() + i.Mines.size() + i.Houses.size();
+    IdSet cellIds(model.Field.Cells.size());
     for (const auto& cell : model.Field.Cells)
-        if (!cell.RuntimeId.empty()) cellIds.insert(cell.RuntimeId);
-    std::unordered_set<std::string_view> itemIds;
+        if (!cell.RuntimeId.empty()) cellIds.Insert(cell.RuntimeId);
+    IdSet itemIds(items);
     bool duplicate = false;
     auto add = [&](const auto& list) {
         for (const auto& entry : list) {
-            if (!itemIds.insert(entry.RuntimeId).second) {
+            if (!itemIds.Insert(entry.RuntimeId)) {
                 engine::log::Error("Item model already contains runtimeId = {}", entry.RuntimeId);
                 duplicate = true;
                 return;
             }
         }
     };
-    const auto& i = model.ItemsModel;
     add(i.Buildings);
     add(i.Characters);
     add(i.Chests);
@@ -336,10 +440,10 @@ bool VerifyField(const FieldClientModel& model) {
     add(i.Houses);
     if (duplicate) return false;
     std::string asymmetric;
-    for (const auto& id : itemIds)
-        if (!cellIds.contains(id)) asymmetric.append(id).append(", ");
-    for (const auto& id : cellIds)
-        if (!itemIds.contains(id)) asymmetric.append(id).append(", ");
+    for (const auto& id : itemIds.Ids())
+        if (!cellIds.Contains(id)) asymmetric.append(id).append(", ");
+    for (const auto& id : cellIds.Ids())
+        if (!itemIds.Contains(id)) asymmetric.append(id).append(", ");
     if (!asymmetric.empty()) {
         engine::log::Error("Verification not symmetric: {}", asymmetric);
         return false;

@@ -4,12 +4,16 @@
 #include "engine/core/Log.hpp"
 #include "features/drones/DroneService.hpp"
 #include "field/FieldDifference.hpp"
+#include "data/config/FieldObjectData.hpp"
+#include "field/CharacterItemsConvertService.hpp"
 #include "field/FieldService.hpp"
+#include "field/MapItems/BuildingItemModel.hpp"
 #include "field/FieldTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -242,6 +246,66 @@ TEST_F(FieldServiceTest, ADisposedServiceIsNeverCalledBackByTheModelsItLeaves) {
     service.Dispose();
     b->SendItemDestroyed();  // no handler of the disposed service runs
     EXPECT_EQ(field.At(1, 0), b);
+}
+
+
+TEST_F(FieldServiceTest, TheLastStageOfTheCharacterConvertsTheChainsOtherPlayableItems) {
+    auto characters = std::make_shared<ConfigsData::CharactersConfig>();
+    const std::vector<std::pair<const char*, const char*>> records = {{"H1", "A1"}, {"H2", "B1"}, {"H3", "C1"}};
+    for (const auto& [id, convertTo] : records) {
+        field.configs.Add<ConfigsData::CharacterData>(id);
+        ConfigsData::CharacterData record;
+        record.ID = id;
+        record.ConvertItemId = convertTo;
+        characters->Characters.push_back(record);
+    }
+    characters->Initialize();
+    field.configs.chains.push_back({"hero", "Hero", {"H1", "H2", "H3"}});
+    field.Build({".....", "L...."});
+    for (const auto& [id, x, y] : std::vector<std::tuple<const char*, int, int>>{
+             {"H1", 0, 0}, {"H2", 1, 0}, {"H3", 2, 0}, {"H3", 3, 0}, {"H1", 0, 1}})
+        field.Place(id, x, y);
+    Rescan();
+    Game::Map::CharacterItemsConvertService convert(field.items, field.provider, field.configs, field.bus,
+                                                     [] { return std::string("hero"); }, [characters] { return characters; });
+    convert.ConvertCharacterItems("H2");  // not the last stage
+    Step(20, 0.02);
+    EXPECT_EQ(Picture()[0], "H1 H2 H3 H3 .");
+    convert.ConvertCharacterItems("H3");
+    Step(5, 0.02);
+    EXPECT_EQ(Picture()[0], "H1 H2 H3 H3 .");  // 200 ms later
+    Step(10, 0.02);
+    // Each replacement is spawned from the converted item's cell; one last stage and the item on
+    // the locked cell stay.
+    EXPECT_EQ(Picture(), (std::vector<std::string>{"A1 B1 H3 C1 .", "H1 . . . ."}));
+    ExpectConsistent();
+}
+
+
+TEST_F(FieldServiceTest, ALeftoverBuildingOfAMergeComesBackBuiltAlsoWhenTheMirrorWasDragged) {
+    for (const auto& record : {field.configs.Add<ConfigsData::BuildingData>("HB1", 1, 1, "HB2"),
+                               field.configs.Add<ConfigsData::BuildingData>("HB2")})
+        record->BuildTime = 60;
+    field.configs.chains.push_back({"houses", "Houses", {"HB1", "HB2"}});
+    // Four buildings, or three and the mirror booster: one result and one leftover building.
+    for (const char* dragged : {"HB1", "M1"}) {
+        SCOPED_TRACE(dragged);
+        field.data.Reset();
+        field.Build({"....", "....", "...."});
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}}) field.Place("HB1", x, y);
+        field.Place(dragged, 0, 2);
+        for (const auto& item : field.data.Items())
+            if (auto* building = dynamic_cast<Game::Map::MapItems::BuildingItemModel*>(item.get())) building->CompleteBuilding();
+        Rescan();
+        Drag(0, 2, 0, 0);
+        Step(20, 0.02);
+        auto* leftover = dynamic_cast<Game::Map::MapItems::BuildingItemModel*>(field.At(1, 0).get());
+        ASSERT_NE(leftover, nullptr);
+        EXPECT_EQ(field.At(0, 0)->DesignId(), "HB2");
+        EXPECT_EQ(leftover->DesignId(), "HB1");
+        EXPECT_FALSE(leftover->BuildRequired());
+        ExpectConsistent();
+    }
 }
 
 }  // namespace

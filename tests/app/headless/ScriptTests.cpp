@@ -54,6 +54,11 @@ TEST(HeadlessScript, RefusesMalformedLinesNamingTheLine) {
         {"jump 1 2", "line 1"},
         {"wait 1 2", "line 1"},
         {"wait nan", "line 1"},
+        {"spawn 60001 1", "line 1"},
+        {"spawn 1 2", "line 1"},
+        {"drop 1 2 3", "line 1"},
+        {"drop 1 2 3 4.5", "line 1"},
+        {"buy-location", "line 1"},
     };
     for (const auto& [text, where] : cases) {
         const auto parsed = ParseScript(text);
@@ -61,6 +66,19 @@ TEST(HeadlessScript, RefusesMalformedLinesNamingTheLine) {
         EXPECT_NE(parsed.error.find(where), std::string::npos) << text << " -> " << parsed.error;
         EXPECT_TRUE(parsed.commands.empty());
     }
+}
+
+TEST(HeadlessScript, FieldCommandsTakeGridCells) {
+    const auto parsed = ParseScript("spawn 60001 -2 3\ndrop 0 1 2 -3\nbuy-location 2\n");
+    ASSERT_TRUE(parsed.Ok()) << parsed.error;
+    ASSERT_EQ(parsed.commands.size(), 3u);
+    EXPECT_EQ(parsed.commands[0].kind, ScriptCommand::Kind::Spawn);
+    EXPECT_EQ(parsed.commands[0].text, "60001");
+    EXPECT_EQ((std::vector<int>{parsed.commands[0].cells[0], parsed.commands[0].cells[1]}), (std::vector<int>{-2, 3}));
+    EXPECT_EQ(parsed.commands[1].kind, ScriptCommand::Kind::Drop);
+    EXPECT_EQ((std::vector<int>(parsed.commands[1].cells, parsed.commands[1].cells + 4)), (std::vector<int>{0, 1, 2, -3}));
+    EXPECT_EQ(parsed.commands[2].kind, ScriptCommand::Kind::BuyLocation);
+    EXPECT_EQ(parsed.commands[2].text, "2");
 }
 
 TEST(HeadlessScript, RunnerWaitsBetweenCommandsAndReleasesTappedKeysNextFrame) {
