@@ -1,4 +1,5 @@
 #include "app/Application.hpp"
+#include "app/headless/FieldScript.hpp"
 
 #include "app/signals/AppSignals.hpp"
 #include "app/signals/EconomySignals.hpp"
@@ -83,6 +84,7 @@ void Application::DeliverInput() {
         };
         effects.screenshot = [this](const std::string& file) { return view_->CaptureFrame(file); };
         effects.window = [this](const std::string& name) { return RequestWindow(name); };
+        Headless::AddFieldEffects(effects, *projectContainer_, *scenes_);
         effects.fail = [this](int code, const std::string& message) {
             engine::log::Error("Application: {}", message);
             loop_->RequestQuit(code);

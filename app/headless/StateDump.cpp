@@ -1,6 +1,7 @@
 #include "app/headless/StateDump.hpp"
 
 #include "app/Application.hpp"
+#include "app/headless/FieldScript.hpp"
 #include "app/headless/PlayerDump.hpp"
 #include "app/audio/AudioInstaller.hpp"
 #include "engine/audio/RecordingAudioDevice.hpp"
@@ -69,6 +70,7 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     // The player's models; later features add their sections here.
     auto player = DumpPlayer(app.ProjectContainer());
     if (!player.is_null()) dump["player"] = std::move(player);
+    if (auto field = DumpField(app.ProjectContainer(), app.Scenes()); !field.is_null()) dump["field"] = std::move(field);
     if (auto* prefs = dynamic_cast<engine::FilePreferences*>(app.ProjectContainer().TryResolve<engine::IPreferences>().get())) {
         static constexpr const char* kStates[] = {"read", "from-backup", "unreadable"};
         dump["preferences"] = {{"state", kStates[static_cast<int>(prefs->LoadState())]}};

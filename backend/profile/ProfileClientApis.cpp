@@ -85,7 +85,7 @@ void CurrencyClientApi::Report(const char* function, const char* label, int amou
                 }
                 return;
             }
-            engine::log::Info("{}: {}", name, result.FunctionResult ? result.FunctionResult->dump() : "null");
+            LogAnswer(name + std::string(": "), result);
             if (shared->Delivered) shared->Delivered();
         },
         [alive = AliveToken(), name, shared](const platform::backend::BackendFailure& failure) {

@@ -4,7 +4,9 @@
 #include "engine/core/Log.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/TextSpriteAsset.hpp"
+#include "engine/sdl/PngImage.hpp"
 #include "engine/view/Grayscale.hpp"
+#include "engine/view/ImageDecoder.hpp"
 #include "engine/view/Texture.hpp"
 #include "engine/view/DrawList.hpp"
 #include "engine/view/ViewObject.hpp"
@@ -611,6 +613,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(BackendKind kind, BackendOptions 
     }
     impl.ownsTtf = true;
     IMG_Init(IMG_INIT_PNG);
+    // Sprite atlases are decoded by libpng from here on.
+    SetPngDecoder(&sdl::DecodePngPixels);
 
     if (kind == BackendKind::Offscreen) {
         if (!impl.CreateOffscreenTarget(checked.width, checked.height)) return nullptr;

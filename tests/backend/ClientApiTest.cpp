@@ -70,7 +70,7 @@ TEST_F(ClientApiTest, ReadsTheTypedModelAndLogsTheAnswerUnderTheLabel) {
     auto [count, error] = Answer(Result({{"questModel", {{"count", 4}}}}));
     EXPECT_EQ(count, 4);
     EXPECT_FALSE(error);
-    EXPECT_EQ(capture.Count(engine::log::Level::Info, R"(Get quests: {"questModel":{"count":4}})"), 1);
+    EXPECT_EQ(capture.Count(engine::log::Level::Debug, R"(Get quests: {"questModel":{"count":4}})"), 1);
 }
 
 TEST_F(ClientApiTest, FailedAndUnreadableAnswersGoToTheFailureCallback) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -77,6 +78,24 @@ TEST(DataCheck, TheShippedSampleIsSoundAndABrokenCopyIsNamed) {
 }  // namespace
 
 namespace {
+
+// The dynamic loader names every library it opens (LD_DEBUG=files): a headless run opens no SDL
+// library, an offscreen one opens the SDL back end and SDL itself.
+TEST(HeadlessGame, LoadsNoSdlLibraryUnlessAFrameIsDrawn) {
+    testsupport::TempDir temp;
+    ::setenv("LD_DEBUG", "files", 1);
+    const auto headless =
+        e2e::RunProgram("merge-game", {"--headless", "--seconds", "0.2", "--data-dir", (temp.Path() / "data").string()});
+    const auto offscreen = e2e::RunProgram("merge-game", {"--screenshot", (temp.Path() / "shot.png").string(), "--seconds",
+                                                          "0.2", "--data-dir", (temp.Path() / "data").string()});
+    ::unsetenv("LD_DEBUG");
+    ASSERT_EQ(headless.exitCode, 0) << headless.output;
+    EXPECT_EQ(headless.output.find("libSDL2"), std::string::npos) << "a headless run loaded SDL";
+    EXPECT_EQ(headless.output.find("libmerge_sdl"), std::string::npos);
+    ASSERT_EQ(offscreen.exitCode, 0) << offscreen.output;
+    EXPECT_NE(offscreen.output.find("libmerge_sdl.so"), std::string::npos);
+    EXPECT_NE(offscreen.output.find("libSDL2"), std::string::npos);
+}
 
 TEST(Screenshot, WritesTheLoadingScreenFrame) {
     testsupport::TempDir temp;
