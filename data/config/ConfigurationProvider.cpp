@@ -176,13 +176,15 @@ tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::Pa
     });
     if (!doc) return tl::unexpected(std::move(parseError));
     if (!doc->is_object()) return tl::unexpected(fileName + ": expected an object");
-    // The value rules the backend and the data checker apply too.
-    for (const server::DesignProblem& problem : server::ApplyDesignRules(fileName, *doc)) {
+    // The value rules the backend and the data checker apply too. They mend in place, and the
+    // parsed document is shared (read-only) with others: they work on this reader's own copy.
+    nlohmann::json working = *doc;
+    for (const server::DesignProblem& problem : server::ApplyDesignRules(fileName, working)) {
         if (!problem.mended) return tl::unexpected(problem.text);
         engine::log::Error("ConfigurationProvider: {}", problem.text);
     }
     std::shared_ptr<BaseConfig> config = row->make();
-    auto read = Data::Json::ReadInto(*doc, fileName, *config);
+    auto read = Data::Json::ReadInto(working, fileName, *config);
     if (!read) return tl::unexpected(std::move(read.error()));
     return config;
 }
