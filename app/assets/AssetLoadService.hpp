@@ -5,6 +5,7 @@
 
 #include "app/core/ExtendedTasks.hpp"
 #include "engine/assets/AssetLoader.hpp"
+#include "engine/assets/AssetReference.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/tasks/Task.hpp"
 
@@ -35,6 +36,21 @@ public:
         operation->OnCompleted([operation, assetKey, callback = std::move(callback)] {
             if (operation->GetStatus() != engine::AssetOperation<T>::Status::Succeeded) {
                 engine::log::Error("AssetLoadService:: Non existing path! PathKey = {}", assetKey);
+                return;
+            }
+            if (callback) callback(operation->Result());
+        });
+        return Wait<T>(operation);
+    }
+
+    // The same for an asset reference; a failure names the reference in its text form.
+    template <typename T>
+    engine::Task<std::shared_ptr<T>> LoadAsset(const engine::AssetReference& assetKey,
+                                               std::function<void(const std::shared_ptr<T>&)> callback = {}) {
+        auto operation = Load<T>(assetKey.RuntimeKey);
+        operation->OnCompleted([operation, text = assetKey.ToString(), callback = std::move(callback)] {
+            if (operation->GetStatus() != engine::AssetOperation<T>::Status::Succeeded) {
+                engine::log::Error("AssetLoadService:: Non existing path! PathKey = {}", text);
                 return;
             }
             if (callback) callback(operation->Result());

@@ -26,6 +26,7 @@
 #include "data/profile/DeviceSettingsModels.hpp"
 #include "app/scenes/SceneLoader.hpp"
 #include "app/time/TimeInstaller.hpp"
+#include "data/remote/RemoteConfigInstaller.hpp"
 #include "engine/core/Preferences.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/core/FrameLoop.hpp"
@@ -118,7 +119,8 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
             *c.Resolve<ConfigsData::IConfigSource>(), dataDir, c.Resolve<TitleData::TitleDataProvider>().get());
     });
     InstallTime(container);
-    // remote settings, analytics,
+    InstallRemoteConfig(container, engine_.DataDir / "remote-config.json");
+    // analytics,
     // user profile (the field's design view first, which its models read).
     BindFieldConfiguration(container);
     InstallUserProfile(container, engine_.DataDir);

@@ -39,6 +39,17 @@ public:
     virtual int AvailableWorkerCount() const = 0;
     virtual int MaxWorkerCount() const = 0;
     virtual const std::vector<WorkModel>& WorksInProgress() const = 0;
+    // A regular job on the item; raises the event.
+    virtual void AddWork(std::string itemRuntimeId, Core::DateTime endDate) = 0;
+    // A special worker's job; `workerEndDate` may be unknown (a document without it). Raises the event.
+    virtual void AddWork(std::string itemRuntimeId, std::string workerId, Core::DateTime endDate,
+                         std::optional<Core::DateTime> workerEndDate) = 0;
+    // Removes every job on the item; true (and the event) when one was removed.
+    virtual bool RemoveWork(std::string_view runtimeId) = 0;
+    virtual void AddSpecialWorker(SpecialWorkerModel worker) = 0;
+    // Removes every special worker with the id; raises the event when one was removed.
+    virtual void RemoveSpecialWorker(std::string_view runtimeId) = 0;
+    virtual void SetWorkerCount(int count) = 0;
     virtual const std::vector<SpecialWorkerModel>& SpecialWorkers() const = 0;
     // Null when none.
     virtual const SpecialWorkerModel* GetSpecialWorker(std::string_view runtimeId) const = 0;
@@ -63,15 +74,13 @@ public:
     const WorkModel* GetWorkInfo(std::string_view runtimeId) const override;
     const WorkModel* GetLeastTimeWork() const override;
 
-    void SetWorkerCount(int count);
-    void AddWork(std::string itemRuntimeId, Core::DateTime endDate);
-    // A special worker's work; `workerEndDate` may be unknown (a document without it).
+    void SetWorkerCount(int count) override;
+    void AddWork(std::string itemRuntimeId, Core::DateTime endDate) override;
     void AddWork(std::string itemRuntimeId, std::string workerId, Core::DateTime endDate,
-                 std::optional<Core::DateTime> workerEndDate);
-    // Removes every work on the item; true when one was removed.
-    bool RemoveWork(std::string_view runtimeId);
-    void AddSpecialWorker(SpecialWorkerModel worker);
-    void RemoveSpecialWorker(std::string_view runtimeId);
+                 std::optional<Core::DateTime> workerEndDate) override;
+    bool RemoveWork(std::string_view runtimeId) override;
+    void AddSpecialWorker(SpecialWorkerModel worker) override;
+    void RemoveSpecialWorker(std::string_view runtimeId) override;
     void SetExtraWorkerExpirationTime(std::optional<Core::DateTime> time);
     // Raises no event.
     void SetEndTime(std::string_view runtimeId, Core::DateTime endTime);

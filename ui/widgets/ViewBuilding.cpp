@@ -54,7 +54,11 @@ engine::ui::Button& ButtonChild(engine::ViewObject& parent, const std::string& n
     Panel(object, engine::Color::White(), sprite);
     auto& button = object.AddComponent<engine::ui::Button>();
     UI::ClickSignalDispatcher::WireTo(button);  // the click sound
-    if (!labelKey.empty()) Label(object, "Label", {0.0f, 0.0f}, size, labelKey, true, 28.0f);
+    if (!labelKey.empty()) {
+        Label(object, "Label", {0.0f, 0.0f}, size, labelKey, true, 28.0f);
+    } else if (sprite.size() >= 6 && sprite.compare(sprite.size() - 6, 6, "/Close") == 0) {
+        Label(object, "Label", {0.0f, 0.0f}, size, "X", false, 28.0f);  // reads as a close button without its picture
+    }
     return button;
 }
 

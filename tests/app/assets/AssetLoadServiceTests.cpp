@@ -80,5 +80,20 @@ TEST_F(AssetLoadServiceTest, ASuccessfulLoadCallsTheCallbackWithTheAsset) {
     EXPECT_EQ(seen, "MapData");
 }
 
+// A reference set on a template loads like an address; a broken one is named by its text form.
+TEST_F(AssetLoadServiceTest, AnAssetReferenceLoadsAndABrokenOneIsNamedInTheErrorLine) {
+    engine::log::LogCapture capture;
+    std::string seen;
+    int missing = 0;
+    auto found = service.LoadAsset<TextAsset>(engine::AssetReference{"Configs/MapData.json"},
+                                              [&](const std::shared_ptr<TextAsset>& asset) { seen = asset->name; });
+    auto broken = service.LoadAsset<TextAsset>(engine::AssetReference{"Configs/Gone.json"},
+                                               [&](const std::shared_ptr<TextAsset>&) { ++missing; });
+    Frames(2);
+    EXPECT_EQ(seen, "MapData");
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "AssetLoadService:: Non existing path! PathKey = [Configs/Gone.json]"), 1);
+}
+
 }  // namespace
 

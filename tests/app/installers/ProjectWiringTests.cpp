@@ -8,6 +8,7 @@
 #include "data/config/ConfigurationProvider.hpp"
 #include "data/config/MapConfigs.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
+#include "data/remote/RemoteConfig.hpp"
 #include "engine/tasks/TaskScope.hpp"
 #include "support/TestSupport.hpp"
 
@@ -82,4 +83,18 @@ TEST_F(ProjectWiring, TheTitleDataArrivesFromTheEmbeddedBackendAfterLogin) {
     EXPECT_NE(titleData->Model(), nullptr);
 }
 
+// The remote settings are bound in the root container: requested, each is made over the one
+// provider and takes the values of its file at once.
+TEST_F(ProjectWiring, TheRemoteSettingsAreBoundOverTheLocalProvider) {
+    testsupport::WriteFile(temp.Path() / "remote-config.json", R"({"rateus_frequency": 7, "ad_inter_enabled": true})");
+    ASSERT_TRUE(app->Start());
+    auto rateUs = Get<RemoteConfig::RateUsRemoteConfig>();
+    auto ads = Get<RemoteConfig::GameAdsRemoteConfig>();
+    FramesUntil([&] { return rateUs->SetupData().fromServer && ads->SetupData().fromServer; });
+    EXPECT_EQ(rateUs->rateUsFrequency, 7);
+    EXPECT_TRUE(ads->interEnabled);
+    EXPECT_EQ(Get<RemoteConfig::RateUsRemoteConfig>(), rateUs);
+}
+
 }  // namespace
+

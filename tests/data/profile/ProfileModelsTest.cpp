@@ -237,6 +237,25 @@ TEST(OffersDataModelTest, OfferStatesMoveBetweenCollections) {
     EXPECT_EQ(offers.ExpiredOffers().size(), 1u);  // expired offers stay
 }
 
+// The worker service changes the jobs through the interface alone; each change is announced.
+TEST(WorkersDataModelTest, TheInterfaceChangesJobsAndWorkersAndAnnouncesEachChange) {
+    Models::Workers::WorkersDataModel model;
+    Models::Workers::IWorkersModel& workers = model;
+    int changes = 0;
+    workers.ModelChangedEvent.Subscribe([&] { ++changes; });
+    workers.SetWorkerCount(2);
+    workers.AddWork("a", Core::DateTime::MinValue());
+    workers.AddWork("b", "w1", Core::DateTime::MinValue(), std::nullopt);
+    workers.AddSpecialWorker(Models::Workers::SpecialWorkerModel{"w2"});
+    EXPECT_EQ(workers.WorksInProgress().size(), 2u);
+    EXPECT_EQ(workers.AvailableWorkerCount(), 1);  // the special worker's job takes no regular worker
+    EXPECT_TRUE(workers.RemoveWork("a"));
+    EXPECT_FALSE(workers.RemoveWork("a"));
+    workers.RemoveSpecialWorker("w2");
+    EXPECT_TRUE(workers.SpecialWorkers().empty());
+    EXPECT_EQ(changes, 6);
+}
+
 TEST(WorkersDataModelTest, InitializeTakesOverAndResetKeepsCountAndExpiry) {
     Models::Workers::WorkersDataModel other;
     const auto t = Core::DateTime::FromUnixMilliseconds(5'000);

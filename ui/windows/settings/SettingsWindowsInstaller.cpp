@@ -7,6 +7,7 @@
 #include "engine/ui/Text.hpp"
 #include "engine/view/TemplateRegistry.hpp"
 #include "engine/view/ViewObject.hpp"
+#include "ui/handlers/ClickSignalDispatcher.hpp"
 #include "ui/manager/Factories.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
 #include "ui/windows/about/AboutWindowPresenter.hpp"
@@ -73,6 +74,7 @@ void BuildSettingsWindow(ViewObject& root) {
         ViewObject& object = Child(tabs.Object(), name, {x, 0.0f}, {170.0f, 56.0f});
         auto& tab = object.AddComponent<Tab>();
         tab.button = &object.AddComponent<engine::ui::Button>();
+        UI::ClickSignalDispatcher::WireTo(*tab.button);  // the click sound
         ViewObject& active = Child(object, "Active", {}, {170.0f, 56.0f});
         Panel(active, kOn, "Sprites/UI/TabActive");
         ViewObject& inactive = Child(object, "Inactive", {}, {170.0f, 56.0f});
@@ -131,6 +133,7 @@ void BuildLanguageButton(ViewObject& root) {
     Panel(root, engine::Color::White(), "Sprites/UI/Button");
     auto& button = root.AddComponent<UI::Windows::Language::LanguageButton>();
     button.button = &root.AddComponent<engine::ui::Button>();
+    UI::ClickSignalDispatcher::WireTo(*button.button);  // the click sound
     ViewObject& active = Child(root, "Active", {}, {320.0f, 70.0f});
     Panel(active, kOn, "Sprites/UI/LanguageActive");
     ViewObject& inactive = Child(root, "Inactive", {}, {320.0f, 70.0f});

@@ -218,10 +218,19 @@ TEST_F(SettingsWindowTest, EveryButtonOfTheWindowSoundsItsClick) {
     OpenSettings();
     int clicks = 0;
     auto connection = scene.bus->Connect<Signals::UI::ButtonClickSignal>([&](const Signals::UI::ButtonClickSignal&) { ++clicks; });
-    // The notifications row opens no window over this one; the about row does (and ends the list).
+    // The tabs and the notifications row open no window over this one; the about row does (and
+    // ends the list).
+    // Community first, then Game, so that the game tab's rows show again.
+    auto tabs = view->Object().GetComponentsInChildren<UI::Windows::Settings::Tab>(true);
+    ASSERT_EQ(tabs.size(), 2u);
+    const int expected = 2;
+    for (auto it = tabs.rbegin(); it != tabs.rend(); ++it) {
+        ASSERT_NE((*it)->button, nullptr);
+        (*it)->button->Click();
+    }
     view->notificationsButton->Click();
     view->aboutButton->Click();
-    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(clicks, expected + 2);
 }
 
 }  // namespace
