@@ -134,7 +134,13 @@ tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::Lo
     if (!in) return tl::unexpected(fileName + ": cannot read " + configPath.string());
     std::ostringstream text;
     text << in.rdbuf();
-    auto doc = Data::Json::ParseJson(text.str(), fileName);
+    return ReadConfigText(text.str(), *row);
+}
+
+tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::ReadConfigText(std::string_view text,
+                                                                                           const ConfigFileRow& row) {
+    const std::string& fileName = row.fileName;
+    auto doc = Data::Json::ParseJson(text, fileName);
     if (!doc) return tl::unexpected(std::move(doc.error()));
     if (!doc->is_object()) return tl::unexpected(fileName + ": expected an object");
     // The value rules the backend and the data checker apply too.
@@ -142,7 +148,7 @@ tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::Lo
         if (!problem.mended) return tl::unexpected(problem.text);
         engine::log::Error("ConfigurationProvider: {}", problem.text);
     }
-    std::shared_ptr<BaseConfig> config = row->make();
+    std::shared_ptr<BaseConfig> config = row.make();
     auto read = Data::Json::ReadInto(*doc, fileName, *config);
     if (!read) return tl::unexpected(std::move(read.error()));
     return config;
