@@ -33,6 +33,8 @@ public:
     const std::string& PlayerId() const { return playerId_; }
     const std::map<std::string, nlohmann::json>& Changed() const { return changed_; }
     void Discard() { changed_.clear(); }
+    // True when a document was set to a value other than the one stored.
+    bool HasChanges() const;
     // Writes every changed document (inside the caller's transaction).
     void Write();
 

@@ -254,26 +254,26 @@ Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const 
                 }
                 log::Info("{}: player {} repeated a request; the first answer is sent again", Printable(name), playerId);
                 session->lastUsed = now;
+                lastActivity_[playerId] = ToMillis(now);
                 return FunctionAnswer{json::parse(reply->answer), std::nullopt};
             }
         }
-        const auto account = storage_->FindAccountByPlayer(playerId);
-        if (!account) return Unauthorized();
+        const std::optional<std::int64_t> previousActivity = LastActivity(playerId);
+        if (!previousActivity) return Unauthorized();
 
-        storage_->Begin();
-        storage_->SetLastActivity(playerId, ToMillis(now));
+        // The handler reads the documents outside of any write transaction; only a call that
+        // changes a document opens one, commits it with the last activity and keeps its answer
+        // for a repeated request id.
         PlayerDocuments documents(*storage_, playerId);
-        FunctionContext context{name, args, playerId, now, FromMillis(account->lastActivityMs), design_, options_,
+        FunctionContext context{name, args, playerId, now, FromMillis(*previousActivity), design_, options_,
                                 documents};
         json answer;
         try {
             answer = (*handler)(context);
         } catch (const FunctionFailure& e) {
             // The handler answers with a transport failure; nothing of the call is kept.
-            storage_->Rollback();
             return e.failure();
         } catch (const std::exception& e) {
-            storage_->Rollback();
             log::Error("{}: failed for player {}: {}", name, playerId, e.what());
             return FunctionAnswer{std::nullopt, ScriptError{"ServerException", e.what()}};
         }
@@ -281,11 +281,15 @@ Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const 
         if (answer.contains("error")) {
             log::Info("{}: refused for player {}: {}", name, playerId, answer["error"].value("message", ""));
             documents.Discard();
-        } else {
-            documents.Write();
         }
-        if (!requestId.empty()) storage_->SaveReply(playerId, requestId, name, answer.dump());
-        storage_->Commit();
+        if (documents.HasChanges()) {
+            storage_->Begin();
+            storage_->SetLastActivity(playerId, ToMillis(now));
+            documents.Write();
+            if (!requestId.empty()) storage_->SaveReply(playerId, requestId, name, answer.dump());
+            storage_->Commit();
+        }
+        lastActivity_[playerId] = ToMillis(now);
         session->lastUsed = now;
         if (generateEvent) log::Debug("{}: event recorded for player {}", name, playerId);
         return FunctionAnswer{std::move(answer), std::nullopt};
@@ -294,6 +298,13 @@ Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const 
         log::Error("{}: could not be stored for player {}: {}", name, playerId, e.what());
         return StorageFailure();
     }
+}
+
+std::optional<std::int64_t> GameServer::LastActivity(const std::string& playerId) {
+    if (auto it = lastActivity_.find(playerId); it != lastActivity_.end()) return it->second;
+    const auto account = storage_->FindAccountByPlayer(playerId);
+    if (!account) return std::nullopt;
+    return lastActivity_[playerId] = account->lastActivityMs;
 }
 
 Result<Ok> GameServer::UpdateUserData(const std::string& ticket, const std::map<std::string, std::string>& data) {
@@ -345,6 +356,7 @@ Result<Ok> GameServer::WriteUserData(const std::string& ticket, const std::map<s
         storage_->SetLastActivity(playerId, ToMillis(now));
         for (const auto& [key, value] : documents) storage_->SaveDocument(playerId, key, value.dump());
         storage_->Commit();
+        lastActivity_[playerId] = ToMillis(now);
     } catch (const std::exception& e) {
         storage_->Rollback();
         log::Error("Backend: user data of player {} could not be stored: {}", playerId, e.what());

@@ -1,6 +1,6 @@
 #pragma once
 // The backend's storage: one SQLite database file opened by exactly one connection, with
-// synchronous=FULL and a rollback journal. Every statement is prepared with bound parameters.
+// a write-ahead log and synchronous=FULL (one flush per committed transaction). Every statement is prepared with bound parameters.
 // Not thread-safe: the owner uses it from one thread at a time.
 //
 // Saved format (schema_version 1):

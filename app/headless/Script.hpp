@@ -22,6 +22,11 @@
 //                            expired-version
 //   window NAME              asks for the window of this presenter (ShowWindowSignal)
 //   screenshot FILE          writes the current frame as PNG (needs --offscreen)
+//   spawn DESIGN X Y         puts an item of that design on the field from grid cell (X, Y), as
+//                            any spawn request does (SpawnSingleItemSignal)
+//   drop X1 Y1 X2 Y2         drags the item on grid cell (X1, Y1) and lets it go over (X2, Y2),
+//                            as the drag of an item ends (MapItemDragSignal, MapDragEndSignal)
+//   buy-location ID          buys the location, as its purchase panel does
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
@@ -35,7 +40,10 @@
 namespace App::Headless {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot };
+    enum class Kind {
+        Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot,
+        Spawn, Drop, BuyLocation
+    };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
     int count = 0;
@@ -44,6 +52,7 @@ struct ScriptCommand {
     bool flag = false;
     std::string text;      // reward id, fault kind, window name, screenshot file
     std::string argument;  // the fault's function
+    int cells[4] = {0, 0, 0, 0};  // grid coordinates of spawn and drop
     int line = 0;
 };
 
@@ -68,6 +77,9 @@ public:
         std::function<bool(const std::string& kind, const std::string& function)> fault;
         std::function<bool(const std::string& name)> window;
         std::function<bool(const std::string& file)> screenshot;
+        std::function<bool(const std::string& design, int x, int y)> spawn;
+        std::function<bool(int x1, int y1, int x2, int y2)> drop;
+        std::function<bool(const std::string& locationId)> buyLocation;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };

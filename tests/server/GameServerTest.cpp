@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
 namespace servertest {
 namespace {
 
@@ -262,6 +264,48 @@ TEST_F(GameServerTest, OfflineEnergyRechargeAtSessionStart) {
     clock_.Advance(1h);
     CallOk("startPlayerSession");
     EXPECT_EQ(Profile()["currency"]["VirtualCurrency"]["EN"], 17);
+}
+
+// The write-ahead log grows by whole frames with each commit (no checkpoint happens this early),
+// so its size tells whether a call wrote anything.
+TEST_F(GameServerTest, OnlyCallsThatChangeStateWriteAndKeepTheirAnswer) {
+    LoginOk();
+    CallOk("addCurrency", {{"currencyId", "SC"}, {"amount", 1}});
+    const auto wal = data_.Path() / (std::string(server::GameServer::kDatabaseFile) + "-wal");
+    ASSERT_TRUE(std::filesystem::exists(wal)) << "the database is not in write-ahead-log mode";
+    const auto before = std::filesystem::file_size(wal);
+
+    for (int i = 0; i < 3; ++i) CallOk("getUserProfile", {{"requestId", "read-1"}});
+    EXPECT_EQ(std::filesystem::file_size(wal), before) << "a call that only reads wrote to the database";
+
+    // The reads kept no answer: the same request id is free for a change, which is applied.
+    EXPECT_EQ(CallOk("addCurrency", {{"currencyId", "SC"}, {"amount", 2}, {"requestId", "read-1"}}),
+              json({{"balance", 103}}));
+    EXPECT_GT(std::filesystem::file_size(wal), before);
+    EXPECT_EQ(CallOk("addCurrency", {{"currencyId", "SC"}, {"amount", 2}, {"requestId", "read-1"}}),
+              json({{"balance", 103}}));
+}
+
+// The last activity of a call that only reads is kept in memory and counts for the offline
+// recharge at once; it reaches the database with the next change.
+TEST_F(GameServerTest, LastActivityOfReadsCountsWithoutAWrite) {
+    LoginOk();
+    CallOk("subtractCurrency", {{"currencyId", "EN"}, {"amount", 10}});
+    clock_.Advance(150s);
+    CallOk("getUserProfile");
+    clock_.Advance(30s);
+    CallOk("startPlayerSession");  // 30 s since the read: less than one restore period
+    EXPECT_EQ(Profile()["currency"]["VirtualCurrency"]["EN"], 0);
+
+    clock_.Advance(50s);
+    CallOk("getUserProfile");
+    clock_.Advance(10s);
+    CallOk("addCurrency", {{"currencyId", "SC"}, {"amount", 1}});  // writes the activity with its change
+    Reopen(options_);
+    LoginOk();
+    clock_.Advance(70s);
+    CallOk("startPlayerSession");  // 70 s since that change: one period
+    EXPECT_EQ(Profile()["currency"]["VirtualCurrency"]["EN"], 2);
 }
 
 TEST_F(GameServerTest, UserDataAcceptsOnlyTheSixKeys) {
