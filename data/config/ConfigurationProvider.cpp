@@ -44,6 +44,20 @@ bool TryToGenerateIn(const List& records, std::string_view itemId, std::string& 
     return ConfigurationProvider::TryToGenerate(generators, itemId, dataId);
 }
 
+// The value rules the backend and the data checker apply too, then the record mapping.
+tl::expected<std::shared_ptr<BaseConfig>, std::string> MapDocument(nlohmann::json doc, const ConfigFileRow& row) {
+    const std::string& fileName = row.fileName;
+    if (!doc.is_object()) return tl::unexpected(fileName + ": expected an object");
+    for (const server::DesignProblem& problem : server::ApplyDesignRules(fileName, doc)) {
+        if (!problem.mended) return tl::unexpected(problem.text);
+        engine::log::Error("ConfigurationProvider: {}", problem.text);
+    }
+    std::shared_ptr<BaseConfig> config = row.make();
+    auto read = Data::Json::ReadInto(doc, fileName, *config);
+    if (!read) return tl::unexpected(std::move(read.error()));
+    return config;
+}
+
 }  // namespace
 
 ConfigurationProvider::ConfigurationProvider(IConfigSource& source, std::filesystem::path persistentDataFolder,
@@ -175,18 +189,15 @@ tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::Pa
         return std::make_shared<const nlohmann::json>(std::move(*parsed));
     });
     if (!doc) return tl::unexpected(std::move(parseError));
-    if (!doc->is_object()) return tl::unexpected(fileName + ": expected an object");
-    // The value rules the backend and the data checker apply too. They may mend values, so they
-    // work on this reader's own copy of the shared document.
-    nlohmann::json checked = *doc;
-    for (const server::DesignProblem& problem : server::ApplyDesignRules(fileName, checked)) {
-        if (!problem.mended) return tl::unexpected(problem.text);
-        engine::log::Error("ConfigurationProvider: {}", problem.text);
-    }
-    std::shared_ptr<BaseConfig> config = row->make();
-    auto read = Data::Json::ReadInto(checked, fileName, *config);
-    if (!read) return tl::unexpected(std::move(read.error()));
-    return config;
+    // The shared document stays as parsed: the rules mend a copy.
+    return MapDocument(*doc, *row);
+}
+
+tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::ReadConfigText(std::string_view text,
+                                                                                           const ConfigFileRow& row) {
+    auto doc = Data::Json::ParseJson(text, row.fileName);
+    if (!doc) return tl::unexpected(std::move(doc.error()));
+    return MapDocument(std::move(*doc), row);
 }
 
 std::shared_ptr<const BaseFieldObjectData> ConfigurationProvider::GetObjectDataById(std::string_view itemId) const {

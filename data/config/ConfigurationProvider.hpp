@@ -51,6 +51,10 @@ public:
     // Reads one file into the class `type` of the table (not stored, not initialized).
     tl::expected<std::shared_ptr<BaseConfig>, std::string> LoadConfiguration(const std::filesystem::path& configPath,
                                                                            std::type_index type) const;
+    // Reads a file's text into the class of its table row (not stored, not initialized): the
+    // depth limit, the value rules (server/DesignRules.hpp), then the record mapping.
+    static tl::expected<std::shared_ptr<BaseConfig>, std::string> ReadConfigText(std::string_view text,
+                                                                                 const ConfigFileRow& row);
     template <typename T>
     tl::expected<std::shared_ptr<T>, std::string> LoadConfiguration(const std::filesystem::path& configPath) const {
         auto config = LoadConfiguration(configPath, std::type_index(typeid(T)));

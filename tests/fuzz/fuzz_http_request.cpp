@@ -17,7 +17,8 @@ namespace {
 struct Backend {
     Backend() {
         server::log::SetLevel(spdlog::level::off);
-        const auto root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+        // The shipped design data: <root>/build/fuzz/tests/fuzz/<target> -> <root>/assets.
+        const auto root = std::filesystem::canonical("/proc/self/exe").parent_path() / "../../../..";
         const auto data = std::filesystem::temp_directory_path() / ("merge-fuzz-http-" + std::to_string(::getpid()));
         std::filesystem::remove_all(data);
         server::GameServer::Config config;
