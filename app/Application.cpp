@@ -11,6 +11,8 @@
 #include "app/core/CoroutineHelper.hpp"
 #include "app/scenes/SceneInstallers.hpp"
 #include "app/scenes/SceneType.hpp"
+#include "app/scenes/SceneLoader.hpp"
+#include "field/view/GridCoordinatesConverter.hpp"
 #include "engine/core/Log.hpp"
 
 #include "app/headless/StateDump.hpp"
@@ -82,6 +84,15 @@ void Application::DeliverInput() {
             return InjectBackendFault(kind, function);
         };
         effects.screenshot = [this](const std::string& file) { return view_->CaptureFrame(file); };
+        effects.cellToWorld = [this](int x, int y) -> std::optional<engine::Vector2> {
+            auto* map = scenes_->GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map));
+            if (map == nullptr) return std::nullopt;
+            auto grid = map->Container().TryResolve<Game::Map::IGridCoordinatesConverter>();
+            if (!grid) return std::nullopt;
+            const engine::Vector3 world = grid->CellToWorldPosition({x, y, 0});
+            return engine::Vector2{world.x, world.y};
+        };
+        effects.worldToScreen = [this](engine::Vector2 world) { return camera_.WorldToScreen(world, view_->ScreenSize()); };
         effects.window = [this](const std::string& name) { return RequestWindow(name); };
         effects.fail = [this](int code, const std::string& message) {
             engine::log::Error("Application: {}", message);
@@ -167,6 +178,7 @@ bool Application::Start() {
         Installers::ProjectInstaller installer(Installers::EngineServices{loop_.get(), &scheduler_, &tweens_, &input_,
                                                                           scenes_.get(), preferences_.get(),
                                                                           assets_.get(), &templates_, backend_.get(),
+                                                                          &camera_, &router_, view_.get(),
                                                                           options_.DataDir, options_.Audio,
                                                                           options_.Device.value_or(
                                                                               engine::device::MakeHeadlessDeviceServices())});

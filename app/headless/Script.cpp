@@ -114,6 +114,20 @@ ParsedScript ParseScript(const std::string& text) {
                            : word == "window" ? ScriptCommand::Kind::Window
                                               : ScriptCommand::Kind::Screenshot;
             if (!(in >> command.text)) return fail(word + " needs an argument"), result;
+        } else if (word == "tap-cell" || word == "drag-cell" || word == "pinch") {
+            command.kind = ScriptCommand::Kind::CellGesture;
+            command.text = word;
+            const int count = word == "drag-cell" ? 4 : word == "pinch" ? 3 : 2;
+            for (int i = 0; i < count; ++i) {
+                if (!ReadNumber(in, command.values[i])) return fail(word + " needs " + std::to_string(count) + " numbers"), result;
+                const bool factor = word == "pinch" && i == 2;
+                if (!factor && (command.values[i] != std::floor(command.values[i]) || std::fabs(command.values[i]) > 1e6)) {
+                    return fail(word + " takes whole cell coordinates"), result;
+                }
+                if (factor && !(command.values[i] > 0.05 && command.values[i] < 20.0)) {
+                    return fail("pinch factor lies between 0.05 and 20"), result;
+                }
+            }
         } else if (word == "fault") {
             command.kind = ScriptCommand::Kind::Fault;
             if (!(in >> command.text)) return fail("fault needs a kind"), result;
@@ -132,9 +146,80 @@ ParsedScript ParseScript(const std::string& text) {
     return result;
 }
 
+bool ScriptRunner::StartGesture(const ScriptCommand& command, Effects& effects) {
+    if (!effects.cellToWorld || !effects.worldToScreen) return false;
+    const auto a = effects.cellToWorld(static_cast<int>(command.values[0]), static_cast<int>(command.values[1]));
+    if (!a) return false;
+    gesture_.clear();
+    gestureNext_ = 0;
+    auto step = [&](engine::PointerAction action, engine::Vector2 world) {
+        GestureStep s;
+        s.action = action;
+        s.world = world;
+        gesture_.push_back(s);
+    };
+    if (command.text == "tap-cell") {
+        step(engine::PointerAction::Press, *a);
+        step(engine::PointerAction::Release, *a);
+    } else if (command.text == "drag-cell") {
+        const auto b = effects.cellToWorld(static_cast<int>(command.values[2]), static_cast<int>(command.values[3]));
+        if (!b) return false;
+        step(engine::PointerAction::Press, *a);
+        constexpr int kMoves = 8;
+        for (int i = 1; i <= kMoves; ++i) {
+            const float t = static_cast<float>(i) / kMoves;
+            step(engine::PointerAction::Move, {a->x + (b->x - a->x) * t, a->y + (b->y - a->y) * t});
+        }
+        // The finger rests on the target while the item glides under it.
+        for (int i = 0; i < 12; ++i) step(engine::PointerAction::Move, *b);
+        step(engine::PointerAction::Release, *b);
+    } else {
+        // Two fingers half a cell either side of the centre, spread to FACTOR times that.
+        const float factor = static_cast<float>(command.values[2]);
+        constexpr int kMoves = 10;
+        for (int i = 0; i <= kMoves + 1; ++i) {
+            const float spread = 0.5f * (1.0f + (factor - 1.0f) * static_cast<float>(std::min(i, kMoves)) / kMoves);
+            GestureStep s;
+            s.action = i == 0 ? engine::PointerAction::Press
+                       : i == kMoves + 1 ? engine::PointerAction::Release
+                                         : engine::PointerAction::Move;
+            s.world = {a->x - spread, a->y};
+            s.second = true;
+            s.secondAction = s.action;
+            s.secondWorld = {a->x + spread, a->y};
+            gesture_.push_back(s);
+        }
+    }
+    return true;
+}
+
+void ScriptRunner::EmitGestureStep(Effects& effects) {
+    const GestureStep& s = gesture_[gestureNext_++];
+    engine::PointerEvent e;
+    e.kind = engine::PointerKind::Touch;
+    e.action = s.action;
+    e.fingerId = s.finger;
+    e.position = effects.worldToScreen(s.world);
+    effects.input->pointers.push_back(e);
+    if (s.second) {
+        e.action = s.secondAction;
+        e.fingerId = s.finger + 1;
+        e.position = effects.worldToScreen(s.secondWorld);
+        effects.input->pointers.push_back(e);
+    }
+    if (gestureNext_ >= gesture_.size()) {
+        gesture_.clear();
+        gestureNext_ = 0;
+    }
+}
+
 void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
     for (auto key : pendingKeyUp_) effects.input->keys.push_back({key, false});
     pendingKeyUp_.clear();
+    if (!gesture_.empty()) {
+        EmitGestureStep(effects);
+        return;
+    }
     if (framesLeft_ > 0 && --framesLeft_ > 0) return;
     if (resumeAt_ >= 0.0 && unscaledTime + 1e-9 < resumeAt_) return;
     resumeAt_ = -1.0;
@@ -199,6 +284,12 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
                     return fail(command, "no window named '" + command.text + "'");
                 }
                 break;
+            case ScriptCommand::Kind::CellGesture:
+                if (!StartGesture(command, effects)) {
+                    return fail(command, command.text + ": no map cell there (is the map active?)");
+                }
+                EmitGestureStep(effects);
+                return;
             case ScriptCommand::Kind::Screenshot:
                 if (!effects.screenshot || !effects.screenshot(command.text)) {
                     return fail(command, "the screenshot " + command.text + " could not be written");

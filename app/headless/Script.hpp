@@ -22,6 +22,13 @@
 //                            expired-version
 //   window NAME              asks for the window of this presenter (ShowWindowSignal)
 //   screenshot FILE          writes the current frame as PNG (needs --offscreen)
+//   tap-cell X Y             a finger taps the map cell at grid coordinates X Y (as the dump
+//                            prints them): press, release the next frame
+//   drag-cell X1 Y1 X2 Y2    a finger drags from one cell to another: press, moves over eight
+//                            frames, a hold at the end, release
+//   pinch X Y FACTOR         two fingers around cell X Y spread to FACTOR times their distance
+//                            (above 1 zooms in) over ten frames, then lift
+// The cell commands go through the map camera frame by frame, as a finger would.
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
@@ -35,7 +42,7 @@
 namespace App::Headless {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot };
+    enum class Kind { Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot, CellGesture };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
     int count = 0;
@@ -44,6 +51,7 @@ struct ScriptCommand {
     bool flag = false;
     std::string text;      // reward id, fault kind, window name, screenshot file
     std::string argument;  // the fault's function
+    double values[4] = {0, 0, 0, 0};  // cell gestures: cells (and the pinch factor)
     int line = 0;
 };
 
@@ -68,6 +76,10 @@ public:
         std::function<bool(const std::string& kind, const std::string& function)> fault;
         std::function<bool(const std::string& name)> window;
         std::function<bool(const std::string& file)> screenshot;
+        // The world centre of a map cell by grid coordinates, and a world point on screen; the
+        // cell commands fail without them (no map).
+        std::function<std::optional<engine::Vector2>(int x, int y)> cellToWorld;
+        std::function<engine::Vector2(engine::Vector2 world)> worldToScreen;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };
@@ -81,11 +93,27 @@ public:
     void Frame(double unscaledTime, Effects& effects);
     // A trailing wait or frame count is waited out too.
     bool Finished() const {
-        return next_ >= commands_.size() && pendingKeyUp_.empty() && resumeAt_ < 0.0 && framesLeft_ == 0;
+        return next_ >= commands_.size() && pendingKeyUp_.empty() && resumeAt_ < 0.0 && framesLeft_ == 0 &&
+               gesture_.empty();
     }
 
+    // Pointer steps of a cell gesture, one frame each, in world space.
+    struct GestureStep {
+        engine::PointerAction action = engine::PointerAction::Move;
+        int finger = 0;
+        engine::Vector2 world;
+        bool second = false;  // also the second finger (pinch)
+        engine::PointerAction secondAction = engine::PointerAction::Move;
+        engine::Vector2 secondWorld;
+    };
+
 private:
+    bool StartGesture(const ScriptCommand& command, Effects& effects);
+    void EmitGestureStep(Effects& effects);
+
     std::vector<ScriptCommand> commands_;
+    std::vector<GestureStep> gesture_;
+    std::size_t gestureNext_ = 0;
     std::size_t next_ = 0;
     double resumeAt_ = -1.0;
     int framesLeft_ = 0;

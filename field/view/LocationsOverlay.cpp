@@ -1,0 +1,204 @@
+#include "field/view/LocationsOverlay.hpp"
+
+#include "app/signals/AppSignals.hpp"
+#include "app/signals/InputSignals.hpp"
+#include "app/signals/LocationSignals.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "engine/tween/Sequence.hpp"
+#include "engine/tween/ViewTweens.hpp"
+#include "engine/view/SpriteRenderer.hpp"
+#include "engine/view/ViewObject.hpp"
+#include "engine/view/ViewTree.hpp"
+#include "field/FieldConfiguration.hpp"
+#include "field/FieldDataModel.hpp"
+#include "field/view/GridCoordinatesConverter.hpp"
+#include "app/graphics/AtlasProvider.hpp"
+#include "field/ItemsModelsCollection.hpp"
+#include "field/MapItems/HouseItemModel.hpp"
+
+namespace Game::Map::View {
+
+LocationsOverlay::LocationsOverlay(engine::ViewTree& views, engine::SignalBus& signalBus, engine::TweenManager& tweens,
+                                   const IGridCoordinatesConverter& grid, const FieldDataModel& field,
+                                   const IFieldConfiguration& configs, const IItemsModelsCollection& models,
+                                   Services::AtlasLoader::IAtlasProvider* atlases)
+    : views_(views),
+      signalBus_(signalBus),
+      tweens_(tweens),
+      grid_(grid),
+      field_(field),
+      configs_(configs),
+      models_(models),
+      atlases_(atlases) {}
+
+LocationsOverlay::~LocationsOverlay() { Dispose(); }
+
+void LocationsOverlay::Initialize() {
+    if (subscribed_) return;
+    signalBus_.Subscribe<Signals::LocalData::InitialLoadingFinishedSignal>(this, &LocationsOverlay::OnInitialLoadingFinished);
+    signalBus_.Subscribe<Signals::Input::InputClickSignal>(this, &LocationsOverlay::OnClick);
+    signalBus_.Subscribe<Signals::Location::LocationPurchasedSignal>(this, &LocationsOverlay::OnLocationPurchased);
+    subscribed_ = true;
+}
+
+void LocationsOverlay::Dispose() {
+    scope_.Dispose();
+    for (auto& blink : blinks_) blink.Kill();
+    blinks_.clear();
+    if (!subscribed_) return;
+    signalBus_.TryUnsubscribe<Signals::LocalData::InitialLoadingFinishedSignal>(this,
+                                                                              &LocationsOverlay::OnInitialLoadingFinished);
+    signalBus_.TryUnsubscribe<Signals::Input::InputClickSignal>(this, &LocationsOverlay::OnClick);
+    signalBus_.TryUnsubscribe<Signals::Location::LocationPurchasedSignal>(this, &LocationsOverlay::OnLocationPurchased);
+    subscribed_ = false;
+}
+
+void LocationsOverlay::OnInitialLoadingFinished() {
+    if (atlases_ == nullptr) {
+        Build();
+        return;
+    }
+    scope_.Spawn(LoadAndBuild(this, scope_.Token()));
+}
+
+engine::Task<void> LocationsOverlay::LoadAndBuild(LocationsOverlay* self, engine::CancellationToken token) {
+    auto atlas = co_await self->atlases_->AsyncGetAtlas("Items");
+    if (token.IsCancellationRequested()) co_return;
+    self->atlas_ = std::move(atlas);
+    self->Build();
+}
+
+const engine::ViewObject* LocationsOverlay::Marker(const std::string& locationId) const {
+    const auto it = markers_.find(locationId);
+    return it == markers_.end() ? nullptr : it->second;
+}
+
+void LocationsOverlay::Build() {
+    if (built_) return;
+    built_ = true;
+    cloudsRoot_ = &views_.CreateRoot("LockClouds");
+    const std::shared_ptr<engine::SpriteAtlas>& atlas = atlas_;
+    std::shared_ptr<const engine::Sprite> cloudSprite = atlas ? atlas->GetSprite("Cloud") : nullptr;
+    std::shared_ptr<const engine::Sprite> lockSprite = atlas ? atlas->GetSprite("Lock_Marker") : nullptr;
+    // The land under the field: a checkered meadow, water where nothing can stand.
+    groundRoot_ = &views_.CreateRoot("Ground");
+    std::shared_ptr<const engine::Sprite> ground[3] = {atlas ? atlas->GetSprite("Ground_Light") : nullptr,
+                                                       atlas ? atlas->GetSprite("Ground_Dark") : nullptr,
+                                                       atlas ? atlas->GetSprite("Ground_Water") : nullptr};
+    std::map<std::string, bool> lockedLocations;
+    for (int x = 0; x < field_.Width(); ++x) {
+        for (int y = 0; y < field_.Height(); ++y) {
+            const CellData* cell = field_.GetCell(x, y);
+            if (cell == nullptr) continue;
+            auto& tile = groundRoot_->CreateChild("Tile");
+            auto& tileRenderer = tile.AddComponent<engine::SpriteRenderer>();
+            const int gx = cell->GridCoordinates.X, gy = cell->GridCoordinates.Y;
+            tileRenderer.spriteAsset = !cell->Playable ? ground[2] : ground[(gx + gy) % 2 == 0 ? 0 : 1];
+            tileRenderer.sortingOrder = GroundSortingOrder;
+            tile.SetPosition(grid_.CellToWorldPosition({gx, gy, 0}));
+            if (!cell->Locked) continue;
+            lockedLocations[cell->LocationId] = true;
+            // Houses stand in the open even on locked land.
+            if (cell->HasItem() &&
+                dynamic_cast<const MapItems::HouseItemModel*>(models_.GetItemModel(cell->RuntimeId).get()) != nullptr) {
+                continue;
+            }
+            const engine::Vector3Int gridCell{cell->GridCoordinates.X, cell->GridCoordinates.Y, 0};
+            auto& cloud = cloudsRoot_->CreateChild("Cloud");
+            auto& renderer = cloud.AddComponent<engine::SpriteRenderer>();
+            renderer.spriteAsset = cloudSprite;
+            renderer.size = {CloudSize, CloudSize};
+            renderer.sortingOrder = CloudSortingOrder;
+            cloud.SetPosition(grid_.CellToWorldPosition(gridCell));
+            clouds_[{gridCell.x, gridCell.y}] = &cloud;
+            cloudLocation_[{gridCell.x, gridCell.y}] = cell->LocationId;
+        }
+    }
+    const auto map = configs_.GetMapData();
+    if (!map) return;
+    for (const auto& [locationId, position] : map->LockIconsPositions) {
+        if (!lockedLocations.contains(locationId)) continue;
+        auto& marker = cloudsRoot_->CreateChild("LockMarker_" + locationId);
+        auto& renderer = marker.AddComponent<engine::SpriteRenderer>();
+        renderer.spriteAsset = lockSprite;
+        renderer.size = {1.2f, 1.2f};
+        renderer.sortingOrder = MarkerSortingOrder;
+        marker.SetPosition(grid_.CellToWorldPosition({position.X, position.Y, 0}));
+        markers_[locationId] = &marker;
+    }
+}
+
+void LocationsOverlay::OnClick(const Signals::Input::InputClickSignal& signal) {
+    const engine::Vector3Int cell = grid_.WorldToCellPosition({signal.ClickPositionWorld.x, signal.ClickPositionWorld.y, 0});
+    const auto it = cloudLocation_.find({cell.x, cell.y});
+    if (it == cloudLocation_.end()) return;
+    Blink(it->second);
+    signalBus_.Fire(Signals::Location::LockedLocationClickedSignal{});
+}
+
+void LocationsOverlay::Blink(const std::string& locationId) {
+    for (auto& blink : blinks_) blink.Kill(true);
+    blinks_.clear();
+    for (const auto& [key, cloud] : clouds_) {
+        if (cloudLocation_[key] != locationId || !engine::ViewObject::IsAlive(cloud)) continue;
+        auto* renderer = cloud->GetComponent<engine::SpriteRenderer>();
+        if (renderer == nullptr) continue;
+        renderer->color = engine::Color::White();
+        auto tween = engine::tweens::Color(*renderer, engine::Color{0.75f, 0.8f, 0.9f, 1.0f}, 0.15f);
+        tween->SetLoops(2, engine::LoopType::Yoyo);
+        blinks_.push_back(tweens_.Add(std::move(tween)));
+    }
+}
+
+void LocationsOverlay::RemoveCloud(engine::ViewObject& cloud) {
+    auto* renderer = cloud.GetComponent<engine::SpriteRenderer>();
+    auto seq = std::make_unique<engine::Sequence>();
+    const engine::Vector3 p = cloud.Position();
+    seq->Append(engine::tweens::PunchScale(cloud, {-0.5f, -0.5f, 1.0f}, 0.15f, 10, 1.0f));
+    seq->Append(engine::tweens::Move(cloud, {p.x, p.y + 2.0f, p.z}, 0.5f));
+    seq->Join(engine::tweens::Scale(cloud, 0.2f, 0.5f));
+    if (renderer != nullptr) seq->Join(engine::tweens::Fade(*renderer, 0.0f, 0.5f));
+    engine::ViewHandle handle = cloud.Handle();
+    seq->OnComplete([handle] {
+        if (auto* object = handle.Get()) object->Destroy();
+    });
+    tweens_.Add(std::move(seq));
+}
+
+void LocationsOverlay::OnLocationPurchased(const Signals::Location::LocationPurchasedSignal& signal) {
+    for (auto it = cloudLocation_.begin(); it != cloudLocation_.end();) {
+        if (it->second != signal.LocationId) {
+            ++it;
+            continue;
+        }
+        const auto cloud = clouds_.find(it->first);
+        if (cloud != clouds_.end()) {
+            if (engine::ViewObject::IsAlive(cloud->second)) RemoveCloud(*cloud->second);
+            clouds_.erase(cloud);
+        }
+        it = cloudLocation_.erase(it);
+    }
+    if (auto marker = markers_.find(signal.LocationId); marker != markers_.end()) {
+        if (engine::ViewObject::IsAlive(marker->second)) marker->second->SetActive(false);
+        markers_.erase(marker);
+    }
+}
+
+}  // namespace Game::Map::View
+
+namespace Installers {
+
+void BindLocationsOverlay(engine::SceneBuildContext& scene) {
+    engine::ViewTree* views = &scene.views;
+    scene.container.BindInterfacesAndSelfTo<Game::Map::View::LocationsOverlay>()
+        .FromFactory([views](engine::di::Container& c) {
+            return std::make_shared<Game::Map::View::LocationsOverlay>(
+                *views, *c.Resolve<engine::SignalBus>(), *c.Resolve<engine::TweenManager>(),
+                *c.Resolve<Game::Map::IGridCoordinatesConverter>(), *c.Resolve<Game::Map::FieldDataModel>(),
+                *c.Resolve<Game::Map::IFieldConfiguration>(), *c.Resolve<Game::Map::IItemsModelsCollection>(),
+                c.TryResolve<Services::AtlasLoader::IAtlasProvider>().get());
+        })
+        .NonLazy();
+}
+
+}  // namespace Installers

@@ -1,0 +1,119 @@
+#include "field/view/MapViewInstaller.hpp"
+
+#include "app/graphics/AtlasProvider.hpp"
+#include "app/helpers/GridCoordinatesConverter.hpp"
+#include "engine/backend/Backend.hpp"
+#include "engine/backend/Camera2D.hpp"
+#include "engine/core/FrameLoop.hpp"
+#include "engine/input/InputRouter.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "field/FieldDataProvider.hpp"
+#include "field/ItemGeneratorService.hpp"
+#include "field/ItemsModelsCollection.hpp"
+#include "field/camera/CameraMovementPresenter.hpp"
+#include "field/input/MapInputHandler.hpp"
+#include "field/input/PlayerInputHandler.hpp"
+#include "field/view/LocationsOverlay.hpp"
+#include "field/view/MapView.hpp"
+
+namespace Installers {
+
+using engine::di::Container;
+using namespace Game::Map;
+
+namespace {
+
+std::function<engine::Vector2()> ScreenSizeOf(Container& c) {
+    auto backend = c.TryResolve<engine::IBackend>();
+    engine::IBackend* view = backend.get();
+    return [view] { return view != nullptr ? view->ScreenSize() : engine::Vector2{450.0f, 800.0f}; };
+}
+
+// The middle of the playable cells (the whole field when none is playable), in world units.
+engine::Vector2 PlayableCentre(const IFieldDataProvider& field, const SceneGrid& grid) {
+    const engine::Vector2Int size = field.FieldSize();
+    int minX = size.x, minY = size.y, maxX = -1, maxY = -1;
+    for (int x = 0; x < size.x; ++x) {
+        for (int y = 0; y < size.y; ++y) {
+            if (!field.IsCellPlayable(x, y)) continue;
+            minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x), maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX < 0) minX = 0, minY = 0, maxX = std::max(0, size.x - 1), maxY = std::max(0, size.y - 1);
+    const engine::Vector2Int start = Helpers::GridCoordinatesConverter::FieldStartPoint();
+    const engine::Vector3 low = grid.CellToWorld({start.x + minX, start.y + minY, 0});
+    const engine::Vector3 high = grid.CellToWorld({start.x + maxX, start.y + maxY, 0});
+    return {(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f};
+}
+
+}  // namespace
+
+void InstallMapViews(engine::SceneBuildContext& scene) {
+    auto& container = scene.container;
+    engine::ViewTree* views = &scene.views;
+    const SceneGrid grid{};
+    container.Bind<View::MapItemsManager>()
+        .FromFactory([views](Container& c) {
+            View::MapItemsManager::Services services;
+            services.SignalBus = c.Resolve<engine::SignalBus>().get();
+            services.Tweens = c.Resolve<engine::TweenManager>().get();
+            services.Grid = c.Resolve<IGridCoordinatesConverter>().get();
+            services.Field = c.Resolve<IFieldDataProvider>().get();
+            services.Generator = c.TryResolve<IItemGeneratorService>().get();
+            return std::make_shared<View::MapItemsManager>(*views, services);
+        })
+        .AsSingle();
+    container.BindInterfacesAndSelfTo<View::MapView, IGridCoordinatesConverter>()
+        .FromFactory([grid](Container& c) {
+            return std::make_shared<View::MapView>(grid, *c.Resolve<engine::SignalBus>(),
+                                                   *c.Resolve<View::MapItemsManager>(),
+                                                   c.TryResolve<Services::AtlasLoader::IAtlasProvider>().get(),
+                                                   *c.Resolve<IItemsModelsCollection>());
+        })
+        .NonLazy();
+    container.BindInterfacesAndSelfTo<View::MapItemsCollectionService, View::IMapItemsCollectionService>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<View::MapItemsCollectionService>(*c.Resolve<engine::SignalBus>());
+        });
+    container.BindInterfacesAndSelfTo<View::MapItemSelectionService, View::IMapItemSelectionService>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<View::MapItemSelectionService>(
+                *c.Resolve<engine::SignalBus>(), *c.Resolve<IFieldDataProvider>(), *c.Resolve<IItemsModelsCollection>());
+        });
+    container.BindInterfacesAndSelfTo<Input::PlayerInputHandler, Input::IPointerPosition>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<Input::PlayerInputHandler>(*c.Resolve<engine::SignalBus>(),
+                                                               *c.Resolve<engine::InputRouter>(),
+                                                               *c.Resolve<engine::Camera2D>(), ScreenSizeOf(c),
+                                                               *c.Resolve<engine::FrameLoop>());
+        });
+    container.BindInterfacesAndSelfTo<Input::MapInputHandler>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<Input::MapInputHandler>(*c.Resolve<engine::SignalBus>(),
+                                                            *c.Resolve<IGridCoordinatesConverter>(),
+                                                            c.Resolve<View::MapItemsManager>()->ItemsRoot());
+        })
+        .NonLazy();
+    container.BindInterfacesAndSelfTo<Camera::CameraMovementPresenter, Camera::ICameraMovement>()
+        .FromFactory([grid](Container& c) {
+            auto field = c.Resolve<IFieldDataProvider>();
+            auto camera = c.Resolve<engine::Camera2D>();
+            Camera::CameraSettings settings;
+            const engine::Vector2Int size = field->FieldSize();
+            const engine::Vector2Int start = Helpers::GridCoordinatesConverter::FieldStartPoint();
+            const engine::Vector3 low = grid.CellToWorld({start.x, start.y, 0});
+            const engine::Vector3 high = grid.CellToWorld({start.x + size.x - 1, start.y + size.y - 1, 0});
+            settings.LowerBounds = {low.x - 1.5f, low.y - 1.5f};
+            settings.UpperBounds = {high.x + 1.5f, high.y + 1.5f};
+            camera->SetOrthographicSize(5.5f);
+            camera->SetPosition(PlayableCentre(*field, grid));
+            return std::make_shared<Camera::CameraMovementPresenter>(
+                *camera, ScreenSizeOf(c), *c.Resolve<engine::SignalBus>(), *c.Resolve<IGridCoordinatesConverter>(),
+                *c.Resolve<engine::TweenManager>(), *c.Resolve<engine::FrameLoop>(),
+                c.Resolve<Input::IPointerPosition>().get(), settings);
+        });
+    BindLocationsOverlay(scene);
+}
+
+}  // namespace Installers
