@@ -66,7 +66,8 @@ KIND_FILES = [("Buildings", "Buildings"), ("Obstacles", "Obstacles"), ("Chests",
 
 # Interface pictures of the map, in the Items atlas.
 MAP_EXTRAS = ["Cloud", "Lock_Marker", "Plate_White", "Plate_Green", "Plate_Red", "Ground_Light", "Ground_Dark",
-              "Ground_Water"]
+              "Ground_Water", "Panel_Back", "Bar_Empty", "Bar_Full", "Button_Buy"] + \
+             ["Digit_%d" % d for d in range(10)] + ["Digit_Slash"]
 
 
 def load_design(assets):
@@ -330,7 +331,40 @@ def draw_extra(name):
     return pixels
 
 
+def glyph_pixel(glyph, x, y):
+    """A 3 x 5 glyph filling the tile's middle: True on its strokes."""
+    gx = int((x + 0.3) / 0.6 * 3) if -0.3 <= x < 0.3 else -1
+    gy = int((0.45 - y) / 0.9 * 5) if -0.45 < y <= 0.45 else -1
+    return 0 <= gx < 3 and 0 <= gy < 5 and glyph[gy][gx] == "1"
+
+
 def extra_pixel(name, x, y):
+    if name.startswith("Digit_"):
+        glyph = ("001", "001", "010", "100", "100") if name == "Digit_Slash" else DIGITS[name[-1]]
+        # Dark strokes with a light outline, readable on the panel and on any ground.
+        if glyph_pixel(glyph, x, y):
+            return (60, 40, 30, 255)
+        near = any(glyph_pixel(glyph, x + dx, y + dy) for dx in (-0.06, 0, 0.06) for dy in (-0.06, 0, 0.06))
+        return (255, 250, 240, 255) if near else (0, 0, 0, 0)
+    if name == "Panel_Back":
+        if not rounded_box(x, y, 0.48, 0.48, 0.14):
+            return (0, 0, 0, 0)
+        return ((90, 60, 40, 255) if not rounded_box(x, y, 0.44, 0.44, 0.11) else (250, 238, 215, 240))
+    if name in ("Bar_Empty", "Bar_Full"):
+        if not rounded_box(x, y, 0.48, 0.48, 0.2):
+            return (0, 0, 0, 0)
+        edge = not rounded_box(x, y, 0.44, 0.44, 0.17)
+        fill = (70, 60, 55) if name == "Bar_Empty" else (225, 150, 45)
+        return ((40, 30, 25) if edge else shade(fill, 1.15 if y > 0.1 else 1.0)) + (255,)
+    if name == "Button_Buy":
+        if not rounded_box(x, y, 0.48, 0.48, 0.18):
+            return (0, 0, 0, 0)
+        if not rounded_box(x, y, 0.44, 0.44, 0.15):
+            return (30, 90, 35, 255)
+        # A check mark on green: "take it".
+        check = (abs(y - (-0.6 * (x + 0.1) - 0.05)) < 0.07 and -0.28 < x < -0.08) or \
+                (abs(y - (0.9 * (x + 0.1) - 0.17)) < 0.08 and -0.12 < x < 0.3)
+        return (255, 255, 255, 255) if check else (shade((80, 190, 80), 1.15 if y > 0.1 else 1.0) + (255,))
     if name == "Cloud":
         puffs = ((-0.22, -0.05, 0.22), (0.0, 0.08, 0.28), (0.22, -0.04, 0.23), (0.05, -0.16, 0.24),
                  (-0.12, 0.18, 0.18), (0.2, 0.18, 0.16))

@@ -1,6 +1,7 @@
 #include "field/view/LocationsOverlay.hpp"
 
 #include "app/signals/AppSignals.hpp"
+#include "app/signals/EconomySignals.hpp"
 #include "app/signals/InputSignals.hpp"
 #include "app/signals/LocationSignals.hpp"
 #include "engine/signals/SignalBus.hpp"
@@ -13,8 +14,16 @@
 #include "field/FieldDataModel.hpp"
 #include "field/view/GridCoordinatesConverter.hpp"
 #include "app/graphics/AtlasProvider.hpp"
+#include "data/config/ConfigurationProvider.hpp"
+#include "data/config/MapConfigs.hpp"
+#include "data/economy/UserProgressService.hpp"
+#include "data/economy/WalletService.hpp"
+#include "engine/core/Log.hpp"
 #include "field/ItemsModelsCollection.hpp"
 #include "field/MapItems/HouseItemModel.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Game::Map::View {
 
@@ -38,6 +47,10 @@ void LocationsOverlay::Initialize() {
     signalBus_.Subscribe<Signals::LocalData::InitialLoadingFinishedSignal>(this, &LocationsOverlay::OnInitialLoadingFinished);
     signalBus_.Subscribe<Signals::Input::InputClickSignal>(this, &LocationsOverlay::OnClick);
     signalBus_.Subscribe<Signals::Location::LocationPurchasedSignal>(this, &LocationsOverlay::OnLocationPurchased);
+    connections_.push_back(signalBus_.Connect<Signals::UserProfile::CurrencyAddedSignal>([this] { RefreshPanels(); }));
+    connections_.push_back(signalBus_.Connect<Signals::CurrencySubtractedSignal>([this] { RefreshPanels(); }));
+    connections_.push_back(signalBus_.Connect<Signals::UserLevelUpSignal>([this] { RefreshPanels(); }));
+    connections_.push_back(signalBus_.Connect<Signals::Location::LocationBecameAvailableSignal>([this] { RefreshPanels(); }));
     subscribed_ = true;
 }
 
@@ -45,6 +58,7 @@ void LocationsOverlay::Dispose() {
     scope_.Dispose();
     for (auto& blink : blinks_) blink.Kill();
     blinks_.clear();
+    connections_.clear();
     if (!subscribed_) return;
     signalBus_.TryUnsubscribe<Signals::LocalData::InitialLoadingFinishedSignal>(this,
                                                                               &LocationsOverlay::OnInitialLoadingFinished);
@@ -125,10 +139,100 @@ void LocationsOverlay::Build() {
         renderer.sortingOrder = MarkerSortingOrder;
         marker.SetPosition(grid_.CellToWorldPosition({position.X, position.Y, 0}));
         markers_[locationId] = &marker;
+        BuildPanel(locationId, marker);
+    }
+    RefreshPanels();
+}
+
+void LocationsOverlay::BuildPanel(const std::string& locationId, engine::ViewObject& marker) {
+    auto sprite = [this](const char* name) { return atlas_ ? atlas_->GetSprite(name) : nullptr; };
+    Panel panel;
+    panel.root = &marker.CreateChild("PurchasePanel");
+    panel.root->SetLocalPosition({0.0f, -1.35f, 0.0f});
+    auto add = [&](engine::ViewObject& parent, const char* name, const char* spriteName, engine::Vector2 size,
+                   engine::Vector3 at, int order) -> engine::SpriteRenderer& {
+        auto& object = parent.CreateChild(name);
+        object.SetLocalPosition(at);
+        auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+        renderer.spriteAsset = sprite(spriteName);
+        renderer.size = size;
+        renderer.sortingOrder = order;
+        return renderer;
+    };
+    add(*panel.root, "Back", "Panel_Back", {2.6f, 1.5f}, {0, 0, 0}, PanelSortingOrder);
+    add(*panel.root, "Bar", "Bar_Empty", {2.1f, 0.3f}, {0, 0.38f, 0}, PanelSortingOrder + 1);
+    panel.fill = &add(*panel.root, "Fill", "Bar_Full", {2.1f, 0.3f}, {-1.05f, 0.38f, 0}, PanelSortingOrder + 2);
+    panel.fill->pivot = {0.0f, 0.5f};
+    panel.fillObject = &panel.fill->Object();
+    for (int i = 0; i < DigitSlots; ++i) {
+        auto& digit = add(*panel.root, "Digit", "Digit_0", {0.3f, 0.42f}, {0, -0.05f, 0}, PanelSortingOrder + 3);
+        panel.digits.push_back(&digit);
+    }
+    auto& button = add(*panel.root, "Buy", "Button_Buy", {0.7f, 0.5f}, {0, -0.5f, 0}, PanelSortingOrder + 3);
+    panel.button = &button.Object();
+    panel.root->SetActive(false);
+    panels_[locationId] = std::move(panel);
+}
+
+void LocationsOverlay::RefreshPanels() {
+    for (auto& [locationId, panel] : panels_) {
+        const bool show = hooks_.Available && hooks_.Price && hooks_.Balance && hooks_.Available(locationId) &&
+                          engine::ViewObject::IsAlive(panel.root);
+        if (!show) {
+            if (engine::ViewObject::IsAlive(panel.root)) panel.root->SetActive(false);
+            panel.text.clear();
+            continue;
+        }
+        const int price = std::max(0, hooks_.Price(locationId));
+        const int have = std::clamp(hooks_.Balance(), 0, price);
+        panel.text = std::to_string(have) + "/" + std::to_string(price);
+        if (panel.text.size() > static_cast<std::size_t>(DigitSlots)) panel.text = std::to_string(price);
+        const float width = 0.26f;
+        const float start = -width * static_cast<float>(panel.text.size() - 1) * 0.5f;
+        for (std::size_t i = 0; i < panel.digits.size(); ++i) {
+            auto& digit = *panel.digits[i];
+            const bool used = i < panel.text.size();
+            digit.SetEnabled(used);
+            if (!used) continue;
+            const char c = panel.text[i];
+            const std::string name = c == '/' ? std::string("Digit_Slash") : std::string("Digit_") + c;
+            digit.spriteAsset = atlas_ ? atlas_->GetSprite(name) : nullptr;
+            digit.Object().SetLocalPosition({start + width * static_cast<float>(i), -0.05f, 0.0f});
+        }
+        const float share = price > 0 ? static_cast<float>(have) / static_cast<float>(price) : 1.0f;
+        panel.fill->size = {2.1f * share, 0.3f};
+        panel.fill->SetEnabled(share > 0.0f);
+        panel.root->SetActive(true);
     }
 }
 
+std::string LocationsOverlay::PanelText(const std::string& locationId) const {
+    const auto it = panels_.find(locationId);
+    return it == panels_.end() ? std::string() : it->second.text;
+}
+
+std::optional<engine::Vector2> LocationsOverlay::BuyButton(const std::string& locationId) const {
+    const auto it = panels_.find(locationId);
+    if (it == panels_.end() || it->second.text.empty() || !engine::ViewObject::IsAlive(it->second.button)) {
+        return std::nullopt;
+    }
+    const engine::Vector3 p = it->second.button->Position();
+    return engine::Vector2{p.x, p.y};
+}
+
+bool LocationsOverlay::TryBuy(engine::Vector2 world) {
+    for (const auto& [locationId, panel] : panels_) {
+        const auto button = BuyButton(locationId);
+        if (!button || std::fabs(world.x - button->x) > 0.4f || std::fabs(world.y - button->y) > 0.3f) continue;
+        const std::string id = locationId;  // the purchase may change the panels
+        if (hooks_.Purchase) hooks_.Purchase(id);
+        return true;
+    }
+    return false;
+}
+
 void LocationsOverlay::OnClick(const Signals::Input::InputClickSignal& signal) {
+    if (TryBuy({signal.ClickPositionWorld.x, signal.ClickPositionWorld.y})) return;
     const engine::Vector3Int cell = grid_.WorldToCellPosition({signal.ClickPositionWorld.x, signal.ClickPositionWorld.y, 0});
     const auto it = cloudLocation_.find({cell.x, cell.y});
     if (it == cloudLocation_.end()) return;
@@ -178,6 +282,7 @@ void LocationsOverlay::OnLocationPurchased(const Signals::Location::LocationPurc
         }
         it = cloudLocation_.erase(it);
     }
+    panels_.erase(signal.LocationId);
     if (auto marker = markers_.find(signal.LocationId); marker != markers_.end()) {
         if (engine::ViewObject::IsAlive(marker->second)) marker->second->SetActive(false);
         markers_.erase(marker);
@@ -188,15 +293,55 @@ void LocationsOverlay::OnLocationPurchased(const Signals::Location::LocationPurc
 
 namespace Installers {
 
+namespace {
+
+// The panels' rules from the design data until a location service decides them: a locked
+// location may be bought once the player's level reaches its unlock level and it needs no item.
+Game::Map::View::LocationsOverlay::PurchaseHooks DesignPurchaseHooks(engine::di::Container& c,
+                                                                      const Game::Map::FieldDataModel& field) {
+    Game::Map::View::LocationsOverlay::PurchaseHooks hooks;
+    auto configs = c.TryResolve<ConfigsData::ConfigurationProvider>();
+    auto progress = c.TryResolve<Services::Progression::IUserProgressionService>();
+    auto wallet = c.TryResolve<Services::Wallet::IWalletService>();
+    if (!configs || !progress || !wallet) return hooks;
+    auto locations = [configs]() { return configs->GetConfiguration<ConfigsData::LocationsConfig>(); };
+    hooks.Available = [locations, progress, &field](const std::string& id) {
+        const auto config = locations();
+        const auto* data = config ? config->GetLocationData(id) : nullptr;
+        if (data == nullptr || !data->RequiredObjectToUnlock.empty() || progress->Level() < data->UnlockLevel) return false;
+        for (int x = 0; x < field.Width(); ++x)
+            for (int y = 0; y < field.Height(); ++y) {
+                const auto* cell = field.GetCell(x, y);
+                if (cell != nullptr && cell->LocationId == id && cell->Locked) return true;
+            }
+        return false;
+    };
+    hooks.Price = [locations](const std::string& id) {
+        const auto config = locations();
+        const auto* data = config ? config->GetLocationData(id) : nullptr;
+        return data != nullptr ? data->UnlockPrice : 0;
+    };
+    hooks.Balance = [wallet] { return wallet->GetCurrencyCount(Models::CurrencyType::Location); };
+    hooks.Purchase = [](const std::string& id) {
+        engine::log::Warning("LocationsOverlay: no location service to buy location {}", id);
+        return false;
+    };
+    return hooks;
+}
+
+}  // namespace
+
 void BindLocationsOverlay(engine::SceneBuildContext& scene) {
     engine::ViewTree* views = &scene.views;
     scene.container.BindInterfacesAndSelfTo<Game::Map::View::LocationsOverlay>()
         .FromFactory([views](engine::di::Container& c) {
-            return std::make_shared<Game::Map::View::LocationsOverlay>(
+            auto overlay = std::make_shared<Game::Map::View::LocationsOverlay>(
                 *views, *c.Resolve<engine::SignalBus>(), *c.Resolve<engine::TweenManager>(),
                 *c.Resolve<Game::Map::IGridCoordinatesConverter>(), *c.Resolve<Game::Map::FieldDataModel>(),
                 *c.Resolve<Game::Map::IFieldConfiguration>(), *c.Resolve<Game::Map::IItemsModelsCollection>(),
                 c.TryResolve<Services::AtlasLoader::IAtlasProvider>().get());
+            overlay->SetPurchaseHooks(DesignPurchaseHooks(c, *c.Resolve<Game::Map::FieldDataModel>()));
+            return overlay;
         })
         .NonLazy();
 }

@@ -250,7 +250,27 @@ TEST(LocationsOverlayTest, CloudsCoverLockedCellsBlinkOnATapAndBlowAwayWhenBough
     field.bus.Fire(Signals::Input::InputClickSignal{{0.5f, 0.5f, 0.0f}});
     field.bus.Fire(Signals::Input::InputClickSignal{{2.5f, 1.5f, 0.0f}});
     EXPECT_EQ(clicked, 1);
+    // The purchase panel: the balance of the price, capped at the price; its button buys.
+    int balance = 3;
+    std::vector<std::string> bought;
+    Game::Map::View::LocationsOverlay::PurchaseHooks hooks;
+    hooks.Available = [](const std::string& id) { return id == "2"; };
+    hooks.Price = [](const std::string&) { return 5; };
+    hooks.Balance = [&] { return balance; };
+    hooks.Purchase = [&](const std::string& id) { return bought.push_back(id), true; };
+    overlay.SetPurchaseHooks(hooks);
+    overlay.RefreshPanels();
+    EXPECT_EQ(overlay.PanelText("2"), "3/5");
+    balance = 12;
+    overlay.RefreshPanels();
+    EXPECT_EQ(overlay.PanelText("2"), "5/5");
+    const auto button = overlay.BuyButton("2");
+    ASSERT_TRUE(button);
+    field.bus.Fire(Signals::Input::InputClickSignal{{button->x, button->y, 0.0f}});
+    EXPECT_EQ(bought, (std::vector<std::string>{"2"}));
+    EXPECT_EQ(clicked, 1);  // the button is not a tap on the locked land
     field.bus.Fire(Signals::Location::LocationPurchasedSignal{"2"});
+    EXPECT_EQ(overlay.PanelText("2"), "");
     EXPECT_EQ(overlay.CloudCount(), 0u);
     EXPECT_EQ(overlay.Marker("2"), nullptr);
 }
