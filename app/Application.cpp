@@ -18,6 +18,7 @@
 #include "app/headless/StateDump.hpp"
 #include "engine/backend/HeadlessBackend.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -235,7 +236,9 @@ int Application::Run() {
     while (!loop_->IsQuitRequested()) {
         const auto begin = clock::now();
         loop_->Step();
-        const int fps = loop_->TargetFrameRate() > 0 ? loop_->TargetFrameRate() : 60;
+        // Without focus the game only keeps its timers going: a few frames a second.
+        const int target = loop_->TargetFrameRate() > 0 ? loop_->TargetFrameRate() : 60;
+        const int fps = loop_->HasFocus() ? target : std::min(target, kUnfocusedFrameRate);
         const auto frame = std::chrono::duration<double>(1.0 / fps);
         const auto spent = clock::now() - begin;
         if (spent < frame) std::this_thread::sleep_for(frame - spent);
