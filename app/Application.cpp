@@ -1,4 +1,5 @@
 #include "app/Application.hpp"
+#include "app/headless/FieldScript.hpp"
 
 #include "app/signals/AppSignals.hpp"
 #include "app/signals/EconomySignals.hpp"
@@ -95,6 +96,7 @@ void Application::DeliverInput() {
         };
         effects.worldToScreen = [this](engine::Vector2 world) { return camera_.WorldToScreen(world, view_->ScreenSize()); };
         effects.window = [this](const std::string& name) { return RequestWindow(name); };
+        Headless::AddFieldEffects(effects, *projectContainer_, *scenes_);
         effects.fail = [this](int code, const std::string& message) {
             engine::log::Error("Application: {}", message);
             loop_->RequestQuit(code);

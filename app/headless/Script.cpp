@@ -128,6 +128,20 @@ ParsedScript ParseScript(const std::string& text) {
                     return fail("pinch factor lies between 0.05 and 20"), result;
                 }
             }
+        } else if (word == "spawn" || word == "drop") {
+            const bool spawn = word == "spawn";
+            command.kind = spawn ? ScriptCommand::Kind::Spawn : ScriptCommand::Kind::Drop;
+            if (spawn && !(in >> command.text)) return fail("spawn needs a design id"), result;
+            for (int i = 0; i < (spawn ? 2 : 4); ++i) {
+                double value = 0;
+                if (!ReadNumber(in, value) || value != std::floor(value) || std::abs(value) > 100000) {
+                    return fail(word + (spawn ? " takes DESIGN X Y" : " takes X1 Y1 X2 Y2") + " (whole numbers)"), result;
+                }
+                command.cells[i] = static_cast<int>(value);
+            }
+        } else if (word == "buy-location") {
+            command.kind = ScriptCommand::Kind::BuyLocation;
+            if (!(in >> command.text)) return fail("buy-location needs a location id"), result;
         } else if (word == "fault") {
             command.kind = ScriptCommand::Kind::Fault;
             if (!(in >> command.text)) return fail("fault needs a kind"), result;
@@ -290,6 +304,22 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
                 }
                 EmitGestureStep(effects);
                 return;
+            case ScriptCommand::Kind::Spawn:
+                if (!effects.spawn || !effects.spawn(command.text, command.cells[0], command.cells[1])) {
+                    return fail(command, "the field cannot take a spawn now");
+                }
+                break;
+            case ScriptCommand::Kind::Drop:
+                if (!effects.drop || !effects.drop(command.cells[0], command.cells[1], command.cells[2], command.cells[3])) {
+                    return fail(command, "no item to drag on cell (" + std::to_string(command.cells[0]) + ", " +
+                                             std::to_string(command.cells[1]) + ")");
+                }
+                break;
+            case ScriptCommand::Kind::BuyLocation:
+                if (!effects.buyLocation || !effects.buyLocation(command.text)) {
+                    return fail(command, "location " + command.text + " could not be bought");
+                }
+                break;
             case ScriptCommand::Kind::Screenshot:
                 if (!effects.screenshot || !effects.screenshot(command.text)) {
                     return fail(command, "the screenshot " + command.text + " could not be written");

@@ -29,6 +29,11 @@
 //   pinch X Y FACTOR         two fingers around cell X Y spread to FACTOR times their distance
 //                            (above 1 zooms in) over ten frames, then lift
 // The cell commands go through the map camera frame by frame, as a finger would.
+//   spawn DESIGN X Y         puts an item of that design on the field from grid cell (X, Y), as
+//                            any spawn request does (SpawnSingleItemSignal)
+//   drop X1 Y1 X2 Y2         drags the item on grid cell (X1, Y1) and lets it go over (X2, Y2),
+//                            as the drag of an item ends (MapItemDragSignal, MapDragEndSignal)
+//   buy-location ID          buys the location, as its purchase panel does
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
@@ -42,7 +47,10 @@
 namespace App::Headless {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot, CellGesture };
+    enum class Kind {
+        Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot,
+        Spawn, Drop, BuyLocation, CellGesture
+    };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
     int count = 0;
@@ -52,6 +60,7 @@ struct ScriptCommand {
     std::string text;      // reward id, fault kind, window name, screenshot file
     std::string argument;  // the fault's function
     double values[4] = {0, 0, 0, 0};  // cell gestures: cells (and the pinch factor)
+    int cells[4] = {0, 0, 0, 0};  // grid coordinates of spawn and drop
     int line = 0;
 };
 
@@ -80,6 +89,9 @@ public:
         // cell commands fail without them (no map).
         std::function<std::optional<engine::Vector2>(int x, int y)> cellToWorld;
         std::function<engine::Vector2(engine::Vector2 world)> worldToScreen;
+        std::function<bool(const std::string& design, int x, int y)> spawn;
+        std::function<bool(int x1, int y1, int x2, int y2)> drop;
+        std::function<bool(const std::string& locationId)> buyLocation;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };
