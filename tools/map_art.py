@@ -66,7 +66,7 @@ KIND_FILES = [("Buildings", "Buildings"), ("Obstacles", "Obstacles"), ("Chests",
 
 # Interface pictures of the map, in the Items atlas.
 MAP_EXTRAS = ["Cloud", "Lock_Marker", "Plate_White", "Plate_Green", "Plate_Red", "Ground_Light", "Ground_Dark",
-              "Ground_Water", "Panel_Back", "Bar_Empty", "Bar_Full", "Button_Buy"] + \
+              "Ground_Water", "Panel_Back", "Bar_Empty", "Bar_Full", "Button_Buy", "Drone_Body"] + \
              ["Digit_%d" % d for d in range(10)] + ["Digit_Slash"]
 
 
@@ -346,6 +346,22 @@ def extra_pixel(name, x, y):
             return (60, 40, 30, 255)
         near = any(glyph_pixel(glyph, x + dx, y + dy) for dx in (-0.06, 0, 0.06) for dy in (-0.06, 0, 0.06))
         return (255, 250, 240, 255) if near else (0, 0, 0, 0)
+    if name == "Drone_Body":
+        # A drone seen from the front: a rounded body, two arms with rotors, a hook below.
+        rotor = any((((x - rx) / 0.17) ** 2 + ((y - 0.3) / 0.05) ** 2) <= 1 for rx in (-0.3, 0.3))
+        arm = abs(y - 0.18) < 0.03 and abs(x) < 0.32 or any(abs(x - rx) < 0.025 and 0.18 < y < 0.3 for rx in (-0.3, 0.3))
+        body = ((x / 0.22) ** 2 + ((y - 0.08) / 0.15) ** 2) <= 1
+        eye = math.hypot(x, y - 0.1) < 0.06
+        hook = abs(x) < 0.02 and -0.2 < y < -0.06
+        if eye:
+            return (40, 200, 255, 255)
+        if body:
+            return shade((245, 120, 40), 1.15 if y > 0.1 else 0.95) + (255,)
+        if rotor:
+            return (200, 210, 220, 200)
+        if arm or hook:
+            return (70, 70, 80, 255)
+        return (0, 0, 0, 0)
     if name == "Panel_Back":
         if not rounded_box(x, y, 0.48, 0.48, 0.14):
             return (0, 0, 0, 0)

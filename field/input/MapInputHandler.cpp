@@ -6,6 +6,7 @@
 #include "engine/signals/SignalBus.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "field/view/GridCoordinatesConverter.hpp"
+#include "field/view/FieldDrones.hpp"
 #include "field/view/ItemMovementComponent.hpp"
 
 namespace Game::Map::Input {
@@ -53,12 +54,17 @@ void MapInputHandler::Dispose() {
 
 void MapInputHandler::OnClick(const Signals::Input::InputClickSignal& signal) {
     engine::Vector3 point = signal.ClickPositionWorld;
+    if (hover_ != nullptr && hover_->Tap({point.x, point.y})) return;
     if (auto* item = PickItem(itemsRoot_, {point.x, point.y})) point = item->Object().Position();
     point.z = 0.0f;
     signalBus_.Fire(Signals::Map::MapCellClickSignal{grid_.WorldToCellCoordinates(point)});
 }
 
 void MapInputHandler::OnDragStart(const Signals::Input::InputDragStartSignal& signal) {
+    if (hover_ != nullptr && hover_->BeginDrag({signal.DragStartPosition.x, signal.DragStartPosition.y})) {
+        hoverDragging_ = true;
+        return;
+    }
     auto* item = PickItem(itemsRoot_, {signal.DragStartPosition.x, signal.DragStartPosition.y});
     if (item == nullptr || !item->ItemMovable()) return;
     current_ = item;
@@ -66,16 +72,29 @@ void MapInputHandler::OnDragStart(const Signals::Input::InputDragStartSignal& si
 }
 
 void MapInputHandler::OnDrag(const Signals::Input::InputDragSignal& signal) {
+    if (hoverDragging_) {
+        hover_->Drag({signal.PointerPosition.x, signal.PointerPosition.y});
+        return;
+    }
     if (current_ != nullptr && current_->Model()) current_->DragItem(signal.PointerPosition);
 }
 
-void MapInputHandler::OnDragEnd(const Signals::Input::InputDragEndSignal&) {
+void MapInputHandler::OnDragEnd(const Signals::Input::InputDragEndSignal& signal) {
+    if (hoverDragging_) {
+        hoverDragging_ = false;
+        hover_->EndDrag({signal.DragEndPosition.x, signal.DragEndPosition.y});
+        return;
+    }
     auto* item = current_;
     current_ = nullptr;
     if (item != nullptr && item->Model()) item->EndItemDrag();
 }
 
 void MapInputHandler::OnZoom(const Signals::Input::InputZoomSignal&) {
+    if (hoverDragging_) {
+        hoverDragging_ = false;
+        return;
+    }
     auto* item = current_;
     current_ = nullptr;
     if (item != nullptr && item->Model()) item->OnZoom();

@@ -2,7 +2,8 @@
 // Gives the map gestures their meaning: a tap is a click on the field cell under the item that
 // was hit (or under the finger when no item was), a drag that starts on a movable item drags that
 // item, and a zoom ends an item drag. Items are picked among the live item views by their pick
-// areas; where views overlap, the one lowest on the map wins.
+// areas; where views overlap, the one lowest on the map wins. Drones hovering over the map take
+// taps and drags before the items.
 
 #include "engine/core/Vector.hpp"
 #include "engine/di/Lifecycle.hpp"
@@ -24,6 +25,7 @@ namespace Game::Map {
 class IGridCoordinatesConverter;
 namespace View {
 class ItemMovementComponent;
+class IMapHoverPicker;
 }
 }  // namespace Game::Map
 
@@ -34,8 +36,10 @@ View::ItemMovementComponent* PickItem(const engine::ViewObject& itemsRoot, engin
 
 class MapInputHandler final : public engine::di::IInitializable, public engine::di::IDisposable {
 public:
-    MapInputHandler(engine::SignalBus& signalBus, const IGridCoordinatesConverter& grid, const engine::ViewObject& itemsRoot)
-        : signalBus_(signalBus), grid_(grid), itemsRoot_(itemsRoot) {}
+    // `hover` (may be null): what floats over the map (drones) is asked first.
+    MapInputHandler(engine::SignalBus& signalBus, const IGridCoordinatesConverter& grid, const engine::ViewObject& itemsRoot,
+                    View::IMapHoverPicker* hover = nullptr)
+        : signalBus_(signalBus), grid_(grid), itemsRoot_(itemsRoot), hover_(hover) {}
     ~MapInputHandler() override { Dispose(); }
 
     void Initialize() override;
@@ -53,7 +57,9 @@ private:
     engine::SignalBus& signalBus_;
     const IGridCoordinatesConverter& grid_;
     const engine::ViewObject& itemsRoot_;
+    View::IMapHoverPicker* hover_;
     View::ItemMovementComponent* current_ = nullptr;
+    bool hoverDragging_ = false;
     bool subscribed_ = false;
 };
 

@@ -19,6 +19,7 @@
 #include "data/economy/UserProgressService.hpp"
 #include "data/economy/WalletService.hpp"
 #include "engine/core/Log.hpp"
+#include "field/locations/LocationService.hpp"
 #include "field/ItemsModelsCollection.hpp"
 #include "field/MapItems/HouseItemModel.hpp"
 
@@ -300,14 +301,24 @@ namespace {
 Game::Map::View::LocationsOverlay::PurchaseHooks DesignPurchaseHooks(engine::di::Container& c,
                                                                       const Game::Map::FieldDataModel& field) {
     Game::Map::View::LocationsOverlay::PurchaseHooks hooks;
+    // The location service decides when it is bound.
+    auto locations = c.TryResolve<Game::Map::Locations::ILocationDataProvider>();
+    auto service = c.TryResolve<Game::Map::Locations::ILocationService>();
+    auto wallet = c.TryResolve<Services::Wallet::IWalletService>();
+    if (locations && service && wallet) {
+        hooks.Available = [locations](const std::string& id) { return locations->LocationAvailableForPurchase(id); };
+        hooks.Price = [locations](const std::string& id) { return locations->GetLocationUnlockPrice(id); };
+        hooks.Balance = [wallet] { return wallet->GetCurrencyCount(Models::CurrencyType::Location); };
+        hooks.Purchase = [service](const std::string& id) { return service->TryPurchaseLocation(id); };
+        return hooks;
+    }
     auto configs = c.TryResolve<ConfigsData::ConfigurationProvider>();
     auto progress = c.TryResolve<Services::Progression::IUserProgressionService>();
-    auto wallet = c.TryResolve<Services::Wallet::IWalletService>();
     if (!configs || !progress || !wallet) return hooks;
-    auto locations = [configs]() { return configs->GetConfiguration<ConfigsData::LocationsConfig>(); };
-    hooks.Available = [locations, progress, &field](const std::string& id) {
-        const auto config = locations();
-        const auto* data = config ? config->GetLocationData(id) : nullptr;
+    auto config = [configs]() { return configs->GetConfiguration<ConfigsData::LocationsConfig>(); };
+    hooks.Available = [config, progress, &field](const std::string& id) {
+        const auto table = config();
+        const auto* data = table ? table->GetLocationData(id) : nullptr;
         if (data == nullptr || !data->RequiredObjectToUnlock.empty() || progress->Level() < data->UnlockLevel) return false;
         for (int x = 0; x < field.Width(); ++x)
             for (int y = 0; y < field.Height(); ++y) {
@@ -316,9 +327,9 @@ Game::Map::View::LocationsOverlay::PurchaseHooks DesignPurchaseHooks(engine::di:
             }
         return false;
     };
-    hooks.Price = [locations](const std::string& id) {
-        const auto config = locations();
-        const auto* data = config ? config->GetLocationData(id) : nullptr;
+    hooks.Price = [config](const std::string& id) {
+        const auto table = config();
+        const auto* data = table ? table->GetLocationData(id) : nullptr;
         return data != nullptr ? data->UnlockPrice : 0;
     };
     hooks.Balance = [wallet] { return wallet->GetCurrencyCount(Models::CurrencyType::Location); };

@@ -245,6 +245,7 @@ bool MapView::CreateView(const std::shared_ptr<BaseMapItemModel>& model, const C
     BaseMapItemPresenter* presenter = manager_.GetMapItem(model->DesignId());
     if (presenter == nullptr) {
         engine::log::Error("Could not create map item: {}\nno view for it", model->DesignId());
+        if (onFailed_) onFailed_(model->RuntimeId());
         return false;
     }
     auto& object = presenter->Object();

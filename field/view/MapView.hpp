@@ -178,6 +178,9 @@ public:
     void Initialize() override;
     void Dispose() override;
 
+    // Told the runtime id of each model that could get no view (so that nobody waits for it).
+    void SetFailureHandler(std::function<void(const std::string& runtimeId)> handler) { onFailed_ = std::move(handler); }
+
     // Views wait for the atlas; true once it is there.
     bool Ready() const { return ready_; }
     // Creates the view of a model now (the atlas must be set).
@@ -198,6 +201,7 @@ private:
     Services::AtlasLoader::IAtlasProvider* atlases_;
     const IItemsModelsCollection& items_;
     std::vector<Pending> pending_;
+    std::function<void(const std::string&)> onFailed_;
     bool ready_ = false;
     bool subscribed_ = false;
     engine::TaskScope scope_{"MapView"};

@@ -9,11 +9,16 @@
 #include "engine/signals/SignalBus.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "field/FieldDataProvider.hpp"
+#include "field/FieldService.hpp"
+#include "field/view/MapItemPresenter.hpp"
 #include "field/ItemGeneratorService.hpp"
 #include "field/ItemsModelsCollection.hpp"
 #include "field/camera/CameraMovementPresenter.hpp"
 #include "field/input/MapInputHandler.hpp"
 #include "field/input/PlayerInputHandler.hpp"
+#include "features/drones/DroneService.hpp"
+#include "field/FieldConfiguration.hpp"
+#include "field/view/FieldDrones.hpp"
 #include "field/view/LocationsOverlay.hpp"
 #include "field/view/MapView.hpp"
 
@@ -88,11 +93,24 @@ void InstallMapViews(engine::SceneBuildContext& scene) {
                                                                *c.Resolve<engine::Camera2D>(), ScreenSizeOf(c),
                                                                *c.Resolve<engine::FrameLoop>());
         });
+    container.BindInterfacesAndSelfTo<View::FieldDronesPresenter>()
+        .FromFactory([views](Container& c) {
+            auto manager = c.Resolve<View::MapItemsManager>();
+            View::MapItemsManager* items = manager.get();
+            return std::make_shared<View::FieldDronesPresenter>(
+                *views, *c.Resolve<engine::SignalBus>(), *c.Resolve<engine::TweenManager>(),
+                *c.Resolve<IGridCoordinatesConverter>(), *c.Resolve<IFieldDataProvider>(),
+                *c.Resolve<IFieldConfiguration>(), c.TryResolve<Game::Drones::DroneService>().get(),
+                [items](const std::string& name) -> std::shared_ptr<const engine::Sprite> {
+                    return items->Atlas() ? items->Atlas()->GetSprite(name) : nullptr;
+                });
+        });
     container.BindInterfacesAndSelfTo<Input::MapInputHandler>()
         .FromFactory([](Container& c) {
             return std::make_shared<Input::MapInputHandler>(*c.Resolve<engine::SignalBus>(),
                                                             *c.Resolve<IGridCoordinatesConverter>(),
-                                                            c.Resolve<View::MapItemsManager>()->ItemsRoot());
+                                                            c.Resolve<View::MapItemsManager>()->ItemsRoot(),
+                                                            c.Resolve<View::FieldDronesPresenter>().get());
         })
         .NonLazy();
     container.BindInterfacesAndSelfTo<Camera::CameraMovementPresenter, Camera::ICameraMovement>()
@@ -114,6 +132,20 @@ void InstallMapViews(engine::SceneBuildContext& scene) {
                 c.Resolve<Input::IPointerPosition>().get(), settings);
         });
     BindLocationsOverlay(scene);
+    // The field service learns which saved item got its view, and which could get none.
+    struct FieldViewLink {};
+    container.Bind<FieldViewLink>()
+        .FromFactory([](Container& c) {
+            auto* field = dynamic_cast<FieldService*>(c.TryResolve<IFieldService>().get());
+            auto view = c.Resolve<View::MapView>();
+            if (field != nullptr) {
+                field->SetPresenterRuntimeIdReader(
+                    [](const MapItems::BaseMapItemPresenter& presenter) { return presenter.RuntimeId(); });
+                view->SetFailureHandler([field](const std::string& runtimeId) { field->OnItemViewFailed(runtimeId); });
+            }
+            return std::make_shared<FieldViewLink>();
+        })
+        .NonLazy();
 }
 
 }  // namespace Installers

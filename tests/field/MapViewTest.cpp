@@ -17,6 +17,8 @@
 #include "field/ItemGeneratorService.hpp"
 #include "field/MapItems/ChestItemModel.hpp"
 #include "field/input/MapInputHandler.hpp"
+#include "data/profile/DronesDataModel.hpp"
+#include "field/view/FieldDrones.hpp"
 #include "field/view/LocationsOverlay.hpp"
 #include "field/view/MapItemPresenter.hpp"
 #include "field/view/MapView.hpp"
@@ -273,6 +275,42 @@ TEST(LocationsOverlayTest, CloudsCoverLockedCellsBlinkOnATapAndBlowAwayWhenBough
     EXPECT_EQ(overlay.PanelText("2"), "");
     EXPECT_EQ(overlay.CloudCount(), 0u);
     EXPECT_EQ(overlay.Marker("2"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FieldDronesTest, ATapTakesAsManyItemsAsThereAreFreeCellsCountingEachFootprint) {
+    using Entries = std::vector<Models::DroneRewardItem>;
+    struct Case {
+        const char* row;  // '.' free, 'B' taken
+        Entries carried;
+        std::vector<std::string> taken;
+        Entries left;
+    };
+    const std::vector<Case> cases = {
+        {"..BB", {{"A1", 3}}, {"A1", "A1"}, {{"A1", 1}}},
+        {"...B", {{"A1", 1}, {"B1", 2}}, {"A1", "B1", "B1"}, {}},
+        {"..BB", {{"A1", 2}, {"B1", 1}}, {"A1", "A1"}, {{"B1", 1}}},
+        {"BBBB", {{"A1", 1}}, {}, {{"A1", 1}}},
+        // A 2 x 2 item needs four free cells.
+        {"...B", {{"SQ1", 1}, {"A1", 1}}, {}, {{"SQ1", 1}, {"A1", 1}}},
+    };
+    for (const auto& c : cases) {
+        fieldtest::Field field;
+        fieldtest::AddStandardRecords(field.configs);
+        field.Build({c.row});
+        engine::ViewTree views;
+        engine::TweenManager tweens;
+        Game::Map::GridCoordinatesConverterImpl grid;
+        Game::Map::View::FieldDronesPresenter drones(views, field.bus, tweens, grid, field.provider, field.configs,
+                                                     nullptr, {});
+        Models::DroneModel drone;
+        drone.RewardList = c.carried;
+        EXPECT_EQ(drones.FormItemsPack(drone), c.taken) << c.row;
+        EXPECT_EQ(drone.RewardList, c.left) << c.row;
+    }
 }
 
 }  // namespace
