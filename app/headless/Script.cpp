@@ -204,6 +204,12 @@ bool ScriptRunner::StartGesture(const ScriptCommand& command, Effects& effects) 
             gesture_.push_back(s);
         }
     }
+    // A finger moves over the screen: the points are fixed on screen when the gesture starts, so a
+    // camera that pans under the finger does not move the finger.
+    for (auto& s : gesture_) {
+        s.world = effects.worldToScreen(s.world);
+        s.secondWorld = effects.worldToScreen(s.secondWorld);
+    }
     return true;
 }
 
@@ -213,12 +219,12 @@ void ScriptRunner::EmitGestureStep(Effects& effects) {
     e.kind = engine::PointerKind::Touch;
     e.action = s.action;
     e.fingerId = s.finger;
-    e.position = effects.worldToScreen(s.world);
+    e.position = s.world;
     effects.input->pointers.push_back(e);
     if (s.second) {
         e.action = s.secondAction;
         e.fingerId = s.finger + 1;
-        e.position = effects.worldToScreen(s.secondWorld);
+        e.position = s.secondWorld;
         effects.input->pointers.push_back(e);
     }
     if (gestureNext_ >= gesture_.size()) {

@@ -28,7 +28,8 @@
 //                            frames, a hold at the end, release
 //   pinch X Y FACTOR         two fingers around cell X Y spread to FACTOR times their distance
 //                            (above 1 zooms in) over ten frames, then lift
-// The cell commands go through the map camera frame by frame, as a finger would.
+// The cell commands go through the map camera as a finger would: the cells' screen points are
+// taken when the gesture starts.
 //   spawn DESIGN X Y         puts an item of that design on the field from grid cell (X, Y), as
 //                            any spawn request does (SpawnSingleItemSignal)
 //   drop X1 Y1 X2 Y2         drags the item on grid cell (X1, Y1) and lets it go over (X2, Y2),
@@ -109,7 +110,8 @@ public:
                gesture_.empty();
     }
 
-    // Pointer steps of a cell gesture, one frame each, in world space.
+    // Pointer steps of a cell gesture, one frame each (planned in world space, then kept as the
+    // screen points of the gesture's start).
     struct GestureStep {
         engine::PointerAction action = engine::PointerAction::Move;
         int finger = 0;

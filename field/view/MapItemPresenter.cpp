@@ -30,7 +30,7 @@ void MapItemPresenter::Initialize(std::shared_ptr<BaseMapItemModel> itemModel) {
     auto& m = *model_;
     subscriptions_ = {
         m.DragDiscarded.Subscribe([this](CellCoordinates cell) { SetTargetPosition(cell); }),
-        m.Destroyed.Subscribe([this](BaseMapItemModel&) { OnDestroyed(); }),
+        m.Destroyed.Subscribe([this](BaseMapItemModel&) { OnModelDestroyed(); }),
         m.SelectionChanged.Subscribe([this](bool selected) { OnSelectionChanged(selected); }),
         m.SelectForMergeChanged.Subscribe(
             [this](bool selected, CellCoordinates target, bool play) { OnSelectForMerge(selected, target, play); }),
@@ -138,7 +138,7 @@ void MapItemPresenter::OpenChest() {
     bus.Fire(spawn);
 }
 
-void MapItemPresenter::OnDestroyed() {
+void MapItemPresenter::OnModelDestroyed() {
     if (!model_) return;
     const std::string designId = model_->DesignId();
     auto& view = Object();

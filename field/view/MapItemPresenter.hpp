@@ -83,7 +83,7 @@ private:
     void OnPlayable(bool playable);
     void OnSelectionChanged(bool selected);
     void OnSelectForMerge(bool selected, const CellCoordinates& target, bool playAnimation);
-    void OnDestroyed();
+    void OnModelDestroyed();
 
     Services services_;
     View::ItemMovementComponent& movement_;

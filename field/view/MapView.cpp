@@ -194,7 +194,9 @@ void MapItemSelectionService::Select(std::shared_ptr<BaseMapItemModel> model, co
 
 MapView::MapView(SceneGrid grid, engine::SignalBus& signalBus, MapItemsManager& manager,
                  Services::AtlasLoader::IAtlasProvider* atlases, const IItemsModelsCollection& items)
-    : GridCoordinatesConverterImpl(grid), signalBus_(signalBus), manager_(manager), atlases_(atlases), items_(items) {}
+    : GridCoordinatesConverterImpl(grid), signalBus_(signalBus), manager_(manager), atlases_(atlases), items_(items) {
+    manager_.SetGrid(*this);
+}
 
 MapView::~MapView() { Dispose(); }
 

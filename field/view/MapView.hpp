@@ -87,6 +87,8 @@ public:
     MapItemsManager(engine::ViewTree& views, Services services);
 
     void SetAtlas(std::shared_ptr<engine::SpriteAtlas> atlas);
+    // The grid the views stand on (the map view, which owns this manager's views).
+    void SetGrid(const IGridCoordinatesConverter& grid) { services_.Grid = &grid; }
     const std::shared_ptr<engine::SpriteAtlas>& Atlas() const { return atlas_; }
 
     MapItems::BaseMapItemPresenter* GetMapItem(const std::string& designId) override;

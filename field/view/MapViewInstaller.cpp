@@ -5,9 +5,11 @@
 #include "engine/backend/Backend.hpp"
 #include "engine/backend/Camera2D.hpp"
 #include "engine/core/FrameLoop.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/input/InputRouter.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "engine/tween/TweenManager.hpp"
+#include "data/economy/UserProgressService.hpp"
 #include "field/FieldDataProvider.hpp"
 #include "field/FieldService.hpp"
 #include "field/view/MapItemPresenter.hpp"
@@ -52,10 +54,27 @@ engine::Vector2 PlayableCentre(const IFieldDataProvider& field, const SceneGrid&
     return {(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f};
 }
 
+// What the item generator reads of the player, for chests: the level; no character quests yet.
+class PlayerGenerationContext final : public IItemGenerationContext {
+public:
+    explicit PlayerGenerationContext(std::shared_ptr<Services::Progression::IUserProgressionService> progress)
+        : progress_(std::move(progress)) {}
+    int Level() const override { return progress_ ? progress_->Level() : 1; }
+    std::string ActiveCharacterProgressionId() const override { return {}; }
+    int ActiveCharacterSequenceIndex() const override { return 0; }
+
+private:
+    std::shared_ptr<Services::Progression::IUserProgressionService> progress_;
+};
+
 }  // namespace
 
 void InstallMapViews(engine::SceneBuildContext& scene) {
     auto& container = scene.container;
+    // Nothing else gives the item generator its player context yet.
+    container.Bind<IItemGenerationContext>().FromFactory([](Container& c) {
+        return std::make_shared<PlayerGenerationContext>(c.TryResolve<Services::Progression::IUserProgressionService>());
+    });
     engine::ViewTree* views = &scene.views;
     const SceneGrid grid{};
     container.Bind<View::MapItemsManager>()
@@ -63,9 +82,14 @@ void InstallMapViews(engine::SceneBuildContext& scene) {
             View::MapItemsManager::Services services;
             services.SignalBus = c.Resolve<engine::SignalBus>().get();
             services.Tweens = c.Resolve<engine::TweenManager>().get();
-            services.Grid = c.Resolve<IGridCoordinatesConverter>().get();
+            services.Grid = nullptr;  // the map view sets itself (it needs this manager)
             services.Field = c.Resolve<IFieldDataProvider>().get();
-            services.Generator = c.TryResolve<IItemGeneratorService>().get();
+            // Chests need the item generator; without its context (not bound yet) they stay shut.
+            try {
+                services.Generator = c.TryResolve<IItemGeneratorService>().get();
+            } catch (const std::exception& e) {
+                engine::log::Warning("MapItemsManager: no item generator ({}); chests do not open", e.what());
+            }
             return std::make_shared<View::MapItemsManager>(*views, services);
         })
         .AsSingle();

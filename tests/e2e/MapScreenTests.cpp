@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -24,7 +25,8 @@ struct MapRun {
 
 // Runs the game headless to the map, then the script lines; keeps the dump and the screenshot
 // the script wrote to "frame.png" (if any). The artifacts stay under build/map-screens.
-MapRun RunMap(const std::string& name, const std::string& script, const std::filesystem::path& dataDir) {
+MapRun RunMap(const std::string& name, const std::string& script, const std::filesystem::path& dataDir,
+             const std::filesystem::path& assets = {}) {
     const auto artifacts = std::filesystem::current_path() / "map-screens";
     std::filesystem::create_directories(artifacts);
     const auto scriptFile = artifacts / (name + ".txt");
@@ -32,12 +34,15 @@ MapRun RunMap(const std::string& name, const std::string& script, const std::fil
     const auto png = artifacts / (name + ".png");
     std::filesystem::remove(png);
     std::string text = script;
-    const auto at = text.find("@PNG");
-    if (at != std::string::npos) text.replace(at, 4, png.string());
+    for (auto at = text.find("@PNG"); at != std::string::npos; at = text.find("@PNG")) text.replace(at, 4, png.string());
+    for (auto at = text.find("@MID"); at != std::string::npos; at = text.find("@MID")) {
+        text.replace(at, 4, (artifacts / (name + "-mid.png")).string());
+    }
     testsupport::WriteFile(scriptFile, text);
-    const auto result = e2e::RunProgram("merge-game", {"--headless", "--offscreen", "--until-map", "--script",
-                                                       scriptFile.string(), "--dump-state", dump.string(), "--data-dir",
-                                                       dataDir.string()});
+    std::vector<std::string> args = {"--headless", "--offscreen", "--until-map", "--script", scriptFile.string(),
+                                     "--dump-state", dump.string(), "--data-dir", dataDir.string()};
+    if (!assets.empty()) args.insert(args.end(), {"--assets", assets.string()});
+    const auto result = e2e::RunProgram("merge-game", args);
     MapRun run;
     run.exitCode = result.exitCode;
     run.output = result.output;
@@ -54,6 +59,32 @@ engine::Vector2 CellOnScreen(const nlohmann::json& camera, int x, int y) {
     return {width * 0.5f + (x + 0.5f - camera["x"].get<float>()) * ppu,
             height * 0.5f + (y + 0.5f - camera["y"].get<float>()) * ppu};
 }
+
+// The shipped assets with the hard tutorials marked done, so that the field is the player's.
+std::filesystem::path AssetsWithoutTutorials(const testsupport::TempDir& temp) {
+    const auto assets = temp.Path() / "assets";
+    std::filesystem::copy(testsupport::SourceDir() / "assets", assets, std::filesystem::copy_options::recursive);
+    auto server = nlohmann::json::parse(testsupport::ReadFile(assets / "Server/server.json"));
+    server["skipHardTutorials"] = true;
+    testsupport::WriteFile(assets / "Server/server.json", server.dump());
+    return assets;
+}
+
+// The map's item view standing on the cell (design id and screen position), or null.
+nlohmann::json ViewAt(const MapRun& run, int x, int y) {
+    for (const auto& item : run.state["map"]["items"]) {
+        if (item["cell"] == nlohmann::json::array({x, y})) return item;
+    }
+    return nullptr;
+}
+
+int CountDesign(const MapRun& run, const std::string& design) {
+    int n = 0;
+    for (const auto& item : run.state["map"]["items"]) n += item["designId"] == design ? 1 : 0;
+    return n;
+}
+
+bool Gold(const engine::sdl::Rgba8& p) { return p.r > 180 && p.g > 130 && p.b < 110; }
 
 bool Cloudy(const engine::sdl::Rgba8& p) { return p.r > 180 && p.g > 180 && p.b > 190; }
 bool Meadow(const engine::sdl::Rgba8& p) { return p.g > p.r + 30 && p.g > p.b + 30; }
@@ -85,6 +116,84 @@ TEST(MapScreen, APinchZoomsInAboutItsCellAndACellDragPansTheMap) {
     const auto panned = RunMap("camera-pan", "wait 1.5\ndrag-cell 1 4 1 1\nwait 0.5\n", temp.Path() / "c");
     ASSERT_EQ(panned.exitCode, 0) << panned.output;
     EXPECT_GT(panned.state["map"]["camera"]["y"].get<float>(), before.state["map"]["camera"]["y"].get<float>());
+}
+
+// Three coins; the one on (3, 1) is dragged onto (1, 0) by a finger (raw touches, to take a frame
+// mid-drag), and the three merge into one coin of the next stage on (1, 0), drawn there and still
+// there after a restart.
+TEST(MapPlay, ADragOntoTwoAlikeMergesThemAtTheDropCellAndTheMergeSurvivesARestart) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    const auto probe = RunMap("merge-probe", "wait 0.5\n", temp.Path() / "probe", assets);
+    ASSERT_EQ(probe.exitCode, 0) << probe.output;
+    const auto& camera = probe.state["map"]["camera"];
+    const auto from = CellOnScreen(camera, 3, 1), to = CellOnScreen(camera, 1, 0);
+    std::string script = "spawn 60001 0 0\nspawn 60001 1 0\nspawn 60001 3 1\nwait 1.5\n";
+    script += "press " + std::to_string(from.x) + " " + std::to_string(from.y) + " 0\nframes 1\n";
+    for (int i = 1; i <= 8; ++i) {
+        const float t = i / 8.0f;
+        script += "move " + std::to_string(from.x + (to.x - from.x) * t) + " " + std::to_string(from.y + (to.y - from.y) * t) +
+                  " 0\nframes 1\n";
+        if (i == 4) script += "frames 6\nscreenshot @MID\n";
+    }
+    script += "frames 12\nrelease " + std::to_string(to.x) + " " + std::to_string(to.y) + " 0\nwait 4.5\nscreenshot @PNG\n";
+    const auto run = RunMap("after-merge", script, temp.Path() / "data", assets);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto merged = ViewAt(run, 1, 0);
+    ASSERT_FALSE(merged.is_null()) << run.state["map"].dump();
+    EXPECT_EQ(merged["designId"], "60002");
+    EXPECT_EQ(CountDesign(run, "60001"), 0);
+    ASSERT_TRUE(run.frame);
+    const auto at = CellOnScreen(run.state["map"]["camera"], 1, 0);
+    EXPECT_TRUE(Gold(run.frame->AtScreen(static_cast<int>(at.x), static_cast<int>(at.y))));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::current_path() / "map-screens" / "after-merge-mid.png"));
+
+    const auto again = RunMap("after-restart", "wait 0.5\n", temp.Path() / "data", assets);
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(ViewAt(again, 1, 0)["designId"], "60002");
+}
+
+TEST(MapPlay, ADropOnAnotherItemPushesItAsideAndADropOnLockedLandIsRefused) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    const auto run = RunMap("push-and-refuse",
+                            "spawn 60001 0 0\nspawn 60101 2 0\nspawn 60201 4 0\nwait 1.5\n"
+                            "drag-cell 0 0 2 0\nwait 1\ndrag-cell 4 0 2 7\nwait 1\n",
+                            temp.Path() / "data", assets);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ViewAt(run, 2, 0)["designId"], "60001");
+    EXPECT_EQ(CountDesign(run, "60101"), 1);  // pushed to another cell
+    EXPECT_TRUE(ViewAt(run, 0, 0).is_null() || ViewAt(run, 0, 0)["designId"] != "60001");
+    // The gem dropped on a clouded cell glides back to its own.
+    EXPECT_EQ(ViewAt(run, 4, 0)["designId"], "60201");
+}
+
+TEST(MapPlay, ATapOnAChestSpawnsItsItems) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    const auto before = RunMap("chest-before", "spawn 70001 0 0\nwait 1.5\n", temp.Path() / "a", assets);
+    ASSERT_EQ(before.exitCode, 0) << before.output;
+    ASSERT_EQ(ViewAt(before, 0, 0)["designId"], "70001");
+    const auto after = RunMap("chest-after", "spawn 70001 0 0\nwait 1.5\ntap-cell 0 0\nwait 1.5\n", temp.Path() / "b", assets);
+    ASSERT_EQ(after.exitCode, 0) << after.output;
+    EXPECT_EQ(CountDesign(after, "70001"), 0);
+    // The chest's two items came out of it.
+    EXPECT_EQ(after.state["map"]["items"].size(), before.state["map"]["items"].size() + 1);
+}
+
+TEST(MapPlay, WithEnoughLocationCurrencyThePanelBuysTheNextLocationAndItsCloudsGo) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    // Two rewards: level 2 and ten keys of location currency; location 2 costs five.
+    const auto run = RunMap("buy-location",
+                            "reward CharacterReward_11007\nreward CharacterReward_11007\nwait 1.5\n"
+                            "drag-cell 5 3 1 3\nwait 1.5\nscreenshot @MID\ntap-cell 8 1\nwait 2\n",
+                            temp.Path() / "data", assets);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto& purchased = run.state["player"]["locations"];
+    EXPECT_NE(std::find(purchased.begin(), purchased.end(), "2"), purchased.end()) << purchased.dump();
+    const auto probe = RunMap("buy-probe", "wait 0.5\n", temp.Path() / "probe", assets);
+    EXPECT_EQ(run.state["map"]["clouds"].get<int>(), probe.state["map"]["clouds"].get<int>() - 36);
 }
 
 TEST(MapScreen, CellCommandsNeedTheMap) {

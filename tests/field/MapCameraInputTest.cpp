@@ -154,6 +154,7 @@ struct MapCamera : MapInput {
                                                               &input, settings);
         presenter->Initialize();
         presenter->StartInput();
+        Frame();  // a frame with a duration: the pan and zoom steps scale with it
     }
     void CameraFrame() {
         Frame();

@@ -1,5 +1,6 @@
 #include "backend/BackendClientTestSupport.hpp"
 #include "engine/core/Log.hpp"
+#include "app/signals/ShopSignals.hpp"
 #include "features/drones/DroneService.hpp"
 #include "field/FieldTestSupport.hpp"
 
