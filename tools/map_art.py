@@ -277,7 +277,7 @@ def draw_item(name, design):
         colour = [(110, 125, 100), (120, 110, 95), (80, 140, 70)][hash_hue(ident) % 3]
     # A stage is bigger and brighter than the one before it.
     grow = (stage - 1) / max(1, stages - 1) if stages > 1 else 1.0
-    scale = 0.62 + 0.38 * grow
+    scale = 0.7 + 0.3 * grow
     colour = mix(shade(colour, 0.85), colour, grow)
     detail = stage - 1
     rim = shade(colour, 0.45)

@@ -82,6 +82,10 @@ void CameraMovementPresenter::Dispose() {
 
 void CameraMovementPresenter::OnSavedItemsDone() {
     if (inputSubscribed_) return;
+    if (startPosition_) {
+        camera_.SetPosition(startPosition_());
+        Clamp();
+    }
     scope_.Spawn(DelayedStart(this, scope_.Token()));
 }
 

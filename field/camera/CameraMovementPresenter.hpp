@@ -91,6 +91,9 @@ public:
     void LateTick() override;
     void Dispose() override;
 
+    // Where the camera stands once the saved items are on the map (the open land's middle).
+    void SetStartPosition(std::function<engine::Vector2()> startPosition) { startPosition_ = std::move(startPosition); }
+
     // Takes finger input from now on (normally one second after the saved items are placed).
     void StartInput();
     bool InputStarted() const { return inputSubscribed_; }
@@ -132,6 +135,7 @@ private:
     const engine::FrameLoop& loop_;
     const Input::IPointerPosition* pointer_;
     CameraSettings settings_;
+    std::function<engine::Vector2()> startPosition_;
     float defaultOrthoSize_ = 5.0f;
     engine::Vector3 speed_{};
     bool touching_ = false;

@@ -18,7 +18,13 @@ ItemMovementComponent::ItemMovementComponent(engine::SignalBus& signalBus, engin
                                              Parts parts)
     : signalBus_(signalBus), tweens_(tweens), grid_(grid), field_(field), parts_(parts) {}
 
-ItemMovementComponent::~ItemMovementComponent() { Reset(); }
+// The plate and picture are gone by now: only the tweens and the model's events are let go.
+ItemMovementComponent::~ItemMovementComponent() {
+    highlightTween_.Kill();
+    mergeTween_.Kill();
+    moveTween_.Kill();
+    Unsubscribe();
+}
 
 void ItemMovementComponent::Initialize(std::shared_ptr<MapItems::BaseMapItemModel> model, engine::Vector3Int cell) {
     Reset();

@@ -42,10 +42,24 @@ void MapItemPresenter::Initialize(std::shared_ptr<BaseMapItemModel> itemModel) {
     OnPlayable(m.Playable());
 }
 
+MapItemPresenter::~MapItemPresenter() {
+    punchTween_.Kill();
+    createTween_.Kill();
+    Unsubscribe();
+    model_.reset();
+}
+
 void MapItemPresenter::Reset() {
     punchTween_.Kill(true);
     createTween_.Kill(true);
     container_.SetLocalScale({1.0f, 1.0f, 1.0f});
+    if (!model_) return;
+    Unsubscribe();
+    movement_.Reset();
+    model_.reset();
+}
+
+void MapItemPresenter::Unsubscribe() {
     if (!model_) return;
     auto& m = *model_;
     // Same order as subscribed in Initialize.
@@ -58,8 +72,6 @@ void MapItemPresenter::Reset() {
         m.BecamePlayable.Unsubscribe(subscriptions_[5]);
     }
     subscriptions_.clear();
-    movement_.Reset();
-    model_.reset();
 }
 
 void MapItemPresenter::OnPlayable(bool) {

@@ -63,7 +63,8 @@ public:
 
     MapItemPresenter(Services services, View::ItemMovementComponent& movement, engine::ViewObject& container)
         : services_(std::move(services)), movement_(movement), container_(container) {}
-    ~MapItemPresenter() override { Reset(); }
+    // The view's children are gone by now: only the model's events and the tweens are let go.
+    ~MapItemPresenter() override;
 
     void Reset() override;
     const std::string& DesignModelId() const override;
@@ -84,6 +85,7 @@ private:
     void OnSelectionChanged(bool selected);
     void OnSelectForMerge(bool selected, const CellCoordinates& target, bool playAnimation);
     void OnModelDestroyed();
+    void Unsubscribe();
 
     Services services_;
     View::ItemMovementComponent& movement_;

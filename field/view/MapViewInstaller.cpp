@@ -146,14 +146,17 @@ void InstallMapViews(engine::SceneBuildContext& scene) {
             const engine::Vector2Int start = Helpers::GridCoordinatesConverter::FieldStartPoint();
             const engine::Vector3 low = grid.CellToWorld({start.x, start.y, 0});
             const engine::Vector3 high = grid.CellToWorld({start.x + size.x - 1, start.y + size.y - 1, 0});
-            settings.LowerBounds = {low.x - 1.5f, low.y - 1.5f};
-            settings.UpperBounds = {high.x + 1.5f, high.y + 1.5f};
+            settings.LowerBounds = {low.x - 1.0f, low.y - 1.0f};
+            settings.UpperBounds = {high.x + 1.0f, high.y + 1.0f};
             camera->SetOrthographicSize(5.5f);
             camera->SetPosition(PlayableCentre(*field, grid));
-            return std::make_shared<Camera::CameraMovementPresenter>(
+            auto presenter = std::make_shared<Camera::CameraMovementPresenter>(
                 *camera, ScreenSizeOf(c), *c.Resolve<engine::SignalBus>(), *c.Resolve<IGridCoordinatesConverter>(),
                 *c.Resolve<engine::TweenManager>(), *c.Resolve<engine::FrameLoop>(),
                 c.Resolve<Input::IPointerPosition>().get(), settings);
+            IFieldDataProvider* fieldData = field.get();
+            presenter->SetStartPosition([fieldData, grid] { return PlayableCentre(*fieldData, grid); });
+            return presenter;
         });
     BindLocationsOverlay(scene);
     // The field service learns which saved item got its view, and which could get none.

@@ -84,14 +84,22 @@ int CountDesign(const MapRun& run, const std::string& design) {
     return n;
 }
 
-bool Gold(const engine::sdl::Rgba8& p) { return p.r > 180 && p.g > 130 && p.b < 110; }
+// The stage badge of an item drawn on the cell (its light disc at the picture's lower right).
+bool BadgeDrawnAt(const engine::sdl::PixelImage& frame, engine::Vector2 cell) {
+    for (int dx = -5; dx <= 5; ++dx)
+        for (int dy = -5; dy <= 5; ++dy) {
+            const auto p = frame.AtScreen(static_cast<int>(cell.x) + 19 + dx, static_cast<int>(cell.y) - 19 + dy);
+            if (p.r > 235 && p.g > 235 && p.b > 220) return true;
+        }
+    return false;
+}
 
 bool Cloudy(const engine::sdl::Rgba8& p) { return p.r > 180 && p.g > 180 && p.b > 190; }
 bool Meadow(const engine::sdl::Rgba8& p) { return p.g > p.r + 30 && p.g > p.b + 30; }
 
 TEST(MapScreen, TheLandIsDrawnAndCloudsCoverTheLockedLocations) {
     testsupport::TempDir temp;
-    const auto run = RunMap("after-loading", "wait 1.5\nscreenshot @PNG\n", temp.Path() / "data");
+    const auto run = RunMap("after-loading", "wait-map\nwait 1.5\nscreenshot @PNG\n", temp.Path() / "data");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_TRUE(run.frame) << run.output;
     const auto& camera = run.state["map"]["camera"];
@@ -106,14 +114,14 @@ TEST(MapScreen, TheLandIsDrawnAndCloudsCoverTheLockedLocations) {
 
 TEST(MapScreen, APinchZoomsInAboutItsCellAndACellDragPansTheMap) {
     testsupport::TempDir temp;
-    const auto before = RunMap("camera-start", "wait 1.5\n", temp.Path() / "a");
+    const auto before = RunMap("camera-start", "wait-map\nwait 1.5\n", temp.Path() / "a");
     ASSERT_EQ(before.exitCode, 0) << before.output;
-    const auto pinched = RunMap("camera-pinch", "wait 1.5\npinch 3 3 2\nwait 0.5\n", temp.Path() / "b");
+    const auto pinched = RunMap("camera-pinch", "wait-map\nwait 1.5\npinch 3 3 2\nwait 0.5\n", temp.Path() / "b");
     ASSERT_EQ(pinched.exitCode, 0) << pinched.output;
     EXPECT_LT(pinched.state["map"]["camera"]["orthographicSize"].get<float>(),
               before.state["map"]["camera"]["orthographicSize"].get<float>());
     // A drag over empty land pans the map against the finger.
-    const auto panned = RunMap("camera-pan", "wait 1.5\ndrag-cell 1 4 1 1\nwait 0.5\n", temp.Path() / "c");
+    const auto panned = RunMap("camera-pan", "wait-map\nwait 1.5\ndrag-cell 1 4 1 1\nwait 0.5\n", temp.Path() / "c");
     ASSERT_EQ(panned.exitCode, 0) << panned.output;
     EXPECT_GT(panned.state["map"]["camera"]["y"].get<float>(), before.state["map"]["camera"]["y"].get<float>());
 }
@@ -124,11 +132,11 @@ TEST(MapScreen, APinchZoomsInAboutItsCellAndACellDragPansTheMap) {
 TEST(MapPlay, ADragOntoTwoAlikeMergesThemAtTheDropCellAndTheMergeSurvivesARestart) {
     testsupport::TempDir temp;
     const auto assets = AssetsWithoutTutorials(temp);
-    const auto probe = RunMap("merge-probe", "wait 0.5\n", temp.Path() / "probe", assets);
+    const auto probe = RunMap("merge-probe", "wait-map\nwait 1.5\n", temp.Path() / "probe", assets);
     ASSERT_EQ(probe.exitCode, 0) << probe.output;
     const auto& camera = probe.state["map"]["camera"];
     const auto from = CellOnScreen(camera, 3, 1), to = CellOnScreen(camera, 1, 0);
-    std::string script = "spawn 60001 0 0\nspawn 60001 1 0\nspawn 60001 3 1\nwait 1.5\n";
+    std::string script = "wait-map\nspawn 60001 0 0\nspawn 60001 1 0\nspawn 60001 3 1\nwait 1.5\n";
     script += "press " + std::to_string(from.x) + " " + std::to_string(from.y) + " 0\nframes 1\n";
     for (int i = 1; i <= 8; ++i) {
         const float t = i / 8.0f;
@@ -142,13 +150,14 @@ TEST(MapPlay, ADragOntoTwoAlikeMergesThemAtTheDropCellAndTheMergeSurvivesARestar
     const auto merged = ViewAt(run, 1, 0);
     ASSERT_FALSE(merged.is_null()) << run.state["map"].dump();
     EXPECT_EQ(merged["designId"], "60002");
-    EXPECT_EQ(CountDesign(run, "60001"), 0);
+    EXPECT_EQ(CountDesign(run, "60001"), 1);  // the new player's own, on (4, 0)
     ASSERT_TRUE(run.frame);
     const auto at = CellOnScreen(run.state["map"]["camera"], 1, 0);
-    EXPECT_TRUE(Gold(run.frame->AtScreen(static_cast<int>(at.x), static_cast<int>(at.y))));
+    EXPECT_TRUE(BadgeDrawnAt(*run.frame, at));
+    EXPECT_FALSE(BadgeDrawnAt(*run.frame, CellOnScreen(run.state["map"]["camera"], 0, 0)));  // merged away
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::current_path() / "map-screens" / "after-merge-mid.png"));
 
-    const auto again = RunMap("after-restart", "wait 0.5\n", temp.Path() / "data", assets);
+    const auto again = RunMap("after-restart", "wait-map\nwait 0.5\n", temp.Path() / "data", assets);
     ASSERT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(ViewAt(again, 1, 0)["designId"], "60002");
 }
@@ -157,26 +166,26 @@ TEST(MapPlay, ADropOnAnotherItemPushesItAsideAndADropOnLockedLandIsRefused) {
     testsupport::TempDir temp;
     const auto assets = AssetsWithoutTutorials(temp);
     const auto run = RunMap("push-and-refuse",
-                            "spawn 60001 0 0\nspawn 60101 2 0\nspawn 60201 4 0\nwait 1.5\n"
-                            "drag-cell 0 0 2 0\nwait 1\ndrag-cell 4 0 2 7\nwait 1\n",
+                            "wait-map\nspawn 60001 0 0\nspawn 60101 2 0\nspawn 60201 3 0\nwait 1.5\n"
+                            "drag-cell 0 0 2 0\nwait 1\ndrag-cell 3 0 2 7\nwait 1\n",
                             temp.Path() / "data", assets);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(ViewAt(run, 2, 0)["designId"], "60001");
     EXPECT_EQ(CountDesign(run, "60101"), 1);  // pushed to another cell
     EXPECT_TRUE(ViewAt(run, 0, 0).is_null() || ViewAt(run, 0, 0)["designId"] != "60001");
     // The gem dropped on a clouded cell glides back to its own.
-    EXPECT_EQ(ViewAt(run, 4, 0)["designId"], "60201");
+    EXPECT_EQ(ViewAt(run, 3, 0)["designId"], "60201");
 }
 
 TEST(MapPlay, ATapOnAChestSpawnsItsItems) {
     testsupport::TempDir temp;
     const auto assets = AssetsWithoutTutorials(temp);
-    const auto before = RunMap("chest-before", "spawn 70001 0 0\nwait 1.5\n", temp.Path() / "a", assets);
+    const auto before = RunMap("chest-before", "wait-map\nspawn 70001 0 0\nwait 1.5\n", temp.Path() / "a", assets);
     ASSERT_EQ(before.exitCode, 0) << before.output;
     ASSERT_EQ(ViewAt(before, 0, 0)["designId"], "70001");
-    const auto after = RunMap("chest-after", "spawn 70001 0 0\nwait 1.5\ntap-cell 0 0\nwait 1.5\n", temp.Path() / "b", assets);
+    const auto after = RunMap("chest-after", "wait-map\nspawn 70001 0 0\nwait 1.5\ntap-cell 0 0\nwait 1.5\n", temp.Path() / "b", assets);
     ASSERT_EQ(after.exitCode, 0) << after.output;
-    EXPECT_EQ(CountDesign(after, "70001"), 0);
+    EXPECT_TRUE(ViewAt(after, 0, 0).is_null() || ViewAt(after, 0, 0)["designId"] != "70001");
     // The chest's two items came out of it.
     EXPECT_EQ(after.state["map"]["items"].size(), before.state["map"]["items"].size() + 1);
 }
@@ -186,13 +195,13 @@ TEST(MapPlay, WithEnoughLocationCurrencyThePanelBuysTheNextLocationAndItsCloudsG
     const auto assets = AssetsWithoutTutorials(temp);
     // Two rewards: level 2 and ten keys of location currency; location 2 costs five.
     const auto run = RunMap("buy-location",
-                            "reward CharacterReward_11007\nreward CharacterReward_11007\nwait 1.5\n"
+                            "wait-map\nreward CharacterReward_11007\nreward CharacterReward_11007\nwait 1.5\n"
                             "drag-cell 5 3 1 3\nwait 1.5\nscreenshot @MID\ntap-cell 8 1\nwait 2\n",
                             temp.Path() / "data", assets);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto& purchased = run.state["player"]["locations"];
     EXPECT_NE(std::find(purchased.begin(), purchased.end(), "2"), purchased.end()) << purchased.dump();
-    const auto probe = RunMap("buy-probe", "wait 0.5\n", temp.Path() / "probe", assets);
+    const auto probe = RunMap("buy-probe", "wait-map\nwait 0.5\n", temp.Path() / "probe", assets);
     EXPECT_EQ(run.state["map"]["clouds"].get<int>(), probe.state["map"]["clouds"].get<int>() - 36);
 }
 
