@@ -318,8 +318,9 @@ bool FieldService::PushAside(const std::vector<std::string>& ids, const std::str
         const auto model = s_.Items.GetItemModel(id);
         if (!model) continue;
         const Vector2Int from = s_.Field.GetItemFieldPosition(id).ArrayIndices;
-        s_.Writer.RemoveItemFromField(*model);
+        // Searched while the item still stands in the area, so that it never lands there again.
         const auto to = s_.Field.FindFreePosition(area, model->Size(), {}, size);
+        s_.Writer.RemoveItemFromField(*model);
         if (!to || !s_.Writer.TryPlaceItemOnField(to->x, to->y, *model)) {
             engine::log::Info("FieldService: no free place to push {} ({}) to; nothing is pushed", id, model->DesignId());
             s_.Writer.SetItemOnField(from.x, from.y, *model);
@@ -478,7 +479,13 @@ engine::Task<void> FieldService::PlaceMergeResults(std::vector<std::string> item
 // ---- saved items at load ----------------------------------------------------------------------
 
 void FieldService::OnFieldCellsCreated() {
+    // Each grid that is built is announced once its items are shown.
     allSavedItemsModelsCreated_ = false;
+    savedItemsDone_ = false;
+    if (viewsReportItems_ && !listeningForViews_) {
+        s_.SignalBus.Subscribe<Signals::Map::MapItemAddedToCollectionSignal>(this, &FieldService::OnAddItemToField);
+        listeningForViews_ = true;
+    }
     std::unordered_set<std::string> seen;
     for (int x = 0; x < s_.Grid.Width(); ++x) {
         for (int y = 0; y < s_.Grid.Height(); ++y) {

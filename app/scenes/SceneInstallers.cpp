@@ -95,6 +95,7 @@ void LoadingSceneInstaller::BindLoadingSteps(Container& container) {
     container.BindInterfacesAndSelfTo<LoadConfigurationsStep, ILoadingStep>()
         .FromFactory([](Container& c) {
             return std::make_shared<LoadConfigurationsStep>(*c.Resolve<ConfigsData::ConfigurationProvider>(),
+                                                            *c.Resolve<engine::SignalBus>(),
                                                             LoadConfigurationsProgress);
         })
         .AsTransient();

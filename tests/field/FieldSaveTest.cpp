@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 using ClientApi::Models::FieldClientModel;
@@ -43,8 +46,11 @@ TEST(FieldDifferenceTest, AMoveAMergeAndAChangedChestGiveOnlyTheirEntriesInListO
     EXPECT_EQ(text["itemDiff"]["chests"]["set"], json::parse(R"([{"d":"CH","r":"ch","il":3,"gs":7}])"));
     EXPECT_EQ(text["itemDiff"].size(), 10u);
 
+    // Applied, it gives the new field (a replaced or appended cell may change the cells' order).
     FieldClientModel applied = before;
     FieldExtensions::ApplyDifference(applied, diff);
+    auto byCell = [](const auto& a, const auto& b) { return std::tie(a.X, a.Y) < std::tie(b.X, b.Y); };
+    std::sort(applied.Field.Cells.begin(), applied.Field.Cells.end(), byCell);
     EXPECT_EQ(json(applied), json(after));
 
     const auto none = FieldExtensions::CalculateDifference(after, after);
@@ -107,11 +113,11 @@ protected:
         field.writer.RemoveItemFromField(*model);
         ASSERT_TRUE(field.writer.SetItemOnField(x2, y2, *model));
     }
-    // Late ticks the save over `seconds` of frames of 0.1 s.
+    // Late ticks the save over `seconds` of frames of 0.25 s.
     void Play(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 10 + 0.5); ++i) {
-            delta = 0.1f;
-            Step(1, 0.1);
+        for (int i = 0; i < static_cast<int>(seconds * 4 + 0.5); ++i) {
+            delta = 0.25f;
+            Step(1, 0.25);
             save->LateTick();
         }
     }
@@ -183,12 +189,13 @@ TEST_F(FieldSaveServiceTest, AFieldThatWouldNotVerifyIsNotSentAndRetriedNextFram
     field.grid.GetCell(3, 0)->SetItemIds("ghost");
     engine::log::LogCapture capture;
     Play(3.0);
-    Play(0.2);
+    Play(0.5);  // tried again on each of the next two frames
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(capture.Count(Level::Error, "Field not verified! Skipping save."), 3);
     field.grid.GetCell(3, 0)->SetItemIds({});
     Move(0, 0, 3, 1);
-    Play(0.1);
+    Play(0.25);
+    Step();
     EXPECT_EQ(Sent().size(), 1u);
 }
 

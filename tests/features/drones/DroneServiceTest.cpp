@@ -1,3 +1,4 @@
+#include "app/signals/ShopSignals.hpp"
 #include "backend/BackendClientTestSupport.hpp"
 #include "engine/core/Log.hpp"
 #include "app/signals/ShopSignals.hpp"
