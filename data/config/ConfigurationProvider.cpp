@@ -177,12 +177,14 @@ tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::Pa
     if (!doc) return tl::unexpected(std::move(parseError));
     if (!doc->is_object()) return tl::unexpected(fileName + ": expected an object");
     // The value rules the backend and the data checker apply too.
-    for (const server::DesignProblem& problem : server::ApplyDesignRules(fileName, *doc)) {
+    // The rules mend in place: they work on this reader's own copy, not on the shared parse.
+    nlohmann::json mended = *doc;
+    for (const server::DesignProblem& problem : server::ApplyDesignRules(fileName, mended)) {
         if (!problem.mended) return tl::unexpected(problem.text);
         engine::log::Error("ConfigurationProvider: {}", problem.text);
     }
     std::shared_ptr<BaseConfig> config = row->make();
-    auto read = Data::Json::ReadInto(*doc, fileName, *config);
+    auto read = Data::Json::ReadInto(mended, fileName, *config);
     if (!read) return tl::unexpected(std::move(read.error()));
     return config;
 }
