@@ -14,11 +14,14 @@
 #include "app/core/CoroutineHelper.hpp"
 #include "app/scenes/SceneInstallers.hpp"
 #include "app/scenes/SceneType.hpp"
+#include "app/scenes/SceneLoader.hpp"
+#include "field/view/GridCoordinatesConverter.hpp"
 #include "engine/core/Log.hpp"
 
 #include "app/headless/StateDump.hpp"
 #include "engine/backend/HeadlessBackend.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -85,6 +88,15 @@ void Application::DeliverInput() {
             return InjectBackendFault(kind, function);
         };
         effects.screenshot = [this](const std::string& file) { return view_->CaptureFrame(file); };
+        effects.cellToWorld = [this](int x, int y) -> std::optional<engine::Vector2> {
+            auto* map = scenes_->GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map));
+            if (map == nullptr) return std::nullopt;
+            auto grid = map->Container().TryResolve<Game::Map::IGridCoordinatesConverter>();
+            if (!grid) return std::nullopt;
+            const engine::Vector3 world = grid->CellToWorldPosition({x, y, 0});
+            return engine::Vector2{world.x, world.y};
+        };
+        effects.worldToScreen = [this](engine::Vector2 world) { return camera_.WorldToScreen(world, view_->ScreenSize()); };
         effects.window = [this](const std::string& name) { return RequestWindow(name); };
         effects.goal = [this](const std::string& verb, const std::vector<std::string>& arguments) {
             for (auto* scene : scenes_->LoadedScenes())
@@ -176,6 +188,7 @@ bool Application::Start() {
         Installers::ProjectInstaller installer(Installers::EngineServices{loop_.get(), &scheduler_, &tweens_, &input_,
                                                                           scenes_.get(), preferences_.get(),
                                                                           assets_.get(), &templates_, backend_.get(),
+                                                                          &camera_, &router_, view_.get(),
                                                                           options_.DataDir, options_.Audio,
                                                                           options_.Device.value_or(
                                                                               engine::device::MakeHeadlessDeviceServices())});
@@ -232,7 +245,9 @@ int Application::Run() {
     while (!loop_->IsQuitRequested()) {
         const auto begin = clock::now();
         loop_->Step();
-        const int fps = loop_->TargetFrameRate() > 0 ? loop_->TargetFrameRate() : 60;
+        // Without focus the game only keeps its timers going: a few frames a second.
+        const int target = loop_->TargetFrameRate() > 0 ? loop_->TargetFrameRate() : 60;
+        const int fps = loop_->HasFocus() ? target : std::min(target, kUnfocusedFrameRate);
         const auto frame = std::chrono::duration<double>(1.0 / fps);
         const auto spent = clock::now() - begin;
         if (spent < frame) std::this_thread::sleep_for(frame - spent);

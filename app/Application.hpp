@@ -79,6 +79,8 @@ public:
 
     // The longest a headless run waits for the map (simulated seconds).
     static constexpr double kMapTimeoutSeconds = 60.0;
+    // Frames per second of a window run while the window has no focus.
+    static constexpr int kUnfocusedFrameRate = 10;
 
 private:
     void WireLoop();

@@ -232,7 +232,7 @@ void FieldService::OnMapDragEnd(const Signals::Map::MapDragEndSignal& signal) {
         if (allMovable) {
             const auto position = s_.Field.GetItemFieldPosition(item->RuntimeId()).ArrayIndices;
             s_.Writer.RemoveItemFromField(*item);
-            if (!PushAside(items, item->RuntimeId(), drop, size) || !s_.Writer.TryPlaceItemOnField(drop.x, drop.y, *item)) {
+            if (!PushAsideFor(items, *item, drop, size)) {
                 s_.Writer.SetItemOnField(position.x, position.y, *item);
                 item->ItemDragDiscarded(homeCell);
                 return;
@@ -253,6 +253,50 @@ void FieldService::MoveMapItemToCell(BaseMapItemModel& model, Vector2Int cell) {
         return;
     }
     model.ItemDraggedToNewCell(CellCoordinates::FromArrayIndices(cell));
+}
+
+bool FieldService::PushAsideFor(const std::vector<std::string>& ids, BaseMapItemModel& dropped, Vector2Int area,
+                                Vector2Int size) {
+    // The occupants leave the drop area first and the dropped item takes it, so that their search
+    // for room cannot hand them the drop area back.
+    struct Occupant {
+        ItemPtr model;
+        Vector2Int from;
+        std::optional<Vector2Int> to;
+    };
+    std::vector<Occupant> occupants;
+    for (const std::string& id : ids) {
+        if (id == dropped.RuntimeId()) continue;
+        auto model = s_.Items.GetItemModel(id);
+        if (!model) continue;
+        occupants.push_back({model, s_.Field.GetItemFieldPosition(id).ArrayIndices, std::nullopt});
+        s_.Writer.RemoveItemFromField(*model);
+    }
+    auto undo = [&] {
+        for (auto& occupant : occupants) {
+            if (occupant.to) s_.Writer.RemoveItemFromField(*occupant.model);
+            s_.Writer.SetItemOnField(occupant.from.x, occupant.from.y, *occupant.model);
+        }
+    };
+    if (!s_.Writer.TryPlaceItemOnField(area.x, area.y, dropped)) {
+        undo();
+        return false;
+    }
+    for (auto& occupant : occupants) {
+        const auto to = s_.Field.FindFreePosition(area, occupant.model->Size(), {}, size);
+        if (!to || !s_.Writer.TryPlaceItemOnField(to->x, to->y, *occupant.model)) {
+            engine::log::Info("FieldService: no free place to push {} ({}) to; nothing is pushed",
+                              occupant.model->RuntimeId(), occupant.model->DesignId());
+            s_.Writer.RemoveItemFromField(dropped);
+            undo();
+            return false;
+        }
+        occupant.to = *to;
+    }
+    for (const auto& occupant : occupants) {
+        occupant.model->ItemDraggedToNewCell(CellCoordinates::FromArrayIndices(*occupant.to));
+    }
+    return true;
 }
 
 bool FieldService::PushAside(const std::vector<std::string>& ids, const std::string& keep, Vector2Int area,

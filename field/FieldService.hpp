@@ -151,6 +151,10 @@ private:
     // Moves every item of `ids` (but `keep`) out of the area at `area` of `size`, each to the
     // nearest free place outside it. All or nothing: when one has no place every move is undone
     // and false returned. The moved items learn their new cells only when all moved.
+    // Moves the occupants of the drop area to free places and puts the dropped item (already off
+    // the field) there; nothing changes when one of them finds no room.
+    bool PushAsideFor(const std::vector<std::string>& ids, MapItems::BaseMapItemModel& dropped, engine::Vector2Int area,
+                      engine::Vector2Int size);
     bool PushAside(const std::vector<std::string>& ids, const std::string& keep, engine::Vector2Int area,
                    engine::Vector2Int size);
 

@@ -9,6 +9,7 @@
 #include "data/profile/TutorialDataModel.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/signals/SignalBus.hpp"
+#include "engine/backend/Camera2D.hpp"
 #include "features/drones/DroneService.hpp"
 #include "field/FieldClientApi.hpp"
 #include "field/FieldDataProvider.hpp"
@@ -65,7 +66,9 @@ void BindMapSceneFieldServices(Container& container) {
         [](Container& c) {
             return std::make_shared<Game::Drones::DroneService>(
                 *c.Resolve<Models::DronesDataModel>(), *c.Resolve<ClientApi::DronesClientApi>(),
-                *c.Resolve<IFieldConfiguration>(), *c.Resolve<engine::SignalBus>());
+                *c.Resolve<IFieldConfiguration>(), *c.Resolve<engine::SignalBus>(), [camera = c.TryResolve<engine::Camera2D>()] {
+                    return camera ? camera->Position() : engine::Vector2{};
+                });
         });
     container
         .BindInterfacesAndSelfTo<StartupLocationService, Locations::ILocationService, Locations::ILocationDataProvider>()

@@ -21,6 +21,8 @@ import os
 import struct
 import zlib
 
+import map_art
+
 TILE = 64
 
 # Interface elements drawn by the screens, in the UI atlas.
@@ -155,18 +157,25 @@ def png_bytes(width, height, rows):
             chunk(b"IEND", b""))
 
 
-def write_atlas(folder, atlas, names):
+def write_atlas(folder, atlas, names, design=None):
+    # The map's pictures (the Items atlas) are larger and drawn by map_art.
+    tile_size = map_art.TILE if atlas == "Items" else TILE
     columns = max(1, math.ceil(math.sqrt(len(names))))
     rows_count = max(1, math.ceil(len(names) / columns))
-    width, height = columns * TILE, rows_count * TILE
+    width, height = columns * tile_size, rows_count * tile_size
     sheet = [[(0, 0, 0, 0)] * width for _ in range(height)]
     entries = []
     for index, name in enumerate(names):
-        x, y = (index % columns) * TILE, (index // columns) * TILE
-        tile = draw_tile(name)
-        for ty in range(TILE):
-            sheet[y + ty][x:x + TILE] = tile[ty]
-        entries.append({"name": name, "x": x, "y": y, "w": TILE, "h": TILE})
+        x, y = (index % columns) * tile_size, (index // columns) * tile_size
+        if atlas == "Items" and name in map_art.MAP_EXTRAS:
+            tile = map_art.draw_extra(name)
+        elif atlas == "Items" and map_art.is_map_picture(name):
+            tile = map_art.draw_item(name, design or {})
+        else:
+            tile = draw_tile(name)
+        for ty in range(tile_size):
+            sheet[y + ty][x:x + tile_size] = tile[ty]
+        entries.append({"name": name, "x": x, "y": y, "w": tile_size, "h": tile_size})
     with open(os.path.join(folder, atlas + ".png"), "wb") as out:
         out.write(png_bytes(width, height, sheet))
     with open(os.path.join(folder, atlas + ".json"), "w", encoding="utf-8") as out:
@@ -201,6 +210,8 @@ def collect(assets):
         add("UI", row.get("FlyItemIconPath"))
     for name in UI_EXTRAS:
         add("UI", name)
+    for name in map_art.MAP_EXTRAS:
+        add("Items", name)
     return atlases
 
 
@@ -211,8 +222,9 @@ def main():
     args = parser.parse_args()
     folder = os.path.join(args.assets, "Sprites")
     os.makedirs(folder, exist_ok=True)
+    design = map_art.load_design(args.assets)
     for atlas, names in sorted(collect(args.assets).items()):
-        write_atlas(folder, atlas, names)
+        write_atlas(folder, atlas, names, design)
         print("%s: %d sprites" % (atlas, len(names)))
 
 

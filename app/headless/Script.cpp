@@ -118,6 +118,20 @@ ParsedScript ParseScript(const std::string& text) {
             command.kind = ScriptCommand::Kind::Goal;
             if (!(in >> command.text)) return fail("goal needs a verb"), result;
             for (std::string argument; in >> argument;) command.arguments.push_back(argument);
+        } else if (word == "tap-cell" || word == "drag-cell" || word == "pinch") {
+            command.kind = ScriptCommand::Kind::CellGesture;
+            command.text = word;
+            const int count = word == "drag-cell" ? 4 : word == "pinch" ? 3 : 2;
+            for (int i = 0; i < count; ++i) {
+                if (!ReadNumber(in, command.values[i])) return fail(word + " needs " + std::to_string(count) + " numbers"), result;
+                const bool factor = word == "pinch" && i == 2;
+                if (!factor && (command.values[i] != std::floor(command.values[i]) || std::fabs(command.values[i]) > 1e6)) {
+                    return fail(word + " takes whole cell coordinates"), result;
+                }
+                if (factor && !(command.values[i] > 0.05 && command.values[i] < 20.0)) {
+                    return fail("pinch factor lies between 0.05 and 20"), result;
+                }
+            }
         } else if (word == "spawn" || word == "drop") {
             const bool spawn = word == "spawn";
             command.kind = spawn ? ScriptCommand::Kind::Spawn : ScriptCommand::Kind::Drop;
@@ -150,9 +164,86 @@ ParsedScript ParseScript(const std::string& text) {
     return result;
 }
 
+bool ScriptRunner::StartGesture(const ScriptCommand& command, Effects& effects) {
+    if (!effects.cellToWorld || !effects.worldToScreen) return false;
+    const auto a = effects.cellToWorld(static_cast<int>(command.values[0]), static_cast<int>(command.values[1]));
+    if (!a) return false;
+    gesture_.clear();
+    gestureNext_ = 0;
+    auto step = [&](engine::PointerAction action, engine::Vector2 world) {
+        GestureStep s;
+        s.action = action;
+        s.world = world;
+        gesture_.push_back(s);
+    };
+    if (command.text == "tap-cell") {
+        step(engine::PointerAction::Press, *a);
+        step(engine::PointerAction::Release, *a);
+    } else if (command.text == "drag-cell") {
+        const auto b = effects.cellToWorld(static_cast<int>(command.values[2]), static_cast<int>(command.values[3]));
+        if (!b) return false;
+        step(engine::PointerAction::Press, *a);
+        constexpr int kMoves = 8;
+        for (int i = 1; i <= kMoves; ++i) {
+            const float t = static_cast<float>(i) / kMoves;
+            step(engine::PointerAction::Move, {a->x + (b->x - a->x) * t, a->y + (b->y - a->y) * t});
+        }
+        // The finger rests on the target while the item glides under it.
+        for (int i = 0; i < 12; ++i) step(engine::PointerAction::Move, *b);
+        step(engine::PointerAction::Release, *b);
+    } else {
+        // Two fingers half a cell either side of the centre, spread to FACTOR times that.
+        const float factor = static_cast<float>(command.values[2]);
+        constexpr int kMoves = 10;
+        for (int i = 0; i <= kMoves + 1; ++i) {
+            const float spread = 0.5f * (1.0f + (factor - 1.0f) * static_cast<float>(std::min(i, kMoves)) / kMoves);
+            GestureStep s;
+            s.action = i == 0 ? engine::PointerAction::Press
+                       : i == kMoves + 1 ? engine::PointerAction::Release
+                                         : engine::PointerAction::Move;
+            s.world = {a->x - spread, a->y};
+            s.second = true;
+            s.secondAction = s.action;
+            s.secondWorld = {a->x + spread, a->y};
+            gesture_.push_back(s);
+        }
+    }
+    // A finger moves over the screen: the points are fixed on screen when the gesture starts, so a
+    // camera that pans under the finger does not move the finger.
+    for (auto& s : gesture_) {
+        s.world = effects.worldToScreen(s.world);
+        s.secondWorld = effects.worldToScreen(s.secondWorld);
+    }
+    return true;
+}
+
+void ScriptRunner::EmitGestureStep(Effects& effects) {
+    const GestureStep& s = gesture_[gestureNext_++];
+    engine::PointerEvent e;
+    e.kind = engine::PointerKind::Touch;
+    e.action = s.action;
+    e.fingerId = s.finger;
+    e.position = s.world;
+    effects.input->pointers.push_back(e);
+    if (s.second) {
+        e.action = s.secondAction;
+        e.fingerId = s.finger + 1;
+        e.position = s.secondWorld;
+        effects.input->pointers.push_back(e);
+    }
+    if (gestureNext_ >= gesture_.size()) {
+        gesture_.clear();
+        gestureNext_ = 0;
+    }
+}
+
 void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
     for (auto key : pendingKeyUp_) effects.input->keys.push_back({key, false});
     pendingKeyUp_.clear();
+    if (!gesture_.empty()) {
+        EmitGestureStep(effects);
+        return;
+    }
     if (framesLeft_ > 0 && --framesLeft_ > 0) return;
     if (resumeAt_ >= 0.0 && unscaledTime + 1e-9 < resumeAt_) return;
     resumeAt_ = -1.0;
@@ -222,6 +313,12 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
                     return fail(command, "the goal command '" + command.text + "' could not be carried out");
                 }
                 break;
+            case ScriptCommand::Kind::CellGesture:
+                if (!StartGesture(command, effects)) {
+                    return fail(command, command.text + ": no map cell there (is the map active?)");
+                }
+                EmitGestureStep(effects);
+                return;
             case ScriptCommand::Kind::Spawn:
                 if (!effects.spawn || !effects.spawn(command.text, command.cells[0], command.cells[1])) {
                     return fail(command, "the field cannot take a spawn now");

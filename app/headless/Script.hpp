@@ -26,6 +26,14 @@
 //   goal VERB [ARG...]       drives the goals of the map (Goals::RunScriptGoal lists the verbs):
 //                            tutorial-step ID, merge COUNT [DESIGN], daily-claim TASK,
 //                            daily-day INDEX, daily-search TASK, character-complete QUEST
+//   tap-cell X Y             a finger taps the map cell at grid coordinates X Y (as the dump
+//                            prints them): press, release the next frame
+//   drag-cell X1 Y1 X2 Y2    a finger drags from one cell to another: press, moves over eight
+//                            frames, a hold at the end, release
+//   pinch X Y FACTOR         two fingers around cell X Y spread to FACTOR times their distance
+//                            (above 1 zooms in) over ten frames, then lift
+// The cell commands go through the map camera as a finger would: the cells' screen points are
+// taken when the gesture starts.
 //   spawn DESIGN X Y         puts an item of that design on the field from grid cell (X, Y), as
 //                            any spawn request does (SpawnSingleItemSignal)
 //   drop X1 Y1 X2 Y2         drags the item on grid cell (X1, Y1) and lets it go over (X2, Y2),
@@ -46,7 +54,7 @@ namespace App::Headless {
 struct ScriptCommand {
     enum class Kind {
         Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot,
-        Spawn, Drop, BuyLocation, Goal
+        Spawn, Drop, BuyLocation, Goal, CellGesture
     };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
@@ -57,6 +65,7 @@ struct ScriptCommand {
     std::string text;      // reward id, fault kind, window name, screenshot file
     std::string argument;  // the fault's function
     std::vector<std::string> arguments;  // a goal verb's arguments
+    double values[4] = {0, 0, 0, 0};  // cell gestures: cells (and the pinch factor)
     int cells[4] = {0, 0, 0, 0};  // grid coordinates of spawn and drop
     int line = 0;
 };
@@ -84,6 +93,10 @@ public:
         std::function<bool(const std::string& file)> screenshot;
         // False when the verb or its arguments cannot be carried out.
         std::function<bool(const std::string& verb, const std::vector<std::string>& arguments)> goal;
+        // The world centre of a map cell by grid coordinates, and a world point on screen; the
+        // cell commands fail without them (no map).
+        std::function<std::optional<engine::Vector2>(int x, int y)> cellToWorld;
+        std::function<engine::Vector2(engine::Vector2 world)> worldToScreen;
         std::function<bool(const std::string& design, int x, int y)> spawn;
         std::function<bool(int x1, int y1, int x2, int y2)> drop;
         std::function<bool(const std::string& locationId)> buyLocation;
@@ -100,11 +113,28 @@ public:
     void Frame(double unscaledTime, Effects& effects);
     // A trailing wait or frame count is waited out too.
     bool Finished() const {
-        return next_ >= commands_.size() && pendingKeyUp_.empty() && resumeAt_ < 0.0 && framesLeft_ == 0;
+        return next_ >= commands_.size() && pendingKeyUp_.empty() && resumeAt_ < 0.0 && framesLeft_ == 0 &&
+               gesture_.empty();
     }
 
+    // Pointer steps of a cell gesture, one frame each (planned in world space, then kept as the
+    // screen points of the gesture's start).
+    struct GestureStep {
+        engine::PointerAction action = engine::PointerAction::Move;
+        int finger = 0;
+        engine::Vector2 world;
+        bool second = false;  // also the second finger (pinch)
+        engine::PointerAction secondAction = engine::PointerAction::Move;
+        engine::Vector2 secondWorld;
+    };
+
 private:
+    bool StartGesture(const ScriptCommand& command, Effects& effects);
+    void EmitGestureStep(Effects& effects);
+
     std::vector<ScriptCommand> commands_;
+    std::vector<GestureStep> gesture_;
+    std::size_t gestureNext_ = 0;
     std::size_t next_ = 0;
     double resumeAt_ = -1.0;
     int framesLeft_ = 0;

@@ -5,6 +5,8 @@
 #include "app/Application.hpp"
 #include "app/headless/FieldScript.hpp"
 #include "app/headless/PlayerDump.hpp"
+#include "app/scenes/SceneLoader.hpp"
+#include "field/view/MapDump.hpp"
 #include "app/audio/AudioInstaller.hpp"
 #include "engine/audio/RecordingAudioDevice.hpp"
 #include "engine/core/Log.hpp"
@@ -70,6 +72,9 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     }
     dump["scenes"] = std::move(scenes);
     // The player's models; later features add their sections here.
+    if (auto* map = app.Scenes().GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map))) {
+        dump["map"] = Game::Map::View::DumpMapView(map->Container(), app.Camera());
+    }
     auto player = DumpPlayer(app.ProjectContainer());
     if (!player.is_null()) dump["player"] = std::move(player);
     if (auto field = DumpField(app.ProjectContainer(), app.Scenes()); !field.is_null()) dump["field"] = std::move(field);

@@ -31,6 +31,9 @@
 #include "engine/scene/SceneManager.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/input/InputState.hpp"
+#include "engine/backend/Backend.hpp"
+#include "engine/backend/Camera2D.hpp"
+#include "engine/input/InputRouter.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "engine/tasks/Scheduler.hpp"
 #include "engine/tween/TweenManager.hpp"
@@ -50,6 +53,9 @@ void ProjectInstaller::BindEngine(engine::di::Container& container) {
     container.Bind<engine::AssetLoader>().FromInstance(Unowned(engine_.Assets));
     container.Bind<engine::TemplateRegistry>().FromInstance(Unowned(engine_.Templates));
     container.Bind<platform::backend::IBackendClient>().FromInstance(Unowned(engine_.Backend));
+    if (engine_.Camera) container.Bind<engine::Camera2D>().FromInstance(Unowned(engine_.Camera));
+    if (engine_.Router) container.Bind<engine::InputRouter>().FromInstance(Unowned(engine_.Router));
+    if (engine_.View) container.Bind<engine::IBackend>().FromInstance(Unowned(engine_.View));
     if (engine_.Audio) container.Bind<engine::audio::IAudioDevice>().FromInstance(engine_.Audio);
     engine::device::BindDeviceServices(container, engine_.Device);
 }

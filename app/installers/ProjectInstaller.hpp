@@ -18,6 +18,9 @@ class InputState;
 class SceneManager;
 class Scheduler;
 class TweenManager;
+class Camera2D;
+class InputRouter;
+class IBackend;
 }  // namespace engine
 namespace platform::backend {
 class IBackendClient;
@@ -40,6 +43,10 @@ struct EngineServices {
     engine::AssetLoader* Assets = nullptr;
     engine::TemplateRegistry* Templates = nullptr;
     platform::backend::IBackendClient* Backend = nullptr;
+    // The map's world camera, the pointer router and the back end that draws (screen size).
+    engine::Camera2D* Camera = nullptr;
+    engine::InputRouter* Router = nullptr;
+    engine::IBackend* View = nullptr;
     std::filesystem::path DataDir;  // the persistent data folder
     // The sound output; none: the audio installer uses the silent recording device.
     std::shared_ptr<engine::audio::IAudioDevice> Audio;

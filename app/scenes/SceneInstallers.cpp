@@ -28,6 +28,7 @@
 #include "data/titledata/TitleDataProvider.hpp"
 #include "field/FieldConfiguration.hpp"
 #include "field/FieldServicesInstaller.hpp"
+#include "field/view/MapViewInstaller.hpp"
 #include "ui/installers/UiInstaller.hpp"
 #include "ui/windows/settings/SettingsWindowsInstaller.hpp"
 #include "ui/windows/system/SystemWindowTemplates.hpp"
@@ -192,6 +193,7 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
 void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     // The camera, the map's views and input, and the map's feature services join here.
     scene.views.CreateRoot("Map");
+    InstallMapViews(scene);
     BindRewardServices(scene.container);
     BindMapSceneFieldServices(scene.container);
     InstallGoals(scene.container);

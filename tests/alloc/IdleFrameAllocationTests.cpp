@@ -77,3 +77,39 @@ TEST(IdleFrame, AllocatesNothingWithAThousandPendingDelays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Idle at the map: the camera, the map input, the item views, the land and its clouds cost no
+// allocation per frame once their tweens have ended.
+TEST(IdleFrame, AllocatesNothingAtTheMap) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer owns the allocator";
+#endif
+    testsupport::TempDir temp;
+    App::LaunchOptions options;
+    options.Headless = true;
+    options.DataDir = temp.Path();
+    options.AssetsDir = testsupport::SourceDir() / "assets";
+    App::Application app(options);
+    ASSERT_TRUE(app.Start());
+    while (app.MapReachedCount() == 0 && app.Loop().Time().unscaledTime < App::Application::kMapTimeoutSeconds) {
+        app.SimulatedClock()->Advance(1.0 / 60.0);
+        app.Step();
+    }
+    ASSERT_EQ(app.MapReachedCount(), 1);
+    for (int i = 0; i < 300; ++i) {  // the camera takes input after a second; pop-ins end
+        app.SimulatedClock()->Advance(1.0 / 60.0);
+        app.Step();
+    }
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 120; ++i) {
+        app.SimulatedClock()->Advance(1.0 / 60.0);
+        app.Step();
+    }
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+}
+
+}  // namespace

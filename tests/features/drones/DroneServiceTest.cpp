@@ -1,6 +1,7 @@
 #include "app/signals/ShopSignals.hpp"
 #include "backend/BackendClientTestSupport.hpp"
 #include "engine/core/Log.hpp"
+#include "app/signals/ShopSignals.hpp"
 #include "features/drones/DroneService.hpp"
 #include "field/FieldTestSupport.hpp"
 

@@ -1,0 +1,112 @@
+// One frame at the map, headless: the real game idling at the map over the sample field, and the
+// map's per-frame work (camera, tweens, the screen layout pass over the map's views) with a
+// 100 x 100 field of 5,000 item views, its ground and clouds. Goals: at most 3 % of a 120 Hz frame
+// (250 us) on the sample field, at most 25 % (2 ms) with 5,000 items.
+
+#include "BenchField.hpp"
+
+#include "app/Application.hpp"
+#include "engine/backend/Camera2D.hpp"
+#include "engine/backend/ScreenLayout.hpp"
+#include "engine/core/FrameTime.hpp"
+#include "engine/input/InputRouter.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "engine/view/ViewTree.hpp"
+#include "field/camera/CameraMovementPresenter.hpp"
+#include "field/input/PlayerInputHandler.hpp"
+#include "field/view/LocationsOverlay.hpp"
+#include "field/view/MapView.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <filesystem>
+
+namespace {
+
+const std::filesystem::path kAssets = std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
+
+void BM_MapIdleFrameSampleField(benchmark::State& state) {
+    engine::log::Configure(engine::log::Level::Error);
+    const auto dir = std::filesystem::temp_directory_path() / ("merge-map-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    {
+        App::LaunchOptions options;
+        options.Headless = true;
+        options.DataDir = dir;
+        options.AssetsDir = kAssets;
+        App::Application app(options);
+        if (!app.Start()) {
+            state.SkipWithError("the application did not start");
+            return;
+        }
+        while (app.MapReachedCount() == 0 && app.Loop().Time().unscaledTime < App::Application::kMapTimeoutSeconds) {
+            app.SimulatedClock()->Advance(options.FrameDelta);
+            app.Step();
+        }
+        if (app.MapReachedCount() == 0) {
+            state.SkipWithError("the map was not reached");
+            return;
+        }
+        for (int i = 0; i < 180; ++i) {  // settle: the camera takes input, tweens end
+            app.SimulatedClock()->Advance(options.FrameDelta);
+            app.Step();
+        }
+        for (auto _ : state) {
+            app.SimulatedClock()->Advance(options.FrameDelta);
+            app.Step();
+        }
+    }
+    std::filesystem::remove_all(dir);
+    engine::log::Configure(engine::log::Level::Info);
+}
+BENCHMARK(BM_MapIdleFrameSampleField)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+void BM_MapIdleFrame5000Items(benchmark::State& state) {
+    // Half the cells hold an item, in a checkerboard.
+    benchfield::BenchField field(100, 3, [](int x, int y) { return (x + y) % 2 == 0; });
+    for (int x = 50; x < 100; ++x)
+        for (int y = 0; y < 100; ++y) field.grid.GetCell(x, y)->Locked = true;
+    engine::ViewTree views;
+    engine::TweenManager tweens;
+    Game::Map::GridCoordinatesConverterImpl grid;
+    Game::Map::View::MapItemsManager manager(views, {&field.bus, &tweens, &grid, &field.provider, nullptr});
+    Game::Map::View::MapView mapView(Game::Map::SceneGrid{}, field.bus, manager, nullptr, field.items);
+    mapView.Initialize();
+    for (const auto& model : field.items.Items()) {
+        const auto cell = field.provider.GetItemFieldPosition(model->RuntimeId());
+        mapView.CreateView(model, cell, cell, false);
+    }
+    Game::Map::View::LocationsOverlay overlay(views, field.bus, tweens, grid, field.grid, field.configs, field.items,
+                                              nullptr);
+    overlay.Build();
+    engine::ManualClock clock;
+    engine::FrameLoop loop(clock);
+    engine::InputRouter router;
+    engine::Camera2D camera;
+    camera.SetOrthographicSize(5.5f);
+    camera.SetPosition({25.0f, 25.0f});
+    const auto screen = [] { return engine::Vector2{450.0f, 800.0f}; };
+    Game::Map::Input::PlayerInputHandler input(field.bus, router, camera, screen, loop);
+    Game::Map::Camera::CameraSettings settings;
+    settings.UpperBounds = {101.0f, 101.0f};
+    Game::Map::Camera::CameraMovementPresenter presenter(camera, screen, field.bus, grid, tweens, loop, &input, settings);
+    engine::ViewTree* trees[] = {&views};
+    engine::FrameTime frame;
+    for (int i = 0; i < 60; ++i) {  // the creation pop-ins end
+        frame.deltaTime = 1.0f / 60.0f;
+        tweens.Update(frame);
+    }
+    for (auto _ : state) {
+        clock.Advance(1.0 / 60.0);
+        loop.Step();
+        presenter.Tick();
+        tweens.Update(loop.Time());
+        presenter.LateTick();
+        engine::ScreenLayout::PrepareFrame(trees, screen(), {720.0f, 1280.0f});
+    }
+    state.counters["items"] = static_cast<double>(field.items.Items().size());
+}
+BENCHMARK(BM_MapIdleFrame5000Items)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+}  // namespace

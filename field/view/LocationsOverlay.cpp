@@ -1,0 +1,360 @@
+#include "field/view/LocationsOverlay.hpp"
+
+#include "app/signals/AppSignals.hpp"
+#include "app/signals/EconomySignals.hpp"
+#include "app/signals/InputSignals.hpp"
+#include "app/signals/LocationSignals.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "engine/tween/Sequence.hpp"
+#include "engine/tween/ViewTweens.hpp"
+#include "engine/view/SpriteRenderer.hpp"
+#include "engine/view/ViewObject.hpp"
+#include "engine/view/ViewTree.hpp"
+#include "field/FieldConfiguration.hpp"
+#include "field/FieldDataModel.hpp"
+#include "field/view/GridCoordinatesConverter.hpp"
+#include "app/graphics/AtlasProvider.hpp"
+#include "data/config/ConfigurationProvider.hpp"
+#include "data/config/MapConfigs.hpp"
+#include "data/economy/UserProgressService.hpp"
+#include "data/economy/WalletService.hpp"
+#include "engine/core/Log.hpp"
+#include "field/locations/LocationService.hpp"
+#include "field/ItemsModelsCollection.hpp"
+#include "field/MapItems/HouseItemModel.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Game::Map::View {
+
+LocationsOverlay::LocationsOverlay(engine::ViewTree& views, engine::SignalBus& signalBus, engine::TweenManager& tweens,
+                                   const IGridCoordinatesConverter& grid, const FieldDataModel& field,
+                                   const IFieldConfiguration& configs, const IItemsModelsCollection& models,
+                                   Services::AtlasLoader::IAtlasProvider* atlases)
+    : views_(views),
+      signalBus_(signalBus),
+      tweens_(tweens),
+      grid_(grid),
+      field_(field),
+      configs_(configs),
+      models_(models),
+      atlases_(atlases) {}
+
+LocationsOverlay::~LocationsOverlay() { Dispose(); }
+
+void LocationsOverlay::Initialize() {
+    if (subscribed_) return;
+    signalBus_.Subscribe<Signals::LocalData::InitialLoadingFinishedSignal>(this, &LocationsOverlay::OnInitialLoadingFinished);
+    signalBus_.Subscribe<Signals::Input::InputClickSignal>(this, &LocationsOverlay::OnClick);
+    signalBus_.Subscribe<Signals::Location::LocationPurchasedSignal>(this, &LocationsOverlay::OnLocationPurchased);
+    connections_.push_back(signalBus_.Connect<Signals::UserProfile::CurrencyAddedSignal>([this] { RefreshPanels(); }));
+    connections_.push_back(signalBus_.Connect<Signals::CurrencySubtractedSignal>([this] { RefreshPanels(); }));
+    connections_.push_back(signalBus_.Connect<Signals::UserLevelUpSignal>([this] { RefreshPanels(); }));
+    connections_.push_back(signalBus_.Connect<Signals::Location::LocationBecameAvailableSignal>([this] { RefreshPanels(); }));
+    subscribed_ = true;
+}
+
+void LocationsOverlay::Dispose() {
+    scope_.Dispose();
+    for (auto& blink : blinks_) blink.Kill();
+    blinks_.clear();
+    connections_.clear();
+    if (!subscribed_) return;
+    signalBus_.TryUnsubscribe<Signals::LocalData::InitialLoadingFinishedSignal>(this,
+                                                                              &LocationsOverlay::OnInitialLoadingFinished);
+    signalBus_.TryUnsubscribe<Signals::Input::InputClickSignal>(this, &LocationsOverlay::OnClick);
+    signalBus_.TryUnsubscribe<Signals::Location::LocationPurchasedSignal>(this, &LocationsOverlay::OnLocationPurchased);
+    subscribed_ = false;
+}
+
+void LocationsOverlay::OnInitialLoadingFinished() {
+    if (atlases_ == nullptr) {
+        Build();
+        return;
+    }
+    scope_.Spawn(LoadAndBuild(this, scope_.Token()));
+}
+
+engine::Task<void> LocationsOverlay::LoadAndBuild(LocationsOverlay* self, engine::CancellationToken token) {
+    auto atlas = co_await self->atlases_->AsyncGetAtlas("Items");
+    if (token.IsCancellationRequested()) co_return;
+    self->atlas_ = std::move(atlas);
+    self->Build();
+}
+
+const engine::ViewObject* LocationsOverlay::Marker(const std::string& locationId) const {
+    const auto it = markers_.find(locationId);
+    return it == markers_.end() ? nullptr : it->second;
+}
+
+void LocationsOverlay::Build() {
+    if (built_) return;
+    built_ = true;
+    cloudsRoot_ = &views_.CreateRoot("LockClouds");
+    const std::shared_ptr<engine::SpriteAtlas>& atlas = atlas_;
+    std::shared_ptr<const engine::Sprite> cloudSprite = atlas ? atlas->GetSprite("Cloud") : nullptr;
+    std::shared_ptr<const engine::Sprite> lockSprite = atlas ? atlas->GetSprite("Lock_Marker") : nullptr;
+    // The land under the field: a checkered meadow, water where nothing can stand.
+    groundRoot_ = &views_.CreateRoot("Ground");
+    std::shared_ptr<const engine::Sprite> ground[3] = {atlas ? atlas->GetSprite("Ground_Light") : nullptr,
+                                                       atlas ? atlas->GetSprite("Ground_Dark") : nullptr,
+                                                       atlas ? atlas->GetSprite("Ground_Water") : nullptr};
+    std::map<std::string, bool> lockedLocations;
+    for (int x = 0; x < field_.Width(); ++x) {
+        for (int y = 0; y < field_.Height(); ++y) {
+            const CellData* cell = field_.GetCell(x, y);
+            if (cell == nullptr) continue;
+            auto& tile = groundRoot_->CreateChild("Tile");
+            auto& tileRenderer = tile.AddComponent<engine::SpriteRenderer>();
+            const int gx = cell->GridCoordinates.X, gy = cell->GridCoordinates.Y;
+            tileRenderer.spriteAsset = !cell->Playable ? ground[2] : ground[(gx + gy) % 2 == 0 ? 0 : 1];
+            tileRenderer.sortingOrder = GroundSortingOrder;
+            tile.SetPosition(grid_.CellToWorldPosition({gx, gy, 0}));
+            if (!cell->Locked) continue;
+            lockedLocations[cell->LocationId] = true;
+            // Houses stand in the open even on locked land.
+            if (cell->HasItem() &&
+                dynamic_cast<const MapItems::HouseItemModel*>(models_.GetItemModel(cell->RuntimeId).get()) != nullptr) {
+                continue;
+            }
+            const engine::Vector3Int gridCell{cell->GridCoordinates.X, cell->GridCoordinates.Y, 0};
+            auto& cloud = cloudsRoot_->CreateChild("Cloud");
+            auto& renderer = cloud.AddComponent<engine::SpriteRenderer>();
+            renderer.spriteAsset = cloudSprite;
+            renderer.size = {CloudSize, CloudSize};
+            renderer.sortingOrder = CloudSortingOrder;
+            cloud.SetPosition(grid_.CellToWorldPosition(gridCell));
+            clouds_[{gridCell.x, gridCell.y}] = &cloud;
+            cloudLocation_[{gridCell.x, gridCell.y}] = cell->LocationId;
+        }
+    }
+    const auto map = configs_.GetMapData();
+    if (!map) return;
+    for (const auto& [locationId, position] : map->LockIconsPositions) {
+        if (!lockedLocations.contains(locationId)) continue;
+        auto& marker = cloudsRoot_->CreateChild("LockMarker_" + locationId);
+        auto& renderer = marker.AddComponent<engine::SpriteRenderer>();
+        renderer.spriteAsset = lockSprite;
+        renderer.size = {1.2f, 1.2f};
+        renderer.sortingOrder = MarkerSortingOrder;
+        marker.SetPosition(grid_.CellToWorldPosition({position.X, position.Y, 0}));
+        markers_[locationId] = &marker;
+        BuildPanel(locationId, marker);
+    }
+    RefreshPanels();
+}
+
+void LocationsOverlay::BuildPanel(const std::string& locationId, engine::ViewObject& marker) {
+    auto sprite = [this](const char* name) { return atlas_ ? atlas_->GetSprite(name) : nullptr; };
+    Panel panel;
+    panel.root = &marker.CreateChild("PurchasePanel");
+    panel.root->SetLocalPosition({0.0f, -1.35f, 0.0f});
+    auto add = [&](engine::ViewObject& parent, const char* name, const char* spriteName, engine::Vector2 size,
+                   engine::Vector3 at, int order) -> engine::SpriteRenderer& {
+        auto& object = parent.CreateChild(name);
+        object.SetLocalPosition(at);
+        auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+        renderer.spriteAsset = sprite(spriteName);
+        renderer.size = size;
+        renderer.sortingOrder = order;
+        return renderer;
+    };
+    add(*panel.root, "Back", "Panel_Back", {2.6f, 1.5f}, {0, 0, 0}, PanelSortingOrder);
+    add(*panel.root, "Bar", "Bar_Empty", {2.1f, 0.3f}, {0, 0.38f, 0}, PanelSortingOrder + 1);
+    panel.fill = &add(*panel.root, "Fill", "Bar_Full", {2.1f, 0.3f}, {-1.05f, 0.38f, 0}, PanelSortingOrder + 2);
+    panel.fill->pivot = {0.0f, 0.5f};
+    panel.fillObject = &panel.fill->Object();
+    for (int i = 0; i < DigitSlots; ++i) {
+        auto& digit = add(*panel.root, "Digit", "Digit_0", {0.3f, 0.42f}, {0, -0.05f, 0}, PanelSortingOrder + 3);
+        panel.digits.push_back(&digit);
+    }
+    auto& button = add(*panel.root, "Buy", "Button_Buy", {0.7f, 0.5f}, {0, -0.5f, 0}, PanelSortingOrder + 3);
+    panel.button = &button.Object();
+    panel.root->SetActive(false);
+    panels_[locationId] = std::move(panel);
+}
+
+void LocationsOverlay::RefreshPanels() {
+    for (auto& [locationId, panel] : panels_) {
+        const bool show = hooks_.Available && hooks_.Price && hooks_.Balance && hooks_.Available(locationId) &&
+                          engine::ViewObject::IsAlive(panel.root);
+        if (!show) {
+            if (engine::ViewObject::IsAlive(panel.root)) panel.root->SetActive(false);
+            panel.text.clear();
+            continue;
+        }
+        const int price = std::max(0, hooks_.Price(locationId));
+        const int have = std::clamp(hooks_.Balance(), 0, price);
+        panel.text = std::to_string(have) + "/" + std::to_string(price);
+        if (panel.text.size() > static_cast<std::size_t>(DigitSlots)) panel.text = std::to_string(price);
+        const float width = 0.26f;
+        const float start = -width * static_cast<float>(panel.text.size() - 1) * 0.5f;
+        for (std::size_t i = 0; i < panel.digits.size(); ++i) {
+            auto& digit = *panel.digits[i];
+            const bool used = i < panel.text.size();
+            digit.SetEnabled(used);
+            if (!used) continue;
+            const char c = panel.text[i];
+            const std::string name = c == '/' ? std::string("Digit_Slash") : std::string("Digit_") + c;
+            digit.spriteAsset = atlas_ ? atlas_->GetSprite(name) : nullptr;
+            digit.Object().SetLocalPosition({start + width * static_cast<float>(i), -0.05f, 0.0f});
+        }
+        const float share = price > 0 ? static_cast<float>(have) / static_cast<float>(price) : 1.0f;
+        panel.fill->size = {2.1f * share, 0.3f};
+        panel.fill->SetEnabled(share > 0.0f);
+        panel.root->SetActive(true);
+    }
+}
+
+std::string LocationsOverlay::PanelText(const std::string& locationId) const {
+    const auto it = panels_.find(locationId);
+    return it == panels_.end() ? std::string() : it->second.text;
+}
+
+std::optional<engine::Vector2> LocationsOverlay::BuyButton(const std::string& locationId) const {
+    const auto it = panels_.find(locationId);
+    if (it == panels_.end() || it->second.text.empty() || !engine::ViewObject::IsAlive(it->second.button)) {
+        return std::nullopt;
+    }
+    const engine::Vector3 p = it->second.button->Position();
+    return engine::Vector2{p.x, p.y};
+}
+
+bool LocationsOverlay::TryBuy(engine::Vector2 world) {
+    for (const auto& [locationId, panel] : panels_) {
+        const auto button = BuyButton(locationId);
+        if (!button || std::fabs(world.x - button->x) > 0.4f || std::fabs(world.y - button->y) > 0.3f) continue;
+        const std::string id = locationId;  // the purchase may change the panels
+        if (hooks_.Purchase) hooks_.Purchase(id);
+        return true;
+    }
+    return false;
+}
+
+void LocationsOverlay::OnClick(const Signals::Input::InputClickSignal& signal) {
+    if (TryBuy({signal.ClickPositionWorld.x, signal.ClickPositionWorld.y})) return;
+    const engine::Vector3Int cell = grid_.WorldToCellPosition({signal.ClickPositionWorld.x, signal.ClickPositionWorld.y, 0});
+    const auto it = cloudLocation_.find({cell.x, cell.y});
+    if (it == cloudLocation_.end()) return;
+    Blink(it->second);
+    signalBus_.Fire(Signals::Location::LockedLocationClickedSignal{});
+}
+
+void LocationsOverlay::Blink(const std::string& locationId) {
+    for (auto& blink : blinks_) blink.Kill(true);
+    blinks_.clear();
+    for (const auto& [key, cloud] : clouds_) {
+        if (cloudLocation_[key] != locationId || !engine::ViewObject::IsAlive(cloud)) continue;
+        auto* renderer = cloud->GetComponent<engine::SpriteRenderer>();
+        if (renderer == nullptr) continue;
+        renderer->color = engine::Color::White();
+        auto tween = engine::tweens::Color(*renderer, engine::Color{0.75f, 0.8f, 0.9f, 1.0f}, 0.15f);
+        tween->SetLoops(2, engine::LoopType::Yoyo);
+        blinks_.push_back(tweens_.Add(std::move(tween)));
+    }
+}
+
+void LocationsOverlay::RemoveCloud(engine::ViewObject& cloud) {
+    auto* renderer = cloud.GetComponent<engine::SpriteRenderer>();
+    auto seq = std::make_unique<engine::Sequence>();
+    const engine::Vector3 p = cloud.Position();
+    seq->Append(engine::tweens::PunchScale(cloud, {-0.5f, -0.5f, 1.0f}, 0.15f, 10, 1.0f));
+    seq->Append(engine::tweens::Move(cloud, {p.x, p.y + 2.0f, p.z}, 0.5f));
+    seq->Join(engine::tweens::Scale(cloud, 0.2f, 0.5f));
+    if (renderer != nullptr) seq->Join(engine::tweens::Fade(*renderer, 0.0f, 0.5f));
+    engine::ViewHandle handle = cloud.Handle();
+    seq->OnComplete([handle] {
+        if (auto* object = handle.Get()) object->Destroy();
+    });
+    tweens_.Add(std::move(seq));
+}
+
+void LocationsOverlay::OnLocationPurchased(const Signals::Location::LocationPurchasedSignal& signal) {
+    for (auto it = cloudLocation_.begin(); it != cloudLocation_.end();) {
+        if (it->second != signal.LocationId) {
+            ++it;
+            continue;
+        }
+        const auto cloud = clouds_.find(it->first);
+        if (cloud != clouds_.end()) {
+            if (engine::ViewObject::IsAlive(cloud->second)) RemoveCloud(*cloud->second);
+            clouds_.erase(cloud);
+        }
+        it = cloudLocation_.erase(it);
+    }
+    panels_.erase(signal.LocationId);
+    if (auto marker = markers_.find(signal.LocationId); marker != markers_.end()) {
+        if (engine::ViewObject::IsAlive(marker->second)) marker->second->SetActive(false);
+        markers_.erase(marker);
+    }
+}
+
+}  // namespace Game::Map::View
+
+namespace Installers {
+
+namespace {
+
+// The panels' rules from the design data until a location service decides them: a locked
+// location may be bought once the player's level reaches its unlock level and it needs no item.
+Game::Map::View::LocationsOverlay::PurchaseHooks DesignPurchaseHooks(engine::di::Container& c,
+                                                                      const Game::Map::FieldDataModel& field) {
+    Game::Map::View::LocationsOverlay::PurchaseHooks hooks;
+    // The location service decides when it is bound.
+    auto locations = c.TryResolve<Game::Map::Locations::ILocationDataProvider>();
+    auto service = c.TryResolve<Game::Map::Locations::ILocationService>();
+    auto wallet = c.TryResolve<Services::Wallet::IWalletService>();
+    if (locations && service && wallet) {
+        hooks.Available = [locations](const std::string& id) { return locations->LocationAvailableForPurchase(id); };
+        hooks.Price = [locations](const std::string& id) { return locations->GetLocationUnlockPrice(id); };
+        hooks.Balance = [wallet] { return wallet->GetCurrencyCount(Models::CurrencyType::Location); };
+        hooks.Purchase = [service](const std::string& id) { return service->TryPurchaseLocation(id); };
+        return hooks;
+    }
+    auto configs = c.TryResolve<ConfigsData::ConfigurationProvider>();
+    auto progress = c.TryResolve<Services::Progression::IUserProgressionService>();
+    if (!configs || !progress || !wallet) return hooks;
+    auto config = [configs]() { return configs->GetConfiguration<ConfigsData::LocationsConfig>(); };
+    hooks.Available = [config, progress, &field](const std::string& id) {
+        const auto table = config();
+        const auto* data = table ? table->GetLocationData(id) : nullptr;
+        if (data == nullptr || !data->RequiredObjectToUnlock.empty() || progress->Level() < data->UnlockLevel) return false;
+        for (int x = 0; x < field.Width(); ++x)
+            for (int y = 0; y < field.Height(); ++y) {
+                const auto* cell = field.GetCell(x, y);
+                if (cell != nullptr && cell->LocationId == id && cell->Locked) return true;
+            }
+        return false;
+    };
+    hooks.Price = [config](const std::string& id) {
+        const auto table = config();
+        const auto* data = table ? table->GetLocationData(id) : nullptr;
+        return data != nullptr ? data->UnlockPrice : 0;
+    };
+    hooks.Balance = [wallet] { return wallet->GetCurrencyCount(Models::CurrencyType::Location); };
+    hooks.Purchase = [](const std::string& id) {
+        engine::log::Warning("LocationsOverlay: no location service to buy location {}", id);
+        return false;
+    };
+    return hooks;
+}
+
+}  // namespace
+
+void BindLocationsOverlay(engine::SceneBuildContext& scene) {
+    engine::ViewTree* views = &scene.views;
+    scene.container.BindInterfacesAndSelfTo<Game::Map::View::LocationsOverlay>()
+        .FromFactory([views](engine::di::Container& c) {
+            auto overlay = std::make_shared<Game::Map::View::LocationsOverlay>(
+                *views, *c.Resolve<engine::SignalBus>(), *c.Resolve<engine::TweenManager>(),
+                *c.Resolve<Game::Map::IGridCoordinatesConverter>(), *c.Resolve<Game::Map::FieldDataModel>(),
+                *c.Resolve<Game::Map::IFieldConfiguration>(), *c.Resolve<Game::Map::IItemsModelsCollection>(),
+                c.TryResolve<Services::AtlasLoader::IAtlasProvider>().get());
+            overlay->SetPurchaseHooks(DesignPurchaseHooks(c, *c.Resolve<Game::Map::FieldDataModel>()));
+            return overlay;
+        })
+        .NonLazy();
+}
+
+}  // namespace Installers

@@ -1,0 +1,141 @@
+#pragma once
+// The land of the map and its locks: a ground tile under every field cell (water under cells
+// where nothing can stand), a cloud over every locked cell that holds no house, and a lock marker
+// at each locked location's lock-icon cell. A tap on locked land makes the location's clouds
+// blink and fires LockedLocationClickedSignal; when a location is bought its clouds blow away and
+// its marker goes. A location that may be bought shows a panel under its marker: the location
+// currency it has of its price ("3/5" and a bar) and a buy button, which asks the purchase hook.
+
+#include "engine/di/Lifecycle.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "engine/view/SpriteAtlas.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/tasks/TaskScope.hpp"
+
+#include "engine/signals/ScopedConnection.hpp"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace engine {
+class SignalBus;
+class SpriteRenderer;
+class ViewObject;
+class ViewTree;
+}  // namespace engine
+
+namespace Signals::Input {
+struct InputClickSignal;
+}
+namespace Signals::Location {
+struct LocationPurchasedSignal;
+}
+
+namespace Game::Map {
+class FieldDataModel;
+class IFieldConfiguration;
+class IGridCoordinatesConverter;
+class IItemsModelsCollection;
+}  // namespace Game::Map
+namespace Services::AtlasLoader {
+class IAtlasProvider;
+}
+
+namespace Game::Map::View {
+
+class LocationsOverlay final : public engine::di::IInitializable, public engine::di::IDisposable {
+public:
+    // What the panels ask of the location rules (unset: no panel is shown).
+    struct PurchaseHooks {
+        std::function<bool(const std::string& locationId)> Available;  // may be bought now
+        std::function<int(const std::string& locationId)> Price;
+        std::function<int()> Balance;                                 // location currency
+        std::function<bool(const std::string& locationId)> Purchase;  // true when bought
+    };
+    static constexpr int PanelSortingOrder = 46;
+    static constexpr int DigitSlots = 7;
+
+    static constexpr int GroundSortingOrder = 0;
+    static constexpr int CloudSortingOrder = 40;
+    static constexpr int MarkerSortingOrder = 45;
+    static constexpr float CloudSize = 1.3f;
+
+    LocationsOverlay(engine::ViewTree& views, engine::SignalBus& signalBus, engine::TweenManager& tweens,
+                     const IGridCoordinatesConverter& grid, const FieldDataModel& field,
+                     const IFieldConfiguration& configs, const IItemsModelsCollection& models,
+                     Services::AtlasLoader::IAtlasProvider* atlases);
+    ~LocationsOverlay() override;
+
+    void Initialize() override;
+    void Dispose() override;
+
+    // Places the clouds and markers of the locked locations (once the field and atlas are there).
+    void Build();
+    void SetAtlas(std::shared_ptr<engine::SpriteAtlas> atlas) { atlas_ = std::move(atlas); }
+    bool Built() const { return built_; }
+    std::size_t CloudCount() const { return clouds_.size(); }
+    bool HasCloud(int gridX, int gridY) const { return clouds_.contains({gridX, gridY}); }
+    const engine::ViewObject* Marker(const std::string& locationId) const;
+
+    void SetPurchaseHooks(PurchaseHooks hooks) { hooks_ = std::move(hooks); }
+    // Shows the panels of the locations that may be bought now, with the current balance.
+    void RefreshPanels();
+    // The panel's text as its digit sprites spell it ("3/5"); empty when no panel is shown.
+    std::string PanelText(const std::string& locationId) const;
+    // The world centre of the panel's buy button; none while no panel is shown.
+    std::optional<engine::Vector2> BuyButton(const std::string& locationId) const;
+
+private:
+    void OnInitialLoadingFinished();
+    static engine::Task<void> LoadAndBuild(LocationsOverlay* self, engine::CancellationToken token);
+    void OnClick(const Signals::Input::InputClickSignal& signal);
+    void OnLocationPurchased(const Signals::Location::LocationPurchasedSignal& signal);
+    void Blink(const std::string& locationId);
+    void RemoveCloud(engine::ViewObject& cloud);
+    void BuildPanel(const std::string& locationId, engine::ViewObject& marker);
+    bool TryBuy(engine::Vector2 world);
+
+    struct Panel {
+        engine::ViewObject* root = nullptr;
+        engine::SpriteRenderer* fill = nullptr;
+        engine::ViewObject* fillObject = nullptr;
+        engine::ViewObject* button = nullptr;
+        std::vector<engine::SpriteRenderer*> digits;
+        std::string text;
+    };
+
+    engine::ViewTree& views_;
+    engine::SignalBus& signalBus_;
+    engine::TweenManager& tweens_;
+    const IGridCoordinatesConverter& grid_;
+    const FieldDataModel& field_;
+    const IFieldConfiguration& configs_;
+    const IItemsModelsCollection& models_;
+    Services::AtlasLoader::IAtlasProvider* atlases_;
+    std::shared_ptr<engine::SpriteAtlas> atlas_;
+    engine::ViewObject* cloudsRoot_ = nullptr;
+    engine::ViewObject* groundRoot_ = nullptr;
+    // Grid (x, y) -> cloud, and the location of each.
+    std::map<std::pair<int, int>, engine::ViewObject*> clouds_;
+    std::map<std::pair<int, int>, std::string> cloudLocation_;
+    std::map<std::string, engine::ViewObject*> markers_;
+    std::vector<engine::TweenHandle> blinks_;
+    std::map<std::string, Panel> panels_;
+    PurchaseHooks hooks_;
+    std::vector<engine::ScopedConnection> connections_;
+    bool subscribed_ = false;
+    bool built_ = false;
+    engine::TaskScope scope_{"LocationsOverlay"};
+};
+
+}  // namespace Game::Map::View
+
+namespace Installers {
+// Binds the overlay in the map scene (after the items manager and the grid converter).
+void BindLocationsOverlay(engine::SceneBuildContext& scene);
+}  // namespace Installers

@@ -1,0 +1,98 @@
+#pragma once
+// The behaviour on the root of an item's view: binds the view to the item's model, turns the
+// model's events into visual changes (visibility, the tap punch, the merge preview, the drop
+// glides through the drag component), and gives the view back to its pool when the model is
+// destroyed. A chest hands out its contents on a tap, in batches no larger than the free cells.
+//
+// View layout (built by MapItemsManager): the root carries this presenter, the drag component and
+// the pick area; its child "Container" holds the item's picture, its child "Plate" the plate.
+
+#include "engine/tween/TweenManager.hpp"
+#include "engine/view/Component.hpp"
+#include "field/CellCoordinates.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class SignalBus;
+class ViewObject;
+}  // namespace engine
+
+namespace Game::Map {
+class IFieldDataProvider;
+class IItemGeneratorService;
+namespace MapItems {
+class BaseMapItemModel;
+}
+}  // namespace Game::Map
+
+namespace Game::Map::View {
+class ItemMovementComponent;
+}
+
+namespace Game::Map::MapItems {
+
+class BaseMapItemPresenter : public engine::Component {
+public:
+    virtual void Reset() = 0;
+    virtual const std::string& DesignModelId() const = 0;
+    virtual const std::string& RuntimeId() const = 0;
+    virtual void Initialize(std::shared_ptr<BaseMapItemModel> itemModel) = 0;
+    virtual void SetInteractable(bool value) = 0;
+    virtual void SetTargetPosition(const CellCoordinates& cell) = 0;
+    virtual void TouchMapItem() = 0;
+    virtual void PlayCreateAnimation() = 0;
+    virtual View::ItemMovementComponent* Movement() const = 0;
+    virtual const std::shared_ptr<BaseMapItemModel>& Model() const = 0;
+};
+
+class MapItemPresenter final : public BaseMapItemPresenter {
+public:
+    struct Services {
+        engine::SignalBus* SignalBus = nullptr;
+        engine::TweenManager* Tweens = nullptr;
+        const IFieldDataProvider* Field = nullptr;
+        IItemGeneratorService* Generator = nullptr;
+        // Gives the view back to the pool of its design id.
+        std::function<void(const std::string& designId, engine::ViewObject& view)> ReturnToPool;
+    };
+
+    MapItemPresenter(Services services, View::ItemMovementComponent& movement, engine::ViewObject& container)
+        : services_(std::move(services)), movement_(movement), container_(container) {}
+    // The view's children are gone by now: only the model's events and the tweens are let go.
+    ~MapItemPresenter() override;
+
+    void Reset() override;
+    const std::string& DesignModelId() const override;
+    const std::string& RuntimeId() const override;
+    void Initialize(std::shared_ptr<BaseMapItemModel> itemModel) override;
+    void SetInteractable(bool value) override;
+    void SetTargetPosition(const CellCoordinates& cell) override;
+    void TouchMapItem() override;
+    void PlayCreateAnimation() override;
+    View::ItemMovementComponent* Movement() const override { return &movement_; }
+    const std::shared_ptr<BaseMapItemModel>& Model() const override { return model_; }
+
+    // The chest's part: hands out the next batch (no more than the free cells).
+    void OpenChest();
+
+private:
+    void OnPlayable(bool playable);
+    void OnSelectionChanged(bool selected);
+    void OnSelectForMerge(bool selected, const CellCoordinates& target, bool playAnimation);
+    void OnModelDestroyed();
+    void Unsubscribe();
+
+    Services services_;
+    View::ItemMovementComponent& movement_;
+    engine::ViewObject& container_;
+    std::shared_ptr<BaseMapItemModel> model_;
+    std::vector<std::uint64_t> subscriptions_;
+    engine::TweenHandle punchTween_, createTween_;
+};
+
+}  // namespace Game::Map::MapItems

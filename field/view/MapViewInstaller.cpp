@@ -1,0 +1,178 @@
+#include "field/view/MapViewInstaller.hpp"
+
+#include "app/graphics/AtlasProvider.hpp"
+#include "app/helpers/GridCoordinatesConverter.hpp"
+#include "engine/backend/Backend.hpp"
+#include "engine/backend/Camera2D.hpp"
+#include "engine/core/FrameLoop.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/input/InputRouter.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "data/economy/UserProgressService.hpp"
+#include "field/FieldDataProvider.hpp"
+#include "field/FieldService.hpp"
+#include "field/view/MapItemPresenter.hpp"
+#include "field/ItemGeneratorService.hpp"
+#include "field/ItemsModelsCollection.hpp"
+#include "field/camera/CameraMovementPresenter.hpp"
+#include "field/input/MapInputHandler.hpp"
+#include "field/input/PlayerInputHandler.hpp"
+#include "features/drones/DroneService.hpp"
+#include "field/FieldConfiguration.hpp"
+#include "field/view/FieldDrones.hpp"
+#include "field/view/LocationsOverlay.hpp"
+#include "field/view/MapView.hpp"
+
+namespace Installers {
+
+using engine::di::Container;
+using namespace Game::Map;
+
+namespace {
+
+std::function<engine::Vector2()> ScreenSizeOf(Container& c) {
+    auto backend = c.TryResolve<engine::IBackend>();
+    engine::IBackend* view = backend.get();
+    return [view] { return view != nullptr ? view->ScreenSize() : engine::Vector2{450.0f, 800.0f}; };
+}
+
+// The middle of the playable cells (the whole field when none is playable), in world units.
+engine::Vector2 PlayableCentre(const IFieldDataProvider& field, const SceneGrid& grid) {
+    const engine::Vector2Int size = field.FieldSize();
+    int minX = size.x, minY = size.y, maxX = -1, maxY = -1;
+    for (int x = 0; x < size.x; ++x) {
+        for (int y = 0; y < size.y; ++y) {
+            if (!field.IsCellPlayable(x, y)) continue;
+            minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x), maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX < 0) minX = 0, minY = 0, maxX = std::max(0, size.x - 1), maxY = std::max(0, size.y - 1);
+    const engine::Vector2Int start = Helpers::GridCoordinatesConverter::FieldStartPoint();
+    const engine::Vector3 low = grid.CellToWorld({start.x + minX, start.y + minY, 0});
+    const engine::Vector3 high = grid.CellToWorld({start.x + maxX, start.y + maxY, 0});
+    return {(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f};
+}
+
+// What the item generator reads of the player, for chests: the level; no character quests yet.
+class PlayerGenerationContext final : public IItemGenerationContext {
+public:
+    explicit PlayerGenerationContext(std::shared_ptr<Services::Progression::IUserProgressionService> progress)
+        : progress_(std::move(progress)) {}
+    int Level() const override { return progress_ ? progress_->Level() : 1; }
+    std::string ActiveCharacterProgressionId() const override { return {}; }
+    int ActiveCharacterSequenceIndex() const override { return 0; }
+
+private:
+    std::shared_ptr<Services::Progression::IUserProgressionService> progress_;
+};
+
+}  // namespace
+
+void InstallMapViews(engine::SceneBuildContext& scene) {
+    auto& container = scene.container;
+    // Nothing else gives the item generator its player context yet.
+    container.Bind<IItemGenerationContext>().FromFactory([](Container& c) {
+        return std::make_shared<PlayerGenerationContext>(c.TryResolve<Services::Progression::IUserProgressionService>());
+    });
+    engine::ViewTree* views = &scene.views;
+    const SceneGrid grid{};
+    container.Bind<View::MapItemsManager>()
+        .FromFactory([views](Container& c) {
+            View::MapItemsManager::Services services;
+            services.SignalBus = c.Resolve<engine::SignalBus>().get();
+            services.Tweens = c.Resolve<engine::TweenManager>().get();
+            services.Grid = nullptr;  // the map view sets itself (it needs this manager)
+            services.Field = c.Resolve<IFieldDataProvider>().get();
+            // Chests need the item generator; without its context (not bound yet) they stay shut.
+            try {
+                services.Generator = c.TryResolve<IItemGeneratorService>().get();
+            } catch (const std::exception& e) {
+                engine::log::Warning("MapItemsManager: no item generator ({}); chests do not open", e.what());
+            }
+            return std::make_shared<View::MapItemsManager>(*views, services);
+        })
+        .AsSingle();
+    container.BindInterfacesAndSelfTo<View::MapView, IGridCoordinatesConverter>()
+        .FromFactory([grid](Container& c) {
+            return std::make_shared<View::MapView>(grid, *c.Resolve<engine::SignalBus>(),
+                                                   *c.Resolve<View::MapItemsManager>(),
+                                                   c.TryResolve<Services::AtlasLoader::IAtlasProvider>().get(),
+                                                   *c.Resolve<IItemsModelsCollection>());
+        })
+        .NonLazy();
+    container.BindInterfacesAndSelfTo<View::MapItemsCollectionService, View::IMapItemsCollectionService>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<View::MapItemsCollectionService>(*c.Resolve<engine::SignalBus>());
+        });
+    container.BindInterfacesAndSelfTo<View::MapItemSelectionService, View::IMapItemSelectionService>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<View::MapItemSelectionService>(
+                *c.Resolve<engine::SignalBus>(), *c.Resolve<IFieldDataProvider>(), *c.Resolve<IItemsModelsCollection>());
+        });
+    container.BindInterfacesAndSelfTo<Input::PlayerInputHandler, Input::IPointerPosition>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<Input::PlayerInputHandler>(*c.Resolve<engine::SignalBus>(),
+                                                               *c.Resolve<engine::InputRouter>(),
+                                                               *c.Resolve<engine::Camera2D>(), ScreenSizeOf(c),
+                                                               *c.Resolve<engine::FrameLoop>());
+        });
+    container.BindInterfacesAndSelfTo<View::FieldDronesPresenter>()
+        .FromFactory([views](Container& c) {
+            auto manager = c.Resolve<View::MapItemsManager>();
+            View::MapItemsManager* items = manager.get();
+            return std::make_shared<View::FieldDronesPresenter>(
+                *views, *c.Resolve<engine::SignalBus>(), *c.Resolve<engine::TweenManager>(),
+                *c.Resolve<IGridCoordinatesConverter>(), *c.Resolve<IFieldDataProvider>(),
+                *c.Resolve<IFieldConfiguration>(), c.TryResolve<Game::Drones::DroneService>().get(),
+                [items](const std::string& name) -> std::shared_ptr<const engine::Sprite> {
+                    return items->Atlas() ? items->Atlas()->GetSprite(name) : nullptr;
+                });
+        });
+    container.BindInterfacesAndSelfTo<Input::MapInputHandler>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<Input::MapInputHandler>(*c.Resolve<engine::SignalBus>(),
+                                                            *c.Resolve<IGridCoordinatesConverter>(),
+                                                            c.Resolve<View::MapItemsManager>()->ItemsRoot(),
+                                                            c.Resolve<View::FieldDronesPresenter>().get());
+        })
+        .NonLazy();
+    container.BindInterfacesAndSelfTo<Camera::CameraMovementPresenter, Camera::ICameraMovement>()
+        .FromFactory([grid](Container& c) {
+            auto field = c.Resolve<IFieldDataProvider>();
+            auto camera = c.Resolve<engine::Camera2D>();
+            Camera::CameraSettings settings;
+            const engine::Vector2Int size = field->FieldSize();
+            const engine::Vector2Int start = Helpers::GridCoordinatesConverter::FieldStartPoint();
+            const engine::Vector3 low = grid.CellToWorld({start.x, start.y, 0});
+            const engine::Vector3 high = grid.CellToWorld({start.x + size.x - 1, start.y + size.y - 1, 0});
+            settings.LowerBounds = {low.x - 1.0f, low.y - 1.0f};
+            settings.UpperBounds = {high.x + 1.0f, high.y + 1.0f};
+            camera->SetOrthographicSize(5.5f);
+            camera->SetPosition(PlayableCentre(*field, grid));
+            auto presenter = std::make_shared<Camera::CameraMovementPresenter>(
+                *camera, ScreenSizeOf(c), *c.Resolve<engine::SignalBus>(), *c.Resolve<IGridCoordinatesConverter>(),
+                *c.Resolve<engine::TweenManager>(), *c.Resolve<engine::FrameLoop>(),
+                c.Resolve<Input::IPointerPosition>().get(), settings);
+            IFieldDataProvider* fieldData = field.get();
+            presenter->SetStartPosition([fieldData, grid] { return PlayableCentre(*fieldData, grid); });
+            return presenter;
+        });
+    BindLocationsOverlay(scene);
+    // The field service learns which saved item got its view, and which could get none.
+    struct FieldViewLink {};
+    container.Bind<FieldViewLink>()
+        .FromFactory([](Container& c) {
+            auto* field = dynamic_cast<FieldService*>(c.TryResolve<IFieldService>().get());
+            auto view = c.Resolve<View::MapView>();
+            if (field != nullptr) {
+                field->SetPresenterRuntimeIdReader(
+                    [](const MapItems::BaseMapItemPresenter& presenter) { return presenter.RuntimeId(); });
+                view->SetFailureHandler([field](const std::string& runtimeId) { field->OnItemViewFailed(runtimeId); });
+            }
+            return std::make_shared<FieldViewLink>();
+        })
+        .NonLazy();
+}
+
+}  // namespace Installers

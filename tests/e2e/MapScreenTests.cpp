@@ -1,0 +1,218 @@
+// The map as a player sees it, through the real game over the embedded backend: the land and the
+// clouds over locked locations in an offscreen frame, the camera in the dump, and the driver's
+// cell commands turning into finger gestures through the camera.
+
+#include "e2e/Process.hpp"
+#include "engine/core/Vector.hpp"
+#include "engine/sdl/PngImage.hpp"
+#include "support/TestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+struct MapRun {
+    nlohmann::json state;
+    std::optional<engine::sdl::PixelImage> frame;
+    std::string output;
+    int exitCode = -1;
+};
+
+// Runs the game headless to the map, then the script lines; keeps the dump and the screenshot
+// the script wrote to "frame.png" (if any). The artifacts stay under build/map-screens.
+MapRun RunMap(const std::string& name, const std::string& script, const std::filesystem::path& dataDir,
+             const std::filesystem::path& assets = {}) {
+    const auto artifacts = std::filesystem::current_path() / "map-screens";
+    std::filesystem::create_directories(artifacts);
+    const auto scriptFile = artifacts / (name + ".txt");
+    const auto dump = artifacts / (name + ".json");
+    const auto png = artifacts / (name + ".png");
+    std::filesystem::remove(png);
+    std::string text = script;
+    for (auto at = text.find("@PNG"); at != std::string::npos; at = text.find("@PNG")) text.replace(at, 4, png.string());
+    for (auto at = text.find("@MID"); at != std::string::npos; at = text.find("@MID")) {
+        text.replace(at, 4, (artifacts / (name + "-mid.png")).string());
+    }
+    testsupport::WriteFile(scriptFile, text);
+    std::vector<std::string> args = {"--headless", "--offscreen", "--until-map", "--script", scriptFile.string(),
+                                     "--dump-state", dump.string(), "--data-dir", dataDir.string()};
+    if (!assets.empty()) args.insert(args.end(), {"--assets", assets.string()});
+    const auto result = e2e::RunProgram("merge-game", args);
+    MapRun run;
+    run.exitCode = result.exitCode;
+    run.output = result.output;
+    if (std::filesystem::exists(dump)) run.state = nlohmann::json::parse(testsupport::ReadFile(dump));
+    if (std::filesystem::exists(png)) run.frame = engine::sdl::LoadPng(png);
+    return run;
+}
+
+// The screen pixel of a cell's centre, from the dumped camera (cells are one world unit).
+engine::Vector2 CellOnScreen(const nlohmann::json& camera, int x, int y) {
+    const float size = camera["orthographicSize"].get<float>();
+    const float height = camera["screenHeight"].get<float>(), width = camera["screenWidth"].get<float>();
+    const float ppu = height / (2.0f * size);
+    return {width * 0.5f + (x + 0.5f - camera["x"].get<float>()) * ppu,
+            height * 0.5f + (y + 0.5f - camera["y"].get<float>()) * ppu};
+}
+
+// The shipped assets with the hard tutorials marked done, so that the field is the player's.
+std::filesystem::path AssetsWithoutTutorials(const testsupport::TempDir& temp) {
+    const auto assets = temp.Path() / "assets";
+    std::filesystem::copy(testsupport::SourceDir() / "assets", assets, std::filesystem::copy_options::recursive);
+    auto server = nlohmann::json::parse(testsupport::ReadFile(assets / "Server/server.json"));
+    server["skipHardTutorials"] = true;
+    testsupport::WriteFile(assets / "Server/server.json", server.dump());
+    return assets;
+}
+
+// The map's item view standing on the cell (design id and screen position), or null.
+nlohmann::json ViewAt(const MapRun& run, int x, int y) {
+    for (const auto& item : run.state["map"]["items"]) {
+        if (item["cell"] == nlohmann::json::array({x, y})) return item;
+    }
+    return nullptr;
+}
+
+int CountDesign(const MapRun& run, const std::string& design) {
+    int n = 0;
+    for (const auto& item : run.state["map"]["items"]) n += item["designId"] == design ? 1 : 0;
+    return n;
+}
+
+// The stage badge of an item drawn on the cell (its light disc at the picture's lower right).
+bool BadgeDrawnAt(const engine::sdl::PixelImage& frame, engine::Vector2 cell) {
+    for (int dx = -5; dx <= 5; ++dx)
+        for (int dy = -5; dy <= 5; ++dy) {
+            const auto p = frame.AtScreen(static_cast<int>(cell.x) + 19 + dx, static_cast<int>(cell.y) - 19 + dy);
+            if (p.r > 235 && p.g > 235 && p.b > 220) return true;
+        }
+    return false;
+}
+
+bool Cloudy(const engine::sdl::Rgba8& p) { return p.r > 180 && p.g > 180 && p.b > 190; }
+bool Meadow(const engine::sdl::Rgba8& p) { return p.g > p.r + 30 && p.g > p.b + 30; }
+
+TEST(MapScreen, TheLandIsDrawnAndCloudsCoverTheLockedLocations) {
+    testsupport::TempDir temp;
+    const auto run = RunMap("after-loading", "wait-map\nwait 1.5\nscreenshot @PNG\n", temp.Path() / "data");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(run.frame) << run.output;
+    const auto& camera = run.state["map"]["camera"];
+    EXPECT_GT(run.state["map"]["clouds"].get<int>(), 0);
+    // Location 1 (open, cells 0..5) is meadow; location 3 above it is under clouds.
+    const auto open = CellOnScreen(camera, 2, 2);
+    const auto locked = CellOnScreen(camera, 2, 7);
+    ASSERT_LT(locked.y, camera["screenHeight"].get<float>()) << "the locked cell is off screen";
+    EXPECT_FALSE(Cloudy(run.frame->AtScreen(static_cast<int>(open.x) + 30, static_cast<int>(open.y) + 30)));
+    EXPECT_TRUE(Cloudy(run.frame->AtScreen(static_cast<int>(locked.x), static_cast<int>(locked.y))));
+}
+
+TEST(MapScreen, APinchZoomsInAboutItsCellAndACellDragPansTheMap) {
+    testsupport::TempDir temp;
+    const auto before = RunMap("camera-start", "wait-map\nwait 1.5\n", temp.Path() / "a");
+    ASSERT_EQ(before.exitCode, 0) << before.output;
+    const auto pinched = RunMap("camera-pinch", "wait-map\nwait 1.5\npinch 3 3 2\nwait 0.5\n", temp.Path() / "b");
+    ASSERT_EQ(pinched.exitCode, 0) << pinched.output;
+    EXPECT_LT(pinched.state["map"]["camera"]["orthographicSize"].get<float>(),
+              before.state["map"]["camera"]["orthographicSize"].get<float>());
+    // A drag over empty land pans the map against the finger.
+    const auto panned = RunMap("camera-pan", "wait-map\nwait 1.5\ndrag-cell 1 4 1 1\nwait 0.5\n", temp.Path() / "c");
+    ASSERT_EQ(panned.exitCode, 0) << panned.output;
+    EXPECT_GT(panned.state["map"]["camera"]["y"].get<float>(), before.state["map"]["camera"]["y"].get<float>());
+}
+
+// Three coins; the one on (3, 1) is dragged onto (1, 0) by a finger (raw touches, to take a frame
+// mid-drag), and the three merge into one coin of the next stage on (1, 0), drawn there and still
+// there after a restart.
+TEST(MapPlay, ADragOntoTwoAlikeMergesThemAtTheDropCellAndTheMergeSurvivesARestart) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    const auto probe = RunMap("merge-probe", "wait-map\nwait 1.5\n", temp.Path() / "probe", assets);
+    ASSERT_EQ(probe.exitCode, 0) << probe.output;
+    const auto& camera = probe.state["map"]["camera"];
+    const auto from = CellOnScreen(camera, 3, 1), to = CellOnScreen(camera, 1, 0);
+    std::string script = "wait-map\nspawn 60001 0 0\nspawn 60001 1 0\nspawn 60001 3 1\nwait 1.5\n";
+    script += "press " + std::to_string(from.x) + " " + std::to_string(from.y) + " 0\nframes 1\n";
+    for (int i = 1; i <= 8; ++i) {
+        const float t = i / 8.0f;
+        script += "move " + std::to_string(from.x + (to.x - from.x) * t) + " " + std::to_string(from.y + (to.y - from.y) * t) +
+                  " 0\nframes 1\n";
+        if (i == 4) script += "frames 6\nscreenshot @MID\n";
+    }
+    script += "frames 12\nrelease " + std::to_string(to.x) + " " + std::to_string(to.y) + " 0\nwait 4.5\nscreenshot @PNG\n";
+    const auto run = RunMap("after-merge", script, temp.Path() / "data", assets);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto merged = ViewAt(run, 1, 0);
+    ASSERT_FALSE(merged.is_null()) << run.state["map"].dump();
+    EXPECT_EQ(merged["designId"], "60002");
+    EXPECT_EQ(CountDesign(run, "60001"), 1);  // the new player's own, on (4, 0)
+    ASSERT_TRUE(run.frame);
+    const auto at = CellOnScreen(run.state["map"]["camera"], 1, 0);
+    EXPECT_TRUE(BadgeDrawnAt(*run.frame, at));
+    EXPECT_FALSE(BadgeDrawnAt(*run.frame, CellOnScreen(run.state["map"]["camera"], 0, 0)));  // merged away
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::current_path() / "map-screens" / "after-merge-mid.png"));
+
+    const auto again = RunMap("after-restart", "wait-map\nwait 0.5\n", temp.Path() / "data", assets);
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(ViewAt(again, 1, 0)["designId"], "60002");
+}
+
+TEST(MapPlay, ADropOnAnotherItemPushesItAsideAndADropOnLockedLandIsRefused) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    const auto run = RunMap("push-and-refuse",
+                            "wait-map\nspawn 60001 0 0\nspawn 60101 2 0\nspawn 60201 3 0\nwait 1.5\n"
+                            "drag-cell 0 0 2 0\nwait 1\ndrag-cell 3 0 2 7\nwait 1\n",
+                            temp.Path() / "data", assets);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ViewAt(run, 2, 0)["designId"], "60001");
+    EXPECT_EQ(CountDesign(run, "60101"), 1);  // pushed to another cell
+    EXPECT_TRUE(ViewAt(run, 0, 0).is_null() || ViewAt(run, 0, 0)["designId"] != "60001");
+    // The gem dropped on a clouded cell glides back to its own.
+    EXPECT_EQ(ViewAt(run, 3, 0)["designId"], "60201");
+}
+
+TEST(MapPlay, ATapOnAChestSpawnsItsItems) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    const auto before = RunMap("chest-before", "wait-map\nspawn 70001 0 0\nwait 1.5\n", temp.Path() / "a", assets);
+    ASSERT_EQ(before.exitCode, 0) << before.output;
+    ASSERT_EQ(ViewAt(before, 0, 0)["designId"], "70001");
+    const auto after = RunMap("chest-after", "wait-map\nspawn 70001 0 0\nwait 1.5\ntap-cell 0 0\nwait 1.5\n", temp.Path() / "b", assets);
+    ASSERT_EQ(after.exitCode, 0) << after.output;
+    EXPECT_TRUE(ViewAt(after, 0, 0).is_null() || ViewAt(after, 0, 0)["designId"] != "70001");
+    // The chest's two items came out of it.
+    EXPECT_EQ(after.state["map"]["items"].size(), before.state["map"]["items"].size() + 1);
+}
+
+TEST(MapPlay, WithEnoughLocationCurrencyThePanelBuysTheNextLocationAndItsCloudsGo) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    // Two rewards: level 2 and ten keys of location currency; location 2 costs five.
+    const auto run = RunMap("buy-location",
+                            "wait-map\nreward CharacterReward_11007\nreward CharacterReward_11007\nwait 1.5\n"
+                            "drag-cell 5 3 1 3\nwait 1.5\nscreenshot @MID\ntap-cell 8 1\nwait 2\n",
+                            temp.Path() / "data", assets);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto& purchased = run.state["player"]["locations"];
+    EXPECT_NE(std::find(purchased.begin(), purchased.end(), "2"), purchased.end()) << purchased.dump();
+    const auto probe = RunMap("buy-probe", "wait-map\nwait 0.5\n", temp.Path() / "probe", assets);
+    EXPECT_EQ(run.state["map"]["clouds"].get<int>(), probe.state["map"]["clouds"].get<int>() - 36);
+}
+
+TEST(MapScreen, CellCommandsNeedTheMap) {
+    testsupport::TempDir temp;
+    const auto script = temp.Path() / "early.txt";
+    testsupport::WriteFile(script, "tap-cell 1 1\n");
+    const auto result = e2e::RunProgram("merge-game", {"--headless", "--script", script.string(), "--data-dir",
+                                                       (temp.Path() / "data").string()});
+    EXPECT_EQ(result.exitCode, 4) << result.output;
+    EXPECT_NE(result.output.find("no map cell there"), std::string::npos) << result.output;
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+// The field's faces on screen: item views at their cells, the pool, picking, selection, the drag
+// component's glides for a drop that the field accepts or refuses, chests handing out batches no
+// larger than the free cells, and clouds over locked land.
+
+#include "app/signals/AppSignals.hpp"
+#include "app/signals/InputSignals.hpp"
+#include "app/signals/LocationSignals.hpp"
+#include "app/signals/MapItemSignals.hpp"
+#include "app/signals/MapSignals.hpp"
+#include "data/config/FieldObjectData.hpp"
+#include "engine/core/FrameTime.hpp"
+#include "engine/input/HitArea.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "engine/view/SpriteRenderer.hpp"
+#include "engine/view/ViewObject.hpp"
+#include "engine/view/ViewTree.hpp"
+#include "field/ItemGeneratorService.hpp"
+#include "field/MapItems/ChestItemModel.hpp"
+#include "field/input/MapInputHandler.hpp"
+#include "data/profile/DronesDataModel.hpp"
+#include "field/view/FieldDrones.hpp"
+#include "field/view/LocationsOverlay.hpp"
+#include "field/view/MapItemPresenter.hpp"
+#include "field/view/MapView.hpp"
+#include "FieldTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Game::Map::CellCoordinates;
+using Game::Map::MapItems::BaseMapItemModel;
+using Game::Map::MapItems::BaseMapItemPresenter;
+
+class FixedGenerator final : public Game::Map::IItemGeneratorService {
+public:
+    std::vector<std::string> contents;
+    std::vector<std::string> GenerateItemsIds(const ConfigsData::ItemsGenerationRules&, int, int) override { return contents; }
+    std::vector<ConfigsData::ItemGenerationParams> GetGenerationParams(const ConfigsData::ItemsGenerationRules&) const override {
+        return {};
+    }
+};
+
+// The view services over a small field, and a stand-in for the field service's drop rules: a
+// drag marks the item dragged; a drop on a free playable cell moves it there, any other drop is
+// refused.
+struct MapViews : ::testing::Test {
+    void SetUp() override {
+        fieldtest::AddStandardRecords(field.configs);
+        auto chest = field.configs.Add<ConfigsData::ChestData>("CH1");
+        chest->ItemsGenerationRules = ConfigsData::ItemsGenerationRules{};
+        chest->ItemsGenerationRules->Count = 2;
+        Game::Map::View::MapItemsManager::Services services{&field.bus, &tweens, &grid, &field.provider, &generator};
+        manager = std::make_unique<Game::Map::View::MapItemsManager>(views, services);
+        mapView = std::make_unique<Game::Map::View::MapView>(Game::Map::SceneGrid{}, field.bus, *manager, nullptr, field.items);
+        mapView->Initialize();
+        registry.Initialize();
+        selection.Initialize();
+        input = std::make_unique<Game::Map::Input::MapInputHandler>(field.bus, *mapView, manager->ItemsRoot());
+        input->Initialize();
+        connections.push_back(field.bus.Connect<Signals::Map::MapItemDragSignal>([this](const Signals::Map::MapItemDragSignal& s) {
+            ++dragSignals;
+            if (auto model = field.items.GetItemModel(s.RuntimeId); model && model->Movable()) model->SetDraggedFlag(true);
+        }));
+        connections.push_back(field.bus.Connect<Signals::Map::MapDragEndSignal>([this](const Signals::Map::MapDragEndSignal& s) {
+            auto model = field.items.GetItemModel(s.RuntimeId);
+            model->SetDraggedFlag(false);
+            const auto& end = s.DragEndCoordinates;
+            if (!(end == s.DragStartCoordinates) && field.provider.AreaAvailable(end.ArrayIndices, {1, 1}, s.RuntimeId) &&
+                field.provider.GetItemRuntimeIdAtCell(end).empty()) {
+                model->ItemDraggedToNewCell(end);
+            } else {
+                model->ItemDragDiscarded(s.DragStartCoordinates);
+            }
+        }));
+        connections.push_back(field.bus.Connect<Signals::Map::SpawnItemsSignal>(
+            [this](const Signals::Map::SpawnItemsSignal& s) { spawned.push_back(s.ItemsIds); }));
+        connections.push_back(field.bus.Connect<Signals::MapItems::MapItemPressedSignal>(
+            [this](const Signals::MapItems::MapItemPressedSignal& s) { pressed.push_back(s.ItemRuntimeId); }));
+        connections.push_back(field.bus.Connect<Signals::Map::MapEmptyCellClickedSignal>([this] { pressed.push_back("empty"); }));
+    }
+
+    void Build(const std::vector<std::string>& rows) {
+        field.Build(rows);
+        for (const auto& model : field.items.Items()) Show(model, field.provider.GetItemFieldPosition(model->RuntimeId()));
+    }
+    void Show(const std::shared_ptr<BaseMapItemModel>& model, CellCoordinates cell, CellCoordinates spawn) {
+        field.bus.Fire(Signals::Map::ItemModelCreatedSignal{cell, spawn, model, false});
+    }
+    void Show(const std::shared_ptr<BaseMapItemModel>& model, CellCoordinates cell) { Show(model, cell, cell); }
+    BaseMapItemPresenter* ViewOf(const std::shared_ptr<BaseMapItemModel>& model) {
+        return registry.GetMapItem(model->RuntimeId());
+    }
+    engine::Vector3 PositionOf(const std::shared_ptr<BaseMapItemModel>& model) { return ViewOf(model)->Object().Position(); }
+    void Run(float seconds) {
+        for (float t = 0; t < seconds; t += 1.0f / 60.0f) {
+            frame.deltaTime = frame.unscaledDeltaTime = 1.0f / 60.0f;
+            frame.time += 1.0 / 60.0;
+            tweens.Update(frame);
+        }
+    }
+    static engine::Vector3 Centre(int x, int y) { return {x + 0.5f, y + 0.5f, 0.0f}; }
+    void Tap(int x, int y) { field.bus.Fire(Signals::Input::InputClickSignal{Centre(x, y)}); }
+    void Drag(int fromX, int fromY, int toX, int toY) {
+        field.bus.Fire(Signals::Input::InputDragStartSignal{Centre(fromX, fromY)});
+        field.bus.Fire(Signals::Input::InputDragSignal{Centre(fromX, fromY), Centre(toX, toY), {}});
+        Run(0.2f);
+        field.bus.Fire(Signals::Input::InputDragEndSignal{Centre(fromX, fromY), Centre(toX, toY)});
+    }
+
+    fieldtest::Field field;
+    engine::ViewTree views;
+    engine::TweenManager tweens;
+    engine::FrameTime frame;
+    Game::Map::GridCoordinatesConverterImpl grid;
+    FixedGenerator generator;
+    std::unique_ptr<Game::Map::View::MapItemsManager> manager;
+    std::unique_ptr<Game::Map::View::MapView> mapView;
+    Game::Map::View::MapItemsCollectionService registry{field.bus};
+    Game::Map::View::MapItemSelectionService selection{field.bus, field.provider, field.items};
+    std::unique_ptr<Game::Map::Input::MapInputHandler> input;
+    std::vector<engine::ScopedConnection> connections;
+    int dragSignals = 0;
+    std::vector<std::vector<std::string>> spawned;
+    std::vector<std::string> pressed;
+};
+
+TEST_F(MapViews, ItemsStandOnTheirCellsAndAReturnedViewIsReusedForTheSameDesign) {
+    Build({"A..", ".B.", "..."});
+    auto a = field.At(0, 0), b = field.At(1, 1);
+    EXPECT_EQ(PositionOf(a), Centre(0, 0));
+    EXPECT_EQ(PositionOf(b), Centre(1, 1));
+    engine::ViewObject* aView = &ViewOf(a)->Object();
+    a->SendItemDestroyed();
+    field.bus.Fire(Signals::Map::RemoveMapItemFromCollectionSignal{a->RuntimeId(), "A1"});
+    EXPECT_EQ(manager->PooledCount("A1"), 1u);
+    auto again = field.Place("A1", 2, 2);
+    Show(again, CellCoordinates::FromArrayIndices(2, 2));
+    EXPECT_EQ(&ViewOf(again)->Object(), aView);
+    EXPECT_EQ(PositionOf(again), Centre(2, 2));
+    EXPECT_EQ(manager->PooledCount("A1"), 0u);
+    // A runtime id registered twice is refused; the first view stays registered.
+    EXPECT_FALSE(registry.Add(std::shared_ptr<BaseMapItemPresenter>(ViewOf(b), [](BaseMapItemPresenter*) {})));
+}
+
+TEST_F(MapViews, AnItemSpawnedFromAnotherCellGlidesToItsOwn) {
+    Build({"...", "...", "..."});
+    auto model = field.Place("A1", 2, 2);
+    Show(model, CellCoordinates::FromArrayIndices(2, 2), CellCoordinates::FromArrayIndices(0, 0));
+    EXPECT_EQ(PositionOf(model), Centre(0, 0));
+    Run(0.5f);
+    EXPECT_EQ(PositionOf(model), Centre(2, 2));
+}
+
+TEST_F(MapViews, ADropTheFieldRefusesGlidesBackAndAnAcceptedOneStaysOnTheDropCell) {
+    Build({"AB.", "...", "..."});
+    auto a = field.At(0, 0);
+    Drag(0, 0, 1, 0);  // onto B: refused by the stand-in
+    EXPECT_EQ(dragSignals, 2);  // the start and one cell entered
+    Run(0.2f);
+    EXPECT_EQ(PositionOf(a), Centre(0, 0));
+    Drag(0, 0, 2, 2);
+    Run(0.2f);
+    EXPECT_EQ(PositionOf(a), Centre(2, 2));
+    EXPECT_FALSE(ViewOf(a)->Movement()->Lifted());
+}
+
+TEST_F(MapViews, TheLiftedItemIsDrawnOnTopWithAPlateThatTurnsRedWhereItMayNotLand) {
+    Build({"A.", "##"});
+    auto a = field.At(0, 0);
+    auto* movement = ViewOf(a)->Movement();
+    field.bus.Fire(Signals::Input::InputDragStartSignal{Centre(0, 0)});
+    ASSERT_TRUE(movement->Lifted());
+    auto* picture = ViewOf(a)->Object().Find("Container")->GetComponent<engine::SpriteRenderer>();
+    EXPECT_EQ(picture->sortingOrder, 30);
+    field.bus.Fire(Signals::Input::InputDragSignal{Centre(0, 0), Centre(1, 0), {}});
+    EXPECT_TRUE(movement->PlateShowsAvailable());
+    field.bus.Fire(Signals::Input::InputDragSignal{Centre(0, 0), Centre(1, 1), {}});
+    EXPECT_FALSE(movement->PlateShowsAvailable());
+    // A zoom ends the drag like a release.
+    field.bus.Fire(Signals::Input::InputZoomSignal{{}, 1.0f, 1.2f});
+    EXPECT_FALSE(movement->Lifted());
+    EXPECT_EQ(picture->sortingOrder, 10);
+    EXPECT_EQ(input->CurrentDraggedItem(), nullptr);
+}
+
+TEST_F(MapViews, PickingTakesTheLowestOverlappingViewAndSkipsDisabledOnes) {
+    Build({"A.", "B."});
+    auto a = field.At(0, 0), b = field.At(0, 1);
+    // Widen B's pick area down over A: where both are hit, A (lower) wins.
+    ViewOf(b)->Object().GetComponent<engine::HitArea>()->size = {1.0f, 3.0f};
+    EXPECT_EQ(Game::Map::Input::PickItem(manager->ItemsRoot(), {0.5f, 0.9f}), ViewOf(a)->Movement());
+    ViewOf(a)->Movement()->SetActiveUserInput(false);
+    EXPECT_EQ(Game::Map::Input::PickItem(manager->ItemsRoot(), {0.5f, 0.9f}), ViewOf(b)->Movement());
+}
+
+TEST_F(MapViews, ATapSelectsTheItemAndLockedOrEmptyCellsAreEmptyClicks) {
+    Build({"Aa."});
+    auto a = field.At(0, 0);
+    Tap(0, 0);
+    Tap(0, 0);  // again: selected again
+    Tap(1, 0);  // an item on a locked cell
+    Tap(2, 0);
+    EXPECT_EQ(pressed, (std::vector<std::string>{a->RuntimeId(), a->RuntimeId(), "empty", "empty"}));
+    EXPECT_EQ(selection.Selected(), nullptr);
+}
+
+TEST_F(MapViews, AChestHandsOutNoMoreThanTheFreeCellsAndGoesWhenEmpty) {
+    Build({"..", "##"});
+    generator.contents = {"A1", "B1"};
+    auto chest = field.Place("CH1", 0, 0);
+    Show(chest, CellCoordinates::FromArrayIndices(0, 0));
+    auto other = field.Place("A1", 1, 0);  // no free cell left
+    Show(other, CellCoordinates::FromArrayIndices(1, 0));
+    Tap(0, 0);
+    ASSERT_EQ(spawned.size(), 1u);
+    EXPECT_TRUE(spawned[0].empty());
+    auto* chestModel = dynamic_cast<Game::Map::MapItems::ChestItemModel*>(chest.get());
+    EXPECT_EQ(chestModel->ItemsLeftForGeneration(), 2);
+    // One free cell: the first item; then the last one, and the chest is gone.
+    bool destroyed = false;
+    chest->Destroyed.Subscribe([&](BaseMapItemModel&) { destroyed = true; });
+    field.grid.GetCell(1, 0)->RuntimeId.clear();
+    field.search.CountOnLoad();
+    Tap(0, 0);
+    EXPECT_EQ(spawned.back(), (std::vector<std::string>{"A1"}));
+    EXPECT_FALSE(destroyed);
+    Tap(0, 0);
+    EXPECT_EQ(spawned.back(), (std::vector<std::string>{"B1"}));
+    EXPECT_TRUE(destroyed);
+}
+
+TEST(LocationsOverlayTest, CloudsCoverLockedCellsBlinkOnATapAndBlowAwayWhenBought) {
+    fieldtest::Field field;
+    fieldtest::AddStandardRecords(field.configs);
+    field.Build({"..LL", "..LL"});
+    for (int y = 0; y < 2; ++y)
+        for (int x = 2; x < 4; ++x) field.grid.GetCell(x, y)->LocationId = "2";
+    field.configs.map->LockIconsPositions["2"] = {3, 1};
+    engine::ViewTree views;
+    engine::TweenManager tweens;
+    Game::Map::GridCoordinatesConverterImpl grid;
+    Game::Map::View::LocationsOverlay overlay(views, field.bus, tweens, grid, field.grid, field.configs, field.items, nullptr);
+    overlay.Initialize();
+    field.bus.Fire(Signals::LocalData::InitialLoadingFinishedSignal{});
+    EXPECT_EQ(overlay.CloudCount(), 4u);
+    EXPECT_TRUE(overlay.HasCloud(2, 0));
+    EXPECT_FALSE(overlay.HasCloud(1, 0));
+    ASSERT_NE(overlay.Marker("2"), nullptr);
+    int clicked = 0;
+    auto connection = field.bus.Connect<Signals::Location::LockedLocationClickedSignal>([&] { ++clicked; });
+    field.bus.Fire(Signals::Input::InputClickSignal{{0.5f, 0.5f, 0.0f}});
+    field.bus.Fire(Signals::Input::InputClickSignal{{2.5f, 1.5f, 0.0f}});
+    EXPECT_EQ(clicked, 1);
+    // The purchase panel: the balance of the price, capped at the price; its button buys.
+    int balance = 3;
+    std::vector<std::string> bought;
+    Game::Map::View::LocationsOverlay::PurchaseHooks hooks;
+    hooks.Available = [](const std::string& id) { return id == "2"; };
+    hooks.Price = [](const std::string&) { return 5; };
+    hooks.Balance = [&] { return balance; };
+    hooks.Purchase = [&](const std::string& id) { return bought.push_back(id), true; };
+    overlay.SetPurchaseHooks(hooks);
+    overlay.RefreshPanels();
+    EXPECT_EQ(overlay.PanelText("2"), "3/5");
+    balance = 12;
+    overlay.RefreshPanels();
+    EXPECT_EQ(overlay.PanelText("2"), "5/5");
+    const auto button = overlay.BuyButton("2");
+    ASSERT_TRUE(button);
+    field.bus.Fire(Signals::Input::InputClickSignal{{button->x, button->y, 0.0f}});
+    EXPECT_EQ(bought, (std::vector<std::string>{"2"}));
+    EXPECT_EQ(clicked, 1);  // the button is not a tap on the locked land
+    field.bus.Fire(Signals::Location::LocationPurchasedSignal{"2"});
+    EXPECT_EQ(overlay.PanelText("2"), "");
+    EXPECT_EQ(overlay.CloudCount(), 0u);
+    EXPECT_EQ(overlay.Marker("2"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FieldDronesTest, ATapTakesAsManyItemsAsThereAreFreeCellsCountingEachFootprint) {
+    using Entries = std::vector<Models::DroneRewardItem>;
+    struct Case {
+        const char* row;  // '.' free, 'B' taken
+        Entries carried;
+        std::vector<std::string> taken;
+        Entries left;
+    };
+    const std::vector<Case> cases = {
+        {"..BB", {{"A1", 3}}, {"A1", "A1"}, {{"A1", 1}}},
+        {"...B", {{"A1", 1}, {"B1", 2}}, {"A1", "B1", "B1"}, {}},
+        {"..BB", {{"A1", 2}, {"B1", 1}}, {"A1", "A1"}, {{"B1", 1}}},
+        {"BBBB", {{"A1", 1}}, {}, {{"A1", 1}}},
+        // A 2 x 2 item needs four free cells.
+        {"...B", {{"SQ1", 1}, {"A1", 1}}, {}, {{"SQ1", 1}, {"A1", 1}}},
+    };
+    for (const auto& c : cases) {
+        fieldtest::Field field;
+        fieldtest::AddStandardRecords(field.configs);
+        field.Build({c.row});
+        engine::ViewTree views;
+        engine::TweenManager tweens;
+        Game::Map::GridCoordinatesConverterImpl grid;
+        Game::Map::View::FieldDronesPresenter drones(views, field.bus, tweens, grid, field.provider, field.configs,
+                                                     nullptr, {});
+        Models::DroneModel drone;
+        drone.RewardList = c.carried;
+        EXPECT_EQ(drones.FormItemsPack(drone), c.taken) << c.row;
+        EXPECT_EQ(drone.RewardList, c.left) << c.row;
+    }
+}
+
+}  // namespace
