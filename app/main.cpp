@@ -3,6 +3,9 @@
 #include "app/Application.hpp"
 #include "app/checker/DataCheck.hpp"
 #include "engine/sdl/BackendFactory.hpp"
+#include "engine/sdl/SdlBackend.hpp"
+#include "engine/core/DevConsole.hpp"
+#include "telemetry/DevelopmentBuild.hpp"
 #include "engine/sdl/audio/SdlMixerDevice.hpp"
 #include "engine/sdl/device/SdlDeviceServices.hpp"
 #include "engine/core/Log.hpp"
@@ -36,6 +39,8 @@ int main(int argc, char** argv) {
     std::string assetsDir;
     cli.add_option("--assets", assetsDir, "The game's assets folder");
     std::string backendUrl;
+    cli.add_option("--region", options.RegionCountry,
+                   "Embedded backend: the country the consent region lookup answers (none: no consent dialog)");
     cli.add_option("--backend", backendUrl, "Use a running merge-backend at this URL (http://127.0.0.1:PORT)");
     std::string screenshot;
     cli.add_option("--screenshot", screenshot,
@@ -91,6 +96,10 @@ int main(int argc, char** argv) {
     if (backend && options.Screenshot.empty() && !options.Offscreen) {
         options.Audio = engine::sdl::MakeAudioDevice(engine::sdl::AudioDeviceKind::Sdl);
         options.Device = engine::sdl::MakeDeviceServices(engine::BackendKind::Window);
+    }
+    if constexpr (Telemetry::kDevelopmentBuild) {
+        options.DevConsole = std::make_shared<engine::DevConsole>();
+        if (auto* window = dynamic_cast<engine::sdl::SdlBackend*>(backend.get())) window->SetDevConsole(options.DevConsole.get());
     }
     App::Application app(options, std::move(backend));
     if (!app.Start()) return 1;

@@ -103,6 +103,10 @@ void HttpService::Routes() {
         SendJson(res, 200, {{"serverTime", FormatDate(now)}});
     });
 
+    http_->Get("/v1/region", [this](const httplib::Request&, httplib::Response& res) {
+        SendJson(res, 200, server_.Region().Answer());
+    });
+
     http_->Post("/v1/login", [this](const httplib::Request& req, httplib::Response& res) {
         const json body = json::parse(req.body, nullptr, false);
         if (body.is_discarded() || !body.is_object()) return SendFailure(res, BadBody("Body must be a JSON object"));

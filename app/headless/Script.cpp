@@ -114,6 +114,15 @@ ParsedScript ParseScript(const std::string& text) {
                            : word == "window" ? ScriptCommand::Kind::Window
                                               : ScriptCommand::Kind::Screenshot;
             if (!(in >> command.text)) return fail(word + " needs an argument"), result;
+        } else if (word == "console") {
+            command.kind = ScriptCommand::Kind::Console;
+            std::getline(in >> std::ws, command.text);
+            if (command.text.empty()) return fail("console needs an action name"), result;
+        } else if (word == "consent") {
+            command.kind = ScriptCommand::Kind::Consent;
+            if (!(in >> command.text) || (command.text != "agree" && command.text != "necessary")) {
+                return fail("consent takes agree or necessary"), result;
+            }
         } else if (word == "fault") {
             command.kind = ScriptCommand::Kind::Fault;
             if (!(in >> command.text)) return fail("fault needs a kind"), result;
@@ -159,6 +168,19 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
             }
             return;
         }
+        if (command.kind == ScriptCommand::Kind::Consent) {
+            if (effects.consent && effects.consent(command.text)) {
+                waitMapUntil_ = -1.0;
+                ++next_;
+                continue;
+            }
+            if (waitMapUntil_ < 0.0) waitMapUntil_ = unscaledTime + kWaitMapSeconds;
+            if (unscaledTime >= waitMapUntil_) {
+                waitMapUntil_ = -1.0;
+                fail(command, "the consent window was not shown within a simulated minute");
+            }
+            return;
+        }
         ++next_;
         switch (command.kind) {
             case ScriptCommand::Kind::Wait:
@@ -185,7 +207,8 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
             case ScriptCommand::Kind::Quit:
                 if (effects.quit) effects.quit(command.count);
                 return;
-            case ScriptCommand::Kind::WaitMap: break;
+            case ScriptCommand::Kind::WaitMap:
+            case ScriptCommand::Kind::Consent: break;
             case ScriptCommand::Kind::Reward:
                 if (effects.reward) effects.reward(command.text);
                 break;
@@ -197,6 +220,11 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
             case ScriptCommand::Kind::Window:
                 if (!effects.window || !effects.window(command.text)) {
                     return fail(command, "no window named '" + command.text + "'");
+                }
+                break;
+            case ScriptCommand::Kind::Console:
+                if (!effects.console || !effects.console(command.text)) {
+                    return fail(command, "no console action '" + command.text + "'");
                 }
                 break;
             case ScriptCommand::Kind::Screenshot:

@@ -22,6 +22,10 @@
 //                            expired-version
 //   window NAME              asks for the window of this presenter (ShowWindowSignal)
 //   screenshot FILE          writes the current frame as PNG (needs --offscreen)
+//   consent agree|necessary  once the consent window shows, presses its "Agree" or "Only
+//                            necessary" button; fails the run after a simulated minute
+//   console NAME...          runs the developer console's action of that name (development
+//                            builds; fails the run otherwise)
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
@@ -35,7 +39,7 @@
 namespace App::Headless {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot };
+    enum class Kind { Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot, Consent, Console };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
     int count = 0;
@@ -68,6 +72,9 @@ public:
         std::function<bool(const std::string& kind, const std::string& function)> fault;
         std::function<bool(const std::string& name)> window;
         std::function<bool(const std::string& file)> screenshot;
+        // Presses the consent window's button ("agree" or "necessary"); false while it is not shown.
+        std::function<bool(const std::string& choice)> consent;
+        std::function<bool(const std::string& name)> console;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };

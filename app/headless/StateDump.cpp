@@ -8,6 +8,7 @@
 #include "engine/core/TypeName.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/view/ViewObject.hpp"
+#include "telemetry/TelemetryDump.hpp"
 
 #include <fstream>
 
@@ -68,6 +69,7 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     // The player's models; later features add their sections here.
     auto player = DumpPlayer(app.ProjectContainer());
     if (!player.is_null()) dump["player"] = std::move(player);
+    dump["telemetry"] = Telemetry::DumpTelemetry(app.ProjectContainer(), app.Options().DataDir);
     // What would have played: the silent device records it.
     if (auto output = app.ProjectContainer().TryResolve<Torvane::Audio::AudioOutput>()) {
         if (auto* recording = dynamic_cast<engine::audio::RecordingAudioDevice*>(output->Device().get())) {

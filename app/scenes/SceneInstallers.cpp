@@ -35,6 +35,8 @@
 #include "engine/signals/SignalBus.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "telemetry/att/AttPopup.hpp"
+#include "telemetry/gdpr/GdprInstaller.hpp"
+#include "ui/devconsole/CheatsService.hpp"
 #include "telemetry/gdpr/GdprWindowView.hpp"
 
 namespace Installers {
@@ -65,6 +67,7 @@ void SplashSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     auto& window = scene.views.CreateRoot("GdprWindow");
     auto& view = window.AddComponent<Handlers::Gdpr::GdprWindowView>();
     scene.container.Bind<Handlers::Gdpr::GdprWindowView>().FromInstance(SceneComponent(view));
+    Installers::InstallConsent(scene.container, view);
     scene.container.BindInterfacesTo<Core::Scenes::SplashSceneInitializer>()
         .FromFactory([](Container& c) {
             return std::make_shared<Core::Scenes::SplashSceneInitializer>(
@@ -189,6 +192,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     // The camera, the map's views and input, and the map's feature services join here.
     scene.views.CreateRoot("Map");
     BindRewardServices(scene.container);
+    InstallDeveloperConsole(scene.container);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()
         .FromFactory([](Container& c) {
             return std::make_shared<Core::Scenes::MapSceneInitializer>(
