@@ -42,6 +42,8 @@ public:
     // finished helpers.
     void Tick(std::int64_t localTicks);
     bool DesktopAvailable() const { return desktop_; }
+    // Nothing scheduled and no helper running.
+    bool Idle() const { return scheduled_.empty() && helpers_.empty(); }
 
 private:
     void WriteScheduled();

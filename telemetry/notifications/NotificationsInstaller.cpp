@@ -56,7 +56,10 @@ class NotificationCentreTicker final : public engine::di::ITickable {
 public:
     explicit NotificationCentreTicker(std::shared_ptr<platform::notifications::NotificationCentre> centre)
         : centre_(std::move(centre)) {}
-    void Tick() override { centre_->Tick(LocalNow().Ticks()); }
+    void Tick() override {
+        if (centre_->Idle()) return;  // nothing due, nothing to reap: an idle frame stays free
+        centre_->Tick(LocalNow().Ticks());
+    }
 
 private:
     std::shared_ptr<platform::notifications::NotificationCentre> centre_;
