@@ -22,6 +22,7 @@
 #include "app/prefabs/PrefabLoaderService.hpp"
 #include "shop/store/StoreDataInstaller.hpp"
 #include "telemetry/analytics/AnalyticsInstaller.hpp"
+#include "ui/fpscounter/FPSCounter.hpp"
 #include "telemetry/notifications/NotificationsInstaller.hpp"
 #include "engine/assets/AssetLoader.hpp"
 #include "app/localdata/LocalDataInstaller.hpp"
@@ -122,6 +123,7 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
     });
     InstallTime(container);
     // remote settings,
+    InstallFPSCounterSettings(container);
     InstallAnalytics(container, engine_.DataDir);
     // user profile (the field's design view first, which its models read).
     BindFieldConfiguration(container);
