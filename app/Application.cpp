@@ -1,4 +1,5 @@
 #include "app/Application.hpp"
+#include "app/headless/FieldScript.hpp"
 
 #include "app/signals/AppSignals.hpp"
 #include "app/signals/EconomySignals.hpp"
@@ -89,6 +90,7 @@ void Application::DeliverInput() {
         effects.window = [this](const std::string& name) { return RequestWindow(name); };
         effects.consent = [this](const std::string& choice) { return PressConsent(choice); };
         effects.console = [this](const std::string& name) { return RunConsoleAction(name); };
+        Headless::AddFieldEffects(effects, *projectContainer_, *scenes_);
         effects.fail = [this](int code, const std::string& message) {
             engine::log::Error("Application: {}", message);
             loop_->RequestQuit(code);
@@ -214,7 +216,7 @@ int Application::Run() {
         } else {
             // Until the script has run out (one more frame lets its last input take effect).
             while (!loop_->IsQuitRequested() && script_ && !script_->Finished()) {
-                if (frames > 0) manualClock_->Advance(options_.FrameDelta);
+                if (frames > 0) AdvanceHeadlessClock();
                 loop_->Step();
                 ++frames;
             }
@@ -287,6 +289,16 @@ bool Application::InjectBackendFault(const std::string& kind, const std::string&
     return true;
 }
 
+void Application::AdvanceHeadlessClock() {
+    // A real backend answers in real time: the simulated clock holds while a request is out.
+    if (backend_ && !dynamic_cast<platform::backend::EmbeddedBackendClient*>(backend_.get()) &&
+        backend_->PendingCount() > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return;
+    }
+    manualClock_->Advance(options_.FrameDelta);
+}
+
 bool Application::RunUntilMap() {
     const double deadline = loop_->Time().unscaledTime + kMapTimeoutSeconds;
     while (mapReached_ == 0 && !loop_->IsQuitRequested()) {
@@ -294,7 +306,7 @@ bool Application::RunUntilMap() {
             engine::log::Error("Application: the map was not reached within {:.0f} simulated seconds", kMapTimeoutSeconds);
             return false;
         }
-        if (loop_->Time().frameCount > 0) manualClock_->Advance(options_.FrameDelta);
+        if (loop_->Time().frameCount > 0) AdvanceHeadlessClock();
         loop_->Step();
     }
     if (mapReached_ == 0) {

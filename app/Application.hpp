@@ -102,6 +102,8 @@ private:
     // Asks for the window of the presenter with this class name on the window layer; false when
     // no such presenter is bound.
     bool RequestWindow(const std::string& presenterName);
+    // The headless clock's step between frames (held while a real backend's request is out).
+    void AdvanceHeadlessClock();
     void DeliverInput();
 
     LaunchOptions options_;

@@ -56,31 +56,34 @@ void ReadList(const json& items, const char* name, std::vector<Entry>& list) {
     }
 }
 
-json Entry(const FieldClientModel::ItemInfo& e) { return {{"d", e.DesignId}, {"r", e.RuntimeId}}; }
-json Entry(const FieldClientModel::BuildingInfo& e) {
-    json j = Entry(static_cast<const FieldClientModel::ItemInfo&>(e));
+
+}  // namespace
+
+json EntryToJson(const FieldClientModel::ItemInfo& e) { return {{"d", e.DesignId}, {"r", e.RuntimeId}}; }
+json EntryToJson(const FieldClientModel::BuildingInfo& e) {
+    json j = EntryToJson(static_cast<const FieldClientModel::ItemInfo&>(e));
     j["lgt"] = e.LastGenerationTime.ToIsoString();
     j["cmt"] = e.Complete;
     return j;
 }
-json Entry(const FieldClientModel::GeneratorItemInfo& e) {
-    json j = Entry(static_cast<const FieldClientModel::ItemInfo&>(e));
+json EntryToJson(const FieldClientModel::GeneratorItemInfo& e) {
+    json j = EntryToJson(static_cast<const FieldClientModel::ItemInfo&>(e));
     j["il"] = e.ItemsLeftForGeneration;
     j["gs"] = e.GenerationSeed;
     return j;
 }
-json Entry(const FieldClientModel::ObstacleInfo& e) {
-    json j = Entry(static_cast<const FieldClientModel::GeneratorItemInfo&>(e));
+json EntryToJson(const FieldClientModel::ObstacleInfo& e) {
+    json j = EntryToJson(static_cast<const FieldClientModel::GeneratorItemInfo&>(e));
     j["s"] = e.CurrentStateIndex;
     return j;
 }
-json Entry(const FieldClientModel::MineInfo& e) {
-    json j = Entry(static_cast<const FieldClientModel::GeneratorItemInfo&>(e));
+json EntryToJson(const FieldClientModel::MineInfo& e) {
+    json j = EntryToJson(static_cast<const FieldClientModel::GeneratorItemInfo&>(e));
     j["s"] = e.CurrentStateIndex;
     return j;
 }
-json Entry(const FieldClientModel::HouseInfo& e) {
-    json j = Entry(static_cast<const FieldClientModel::GeneratorItemInfo&>(e));
+json EntryToJson(const FieldClientModel::HouseInfo& e) {
+    json j = EntryToJson(static_cast<const FieldClientModel::GeneratorItemInfo&>(e));
     j["rsi"] = e.RestoreStateIndex;
     j["gsi"] = e.GenerationStateIndex;
     j["ngt"] = e.NextGenerationTime.ToIsoString();
@@ -88,13 +91,13 @@ json Entry(const FieldClientModel::HouseInfo& e) {
     return j;
 }
 
+namespace {
 template <typename E>
 json List(const std::vector<E>& list) {
     json out = json::array();
-    for (const E& e : list) out.push_back(Entry(e));
+    for (const E& e : list) out.push_back(EntryToJson(e));
     return out;
 }
-
 }  // namespace
 
 void from_json(const json& j, FieldClientModel& m) {

@@ -71,4 +71,12 @@ struct FieldClientModel {
 void from_json(const nlohmann::json& j, FieldClientModel& m);
 void to_json(nlohmann::json& j, const FieldClientModel& m);
 
+// One entry of an item list with every member written (defaults included).
+nlohmann::json EntryToJson(const FieldClientModel::ItemInfo& e);
+nlohmann::json EntryToJson(const FieldClientModel::BuildingInfo& e);
+nlohmann::json EntryToJson(const FieldClientModel::GeneratorItemInfo& e);
+nlohmann::json EntryToJson(const FieldClientModel::ObstacleInfo& e);
+nlohmann::json EntryToJson(const FieldClientModel::MineInfo& e);
+nlohmann::json EntryToJson(const FieldClientModel::HouseInfo& e);
+
 }  // namespace ClientApi::Models

@@ -27,8 +27,17 @@ void FieldDataModel::Initialize(const FieldDataModel& incoming) {
         return;
     }
 
-    const int width = maxX_ - minX_;
-    const int height = maxY_ - minY_;
+    // Saved bounds come from outside: a field larger than any map is refused before allocating.
+    const long long wide = static_cast<long long>(maxX_) - minX_;
+    const long long high = static_cast<long long>(maxY_) - minY_;
+    if (wide * high > kMaxCells) {
+        engine::log::Error("FieldDataModel: saved field bounds ({}, {}) - ({}, {}) exceed {} cells; the grid is empty",
+                           minX_, minY_, maxX_, maxY_, kMaxCells);
+        fieldCells_.clear();
+        return;
+    }
+    const int width = static_cast<int>(wide);
+    const int height = static_cast<int>(high);
     fieldCells_.assign(static_cast<std::size_t>(width), std::vector<std::shared_ptr<CellData>>(static_cast<std::size_t>(height)));
 
     // Ordered pass: the saved list in (x, then y) order is taken cell by cell.

@@ -21,6 +21,9 @@ public:
 
 class FieldDataModel final : public IFieldDataModel {
 public:
+    // The largest grid a saved field may ask for (a 1000 x 1000 map).
+    static constexpr long long kMaxCells = 1000LL * 1000LL;
+
     FieldDataModel() = default;
     FieldDataModel(std::vector<std::shared_ptr<CellData>> activeCells, int minX, int minY, int maxX, int maxY);
 

@@ -84,10 +84,14 @@ bool FieldDataWriter::SetItemOnField(int xIndex, int yIndex, MapItems::BaseMapIt
         engine::log::Error("FieldDataWriter: item {} has no runtime id; not placed", itemModel.DesignId());
         return false;
     }
-    if (const auto cached = search_.FindItemFieldPosition(id); cached && !(*cached == engine::Vector2Int{xIndex, yIndex})) {
-        engine::log::Error("FieldDataWriter: item {} already stands at ({}, {}); not placed at ({}, {})", id, cached->x,
-                           cached->y, xIndex, yIndex);
-        return false;
+    if (const auto cached = search_.FindItemFieldPosition(id)) {
+        if (!(*cached == engine::Vector2Int{xIndex, yIndex})) {
+            engine::log::Error("FieldDataWriter: item {} already stands at ({}, {}); not placed at ({}, {})", id,
+                               cached->x, cached->y, xIndex, yIndex);
+            return false;
+        }
+        // Already standing there: its cells are written and counted once.
+        return true;
     }
     // Test the whole area before writing anything.
     for (int i = xIndex; i < xIndex + size.x; ++i) {

@@ -114,6 +114,20 @@ ParsedScript ParseScript(const std::string& text) {
                            : word == "window" ? ScriptCommand::Kind::Window
                                               : ScriptCommand::Kind::Screenshot;
             if (!(in >> command.text)) return fail(word + " needs an argument"), result;
+        } else if (word == "spawn" || word == "drop") {
+            const bool spawn = word == "spawn";
+            command.kind = spawn ? ScriptCommand::Kind::Spawn : ScriptCommand::Kind::Drop;
+            if (spawn && !(in >> command.text)) return fail("spawn needs a design id"), result;
+            for (int i = 0; i < (spawn ? 2 : 4); ++i) {
+                double value = 0;
+                if (!ReadNumber(in, value) || value != std::floor(value) || std::abs(value) > 100000) {
+                    return fail(word + (spawn ? " takes DESIGN X Y" : " takes X1 Y1 X2 Y2") + " (whole numbers)"), result;
+                }
+                command.cells[i] = static_cast<int>(value);
+            }
+        } else if (word == "buy-location") {
+            command.kind = ScriptCommand::Kind::BuyLocation;
+            if (!(in >> command.text)) return fail("buy-location needs a location id"), result;
         } else if (word == "console") {
             command.kind = ScriptCommand::Kind::Console;
             std::getline(in >> std::ws, command.text);
@@ -225,6 +239,22 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
             case ScriptCommand::Kind::Console:
                 if (!effects.console || !effects.console(command.text)) {
                     return fail(command, "no console action '" + command.text + "'");
+                }
+                break;
+            case ScriptCommand::Kind::Spawn:
+                if (!effects.spawn || !effects.spawn(command.text, command.cells[0], command.cells[1])) {
+                    return fail(command, "the field cannot take a spawn now");
+                }
+                break;
+            case ScriptCommand::Kind::Drop:
+                if (!effects.drop || !effects.drop(command.cells[0], command.cells[1], command.cells[2], command.cells[3])) {
+                    return fail(command, "no item to drag on cell (" + std::to_string(command.cells[0]) + ", " +
+                                             std::to_string(command.cells[1]) + ")");
+                }
+                break;
+            case ScriptCommand::Kind::BuyLocation:
+                if (!effects.buyLocation || !effects.buyLocation(command.text)) {
+                    return fail(command, "location " + command.text + " could not be bought");
                 }
                 break;
             case ScriptCommand::Kind::Screenshot:

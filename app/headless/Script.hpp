@@ -26,6 +26,11 @@
 //                            necessary" button; fails the run after a simulated minute
 //   console NAME...          runs the developer console's action of that name (development
 //                            builds; fails the run otherwise)
+//   spawn DESIGN X Y         puts an item of that design on the field from grid cell (X, Y), as
+//                            any spawn request does (SpawnSingleItemSignal)
+//   drop X1 Y1 X2 Y2         drags the item on grid cell (X1, Y1) and lets it go over (X2, Y2),
+//                            as the drag of an item ends (MapItemDragSignal, MapDragEndSignal)
+//   buy-location ID          buys the location, as its purchase panel does
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
@@ -39,7 +44,10 @@
 namespace App::Headless {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot, Consent, Console };
+    enum class Kind {
+        Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot,
+        Spawn, Drop, BuyLocation, Consent, Console
+    };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
     int count = 0;
@@ -48,6 +56,7 @@ struct ScriptCommand {
     bool flag = false;
     std::string text;      // reward id, fault kind, window name, screenshot file
     std::string argument;  // the fault's function
+    int cells[4] = {0, 0, 0, 0};  // grid coordinates of spawn and drop
     int line = 0;
 };
 
@@ -75,6 +84,9 @@ public:
         // Presses the consent window's button ("agree" or "necessary"); false while it is not shown.
         std::function<bool(const std::string& choice)> consent;
         std::function<bool(const std::string& name)> console;
+        std::function<bool(const std::string& design, int x, int y)> spawn;
+        std::function<bool(int x1, int y1, int x2, int y2)> drop;
+        std::function<bool(const std::string& locationId)> buyLocation;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };

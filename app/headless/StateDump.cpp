@@ -1,6 +1,7 @@
 #include "app/headless/StateDump.hpp"
 
 #include "app/Application.hpp"
+#include "app/headless/FieldScript.hpp"
 #include "app/headless/PlayerDump.hpp"
 #include "app/audio/AudioInstaller.hpp"
 #include "engine/audio/RecordingAudioDevice.hpp"
@@ -70,6 +71,7 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     auto player = DumpPlayer(app.ProjectContainer());
     if (!player.is_null()) dump["player"] = std::move(player);
     dump["telemetry"] = Telemetry::DumpTelemetry(app.ProjectContainer(), app.Options().DataDir);
+    if (auto field = DumpField(app.ProjectContainer(), app.Scenes()); !field.is_null()) dump["field"] = std::move(field);
     // What would have played: the silent device records it.
     if (auto output = app.ProjectContainer().TryResolve<Torvane::Audio::AudioOutput>()) {
         if (auto* recording = dynamic_cast<engine::audio::RecordingAudioDevice*>(output->Device().get())) {

@@ -26,6 +26,7 @@
 #include "data/profile/UserProfileModel.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
 #include "field/FieldConfiguration.hpp"
+#include "field/FieldServicesInstaller.hpp"
 #include "ui/installers/UiInstaller.hpp"
 #include "ui/windows/settings/SettingsWindowsInstaller.hpp"
 #include "ui/windows/system/SystemWindowTemplates.hpp"
@@ -193,11 +194,14 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     scene.views.CreateRoot("Map");
     BindRewardServices(scene.container);
     InstallDeveloperConsole(scene.container);
+    BindMapSceneFieldServices(scene.container);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()
         .FromFactory([](Container& c) {
+            auto services = FieldStartupServices(c);
+            const bool placesSavedItems = !services.empty();
             return std::make_shared<Core::Scenes::MapSceneInitializer>(
-                *c.Resolve<Core::Scenes::SceneLoader>(), *c.Resolve<engine::SignalBus>(),
-                std::vector<Core::Scenes::IStartupInitializable*>{}, false);
+                *c.Resolve<Core::Scenes::SceneLoader>(), *c.Resolve<engine::SignalBus>(), std::move(services),
+                placesSavedItems);
         })
         .NonLazy();
 }

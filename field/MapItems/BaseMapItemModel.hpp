@@ -69,7 +69,11 @@ public:
     }
     void SelectForSale(bool selected) { SelectForSaleChanged.Raise(selected); }
     void Merge(const CellCoordinates& targetCell) { Merged.Raise(targetCell); }
-    void SendItemDestroyed() { Destroyed.Raise(*this); }
+    // A handler may release the last other hold on the model: it stays alive through its event.
+    void SendItemDestroyed() {
+        const auto self = weak_from_this().lock();
+        Destroyed.Raise(*this);
+    }
     void SetPendingForRemove(bool value);
 
     engine::Event<CellCoordinates> DragDiscarded;

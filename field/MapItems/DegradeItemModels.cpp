@@ -36,6 +36,9 @@ void ObstacleItemModel::DecreaseState() {
     if (SignalBus != nullptr) SignalBus->Fire(Signals::MapItems::MapItemDegradeSignal{state->XpForDestroy, RuntimeId()});
     if (stateIndex_ == StateCount() - 1) {
         stateIndex_ = -1;
+        // The field's handler of Destroyed drops the registry's hold on this model: keep it alive
+        // until this call has finished with its own members.
+        const auto self = weak_from_this().lock();
         SendItemDestroyed();
         if (SignalBus != nullptr) SignalBus->Fire(Signals::MapItems::ObstacleDestroyedSignal(DesignId()));
         engine::log::Info("ObstacleItemModel {} removed!", DesignId());
@@ -77,6 +80,8 @@ void MineItemModel::DecreaseState() {
 }
 
 void MineItemModel::Destroy() {
+    // As for the obstacle: the Destroyed handler may release the last other hold on this model.
+    const auto self = weak_from_this().lock();
     SendItemDestroyed();
     engine::log::Info("MineItemModel {} removed!", DesignId());
 }

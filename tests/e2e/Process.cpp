@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+#include <csignal>
 #include <stdexcept>
 
 namespace e2e {
@@ -40,6 +42,54 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+BackgroundProgram::BackgroundProgram(const std::string& program, const std::vector<std::string>& args) {
+    const std::string path = (testsupport::BinaryDir() / program).string();
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("BackgroundProgram: pipe failed");
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("BackgroundProgram: fork failed");
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        const int devNull = open("/dev/null", O_RDWR);
+        if (devNull >= 0) {
+            dup2(devNull, STDIN_FILENO);
+            dup2(devNull, STDERR_FILENO);
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(path.c_str()));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    pid_ = pid;
+    close(pipeFds[1]);
+    pollfd fd{pipeFds[0], POLLIN, 0};
+    while (firstLine_.find('\n') == std::string::npos && poll(&fd, 1, 10000) > 0) {
+        char buffer[256];
+        const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
+        if (got <= 0) break;
+        firstLine_.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(pipeFds[0]);
+    if (const auto end = firstLine_.find('\n'); end != std::string::npos) firstLine_.resize(end);
+}
+
+BackgroundProgram::~BackgroundProgram() {
+    if (pid_ > 0) Stop(SIGKILL);
+}
+
+int BackgroundProgram::Stop(int signal) {
+    if (pid_ <= 0) return -1;
+    kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
 }
 
 }  // namespace e2e

@@ -14,4 +14,23 @@ struct ProcessResult {
 // Runs `<build folder>/<program> args...` with no shell in between.
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args);
 
+// A program left running in the background; killed with SIGKILL when still running at the end.
+class BackgroundProgram {
+public:
+    // Starts `<build folder>/<program> args...` and waits (at most 10 s) for its first output line.
+    BackgroundProgram(const std::string& program, const std::vector<std::string>& args);
+    ~BackgroundProgram();
+    BackgroundProgram(const BackgroundProgram&) = delete;
+    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+    const std::string& FirstLine() const { return firstLine_; }
+    bool Running() const { return pid_ > 0; }
+    // Sends the signal and waits for the end; returns the wait status.
+    int Stop(int signal);
+
+private:
+    int pid_ = -1;
+    std::string firstLine_;
+};
+
 }  // namespace e2e

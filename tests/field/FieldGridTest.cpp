@@ -66,6 +66,15 @@ TEST(FieldDataModelTest, BoundsThatDoNotStartAtTheStartPointAreAnError) {
     Helpers::GridCoordinatesConverter::SetFieldSize({0, 0});
 }
 
+TEST(FieldDataModelTest, SavedBoundsLargerThanAnyMapGiveAnEmptyGrid) {
+    engine::log::LogCapture capture;
+    FieldDataModel grid;
+    grid.Initialize(FieldDataModel({Saved("a", 0, 0)}, 0, 0, 2000000000, 2000000000));
+    EXPECT_EQ(grid.Width(), 0);
+    EXPECT_EQ(capture.Count(Level::Error, "exceed"), 1);
+    Helpers::GridCoordinatesConverter::SetFieldSize({0, 0});
+}
+
 // ---- reads, area tests and the pivot ---------------------------------------------------------
 
 class FieldQueriesTest : public ::testing::Test {
@@ -213,6 +222,24 @@ TEST_F(FieldQueriesTest, GuardedPlacementWantsAFreePlayableArea) {
     EXPECT_FALSE(field.writer.TryPlaceItemOnField(1, 0, *item)) << "locked";
     EXPECT_FALSE(field.writer.TryPlaceItemOnField(0, 1, *item)) << "not playable";
     EXPECT_TRUE(field.writer.TryPlaceItemOnField(1, 1, *item));
+}
+
+TEST_F(FieldQueriesTest, PlacingAnItemAgainWhereItStandsKeepsTheFreeCount) {
+    field.BuildEmpty(4, 4);
+    auto big = field.Place("BIG", 1, 1);
+    auto small = field.Place("A1", 0, 0);
+    ASSERT_EQ(field.search.FreeCellsCount(), 16 - 4 - 1);
+    // A drop where the item already stands: placed again at the same pivot, with or without a
+    // removal first.
+    EXPECT_TRUE(field.writer.SetItemOnField(1, 1, *big));
+    EXPECT_TRUE(field.writer.TryPlaceItemOnField(0, 0, *small));
+    EXPECT_EQ(field.search.FreeCellsCount(), 11);
+    field.writer.RemoveItemFromField(*big);
+    EXPECT_TRUE(field.writer.SetItemOnField(1, 1, *big));
+    EXPECT_EQ(field.search.FreeCellsCount(), 11);
+    field.writer.RemoveItemFromField(*big);
+    field.writer.RemoveItemFromField(*small);
+    EXPECT_EQ(field.search.FreeCellsCount(), 16);
 }
 
 TEST_F(FieldQueriesTest, RemovingAnItemNotOnTheFieldChangesNothing) {

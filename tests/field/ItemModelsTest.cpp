@@ -134,6 +134,41 @@ TEST_F(ItemModelsTest, MineStaysAfterItsStatesUntilDestroyed) {
     EXPECT_EQ(destroyed, 1);
 }
 
+// The field's Destroyed handler removes the model from the registry, which held its last
+// reference: the model must outlive its own event, and what follows it still sees its state.
+TEST_F(ItemModelsTest, ObstacleAndMineOutliveTheirDestroyedEvent) {
+    auto rockRecord = field.configs.Add<ObstacleData>("ROCK");
+    rockRecord->ObstacleStates = {State(1, 0)};
+    auto mineRecord = field.configs.Add<MineData>("MINE");
+    mineRecord->States = {State(1, 0)};
+    for (const std::string id : {"ROCK", "MINE"}) {
+        std::shared_ptr<BaseMapItemModel> holder = field.constructor.CreateItemModel(id);
+        std::weak_ptr<BaseMapItemModel> weak = holder;
+        holder->Destroyed.Subscribe([&](BaseMapItemModel&) { holder.reset(); });
+        bool aliveAfterEvent = false;
+        std::string destroyedDesign;
+        auto gone = field.bus.Connect<Signals::MapItems::ObstacleDestroyedSignal>(
+            [&](const Signals::MapItems::ObstacleDestroyedSignal& s) {
+                aliveAfterEvent = !weak.expired();
+                destroyedDesign = s.ObstacleDesignModelId;
+            });
+        engine::log::LogCapture capture;
+        // Called through a plain pointer, as the worker service does: only the holder owns it.
+        BaseMapItemModel* raw = holder.get();
+        if (auto* rock = dynamic_cast<ObstacleItemModel*>(raw)) {
+            rock->DecreaseState();
+            EXPECT_TRUE(aliveAfterEvent) << id;
+            EXPECT_EQ(destroyedDesign, "ROCK");
+        } else {
+            auto* mine = dynamic_cast<MineItemModel*>(raw);
+            ASSERT_NE(mine, nullptr);
+            mine->Destroy();
+        }
+        EXPECT_EQ(capture.Count(engine::log::Level::Info, id + " removed!"), 1) << id;
+        EXPECT_TRUE(weak.expired()) << id << ": freed once the call ended";
+    }
+}
+
 TEST_F(ItemModelsTest, HouseRestoresThenGeneratesAndRefreshes) {
     auto record = field.configs.Add<HouseData>("HOUSE");
     record->RefreshTime = 60;
