@@ -118,6 +118,15 @@ TEST(TelemetrySession, WithoutAnAnswerToTheConsentWindowTheGameDoesNotStart) {
     EXPECT_EQ(s.dump["telemetry"]["consent"]["decided"], false);
 }
 
+TEST(TelemetrySession, ATapOnAgreeOpensTheGate) {
+    testsupport::TempDir temp;
+    // The "Agree" button's centre on the 450 x 800 screen (origin bottom-left).
+    const auto s = RunSession(temp, "wait 1\nclick 225 294\nwait-map\nquit\n", {"--region", "fr"});
+    ASSERT_EQ(s.result.exitCode, 0) << s.result.output;
+    EXPECT_EQ(s.dump["telemetry"]["consent"]["shareAdvertisementData"], true);
+    EXPECT_EQ(s.dump["scenes"].back()["name"], "Map");
+}
+
 TEST(DevelopmentBuild, AReleaseBuildCarriesNoConsoleActionsOrCurrencyGrants) {
     const std::string binary = testsupport::ReadFile(testsupport::BinaryDir() / "merge-game");
     ASSERT_FALSE(binary.empty());
