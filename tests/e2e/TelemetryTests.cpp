@@ -136,4 +136,19 @@ TEST(DevelopmentBuild, AReleaseBuildCarriesNoConsoleActionsOrCurrencyGrants) {
     }
 }
 
+TEST(DevelopmentBuild, TheConsoleActionsExistOnTheMapAndGrantThroughTheWallet) {
+    testsupport::TempDir temp;
+    const auto s = RunSession(temp, "wait-map\nconsole Add Soft Currency: 1000\nconsole Login With User Id\nwait 1\nquit\n");
+    if (!Telemetry::kDevelopmentBuild) {
+        // A release build has no console: the first console line ends the run.
+        EXPECT_NE(s.result.exitCode, 0);
+        EXPECT_NE(s.result.output.find("no console action 'Add Soft Currency: 1000'"), std::string::npos);
+        return;
+    }
+    ASSERT_EQ(s.result.exitCode, 0) << s.result.output;
+    EXPECT_EQ(s.dump["player"]["wallet"]["soft"], 1100) << s.dump["player"]["wallet"].dump();
+    // An empty "User Id" is refused and logged; no id is ever written to the log.
+    EXPECT_NE(s.result.output.find("Try to login with null or empty User Id."), std::string::npos);
+}
+
 }  // namespace
