@@ -1,13 +1,14 @@
 #pragma once
 // Whether this is a development build (the MERGE_DEVELOPMENT CMake option). Only development
-// builds carry the developer console, its actions and the debug analytics log.
+// builds carry the developer console, its actions and the debug analytics log. Only the sources
+// that read the flag are compiled with it; the constant has internal linkage for that reason.
 
 namespace Telemetry {
 
 #ifdef MERGE_DEVELOPMENT_BUILD
-inline constexpr bool kDevelopmentBuild = true;
+constexpr bool kDevelopmentBuild = true;
 #else
-inline constexpr bool kDevelopmentBuild = false;
+constexpr bool kDevelopmentBuild = false;
 #endif
 
 }  // namespace Telemetry
