@@ -24,7 +24,7 @@ void Attach(SDL_Window* window, SDL_Renderer* renderer, DevConsole* console) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the game
     ImGui::StyleColorsDark();
-    ImGui_ImplSDL2_InitForSDLRenderer(window, renderer);
+    ImGui_ImplSDL2_InitForSDLRenderer(window);
     ImGui_ImplSDLRenderer_Init(renderer);
     g_console = console;
     g_attached = true;
