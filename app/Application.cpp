@@ -216,7 +216,7 @@ int Application::Run() {
         } else {
             // Until the script has run out (one more frame lets its last input take effect).
             while (!loop_->IsQuitRequested() && script_ && !script_->Finished()) {
-                if (frames > 0) AdvanceHeadlessClock();
+                if (frames > 0) AdvanceSimulatedClock();
                 loop_->Step();
                 ++frames;
             }
@@ -289,12 +289,22 @@ bool Application::InjectBackendFault(const std::string& kind, const std::string&
     return true;
 }
 
-void Application::AdvanceHeadlessClock() {
-    // A real backend answers in real time: the simulated clock holds while a request is out.
+void Application::AdvanceSimulatedClock() {
+    // A backend in another process answers in real time: while one of its requests is on the way,
+    // the simulated clock stands still (frames still run, so the answer is taken as it arrives).
+    // Otherwise the simulated minute would pass within one round trip. The embedded backend
+    // answers within frames and needs no wait. A backend that never answers is waited for only so
+    // long: its transport times out by itself, and past the limit the clock moves on regardless.
     if (backend_ && !dynamic_cast<platform::backend::EmbeddedBackendClient*>(backend_.get()) &&
         backend_->PendingCount() > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return;
+        using clock = std::chrono::steady_clock;
+        if (!backendWaitStarted_) backendWaitStarted_ = clock::now();
+        if (clock::now() - *backendWaitStarted_ < std::chrono::duration<double>(kBackendWaitSeconds)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return;
+        }
+    } else {
+        backendWaitStarted_.reset();
     }
     manualClock_->Advance(options_.FrameDelta);
 }
@@ -306,7 +316,7 @@ bool Application::RunUntilMap() {
             engine::log::Error("Application: the map was not reached within {:.0f} simulated seconds", kMapTimeoutSeconds);
             return false;
         }
-        if (loop_->Time().frameCount > 0) AdvanceHeadlessClock();
+        if (loop_->Time().frameCount > 0) AdvanceSimulatedClock();
         loop_->Step();
     }
     if (mapReached_ == 0) {

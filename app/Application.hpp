@@ -22,6 +22,7 @@
 #include "engine/tween/TweenManager.hpp"
 
 #include <filesystem>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -102,14 +103,17 @@ private:
     // Asks for the window of the presenter with this class name on the window layer; false when
     // no such presenter is bound.
     bool RequestWindow(const std::string& presenterName);
-    // The headless clock's step between frames (held while a real backend's request is out).
-    void AdvanceHeadlessClock();
     void DeliverInput();
 
     LaunchOptions options_;
     std::unique_ptr<engine::IBackend> view_;
     engine::Camera2D camera_;
     std::unique_ptr<engine::ManualClock> manualClock_;
+    // Headless runs: the simulated clock's next frame; waits while a real backend's request is on
+    // its way (at most this many real seconds at a stretch).
+    void AdvanceSimulatedClock();
+    static constexpr double kBackendWaitSeconds = 30.0;
+    std::optional<std::chrono::steady_clock::time_point> backendWaitStarted_;
     std::unique_ptr<engine::SteadyClock> steadyClock_;
     std::unique_ptr<engine::FrameLoop> loop_;
     engine::Scheduler scheduler_;

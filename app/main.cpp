@@ -2,12 +2,9 @@
 
 #include "app/Application.hpp"
 #include "app/checker/DataCheck.hpp"
-#include "engine/sdl/BackendFactory.hpp"
-#include "engine/sdl/SdlBackend.hpp"
+#include "engine/backend/SdlLibrary.hpp"
 #include "engine/core/DevConsole.hpp"
 #include "telemetry/DevelopmentBuild.hpp"
-#include "engine/sdl/audio/SdlMixerDevice.hpp"
-#include "engine/sdl/device/SdlDeviceServices.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Platform.hpp"
 
@@ -82,24 +79,29 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::IBackend> backend;
     if (!options.Screenshot.empty() || options.Offscreen) {
         options.Headless = true;
-        backend = engine::MakeBackend(engine::BackendKind::Offscreen);
+        backend = engine::OpenBackend(engine::BackendKind::Offscreen);
         if (!backend) {
             engine::log::Error("merge-game: no offscreen renderer for the screenshot");
             return 1;
         }
     } else if (!options.Headless) {
-        backend = engine::MakeBackend(engine::BackendKind::Window);
+        backend = engine::OpenBackend(engine::BackendKind::Window);
         if (!backend) engine::log::Warning("merge-game: no window could be opened; running headless in real time");
     }
 
     // Sound in a window run; headless and offscreen runs record what would play.
     if (backend && options.Screenshot.empty() && !options.Offscreen) {
-        options.Audio = engine::sdl::MakeAudioDevice(engine::sdl::AudioDeviceKind::Sdl);
-        options.Device = engine::sdl::MakeDeviceServices(engine::BackendKind::Window);
+        if (const engine::SdlEntryPoints* sdl = engine::OpenSdlLibrary()) {
+            options.Audio = sdl->makeAudioDevice();
+            options.Device = sdl->makeWindowDeviceServices();
+        }
     }
     if constexpr (Telemetry::kDevelopmentBuild) {
         options.DevConsole = std::make_shared<engine::DevConsole>();
-        if (auto* window = dynamic_cast<engine::sdl::SdlBackend*>(backend.get())) window->SetDevConsole(options.DevConsole.get());
+        if (engine::SdlLibraryOpened() && backend) {
+            const engine::SdlEntryPoints* sdl = engine::OpenSdlLibrary();
+            if (sdl && sdl->attachDevConsole) sdl->attachDevConsole(backend.get(), options.DevConsole.get());
+        }
     }
     App::Application app(options, std::move(backend));
     if (!app.Start()) return 1;

@@ -250,9 +250,19 @@ void ApiRequestQueue::ExecuteCloudScript(platform::backend::ExecuteFunctionReque
     auto record = CreateRequestData(std::move(executor), std::move(errorCallback), std::move(customData),
                                     std::move(extraHeaders));
     record->DroppedCallback = std::move(droppedCallback);
-    record->RequestId = guidGenerator_.Generate();
+    // A caller that resends a report it holds gives the id of the first send, so that the backend
+    // recognises a report it applied before the answer was lost.
+    const auto& parameters = static_cast<CloudScriptRequestExecutor*>(record->Executor.get())->Request.FunctionParameter;
+    const auto given = parameters.is_object() ? parameters.find("requestId") : parameters.end();
+    if (parameters.is_object() && given != parameters.end() && given->is_string() && !given->get<std::string>().empty()) {
+        record->RequestId = given->get<std::string>();
+    } else {
+        record->RequestId = guidGenerator_.Generate();
+    }
     waiting_.push_back(std::move(record));
 }
+
+std::string ApiRequestQueue::NewRequestId() { return guidGenerator_.Generate(); }
 
 void ApiRequestQueue::UpdateUserData(platform::backend::UpdateUserDataRequest request,
                                      UserDataResultCallback resultCallback, RequestFailureCallback errorCallback,

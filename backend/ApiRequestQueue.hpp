@@ -13,7 +13,8 @@
 // A dropped request calls nothing but its optional dropped notice.
 //
 // Every server-function call gets "sessionId", "appVersion", "platform" and "requestId" (made
-// once per request, kept on repeats, so the backend applies a repeated call once) and the
+// once per request, kept on repeats, so the backend applies a repeated call once; a call whose
+// arguments already hold a non-empty "requestId" keeps it: a held report sent again) and the
 // revision settings in force, set anew on each run.
 //
 // Main thread only. A transport answer that arrives for a request the queue no longer runs (or
@@ -135,6 +136,9 @@ public:
     void UpdateUserDataIgnoreQueue(platform::backend::UpdateUserDataRequest request,
                                    UserDataResultCallback resultCallback, RequestFailureCallback errorCallback,
                                    std::any customData = {}, platform::backend::ExtraHeaders extraHeaders = {});
+
+    // A fresh "requestId" for a caller that must know it before sending (to send again under it).
+    std::string NewRequestId();
 
     void LateTick() override;
     // Drops everything silently (no notices) and stops pending repeats.

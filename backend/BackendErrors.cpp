@@ -28,7 +28,7 @@ RequestError GetRequestError(const platform::backend::ScriptExecutionError& erro
 }
 
 RequestError GetRequestError(const CloudScriptError& error) {
-    return RequestError{0, {}, error.Code, error.Error, error.Message};
+    return RequestError{0, {}, error.Code, error.Error, error.Message, true};
 }
 
 }  // namespace BackendErrorExtensions

@@ -45,6 +45,9 @@ struct RequestError {
     int ServerError = 0;        // the backend's error code, the "code" of "error", or 7777
     std::string Name;
     std::string Message;
+    // True only for an answer whose "error" member refused the call; transport failures,
+    // unreadable answers and script errors are not refusals.
+    bool Refusal = false;
 };
 
 namespace BackendErrorExtensions {

@@ -23,12 +23,22 @@ platform::backend::ExecuteFunctionRequest ClientApi::MakeRequest(std::string fun
     return request;
 }
 
+void ClientApi::LogAnswer(const std::string& prefix, const platform::backend::ExecuteFunctionResult& result) {
+    if (engine::log::Enabled(engine::log::Level::Debug)) {
+        engine::log::Debug("{}{}", prefix, result.FunctionResult ? result.FunctionResult->dump() : "null");
+    } else if (!result.FunctionResult) {
+        engine::log::Info("{}answered without a result", prefix);
+    } else {
+        engine::log::Info("{}answered ({} members)", prefix, result.FunctionResult->size());
+    }
+}
+
 bool ClientApi::CheckResult(const std::string& label, const platform::backend::ExecuteFunctionResult& result,
                             const RequestErrorCallback& fail, const nlohmann::json*& answer) {
     if (result.Error) {
         engine::log::Info("{}: script error {}: {}", label, result.Error->Error, result.Error->Message);
     } else {
-        engine::log::Info("{}: {}", label, result.FunctionResult ? result.FunctionResult->dump() : "null");
+        LogAnswer(label + ": ", result);
     }
     if (auto error = GetError(result)) {
         if (fail) fail(*error);

@@ -70,6 +70,9 @@ protected:
 
     // The shared halves of CallFunction: false (and `fail` called) when the result is a failure or
     // cannot be read; otherwise `answer` is the function result to read.
+    // The answer's line after `prefix` ("Label: "): its size at info level, the whole answer only
+    // when debug lines are on (--verbose).
+    static void LogAnswer(const std::string& prefix, const platform::backend::ExecuteFunctionResult& result);
     static bool CheckResult(const std::string& label, const platform::backend::ExecuteFunctionResult& result,
                             const RequestErrorCallback& fail, const nlohmann::json*& answer);
     static void ReportUnreadable(const std::string& label, const std::string& reason, const RequestErrorCallback& fail);

@@ -24,7 +24,8 @@ bool ApplyStartPlayerSessionAnswer(const platform::backend::ExecuteFunctionResul
         return false;
     }
     if (!result.FunctionResult || result.FunctionResult->is_null()) {
-        ApiRequestSettings::UpdateSettings(std::nullopt);
+        // No function result carries no settings: those in force stay.
+        engine::log::Info("StartPlayerSession: the answer has no function result; revision settings unchanged.");
         return true;
     }
     if (!result.FunctionResult->is_object()) {

@@ -3,6 +3,10 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -56,7 +60,8 @@ void BM_InProcessGetUserProfile(benchmark::State& state) {
 }
 BENCHMARK(BM_InProcessGetUserProfile);
 
-// A committed write (one transaction with synchronous=FULL) per call.
+// A committed write per call: one transaction, one flush of the write-ahead log (wall time: the
+// flush is the disk's).
 void BM_InProcessAddCurrency(benchmark::State& state) {
     BenchBackend backend;
     int i = 0;
@@ -65,7 +70,39 @@ void BM_InProcessAddCurrency(benchmark::State& state) {
         benchmark::DoNotOptimize(result);
     }
 }
-BENCHMARK(BM_InProcessAddCurrency);
+BENCHMARK(BM_InProcessAddCurrency)->UseRealTime();
+
+// The disk's own price of one flush, side by side with the call: "ratio" is the call's wall time
+// over a bare 4 KB write and fdatasync on the same disk.
+void BM_InProcessAddCurrencyAgainstBareFlush(benchmark::State& state) {
+    BenchBackend backend;
+    const auto file = backend.dataDir / "flush-probe";
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) {
+        state.SkipWithError("cannot open the probe file");
+        return;
+    }
+    const std::string page(4096, 'x');
+    double callSeconds = 0.0, flushSeconds = 0.0;
+    int i = 0;
+    for (auto _ : state) {
+        auto started = std::chrono::steady_clock::now();
+        auto result = backend.server->ExecuteFunction(backend.ticket, "addCurrency", backend.Args(true, ++i));
+        benchmark::DoNotOptimize(result);
+        callSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        started = std::chrono::steady_clock::now();
+        if (::pwrite(fd, page.data(), page.size(), 0) != static_cast<ssize_t>(page.size()) || ::fdatasync(fd) != 0) {
+            state.SkipWithError("the probe write failed");
+            break;
+        }
+        flushSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+    ::close(fd);
+    state.counters["call_us"] = benchmark::Counter(callSeconds * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["flush_us"] = benchmark::Counter(flushSeconds * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = flushSeconds > 0.0 ? callSeconds / flushSeconds : 0.0;
+}
+BENCHMARK(BM_InProcessAddCurrencyAgainstBareFlush)->UseRealTime();
 
 void BM_HttpGetUserProfile(benchmark::State& state) {
     std::signal(SIGPIPE, SIG_IGN);

@@ -1,10 +1,12 @@
 // Round trip of one server function call through the game's client: the request queue's late
 // pass starts it, the transport answers in a later frame, the client reads the typed answer.
-// Frames are pumped in a loop until the answer is in; over HTTP the loop spins on real time.
+// Frames are pumped in a loop until the answer is in; over HTTP a frame waits for an answer on its
+// way, so a call takes two or three frames. CPU is the process's (the HTTP server's threads too).
 
 #include <benchmark/benchmark.h>
 
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
@@ -104,7 +106,7 @@ void BM_ClientRoundTripEmbedded(benchmark::State& state) {
     for (auto _ : state) frames += rig.RoundTrip();
     state.counters["frames/call"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ClientRoundTripEmbedded);
+BENCHMARK(BM_ClientRoundTripEmbedded)->MeasureProcessCPUTime();
 
 void BM_ClientRoundTripHttp(benchmark::State& state) {
     ClientRig rig(true);
@@ -112,6 +114,33 @@ void BM_ClientRoundTripHttp(benchmark::State& state) {
     for (auto _ : state) frames += rig.RoundTrip();
     state.counters["frames/call"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ClientRoundTripHttp);
+BENCHMARK(BM_ClientRoundTripHttp)->MeasureProcessCPUTime();
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Both transports side by side in one run: "ratio" is HTTP's CPU per call over the embedded one's.
+void BM_ClientRoundTripHttpAgainstEmbedded(benchmark::State& state) {
+    ClientRig embedded(false);
+    ClientRig http(true);
+    double embeddedCpu = 0.0, httpCpu = 0.0;
+    std::int64_t httpFrames = 0;
+    for (auto _ : state) {
+        double before = ProcessCpuSeconds();
+        embedded.RoundTrip();
+        embeddedCpu += ProcessCpuSeconds() - before;
+        before = ProcessCpuSeconds();
+        httpFrames += http.RoundTrip();
+        httpCpu += ProcessCpuSeconds() - before;
+    }
+    state.counters["embedded_us"] = benchmark::Counter(embeddedCpu * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["http_us"] = benchmark::Counter(httpCpu * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["http_frames/call"] = benchmark::Counter(static_cast<double>(httpFrames), benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = embeddedCpu > 0.0 ? httpCpu / embeddedCpu : 0.0;
+}
+BENCHMARK(BM_ClientRoundTripHttpAgainstEmbedded)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -2,15 +2,31 @@
 // the CPU the pipeline costs. The start's fixed waits (the 100 ms prewarm pause, the 1 s before
 // the session, the 200 ms before the loading scene unloads) pass on the simulated clock and take
 // no wall time, so what is measured is the work: frames, the backend's answers, the fills.
+//
+// The yardstick is a bare parse of the same bytes: every design file of the assets folder and
+// every stored document of the player. "ratio" is the start's CPU over that parse's, both
+// measured in the same run.
 
 #include "app/Application.hpp"
+#include "engine/assets/SharedFiles.hpp"
 #include "engine/core/Log.hpp"
+#include "server/Log.hpp"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,34 +40,148 @@ std::filesystem::path FreshDataDir() {
     return dir;
 }
 
-void RunToMap(benchmark::State& state, const std::filesystem::path& dataDir) {
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+bool RunToMap(const std::filesystem::path& dataDir) {
     App::LaunchOptions options;
     options.Headless = true;
     options.DataDir = dataDir;
     options.AssetsDir = kAssets;
     App::Application app(options);
-    if (!app.Start()) {
-        state.SkipWithError("the application did not start");
-        return;
-    }
+    if (!app.Start()) return false;
     const double limit = App::Application::kMapTimeoutSeconds;
     while (app.MapReachedCount() == 0 && app.Loop().Time().unscaledTime < limit) {
         app.SimulatedClock()->Advance(options.FrameDelta);
         app.Step();
     }
-    if (app.MapReachedCount() == 0) state.SkipWithError("the map was not reached");
-    state.counters["simulated_s"] = app.Loop().Time().unscaledTime;
+    return app.MapReachedCount() > 0;
+}
+
+// The texts a start reads: the design files and the player's stored documents.
+std::vector<std::string> StartBytes(const std::filesystem::path& dataDir) {
+    std::vector<std::string> texts;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kAssets)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        texts.push_back(text.str());
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dataDir)) {
+        if (entry.path().extension() != ".sqlite3") continue;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(entry.path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT body FROM documents", -1, &stmt, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(stmt) == SQLITE_ROW)
+                    texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                                       static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+            }
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+    }
+    return texts;
+}
+
+double BareParseCpu(const std::vector<std::string>& texts) {
+    const double start = ProcessCpuSeconds();
+    for (const auto& text : texts) benchmark::DoNotOptimize(nlohmann::json::parse(text, nullptr, false));
+    return ProcessCpuSeconds() - start;
+}
+
+void Quiet() {
+    engine::log::Configure(engine::log::Level::Error);
+    server::log::SetLevel(spdlog::level::err);
 }
 
 // A returning player: the account and its documents exist already.
 void BM_StartToMapReturningPlayer(benchmark::State& state) {
-    engine::log::Configure(engine::log::Level::Error);
+    Quiet();
     const auto dir = FreshDataDir();
-    RunToMap(state, dir);  // creates the player
-    for (auto _ : state) RunToMap(state, dir);
+    RunToMap(dir);  // creates the player
+    for (auto _ : state) {
+        // Each start is a fresh process's: nothing read or parsed by an earlier one is kept.
+        engine::files::ClearSharedFiles();
+        if (!RunToMap(dir)) state.SkipWithError("the map was not reached");
+    }
     std::filesystem::remove_all(dir);
     engine::log::Configure(engine::log::Level::Info);
 }
 BENCHMARK(BM_StartToMapReturningPlayer)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// In process: the start's CPU over a bare parse of the bytes it reads, side by side.
+void BM_StartToMapAgainstBareParse(benchmark::State& state) {
+    Quiet();
+    const auto dir = FreshDataDir();
+    RunToMap(dir);
+    const auto texts = StartBytes(dir);
+    double startCpu = 0.0, parseCpu = 0.0;
+    for (auto _ : state) {
+        engine::files::ClearSharedFiles();
+        const double before = ProcessCpuSeconds();
+        if (!RunToMap(dir)) state.SkipWithError("the map was not reached");
+        startCpu += ProcessCpuSeconds() - before;
+        parseCpu += BareParseCpu(texts);
+    }
+    state.counters["start_ms"] = benchmark::Counter(startCpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["parse_ms"] = benchmark::Counter(parseCpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = parseCpu > 0.0 ? startCpu / parseCpu : 0.0;
+    std::filesystem::remove_all(dir);
+    engine::log::Configure(engine::log::Level::Info);
+}
+BENCHMARK(BM_StartToMapAgainstBareParse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(20);
+
+// The whole process (`merge-game --headless --until-map`, libraries loaded and all) against the
+// same bare parse.
+void BM_StartToMapProcessAgainstBareParse(benchmark::State& state) {
+    Quiet();
+    std::error_code error;
+    const auto game = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "merge-game";
+    if (error || !std::filesystem::exists(game)) {
+        state.SkipWithError("merge-game is not built next to the benchmarks");
+        return;
+    }
+    const auto dir = FreshDataDir();
+    auto run = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            const std::string data = dir.string(), assets = kAssets.string();
+            execl(game.c_str(), "merge-game", "--headless", "--until-map", "--data-dir", data.c_str(),
+                  "--assets", assets.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? cpu : -1.0;
+    };
+    if (run() < 0.0) {
+        state.SkipWithError("merge-game did not reach the map");
+        return;
+    }
+    const auto texts = StartBytes(dir);
+    double startCpu = 0.0, parseCpu = 0.0;
+    for (auto _ : state) {
+        const double cpu = run();
+        if (cpu < 0.0) state.SkipWithError("merge-game did not reach the map");
+        startCpu += cpu;
+        parseCpu += BareParseCpu(texts);
+    }
+    state.counters["start_ms"] = benchmark::Counter(startCpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["parse_ms"] = benchmark::Counter(parseCpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = parseCpu > 0.0 ? startCpu / parseCpu : 0.0;
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_StartToMapProcessAgainstBareParse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace

@@ -105,18 +105,30 @@ engine::Vector2Int FieldDataProvider::FindPosition(engine::Vector2Int start, eng
                                                    std::string_view idToFind, engine::Vector2Int fromItemSize) const {
     if (AreaEmpty(start.x, start.y, fromItemSize)) return start;
 
-    const int n = std::max(field_.Width(), field_.Height());
+    // Nothing free: no ring can hold a candidate.
+    if (search_.FreeCellsCount() <= 0) return start;
+
+    const int width = field_.Width();
+    const int height = field_.Height();
+    // The rings stop at the field's edge: the last one reaches the farthest corner, and only the
+    // cells of a ring that lie inside the field are looked at.
+    const int lastRing = std::max({start.x, width - 1 - start.x, start.y, height - 1 - start.y});
     // The cells of the footprint at the start are never candidates.
     auto excluded = [&](int dx, int dy) {
         return (fromItemSize.x > 1 || fromItemSize.y > 1) && dx >= 0 && dy >= 0 && dx < fromItemSize.x && dy < fromItemSize.y;
     };
     engine::log::Debug("find near position ({}, {})", start.x, start.y);
 
-    for (int r = 1; r < n; ++r) {
+    for (int r = 1; r <= lastRing; ++r) {
         std::optional<engine::Vector2Int> first;
-        for (int dx = -r; dx <= r; ++dx) {
+        const int dxFrom = std::max(-r, -start.x);
+        const int dxTo = std::min(r, width - 1 - start.x);
+        const int dyFrom = std::max(-r, -start.y);
+        const int dyTo = std::min(r, height - 1 - start.y);
+        for (int dx = dxFrom; dx <= dxTo; ++dx) {
             const bool fullColumn = std::abs(dx) == r;
-            for (int dy = -r; dy <= r; dy = fullColumn || dy == r ? dy + 1 : r) {
+            for (int dy = fullColumn ? dyFrom : -r; dy <= r; dy = fullColumn || dy == r ? dy + 1 : r) {
+                if (dy < dyFrom || dy > dyTo) continue;
                 if (excluded(dx, dy)) continue;
                 const engine::Vector2Int c{start.x + dx, start.y + dy};
                 if (!AreaEmpty(c.x, c.y, forItemSize)) continue;

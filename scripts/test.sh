@@ -20,7 +20,7 @@ echo "== tests =="
 ctest --test-dir "$root/build/tests" --output-on-failure -j"$jobs" || status=1
 echo "== tests under sanitizers =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build/asan" --output-on-failure -j"$jobs" || status=1
+  LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" ctest --test-dir "$root/build/asan" --output-on-failure -j"$jobs" || status=1
 
 echo "== fuzzing: every corpus replayed, then each target for a bounded time =="
 bash "$root/scripts/fuzz.sh" --ci 10 || status=1

@@ -2,9 +2,17 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/SharedFiles.hpp"
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "server/DesignRules.hpp"
+#include "server/Log.hpp"
+#include "server/Util.hpp"
+
+#include <algorithm>
 
 namespace server {
 
@@ -21,12 +29,26 @@ std::optional<json> ReadOptionalDesignFile(const std::filesystem::path& designDi
 }
 
 json ReadDesignFile(const std::filesystem::path& designDir, const std::string& relative) {
-    std::ifstream in(designDir / relative, std::ios::binary);
-    if (!in) DesignFail(relative, "cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) DesignFail(relative, "is not a JSON object");
+    // Embedded, the game reads the same files for its configuration: each is read and parsed
+    // once per process.
+    const auto text = engine::files::ReadSharedFile(designDir / relative);
+    if (!text) DesignFail(relative, "cannot be read");
+    std::string why;
+    const auto shared = engine::files::SharedJson(*text, [&why](std::string_view bytes) -> std::shared_ptr<const json> {
+        auto parsed = ParseJsonBounded(bytes, kMaxJsonDepth, &why);
+        if (!parsed) return nullptr;
+        return std::make_shared<const json>(std::move(*parsed));
+    });
+    if (!shared) DesignFail(relative, "is not a JSON object: " + why);
+    if (!shared->is_object()) DesignFail(relative, "is not a JSON object");
+    json doc = *shared;
+    // The value rules every reader of the design files applies (DesignRules.hpp).
+    const std::string name = std::filesystem::path(relative).filename().string();
+    for (const DesignProblem& problem : ApplyDesignRules(name, doc)) {
+        const std::string what = problem.text.substr(std::min(problem.text.size(), name.size() + 2));
+        if (!problem.mended) DesignFail(relative, what);
+        log::Error("Backend: design file {}: {}", relative, what);
+    }
     return doc;
 }
 

@@ -125,8 +125,11 @@ tl::expected<std::pair<const json*, const json*>, std::string> Lists(const json&
 
 tl::expected<Diff, std::string> ParseDiff(std::string_view text) {
     if (text.size() > kMaxFieldDiffBytes) return Fault("the difference is larger than 1 MB");
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return Fault("the difference is not a JSON object");
+    std::string why;
+    const auto parsed = ParseJsonBounded(text, kMaxJsonDepth, &why);
+    if (!parsed) return Fault("the difference is " + why);
+    const json& doc = *parsed;
+    if (!doc.is_object()) return Fault("the difference is not a JSON object");
     Diff diff;
     if (auto fieldDiff = doc.find("fieldDiff"); fieldDiff != doc.end() && !fieldDiff->is_null()) {
         if (!fieldDiff->is_object()) return Fault("\"fieldDiff\" is not an object");

@@ -15,8 +15,9 @@ const nlohmann::json& PlayerDocuments::Get(const std::string& name) {
     if (auto loaded = loaded_.find(name); loaded != loaded_.end()) return loaded->second;
     nlohmann::json value;  // null: no such document
     if (auto text = storage_.LoadDocument(playerId_, name)) {
-        value = nlohmann::json::parse(*text, nullptr, false);
-        if (value.is_discarded()) {
+        auto parsed = ParseJsonBounded(*text);
+        value = parsed ? std::move(*parsed) : nlohmann::json();
+        if (!parsed) {
             log::Error("Backend: stored document \"{}\" of player {} is unreadable; using its default", name,
                        playerId_);
             value = nullptr;
@@ -27,8 +28,17 @@ const nlohmann::json& PlayerDocuments::Get(const std::string& name) {
 
 void PlayerDocuments::Set(const std::string& name, nlohmann::json value) { changed_[name] = std::move(value); }
 
+bool PlayerDocuments::HasChanges() const {
+    for (const auto& [name, value] : changed_) {
+        auto loaded = loaded_.find(name);
+        if (loaded == loaded_.end() || loaded->second != value) return true;
+    }
+    return false;
+}
+
 void PlayerDocuments::Write() {
     for (const auto& [name, value] : changed_) {
+        if (auto loaded = loaded_.find(name); loaded != loaded_.end() && loaded->second == value) continue;
         storage_.SaveDocument(playerId_, name, value.dump());
         loaded_[name] = value;
     }

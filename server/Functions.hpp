@@ -30,8 +30,11 @@ public:
     const nlohmann::json& Get(const std::string& name);
     void Set(const std::string& name, nlohmann::json value);
 
+    const std::string& PlayerId() const { return playerId_; }
     const std::map<std::string, nlohmann::json>& Changed() const { return changed_; }
     void Discard() { changed_.clear(); }
+    // True when a document was set to a value other than the one stored.
+    bool HasChanges() const;
     // Writes every changed document (inside the caller's transaction).
     void Write();
 

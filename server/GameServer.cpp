@@ -10,6 +10,7 @@
 #include "server/Log.hpp"
 #include "server/Storage.hpp"
 #include "server/TitleData.hpp"
+#include "server/UserDataCheck.hpp"
 
 namespace server {
 namespace {
@@ -31,11 +32,11 @@ Failure StorageFailure() {
     return Failure::Make(500, "Internal Server Error", ErrorCode::InternalError, "Storage failure");
 }
 
-// A name fit for the log: at most 64 characters, printable only.
-std::string Printable(std::string_view text) {
+// A name fit for the log: at most `limit` characters, printable only.
+std::string Printable(std::string_view text, std::size_t limit = 64) {
     std::string out;
-    for (char c : text.substr(0, 64)) out += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
-    if (text.size() > 64) out += "...";
+    for (char c : text.substr(0, limit)) out += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
+    if (text.size() > limit) out += "...";
     return out;
 }
 
@@ -205,11 +206,14 @@ Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const 
         return Unauthorized();
     }
     const std::string playerId = session->playerId;
-    json args = argsJson.empty() ? json::object() : json::parse(argsJson, nullptr, false);
-    if (args.is_discarded() || !args.is_object()) {
-        log::Warning("{}: player {} sent arguments that are not a JSON object", Printable(name), playerId);
-        return InvalidParams("arguments must be a JSON object");
+    std::string why;
+    auto parsed = argsJson.empty() ? std::optional<json>(json::object()) : ParseJsonBounded(argsJson, kMaxJsonDepth, &why);
+    if (!parsed || !parsed->is_object()) {
+        log::Warning("{}: player {} sent arguments that are not a JSON object{}", Printable(name), playerId,
+                     why.empty() ? "" : " (" + why + ")");
+        return InvalidParams(why.empty() ? "arguments must be a JSON object" : "arguments are " + why);
     }
+    json args = std::move(*parsed);
 
     const auto version = args.find("appVersion");
     const std::string appVersion = version != args.end() && version->is_string() ? version->get<std::string>() : "";
@@ -251,26 +255,26 @@ Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const 
                 }
                 log::Info("{}: player {} repeated a request; the first answer is sent again", Printable(name), playerId);
                 session->lastUsed = now;
+                lastActivity_[playerId] = ToMillis(now);
                 return FunctionAnswer{json::parse(reply->answer), std::nullopt};
             }
         }
-        const auto account = storage_->FindAccountByPlayer(playerId);
-        if (!account) return Unauthorized();
+        const std::optional<std::int64_t> previousActivity = LastActivity(playerId);
+        if (!previousActivity) return Unauthorized();
 
-        storage_->Begin();
-        storage_->SetLastActivity(playerId, ToMillis(now));
+        // The handler reads the documents outside of any write transaction; only a call that
+        // changes a document opens one, commits it with the last activity and keeps its answer
+        // for a repeated request id.
         PlayerDocuments documents(*storage_, playerId);
-        FunctionContext context{name, args, playerId, now, FromMillis(account->lastActivityMs), design_, options_,
+        FunctionContext context{name, args, playerId, now, FromMillis(*previousActivity), design_, options_,
                                 documents};
         json answer;
         try {
             answer = (*handler)(context);
         } catch (const FunctionFailure& e) {
             // The handler answers with a transport failure; nothing of the call is kept.
-            storage_->Rollback();
             return e.failure();
         } catch (const std::exception& e) {
-            storage_->Rollback();
             log::Error("{}: failed for player {}: {}", name, playerId, e.what());
             return FunctionAnswer{std::nullopt, ScriptError{"ServerException", e.what()}};
         }
@@ -278,11 +282,15 @@ Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const 
         if (answer.contains("error")) {
             log::Info("{}: refused for player {}: {}", name, playerId, answer["error"].value("message", ""));
             documents.Discard();
-        } else {
-            documents.Write();
         }
-        if (!requestId.empty()) storage_->SaveReply(playerId, requestId, name, answer.dump());
-        storage_->Commit();
+        if (documents.HasChanges()) {
+            storage_->Begin();
+            storage_->SetLastActivity(playerId, ToMillis(now));
+            documents.Write();
+            if (!requestId.empty()) storage_->SaveReply(playerId, requestId, name, answer.dump());
+            storage_->Commit();
+        }
+        lastActivity_[playerId] = ToMillis(now);
         session->lastUsed = now;
         if (generateEvent) log::Debug("{}: event recorded for player {}", name, playerId);
         return FunctionAnswer{std::move(answer), std::nullopt};
@@ -291,6 +299,13 @@ Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const 
         log::Error("{}: could not be stored for player {}: {}", name, playerId, e.what());
         return StorageFailure();
     }
+}
+
+std::optional<std::int64_t> GameServer::LastActivity(const std::string& playerId) {
+    if (auto it = lastActivity_.find(playerId); it != lastActivity_.end()) return it->second;
+    const auto account = storage_->FindAccountByPlayer(playerId);
+    if (!account) return std::nullopt;
+    return lastActivity_[playerId] = account->lastActivityMs;
 }
 
 Result<Ok> GameServer::UpdateUserData(const std::string& ticket, const std::map<std::string, std::string>& data) {
@@ -320,18 +335,29 @@ Result<Ok> GameServer::WriteUserData(const std::string& ticket, const std::map<s
             log::Warning("Backend: player {} sent a \"{}\" document of {} bytes", playerId, key, text.size());
             return InvalidParams("Document " + key + " is larger than 256 KB");
         }
-        json value = json::parse(text, nullptr, false);
-        if (value.is_discarded() || !value.is_object()) {
-            log::Warning("Backend: player {} sent a \"{}\" document that is not a JSON object", playerId, key);
-            return InvalidParams("Document " + key + " is not a JSON object");
+        std::string why;
+        auto value = ParseJsonBounded(text, kMaxJsonDepth, &why);
+        if (!value || !value->is_object()) {
+            log::Warning("Backend: player {} sent a \"{}\" document that is not a JSON object{}", playerId, key,
+                         why.empty() ? "" : " (" + why + ")");
+            return InvalidParams("Document " + key + (why.empty() ? " is not a JSON object" : " is " + why));
         }
-        documents.emplace(key, std::move(value));
+        // The game reads the document back at every load: one it cannot read would keep the
+        // account on loading for good.
+        auto checked = CheckUserDocument(key, *value, design_.bounds);
+        if (!checked) {
+            log::Warning("Backend: player {} sent a \"{}\" document the game cannot read: {}", playerId, key,
+                         Printable(checked.error(), 200));
+            return InvalidParams("Document " + Printable(checked.error(), 200));
+        }
+        documents.emplace(key, std::move(*checked));
     }
     try {
         storage_->Begin();
         storage_->SetLastActivity(playerId, ToMillis(now));
         for (const auto& [key, value] : documents) storage_->SaveDocument(playerId, key, value.dump());
         storage_->Commit();
+        lastActivity_[playerId] = ToMillis(now);
     } catch (const std::exception& e) {
         storage_->Rollback();
         log::Error("Backend: user data of player {} could not be stored: {}", playerId, e.what());

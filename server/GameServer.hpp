@@ -12,7 +12,11 @@
 // version (else the "ExpiredAppVersionException" answer); "sessionId" must be the active ticket
 // and the session must not have been idle too long (else "ExpiredSessionIdException"). A call
 // that carries a "requestId" already answered for the player gets the stored answer again and is
-// not applied twice (the newest 64 answers per player are kept).
+// not applied twice (the newest Storage::kRepliesPerPlayer answers per player are kept; only calls
+// that changed the player's state keep their answer, the others are simply run again).
+//
+// Storage cost: a call that only reads opens no write transaction and flushes nothing; a call
+// that changes state commits once (one flush of the write-ahead log).
 
 #include <nlohmann/json.hpp>
 
@@ -120,6 +124,9 @@ private:
     Result<FunctionAnswer> RunFunction(const std::string& ticket, const std::string& name, const std::string& argsJson,
                                        bool generateEvent);
     Result<Ok> WriteUserData(const std::string& ticket, const std::map<std::string, std::string>& data);
+    // The player's last activity (milliseconds), from memory or the account row; none when the
+    // player has no account.
+    std::optional<std::int64_t> LastActivity(const std::string& playerId);
 
     Clock clock_;
     ServerOptions options_;
@@ -131,6 +138,9 @@ private:
     FaultQueue loginFaults_;
     std::unordered_map<std::string, Session> sessions_;      // ticket -> session
     std::unordered_map<std::string, std::string> tickets_;   // player id -> active ticket
+    // The last activity is kept here and written with the player's next change, so that a call
+    // that only reads writes nothing (a stop loses only the reads since the last change).
+    std::unordered_map<std::string, std::int64_t> lastActivity_;  // player id -> milliseconds
 };
 
 // The six user-data keys.

@@ -2,7 +2,16 @@
 
 #include <httplib.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <optional>
 
 #include "server/GameServer.hpp"
 #include "server/Log.hpp"
@@ -11,6 +20,128 @@ namespace server {
 namespace {
 
 using nlohmann::json;
+using SteadyClock = std::chrono::steady_clock;
+
+// Set by a handler that refuses a request whose rest cannot be trusted (an unread body): the
+// connection is closed after the answer. Each connection is served on one thread.
+thread_local bool tCloseConnection = false;
+
+// A connection's socket, read and written with time limits: every read and write waits at most
+// its time-out, and no read goes past the deadline of the request being read.
+class SocketStream final : public httplib::Stream {
+public:
+    SocketStream(int sock, std::chrono::milliseconds readTimeout, std::chrono::milliseconds writeTimeout)
+        : sock_(sock), readTimeout_(readTimeout), writeTimeout_(writeTimeout) {}
+
+    void SetDeadline(SteadyClock::time_point deadline) { deadline_ = deadline; }
+    bool Buffered() const { return begin_ < end_; }
+    // A read was cut off by the request's deadline.
+    bool Expired() const { return expired_; }
+
+    bool is_readable() const override { return Buffered() || Wait(POLLIN, readTimeout_, true); }
+    bool is_writable() const override { return Wait(POLLOUT, writeTimeout_, false); }
+
+    ssize_t read(char* ptr, size_t size) override {
+        if (!Buffered()) {
+            if (!Wait(POLLIN, readTimeout_, true)) return -1;
+            const ssize_t n = Receive(buffer_, sizeof buffer_);
+            if (n <= 0) return n;
+            begin_ = 0;
+            end_ = static_cast<std::size_t>(n);
+        }
+        const std::size_t count = std::min(size, end_ - begin_);
+        std::memcpy(ptr, buffer_ + begin_, count);
+        begin_ += count;
+        return static_cast<ssize_t>(count);
+    }
+
+    ssize_t write(const char* ptr, size_t size) override {
+        if (!is_writable()) return -1;
+        ssize_t n;
+        do {
+            n = ::send(sock_, ptr, size, MSG_NOSIGNAL);
+        } while (n < 0 && errno == EINTR);
+        return n;
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        ip = "127.0.0.1";
+        port = 0;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        ip = "127.0.0.1";
+        port = 0;
+    }
+    socket_t socket() const override { return sock_; }
+
+private:
+    // Waits for `events`; reads also stop at the request's deadline.
+    bool Wait(short events, std::chrono::milliseconds timeout, bool reading) const {
+        auto wait = timeout;
+        if (reading && deadline_) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - SteadyClock::now());
+            if (left.count() <= 0) {
+                expired_ = true;
+                return false;
+            }
+            wait = std::min(wait, left);
+        }
+        pollfd fd{sock_, events, 0};
+        int ready;
+        do {
+            ready = ::poll(&fd, 1, static_cast<int>(wait.count()));
+        } while (ready < 0 && errno == EINTR);
+        return ready > 0 && (fd.revents & (events | POLLHUP)) != 0;
+    }
+
+    ssize_t Receive(char* into, std::size_t size) {
+        ssize_t n;
+        do {
+            n = ::recv(sock_, into, size, 0);
+        } while (n < 0 && errno == EINTR);
+        return n;
+    }
+
+    int sock_;
+    std::chrono::milliseconds readTimeout_, writeTimeout_;
+    std::optional<SteadyClock::time_point> deadline_;
+    mutable bool expired_ = false;
+    char buffer_[4096];
+    std::size_t begin_ = 0, end_ = 0;
+};
+
+// Bytes in memory standing in for a connection (tests and fuzzing).
+class MemoryStream final : public httplib::Stream {
+public:
+    explicit MemoryStream(std::string_view input) : input_(input) {}
+    bool is_readable() const override { return !input_.empty(); }
+    bool is_writable() const override { return true; }
+    ssize_t read(char* ptr, size_t size) override {
+        const std::size_t count = std::min(size, input_.size());
+        std::memcpy(ptr, input_.data(), count);
+        input_.remove_prefix(count);
+        return static_cast<ssize_t>(count);
+    }
+    ssize_t write(const char* ptr, size_t size) override {
+        output_.append(ptr, size);
+        return static_cast<ssize_t>(size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        ip = "127.0.0.1";
+        port = 0;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        ip = "127.0.0.1";
+        port = 0;
+    }
+    socket_t socket() const override { return INVALID_SOCKET; }
+    bool Exhausted() const { return input_.empty(); }
+    std::string& Output() { return output_; }
+
+private:
+    std::string_view input_;
+    std::string output_;
+};
 
 void SendJson(httplib::Response& res, int status, const json& body) {
     res.status = status;
@@ -24,7 +155,9 @@ Failure FailureForStatus(int status) {
         case 400: return Failure::Make(400, "Bad Request", ErrorCode::InvalidParams, "Malformed request");
         case 403: return Failure::Make(403, "Forbidden", ErrorCode::Forbidden, "Request refused");
         case 404: return Failure::Make(404, "Not Found", ErrorCode::NotFound, "No such route");
+        case 411: return Failure::Make(411, "Length Required", ErrorCode::InvalidParams, "Send the body with a Content-Length");
         case 413: return Failure::Make(413, "Payload Too Large", ErrorCode::RequestTooLarge, "Request body too large");
+        case 503: return Failure::Make(503, "Service Unavailable", ErrorCode::InternalError, "Too many connections");
         default: return Failure::Make(status, "Error", ErrorCode::InternalError, "Request failed");
     }
 }
@@ -45,10 +178,129 @@ Failure BadBody(std::string message) {
     return Failure::Make(400, "Bad Request", ErrorCode::InvalidParams, std::move(message));
 }
 
+// The body of a JSON request: none (and the failure sent) when it is no JSON object.
+std::optional<json> JsonBody(const httplib::Request& req, httplib::Response& res) {
+    std::string why;
+    auto body = ParseJsonBounded(req.body, kMaxJsonDepth, &why);
+    if (!body || !body->is_object()) {
+        SendFailure(res, BadBody(body ? "Body must be a JSON object" : "Body is " + why));
+        return std::nullopt;
+    }
+    return body;
+}
+
 }  // namespace
 
+// The library's server with our own connection loop: a deadline for every request read, a cap
+// on the connections served at once, and a thread for each of them.
+class HttpService::LoopbackServer final : public httplib::Server {
+public:
+    LoopbackServer(std::chrono::milliseconds requestTime, std::size_t maxConnections)
+        : requestTime_(requestTime), maxConnections_(std::max<std::size_t>(1, maxConnections)) {
+        // A few threads more than the cap answer the connections beyond it at once.
+        const std::size_t threads = maxConnections_ + 8;
+        new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    }
+
+    std::string Serve(std::string_view bytes) {
+        MemoryStream stream(bytes);
+        for (std::size_t count = keep_alive_max_count_; count > 0 && !stream.Exhausted(); --count) {
+            bool closed = false;
+            tCloseConnection = false;
+            if (!process_request(stream, count == 1, closed, nullptr) || closed || tCloseConnection) break;
+        }
+        return std::move(stream.Output());
+    }
+
+private:
+    struct Slot {
+        explicit Slot(std::atomic<std::size_t>& open) : open_(open) { ++open_; }
+        ~Slot() { --open_; }
+        std::atomic<std::size_t>& open_;
+    };
+
+    bool process_and_close_socket(socket_t sock) override {
+        Slot slot(open_);
+        bool served = false;
+        if (open_.load() > maxConnections_) {
+            log::Warning("Backend: refused a connection: {} are open already", maxConnections_);
+            RefuseBusy(sock);
+        } else {
+            served = ServeConnection(sock);
+            if (tCloseConnection) Linger(sock);
+        }
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return served;
+    }
+
+    bool ServeConnection(socket_t sock) {
+        using std::chrono::milliseconds;
+        SocketStream stream(sock, milliseconds(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000),
+                            milliseconds(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000));
+        bool served = false;
+        for (std::size_t count = keep_alive_max_count_; count > 0 && svr_sock_ != INVALID_SOCKET; --count) {
+            if (!stream.Buffered() && !AwaitRequest(sock)) break;
+            stream.SetDeadline(SteadyClock::now() + requestTime_);
+            bool closed = false;
+            tCloseConnection = false;
+            served = process_request(stream, count == 1, closed, nullptr);
+            if (stream.Expired()) {
+                log::Warning("Backend: closed a connection whose request did not arrive within {} s",
+                             requestTime_.count() / 1000);
+                break;
+            }
+            if (!served || closed || tCloseConnection) break;
+        }
+        return served;
+    }
+
+    // After a refusal the client may still be sending the body it was refused for: the answer
+    // is sent, then a bounded part of the rest is read and dropped, so that the client gets to
+    // read the answer instead of a reset connection.
+    static void Linger(socket_t sock) {
+        ::shutdown(sock, SHUT_WR);
+        const auto until = SteadyClock::now() + std::chrono::seconds(1);
+        std::size_t dropped = 0;
+        char scratch[16 * 1024];
+        while (dropped < 8 * 1024 * 1024 && SteadyClock::now() < until) {
+            pollfd fd{sock, POLLIN, 0};
+            if (::poll(&fd, 1, 100) <= 0) continue;
+            const ssize_t n = ::recv(sock, scratch, sizeof scratch, 0);
+            if (n <= 0) break;
+            dropped += static_cast<std::size_t>(n);
+        }
+    }
+
+    // Waits, idle, for the next request of a kept-alive connection; false when none comes in
+    // time or the service stops.
+    bool AwaitRequest(socket_t sock) const {
+        const auto until = SteadyClock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+        while (svr_sock_ != INVALID_SOCKET && SteadyClock::now() < until) {
+            pollfd fd{sock, POLLIN, 0};
+            const int ready = ::poll(&fd, 1, 50);
+            if (ready > 0) return true;
+            if (ready < 0 && errno != EINTR) return false;
+        }
+        return false;
+    }
+
+    static void RefuseBusy(socket_t sock) {
+        const std::string body = FailureForStatus(503).ToJson().dump();
+        const std::string answer = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: " +
+                                   std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        (void)::send(sock, answer.data(), answer.size(), MSG_NOSIGNAL);
+    }
+
+    std::chrono::milliseconds requestTime_;
+    std::size_t maxConnections_;
+    std::atomic<std::size_t> open_{0};
+};
+
 HttpService::HttpService(GameServer& server, Settings settings)
-    : server_(server), settings_(settings), http_(std::make_unique<httplib::Server>()) {
+    : server_(server),
+      settings_(settings),
+      http_(std::make_unique<LoopbackServer>(std::chrono::seconds(settings.requestSeconds), settings.maxConnections)) {
     http_->set_tcp_nodelay(true);
     http_->set_keep_alive_timeout(settings_.keepAliveSeconds);
     http_->set_read_timeout(10, 0);
@@ -61,6 +313,30 @@ HttpService::~HttpService() { Stop(); }
 
 void HttpService::Routes() {
     http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_header_value_count("Host") > 1) {
+            log::Warning("Backend: refused a request with {} Host headers", req.get_header_value_count("Host"));
+            tCloseConnection = true;
+            SendFailure(res, Failure::Make(400, "Bad Request", ErrorCode::InvalidParams, "One Host header expected"));
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // The body is read only when its length is known and within the cap.
+        if (req.has_header("Transfer-Encoding")) {
+            log::Warning("Backend: refused a request with a Transfer-Encoding");
+            tCloseConnection = true;
+            SendFailure(res, FailureForStatus(411));
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (req.has_header("Content-Length")) {
+            const std::string length = req.get_header_value("Content-Length");
+            const bool digits = !length.empty() && length.size() <= 12 &&
+                                std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (!digits || std::stoull(length) > settings_.maxBodyBytes) {
+                log::Warning("Backend: refused a body of {} bytes", digits ? length : "unknown");
+                tCloseConnection = true;
+                SendFailure(res, digits ? FailureForStatus(413) : BadBody("Malformed Content-Length"));
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        }
         if (req.has_header("Origin")) {
             log::Warning("Backend: refused a request with an Origin header");
             SendFailure(res, Failure::Make(403, "Forbidden", ErrorCode::Forbidden, "Cross-origin requests are refused"));
@@ -76,6 +352,7 @@ void HttpService::Routes() {
     });
     http_->set_error_handler(httplib::Server::HandlerWithResponse(
         [](const httplib::Request&, httplib::Response& res) {
+            if (res.status >= 400 && res.status != 404) tCloseConnection = true;
             if (res.body.empty()) SendFailure(res, FailureForStatus(res.status));
             return httplib::Server::HandlerResponse::Handled;
         }));
@@ -108,8 +385,9 @@ void HttpService::Routes() {
     });
 
     http_->Post("/v1/login", [this](const httplib::Request& req, httplib::Response& res) {
-        const json body = json::parse(req.body, nullptr, false);
-        if (body.is_discarded() || !body.is_object()) return SendFailure(res, BadBody("Body must be a JSON object"));
+        const auto parsed = JsonBody(req, res);
+        if (!parsed) return;
+        const json& body = *parsed;
         const auto id = body.find("customId");
         if (id == body.end() || !id->is_string()) return SendFailure(res, BadBody("\"customId\" must be a text"));
         bool create = true;
@@ -145,8 +423,9 @@ void HttpService::Routes() {
     http_->Post("/v1/userdata", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string ticket = BearerTicket(req);
         if (ticket.empty()) return SendFailure(res, MissingTicket());
-        const json body = json::parse(req.body, nullptr, false);
-        if (body.is_discarded() || !body.is_object()) return SendFailure(res, BadBody("Body must be a JSON object"));
+        const auto parsed = JsonBody(req, res);
+        if (!parsed) return;
+        const json& body = *parsed;
         const auto data = body.find("data");
         if (data == body.end() || !data->is_object()) return SendFailure(res, BadBody("\"data\" must be an object"));
         if (auto remove = body.find("keysToRemove"); remove != body.end() && !remove->is_null() && !remove->empty()) {
@@ -167,6 +446,11 @@ void HttpService::Routes() {
         if (!result.ok()) return SendFailure(res, result.failure());
         SendJson(res, 200, json::object());
     });
+}
+
+std::string HttpService::HandleRawRequests(std::string_view bytes) {
+    port_ = port_ == 0 ? settings_.port : port_;
+    return http_->Serve(bytes);
 }
 
 bool HttpService::Bind() {

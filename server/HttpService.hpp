@@ -24,11 +24,22 @@
 // for a malformed body, 403 "Forbidden" for a request with an Origin header or a Host other than
 // 127.0.0.1:<port>, 413 "RequestTooLarge" for a body over 1 MB, 404 "NotFound" for another path.
 // A game-level refusal is not a failure: it is a 200 answer whose "functionResult" holds "error".
+//
+// Hardening of the transport (any local process can connect):
+// - a request with more than one Host header is refused (400); one with a Transfer-Encoding is
+//   refused before its body is read (411: send a Content-Length), so the body cap always holds;
+//   a Content-Length over the cap is refused (413) without reading the body;
+// - JSON bodies nested deeper than 64 levels are refused (400 "InvalidParams");
+// - a request must arrive whole (head and body) within `requestSeconds` of its first byte, however
+//   slowly its lines trickle in; then the connection is closed;
+// - at most `maxConnections` connections are served at once, each on a thread of its own, so slow
+//   clients cannot hold every thread; a connection beyond the cap gets 503 and is closed.
 
 #include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace httplib {
@@ -45,6 +56,8 @@ public:
         int port = 0;                 // 0: any free port (see Port())
         std::time_t keepAliveSeconds = 5;
         std::size_t maxBodyBytes = 1024 * 1024;
+        std::time_t requestSeconds = 5;
+        std::size_t maxConnections = 64;
     };
 
     HttpService(GameServer& server, Settings settings);
@@ -62,12 +75,18 @@ public:
     void Stop();
     int Port() const { return port_; }
 
+    // Serves the raw bytes of one connection (requests one after another, as over a socket) and
+    // returns everything written back; no socket is involved. For tests and fuzzing.
+    std::string HandleRawRequests(std::string_view bytes);
+
+    class LoopbackServer;
+
 private:
     void Routes();
 
     GameServer& server_;
     Settings settings_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<LoopbackServer> http_;
     std::mutex serverMutex_;  // one request at a time inside GameServer
     std::thread thread_;
     bool bound_ = false;

@@ -9,6 +9,7 @@
 #include "server/Functions.hpp"
 #include "server/Log.hpp"
 #include "server/Types.hpp"
+#include "server/UserDataCheck.hpp"
 
 namespace server {
 namespace {
@@ -93,8 +94,9 @@ json DocumentOrDefault(FunctionContext& ctx, const std::string& name) {
 
 // The currency document with every code and the energy recharge record present.
 json Currency(PlayerDocuments& documents, const DesignData& design, const ServerOptions& options, TimePoint now) {
-    json currency = documents.Get("currency");
     const json defaults = DefaultDocument("currency", design, options, now);
+    json currency = ServableDocument("currency", documents.Get("currency"), defaults, design.bounds,
+                                     documents.PlayerId(), now);
     if (!currency.is_object()) return defaults;
     json& balances = currency["VirtualCurrency"];
     if (!balances.is_object()) balances = json::object();
@@ -209,8 +211,8 @@ json BuildProfile(PlayerDocuments& documents, const DesignData& design, TimePoin
     json profile = json::object();
     for (const char* name : {"progress", "field", "workers", "locations", "tutorials", "discoveries", "fireflies",
                              "drones", "offers"}) {
-        const json& stored = documents.Get(name);
-        profile[name] = stored.is_object() ? stored : DefaultDocument(name, design, defaults, now);
+        profile[name] = ServableDocument(name, documents.Get(name), DefaultDocument(name, design, defaults, now),
+                                         design.bounds, documents.PlayerId(), now);
     }
     profile["currency"] = Currency(documents, design, defaults, now);
     return profile;

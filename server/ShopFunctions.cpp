@@ -18,6 +18,7 @@
 #include "server/Log.hpp"
 #include "server/ShopDesign.hpp"
 #include "server/Types.hpp"
+#include "server/UserDataCheck.hpp"
 
 namespace server {
 namespace {
@@ -368,14 +369,22 @@ json UpdateDrones(FunctionContext& ctx) {
     }
     const std::string& text = it->get_ref<const std::string&>();
     if (text.size() > kMaxDronesBytes) return InvalidArgument(ctx.name, ctx.playerId, "\"fieldDrones\" is larger than 256 KB");
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("fieldDrones") || !doc["fieldDrones"].is_array()) {
+    std::string why;
+    bool tooDeep = false;
+    const auto parsed = ParseJsonBounded(text, kMaxJsonDepth, &why, &tooDeep);
+    if (tooDeep) {
+        // Refused like a malformed request, as every document nested too deep.
+        log::Warning("updateDrones: player {} sent a text that is {}", ctx.playerId, why);
+        throw FunctionFailure(Failure::Make(400, "Bad Request", ErrorCode::InvalidParams, "\"fieldDrones\" is " + why));
+    }
+    const json doc = parsed ? *parsed : json();
+    if (!doc.is_object() || !doc.contains("fieldDrones") || !doc["fieldDrones"].is_array()) {
         return InvalidArgument(ctx.name, ctx.playerId, "\"fieldDrones\" must hold an object with a \"fieldDrones\" list");
     }
-    const json& drones = doc["fieldDrones"];
-    if (!std::all_of(drones.begin(), drones.end(), [](const json& drone) { return drone.is_object(); })) {
-        return InvalidArgument(ctx.name, ctx.playerId, "every drone must be an object");
-    }
+    // The game reads the drones back at every load.
+    auto checked = CheckUserDocument("drones", {{"fieldDrones", doc["fieldDrones"]}}, ctx.design.bounds);
+    if (!checked) return InvalidArgument(ctx.name, ctx.playerId, checked.error().substr(0, 200));
+    const json& drones = (*checked)["fieldDrones"];
     ctx.documents.Set("drones", {{"fieldDrones", drones}});
     log::Debug("updateDrones: player {} has {} field drone(s)", ctx.playerId, drones.size());
     return json::object();
@@ -393,8 +402,9 @@ json UpdateDrones(FunctionContext& ctx) {
 json UpdateFieldPartially(FunctionContext& ctx) {
     auto it = ctx.args.find("fieldDiff");
     if (it == ctx.args.end() || !it->is_string()) RefuseFieldDiff(ctx, "\"fieldDiff\" must be a JSON text");
-    const json& stored = ctx.documents.Get("field");
-    const json& field = stored.is_object() ? stored : ctx.design.startField;
+    // The difference is built on the field the game was served.
+    const json field = ServableDocument("field", ctx.documents.Get("field"), ctx.design.startField, ctx.design.bounds,
+                                        ctx.playerId, ctx.now);
     auto updated = ApplyFieldDiff(field, it->get_ref<const std::string&>(), ctx.design.bounds, ctx.playerId);
     if (!updated) RefuseFieldDiff(ctx, updated.error());
     ctx.documents.Set("field", std::move(*updated));

@@ -63,10 +63,25 @@ Storage::Storage(const std::filesystem::path& file) {
     }
     try {
         sqlite3_busy_timeout(db_, 2000);
-        Exec("PRAGMA journal_mode=DELETE");
-        Exec("PRAGMA synchronous=FULL");
         // One process at a time owns the file: a second backend on the same folder cannot write.
+        // Set before the journal mode, so the write-ahead log keeps its index in this process's
+        // memory instead of a shared-memory file.
         Exec("PRAGMA locking_mode=EXCLUSIVE");
+        // Write-ahead log with one flush per commit: a committed write survives a crash and a
+        // power loss, and a commit costs one flush of the log instead of the journal's four.
+        {
+            Statement s(db_, Prepare("PRAGMA journal_mode=WAL"));
+            if (s.Step() && s.Text(0) != "wal") {
+                log::Warning("Storage: the database stays in journal mode \"{}\" (no write-ahead log here)", s.Text(0));
+            }
+        }
+        Exec("PRAGMA synchronous=FULL");
+        // The log outlives the connection and is not folded back into the database at close:
+        // the next start then neither creates it again (a flush of the folder) nor waits for a
+        // checkpoint's two flushes at exit. Checkpoints still run as the log grows.
+        int keep = 1;
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         Exec("BEGIN IMMEDIATE");
         Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         Exec("CREATE TABLE IF NOT EXISTS accounts (account_key TEXT PRIMARY KEY, player_id TEXT NOT NULL UNIQUE, "

@@ -1,6 +1,6 @@
 #pragma once
 // The backend's storage: one SQLite database file opened by exactly one connection, with
-// synchronous=FULL and a rollback journal. Every statement is prepared with bound parameters.
+// a write-ahead log and synchronous=FULL (one flush per committed transaction). Every statement is prepared with bound parameters.
 // Not thread-safe: the owner uses it from one thread at a time.
 //
 // Saved format (schema_version 1):
@@ -23,7 +23,15 @@ namespace server {
 class Storage {
 public:
     static constexpr int kSchemaVersion = 1;
-    static constexpr int kRepliesPerPlayer = 64;
+    // The replay cache's bound: the newest answers kept per player for requestId replay. A call
+    // is repeated with its requestId while the queue retries it (at most 30 times, nothing else
+    // goes out meanwhile), and an amount held after a failed report (wallet, energy, experience)
+    // is sent again after the next profile fill, i.e. after the restart and its dozen loading
+    // calls, or after more of the session when the queue dropped it. 1024 answers cover over
+    // eight minutes of the client's busiest steady traffic (a wallet or energy report every
+    // 0.5 s) between the first send and the repeat; the oldest answer goes first. Answers are
+    // small (at most a store model of a few KB), so this stays within a few MB per player.
+    static constexpr int kRepliesPerPlayer = 1024;
 
     struct Account {
         std::string playerId;

@@ -166,6 +166,72 @@ std::string RandomHex(std::size_t count) {
     return out;
 }
 
+namespace {
+
+// Counts the nesting and stops the parse at the first container past the limit.
+class DepthCounter {
+public:
+    using json = nlohmann::json;
+    explicit DepthCounter(int maxDepth) : maxDepth_(maxDepth) {}
+
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    bool number_float(json::number_float_t, const json::string_t&) { return true; }
+    bool string(json::string_t&) { return true; }
+    bool binary(json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return Open(); }
+    bool key(json::string_t&) { return true; }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& error) {
+        malformed_ = error.what();
+        return false;
+    }
+
+    bool TooDeep() const { return tooDeep_; }
+    const std::string& Malformed() const { return malformed_; }
+
+private:
+    bool Open() {
+        if (++depth_ > maxDepth_) {
+            tooDeep_ = true;
+            return false;
+        }
+        return true;
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+
+    int maxDepth_;
+    int depth_ = 0;
+    bool tooDeep_ = false;
+    std::string malformed_;
+};
+
+}  // namespace
+
+std::optional<nlohmann::json> ParseJsonBounded(std::string_view text, int maxDepth, std::string* why, bool* tooDeep) {
+    DepthCounter counter(maxDepth);
+    const bool sound = nlohmann::json::sax_parse(text, &counter, nlohmann::json::input_format_t::json, true);
+    if (tooDeep) *tooDeep = counter.TooDeep();
+    if (!sound) {
+        if (why) *why = counter.TooDeep() ? fmt::format("nested deeper than {} levels", maxDepth)
+                                          : "not valid JSON" + (counter.Malformed().empty() ? "" : ": " + counter.Malformed());
+        return std::nullopt;
+    }
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded()) {
+        if (why) *why = "not valid JSON";
+        return std::nullopt;
+    }
+    return value;
+}
+
 const nlohmann::json* FindMember(const nlohmann::json& object, std::string_view name) {
     if (!object.is_object()) return nullptr;
     auto exact = object.find(std::string(name));

@@ -41,6 +41,17 @@ std::string Sha256Hex(std::string_view bytes);
 // std::runtime_error when the source fails (never falls back to a weaker generator).
 std::string RandomHex(std::size_t count);
 
+// Outside bytes are parsed with a depth limit: nlohmann parses without recursion, but copying,
+// comparing and dumping a value recurse, so a document nested some 60,000 deep would overflow the
+// stack later. A SAX pass counts the depth before any value is built.
+inline constexpr int kMaxJsonDepth = 64;
+
+// The JSON value of `text`; none when the text is not JSON (numbers beyond double included) or
+// nests objects and arrays deeper than `maxDepth`. `why`, when given, receives the reason.
+// `tooDeep`, when given, tells the depth limit apart from malformed text.
+std::optional<nlohmann::json> ParseJsonBounded(std::string_view text, int maxDepth = kMaxJsonDepth,
+                                               std::string* why = nullptr, bool* tooDeep = nullptr);
+
 // Member `name` of an object: the exact name first, then case-insensitively. Null when absent.
 const nlohmann::json* FindMember(const nlohmann::json& object, std::string_view name);
 

@@ -8,10 +8,17 @@
 #include "data/config/SoftTutorialConfig.hpp"
 #include "data/config/StoreConfigs.hpp"
 
+#include "data/json/JsonReader.hpp"
+#include "server/DesignData.hpp"
+#include "server/DesignRules.hpp"
+
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -26,6 +33,9 @@ class Checker {
 public:
     explicit Checker(const ConfigurationProvider& configs) : configs_(configs) { CollectIds(); }
 
+    // The start field the backend gives new players ({"items":{kind:[{"d"}]}}); null: none known.
+    void SetStartField(const nlohmann::json& field) { startField_ = field; }
+
     std::vector<std::string> Run() {
         CheckItems();
         CheckChains();
@@ -37,6 +47,7 @@ public:
         CheckSoftTutorials();
         CheckStore();
         CheckSettings();
+        CheckReachability();
         return std::move(problems_);
     }
 
@@ -411,7 +422,155 @@ private:
         }
     }
 
+    // ---- quests that play can complete --------------------------------------------------------
+
+    // Items play can bring onto the field: those of the start field, and (generated_) every generation candidate,
+    // merge result and map-item reward, and every stage of a character chain when anything
+    // yields character items.
+    void CollectObtainable() {
+        auto addRules = [this](const std::optional<ItemsGenerationRules>& rules) {
+            if (!rules) return;
+            for (const auto& p : rules->GenerationParams) generated_.insert(p.Id);
+            if (!rules->CharacterGenerationParams.empty()) characterItems_ = true;
+        };
+        if (startField_.is_object())
+            if (auto items = startField_.find("items"); items != startField_.end() && items->is_object())
+                for (const auto& [kind, list] : items->items())
+                    if (list.is_array())
+                        for (const auto& entry : list)
+                            if (entry.is_object() && entry.contains("d") && entry["d"].is_string()) {
+                                const std::string id = entry["d"].get<std::string>();
+                                obtainable_.insert(id);
+                                ++onStartField_[id];
+                            }
+        if (auto c = Get<BuildingsConfig>())
+            for (const auto& b : c->Buildings) addRules(b.ItemsGenerationRules), generated_.insert(b.MergeResultId);
+        if (auto c = Get<ChestsConfig>())
+            for (const auto& b : c->Chests) addRules(b.ItemsGenerationRules), generated_.insert(b.MergeResultId);
+        if (auto c = Get<ObstaclesConfig>())
+            for (const auto& o : c->Obstacles) {
+                generated_.insert(o.MergeResultId);
+                for (const auto& s : o.ObstacleStates) addRules(s.GeneratedItems);
+            }
+        if (auto c = Get<MinesConfig>())
+            for (const auto& m : c->Mines) {
+                for (const auto& s : m.States) addRules(s.GeneratedItems);
+                addRules(m.DestroyState.GeneratedItems);
+            }
+        if (auto c = Get<HousesConfig>())
+            for (const auto& h : c->Houses)
+                for (const auto& s : h.GenerationStages) addRules(s.ItemsGenerationRules);
+        if (auto c = Get<FirefliesConfig>()) addRules(c->GenerationRules);
+        auto mergeResults = [this](const auto& list) {
+            for (const auto& record : list) generated_.insert(record.MergeResultId);
+        };
+        if (auto c = Get<QuestElementsConfig>()) mergeResults(c->QuestElements);
+        if (auto c = Get<CharactersConfig>()) mergeResults(c->Characters);
+        if (auto c = Get<CollectablesConfig>()) mergeResults(c->Collectables);
+        if (auto c = Get<HousesConfig>()) mergeResults(c->Houses);
+        if (auto c = Get<RewardConfig>())
+            for (const auto& reward : c->Rewards)
+                for (const auto& item : reward.RewardItems)
+                    for (const RT::IRewardItem* current = item.get(); current != nullptr;) {
+                        if (const auto* map = dynamic_cast<const RT::MapItemReward*>(current)) generated_.insert(map->MapItemId);
+                        if (dynamic_cast<const RT::CharacterItemReward*>(current)) characterItems_ = true;
+                        const auto* bonus = dynamic_cast<const RT::HardCurrencyBonusReward*>(current);
+                        current = bonus ? bonus->BonusReward.get() : nullptr;
+                    }
+
+        generated_.erase("");
+        obtainable_.insert(generated_.begin(), generated_.end());
+    }
+
+    bool Obtainable(const std::string& id) const {
+        if (obtainable_.count(id)) return true;
+        if (!characterItems_) return false;
+        if (auto characters = Get<CharactersConfig>())
+            for (const auto& c : characters->Characters)
+                if (c.ID == id) return true;
+        return false;
+    }
+
+    // How many items of the ids play can use up; none: no limit (something makes more).
+    std::optional<int> Supply(const std::set<std::string>& ids) const {
+        int count = 0;
+        for (const auto& id : ids) {
+            if (generated_.count(id)) return std::nullopt;
+            auto it = onStartField_.find(id);
+            count += it == onStartField_.end() ? 0 : it->second;
+        }
+        return count;
+    }
+
+    void CheckReachability() {
+        using namespace ConfigsData::Quests;
+        CollectObtainable();
+
+        struct Counting {
+            std::string where;
+            std::set<std::string> ids;
+            int required;
+        };
+        std::vector<Counting> counting;
+        auto conditions = [&](const std::string& where, const QuestData& quest) {
+            for (std::size_t i = 0; i < quest.QuestCompletionConditions.size(); ++i) {
+                const QuestCondition* c = quest.QuestCompletionConditions[i].get();
+                const std::string at = fmt::format("{} QuestCompletionConditions[{}]", where, i);
+                if (auto* k = dynamic_cast<const RequiredItemQuestCondition*>(c); k && !k->ItemId.empty() && !Obtainable(k->ItemId))
+                    Problem("{}: no content yields item \"{}\"", at, k->ItemId);
+                if (auto* k = dynamic_cast<const RequiredItemsOnFieldQuestCondition*>(c);
+                    k && !k->ItemDesignModelId.empty() && !Obtainable(k->ItemDesignModelId))
+                    Problem("{}: no content yields item \"{}\"", at, k->ItemDesignModelId);
+                if (auto* k = dynamic_cast<const ObstacleDestroyQuestCondition*>(c))
+                    counting.push_back({at, {k->ObstacleIds.begin(), k->ObstacleIds.end()}, k->RequiredEventsCount});
+                if (auto* k = dynamic_cast<const ChestOpenQuestCondition*>(c))
+                    counting.push_back({at, {k->ChestId}, k->RequiredEventsCount});
+                if (auto* k = dynamic_cast<const CompleteCharactersQuestsQuestCondition*>(c)) {
+                    int available = 0;
+                    std::set<std::string> stages{k->CharacterId};
+                    if (auto types = Get<ItemTypesConfig>())
+                        for (const auto& chain : types->ItemTypes)
+                            if (chain.Id == k->CharacterId) stages.insert(chain.ItemIds.begin(), chain.ItemIds.end());
+                    if (auto c2 = Get<CharactersQuestsConfig>())
+                        for (const auto& q : c2->Quests) available += stages.count(q.CharacterDesignModelId) ? 1 : 0;
+                    if (available < k->RequiredEventsCount)
+                        Problem("{}: needs {} completed quests of character \"{}\", but only {} exist", at,
+                                k->RequiredEventsCount, k->CharacterId, available);
+                }
+            }
+        };
+        if (auto c = Get<StoryQuestsConfig>())
+            for (const auto& quest : c->Quests) conditions(fmt::format("StoryQuests.json: quest \"{}\"", quest.QuestId), quest);
+        if (auto c = Get<CharactersQuestsConfig>())
+            for (const auto& quest : c->Quests)
+                conditions(fmt::format("CharactersQuests.json: quest \"{}\"", quest.QuestId), quest);
+
+        // Counting conditions over items that nothing makes anew share what the start field holds:
+        // each alone, and any two that count the same items together, must fit in it.
+        if (!startField_.is_object()) return;  // no start field known (no Server/ folder)
+        for (std::size_t i = 0; i < counting.size(); ++i) {
+            const auto supply = Supply(counting[i].ids);
+            if (supply && *supply < counting[i].required) {
+                Problem("{}: needs {} but the field only ever holds {}", counting[i].where, counting[i].required, *supply);
+                continue;
+            }
+            for (std::size_t j = i + 1; j < counting.size(); ++j) {
+                std::set<std::string> both = counting[i].ids;
+                both.insert(counting[j].ids.begin(), counting[j].ids.end());
+                if (both.size() == counting[i].ids.size() + counting[j].ids.size()) continue;  // nothing shared
+                const auto shared = Supply(both);
+                if (shared && *shared < counting[i].required + counting[j].required)
+                    Problem("{} and {}: together need {} of the same items, but the field only ever holds {}", counting[i].where,
+                            counting[j].where, counting[i].required + counting[j].required, *shared);
+            }
+        }
+    }
+
     const ConfigurationProvider& configs_;
+    nlohmann::json startField_;
+    std::set<std::string> obtainable_, generated_;
+    std::map<std::string, int> onStartField_;
+    bool characterItems_ = false;
     std::set<std::string> items_, rewards_, chains_, locations_, quests_, dialogs_;
     std::vector<std::string> problems_;
 };
@@ -438,6 +597,38 @@ int RunDataCheck(const std::filesystem::path& assetsDir, std::ostream& out) {
         return 1;
     }
     std::vector<std::string> problems;
+    // The value rules the loader and the backend apply, every problem of every file at once.
+    for (const ConfigAsset& asset : *assets) {
+        auto doc = Data::Json::ParseJson(asset.text, asset.name + ".json");
+        if (!doc) {
+            problems.push_back(doc.error());
+            continue;
+        }
+        for (const server::DesignProblem& problem : server::ApplyDesignRules(asset.name + ".json", *doc))
+            problems.push_back(problem.mended ? problem.text + " (the game mends it at load)" : problem.text);
+    }
+    // A later reader's first refusal is one of the problems above, or a new one.
+    auto report = [&problems](const std::string& message) {
+        for (const std::string& known : problems) {
+            const auto colon = known.find(": ");
+            if (colon != std::string::npos && message.find(known.substr(colon + 2)) != std::string::npos) return;
+        }
+        problems.push_back(message);
+    };
+    // Everything the backend reads and checks at start, Server/ included.
+    nlohmann::json startField;
+    std::error_code exists;
+    if (std::filesystem::exists(assetsDir / "Server", exists)) {
+        try {
+            (void)server::LoadServerOptions(assetsDir);
+            const server::DesignData design = server::LoadDesignData(assetsDir);
+            startField = design.startField;
+        } catch (const std::exception& error) {
+            report(error.what());
+        }
+    } else {
+        out << "check-data: " << (assetsDir / "Server").string() << " is absent; the backend's files are not checked\n";
+    }
     std::set<std::string> names;
     for (const ConfigAsset& asset : *assets) names.insert(asset.name + ".json");
     for (const ConfigFileRow& row : ConfigFileTable())
@@ -452,9 +643,13 @@ int RunDataCheck(const std::filesystem::path& assetsDir, std::ostream& out) {
     ConfigurationProvider configs(source, dataFolder, nullptr, 0.0);
     const bool loaded = configs.CopyToDataFolder(*assets) && configs.DeserializeAll(*assets);
     std::filesystem::remove_all(dataFolder, error);
-    if (!loaded) problems.push_back(configs.LastError());
-    else
-        for (std::string& problem : CheckConfigurations(configs)) problems.push_back(std::move(problem));
+    if (!loaded) {
+        report(configs.LastError());
+    } else {
+        Checker checker(configs);
+        checker.SetStartField(startField);
+        for (std::string& problem : checker.Run()) problems.push_back(std::move(problem));
+    }
 
     for (const std::string& problem : problems) out << "broken: " << problem << "\n";
     if (problems.empty()) {

@@ -1,7 +1,11 @@
 #include "app/graphics/PngReader.hpp"
 
+#include "engine/core/Log.hpp"
+#include "engine/view/ImageDecoder.hpp"
+
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -148,13 +152,56 @@ tl::expected<std::shared_ptr<engine::Texture>, std::string> DecodePng(std::span<
     return texture;
 }
 
+tl::expected<engine::Vector2Int, std::string> ReadPngSize(std::span<const std::uint8_t> bytes) {
+    using Fail = tl::unexpected<std::string>;
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return Fail("not a PNG file");
+    // The header is the first chunk: length 13, "IHDR", then its fields.
+    if (bytes.size() < 8 + 8 + 13 || ReadBigEndian(bytes.data() + 8) != 13 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+        return Fail("no header");
+    }
+    const std::uint8_t* data = bytes.data() + 16;
+    const std::uint32_t w = ReadBigEndian(data), h = ReadBigEndian(data + 4);
+    const int colorType = data[9];
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return Fail("image size out of range");
+    if (data[8] != 8) return Fail("only 8 bits per channel are read");
+    if (colorType != 0 && colorType != 2 && colorType != 3 && colorType != 4 && colorType != 6) {
+        return Fail("unknown colour type");
+    }
+    if (data[10] != 0 || data[11] != 0) return Fail("unknown compression or filter method");
+    if (data[12] != 0) return Fail("interlaced images are not read");
+    return engine::Vector2Int{static_cast<int>(w), static_cast<int>(h)};
+}
+
 tl::expected<std::shared_ptr<engine::Texture>, std::string> ReadPngFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return tl::unexpected("cannot open " + path.string());
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    auto texture = DecodePng(bytes, path.stem().string());
-    if (!texture) return tl::unexpected(path.string() + ": " + texture.error());
-    return texture;
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>((std::istreambuf_iterator<char>(file)),
+                                                             std::istreambuf_iterator<char>());
+    const auto size = ReadPngSize(*bytes);
+    if (!size) return tl::unexpected(path.string() + ": " + size.error());
+    const std::string name = path.stem().string();
+    if (const engine::PngDecoder* decoder = engine::CurrentPngDecoder()) {
+        // A back end that draws needs the pixels at once: decode now, and refuse a damaged file.
+        auto texture = std::make_shared<engine::Texture>(size->x, size->y, name);
+        std::string error;
+        if (!(*decoder)(*bytes, size->x, size->y, texture->MutablePixels(), error)) {
+            return tl::unexpected(path.string() + ": " + error);
+        }
+        texture->Apply();
+        return texture;
+    }
+    // Headless: only the size is read now; the pixels when something asks for them.
+    return std::make_shared<engine::Texture>(
+        size->x, size->y, name, [bytes, label = path.string()](std::span<engine::Color32> pixels) {
+            auto decoded = DecodePng(*bytes, label);
+            if (!decoded) {
+                engine::log::Error("PngReader: cannot decode {}: {}", label, decoded.error());
+                return;
+            }
+            const auto source = (*decoded)->Pixels();
+            if (source.size() == pixels.size()) std::copy(source.begin(), source.end(), pixels.begin());
+        });
 }
 
 }  // namespace Services::Graphics

@@ -87,13 +87,20 @@ void SaveHandler::Dispose() {
     monoEvents_.UpdateEvent().Unsubscribe(updateId_);
 }
 
-bool SaveHandler::IsReadyToSave() const {
-    return mapReady_ && profile_.TutorialModel.IsHardTutorialStepComplete(Models::Tutorials::HardTutorialType::Startup);
+bool SaveHandler::IsReadyToSave() const { return mapReady_; }
+
+SaveHandler::Settings SaveHandler::CurrentSettings() const {
+    return {profile_.LanguageDataModel.CurrentLanguage, profile_.VibrationDataModel.IsVibrationActive,
+            profile_.AudioDataModel.IsSoundActive, profile_.AudioDataModel.IsMusicActive};
 }
 
 void SaveHandler::OnUpdate() {
+    if (!IsReadyToSave()) return;
     const double now = realtime_();
-    if (now > nextSave_ && IsReadyToSave()) {
+    // A changed setting is written at once (a language chosen, a switch flipped), so that it
+    // survives even when the application ends without losing focus first.
+    const bool changed = !saved_ || !(*saved_ == CurrentSettings());
+    if (now > nextSave_ || changed) {
         nextSave_ = now + kSaveIntervalSeconds;
         Save();
     }
@@ -109,6 +116,7 @@ void SaveHandler::Save() {
     data_.PostData(profile_.LanguageDataModel);
     data_.PostData(profile_.VibrationDataModel);
     data_.PostData(profile_.AudioDataModel);
+    saved_ = CurrentSettings();
 }
 
 }  // namespace Handlers

@@ -4,9 +4,10 @@
 //                      audio); server-held values come with the profile;
 //   LocalLoadHandler   reads the device settings from the local save files during loading,
 //                      falling back to the new-player values, and switches the audio channels;
-//   SaveHandler        writes the device settings back once a minute during play and when the
-//                      application loses focus, only after loading has finished and the start-up
-//                      tutorial is complete; each save backs the files up first.
+//   SaveHandler        writes the device settings back once a minute during play, when the
+//                      application loses focus and in the frame after one of them changed,
+//                      whenever loading has finished (whatever the tutorials); each save backs
+//                      the files up first.
 
 #include "app/infrastructure/MonoEvents.hpp"
 #include "app/localdata/LocalDataProvider.hpp"
@@ -17,6 +18,8 @@
 #include "engine/signals/SignalBus.hpp"
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace Handlers {
@@ -84,6 +87,15 @@ private:
     void OnFocus(bool focused);
     void Save();
 
+    struct Settings {
+        std::string Language;
+        bool Vibration = false;
+        bool Sound = false;
+        bool Music = false;
+        bool operator==(const Settings&) const = default;
+    };
+    Settings CurrentSettings() const;
+
     Core::IMonoEvents& monoEvents_;
     engine::SignalBus& signalBus_;
     Core::Data::IDataProvider& data_;
@@ -91,6 +103,7 @@ private:
     RealtimeSource realtime_;
     bool mapReady_ = false;
     double nextSave_ = 0.0;
+    std::optional<Settings> saved_;  // what the last save wrote
     std::vector<engine::ScopedConnection> connections_;
     engine::Event<>::Id updateId_ = 0;
     engine::Event<bool>::Id focusId_ = 0;

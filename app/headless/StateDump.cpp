@@ -6,6 +6,7 @@
 #include "app/audio/AudioInstaller.hpp"
 #include "engine/audio/RecordingAudioDevice.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Preferences.hpp"
 #include "engine/core/TypeName.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/view/ViewObject.hpp"
@@ -72,6 +73,10 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     if (!player.is_null()) dump["player"] = std::move(player);
     dump["telemetry"] = Telemetry::DumpTelemetry(app.ProjectContainer(), app.Options().DataDir);
     if (auto field = DumpField(app.ProjectContainer(), app.Scenes()); !field.is_null()) dump["field"] = std::move(field);
+    if (auto* prefs = dynamic_cast<engine::FilePreferences*>(app.ProjectContainer().TryResolve<engine::IPreferences>().get())) {
+        static constexpr const char* kStates[] = {"read", "from-backup", "unreadable"};
+        dump["preferences"] = {{"state", kStates[static_cast<int>(prefs->LoadState())]}};
+    }
     // What would have played: the silent device records it.
     if (auto output = app.ProjectContainer().TryResolve<Torvane::Audio::AudioOutput>()) {
         if (auto* recording = dynamic_cast<engine::audio::RecordingAudioDevice*>(output->Device().get())) {

@@ -56,6 +56,8 @@ void LoadingController::OnStepComplete() {
     if (!finished) return;
     progressChangeEvent_.Raise(finished->Progress());
     finished->CompleteEvent().Unsubscribe(stepSubscription_);
+    // A step that got on by its own retry takes the error screen away again.
+    if (decorator_ != nullptr) decorator_->HideLoadingError();
     current_ = nullptr;
     const std::size_t next = currentIndex_ + 1;
     if (next < steps_.size()) {

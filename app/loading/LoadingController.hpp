@@ -26,6 +26,9 @@ public:
     virtual ~ILoadingScreenWindowsDecorator() = default;
     virtual void SetNoInternetWindowVisibility(bool visible) = 0;
     virtual void SetUpdateRequiredWindowVisibility(bool visible) = 0;
+    // The screen's own network-error copy, shown when a step failed for good, goes when a step
+    // completes after all (its own retry got through).
+    virtual void HideLoadingError() {}
 };
 
 class LoadingController final : public engine::di::IInitializable, public engine::di::IDisposable {

@@ -104,8 +104,8 @@ void UserProfileFill::InitializeWorkers(const WireModels::WorkerClientModel& mod
         if (work.WorkerId.empty() && !work.SkipEndDate) {
             workers.AddWork(work.ItemRuntimeId, work.EndDate);
         } else {
-            workers.AddWork(work.ItemRuntimeId, work.WorkerId, work.EndDate,
-                            work.SkipEndDate.value_or(Core::DateTime::MinValue()));
+            // No "SkipEndDate" stays unknown; a made-up minimum date would be written back.
+            workers.AddWork(work.ItemRuntimeId, work.WorkerId, work.EndDate, work.SkipEndDate);
         }
     }
     for (const auto& special : model.SpecialWorkers) {

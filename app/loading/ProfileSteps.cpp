@@ -75,7 +75,8 @@ engine::Task<void> ProfileRequestStep::GetTitleDataModel() {
     BeforeProfileRequest();
     s_.UserProfileClientApi.GetUserProfile(
         [this](const ClientApi::Models::UserProfileClientModel& model) { OnGetUserProfileSuccess(model); },
-        [this](const ClientApi::RequestError& error) { OnGetUserProfileFail(error); });
+        [this](const ClientApi::RequestError& error) { OnGetUserProfileFail(error); },
+        [this] { OnGetUserProfileDropped(); });
 }
 
 engine::Task<void> ProfileRequestStep::RetryLater(double seconds) {
@@ -108,6 +109,11 @@ void LoadUserProfileStep::OnGetUserProfileSuccess(const ClientApi::Models::UserP
 
 void LoadUserProfileStep::OnGetUserProfileFail(const ClientApi::RequestError& error) {
     engine::log::Error("Could not get user profile: {}", error.Message);
+    Scope().Spawn(RetryLater(RetryDelaySeconds));
+}
+
+void LoadUserProfileStep::OnGetUserProfileDropped() {
+    engine::log::Error("Could not get user profile: the request was dropped");
     Scope().Spawn(RetryLater(RetryDelaySeconds));
 }
 
@@ -168,6 +174,12 @@ void RefreshUserProfileStep::OnGetUserProfileFail(const ClientApi::RequestError&
     ReleaseFlushes();
     // A transport failure has opened the window already; an error answer has not.
     if (!SystemWindowRequested()) AskForNetworkErrorWindow();
+}
+
+void RefreshUserProfileStep::OnGetUserProfileDropped() {
+    // The queue drops requests only as it asks for the network-error window itself.
+    engine::log::Error("RefreshUserProfileStep: the profile request was dropped; waiting for the network error window");
+    ReleaseFlushes();
 }
 
 void RefreshUserProfileStep::OnTitleDataFail() {

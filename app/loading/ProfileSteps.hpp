@@ -12,8 +12,8 @@
 // refilling only what can change on the server while the game is away (level, energy, wallet,
 // locations, tutorials, discoveries, fireflies). Wallet and energy differences are sent just
 // before the profile is asked for and held until the fill, so the answer includes them. A failed
-// fetch leaves the step waiting for the network-error window; when the queue opened none (an
-// error answer rather than a transport failure) the step asks for it.
+// or dropped fetch releases them and leaves the step waiting for the network-error window; when
+// the queue opened none (an error answer rather than a transport failure) the step asks for it.
 
 #include "app/loading/LoadingStep.hpp"
 #include "backend/BackendErrors.hpp"
@@ -79,6 +79,8 @@ protected:
     virtual void BeforeProfileRequest() {}
     virtual void OnGetUserProfileSuccess(const ClientApi::Models::UserProfileClientModel& model) = 0;
     virtual void OnGetUserProfileFail(const ClientApi::RequestError& error) = 0;
+    // The queue dropped the profile request (another request failed for good before it ran).
+    virtual void OnGetUserProfileDropped() {}
     // After a failed title-data update that opened no system window.
     virtual void OnTitleDataFail() = 0;
     // True once the request queue asked for the network-error or update-required window during
@@ -112,6 +114,7 @@ public:
 private:
     void OnGetUserProfileSuccess(const ClientApi::Models::UserProfileClientModel& model) override;
     void OnGetUserProfileFail(const ClientApi::RequestError& error) override;
+    void OnGetUserProfileDropped() override;
     void OnTitleDataFail() override;
     void SetApplicationLanguage();
 
@@ -132,6 +135,7 @@ private:
     void BeforeProfileRequest() override;
     void OnGetUserProfileSuccess(const ClientApi::Models::UserProfileClientModel& model) override;
     void OnGetUserProfileFail(const ClientApi::RequestError& error) override;
+    void OnGetUserProfileDropped() override;
     void OnTitleDataFail() override;
     void ReleaseFlushes();
     void AskForNetworkErrorWindow();

@@ -4,6 +4,8 @@
 #include "app/infrastructure/GameStateProvider.hpp"
 #include "app/localdata/GuidGenerator.hpp"
 #include "app/signals/AppSignals.hpp"
+#include "app/signals/UiSignals.hpp"
+#include "backend/SystemWindowTypes.hpp"
 #include "app/time/ServerTimeProvider.hpp"
 #include "backend/DeviceLoginId.hpp"
 #include "data/config/ConfigurationProvider.hpp"
@@ -30,14 +32,23 @@ engine::Task<void> PrewarmStep::CompleteLater() {
 }
 
 LoadConfigurationsStep::LoadConfigurationsStep(ConfigsData::ConfigurationProvider& configurationProvider,
-                                               float progress)
-    : LoadingStep(progress), configurationProvider_(configurationProvider) {}
+                                               engine::SignalBus& signalBus, float progress)
+    : LoadingStep(progress), configurationProvider_(configurationProvider), signalBus_(signalBus) {}
 
 void LoadConfigurationsStep::OnExecute() { Scope().Spawn(Load()); }
 
 engine::Task<void> LoadConfigurationsStep::Load() {
-    // A failed load is logged by the provider, which keeps what it had.
-    co_await configurationProvider_.LoadConfigs();
+    // A failed load is logged by the provider, which keeps what it had. Nothing after this step
+    // can run without the design data: the loading stops with the error shown.
+    const bool loaded = co_await configurationProvider_.LoadConfigs();
+    if (!loaded) {
+        engine::log::Error("LoadConfigurationsStep: the design configuration could not be loaded; loading stops");
+        Signals::UI::ShowWindowSignal signal;
+        signal.WindowType = ClientApi::SystemWindows::NetworkErrorWindow();
+        signal.LayerType = Ui::Manager::LayerType::Debug;
+        signalBus_.Fire(signal);
+        co_return;
+    }
     Complete();
 }
 
@@ -82,6 +93,13 @@ void LoginStep::OnLoginSuccess(const std::string& playerId, const ClientApi::Log
 
 void LoginStep::OnLoginFail(const ClientApi::RequestError& error) {
     engine::log::Warning("Could not login. ({})", error.Message);
+    if (error.HttpCode == RefusedLoginHttpCode) {
+        // The backend refuses the id itself (not the moment): it would be refused for ever. The
+        // device takes a new id, which is a new account.
+        engine::log::Error("Login: the backend refuses this device's login id; a new one is made");
+        preferences_.DeleteKey(ClientApi::kUserIdPreference);
+        CreateCustomId();
+    }
     Scope().Spawn(LoginLater());
 }
 

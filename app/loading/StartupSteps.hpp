@@ -2,11 +2,14 @@
 // The first steps of the start-up run:
 //   PrewarmStep             announces the start of loading, empties the player models that a
 //                           previous run filled, and completes 100 ms later;
-//   LoadConfigurationsStep  loads the design configuration (a failed load is logged by the
-//                           provider; the step completes either way);
+//   LoadConfigurationsStep  loads the design configuration; a failed load (logged by the
+//                           provider) stops the loading there: the step asks for the
+//                           network-error window, which the loading screen shows with its
+//                           restart, and does not complete;
 //   LoginStep               logs in with the id this device keeps (made once), takes the server
 //                           time, creates a new player's data; a failed login is logged and tried
-//                           again 1 s later, for as long as it takes.
+//                           again 1 s later, for as long as it takes; an id the backend refuses
+//                           as such (a bad request) is replaced by a new one first.
 
 #include "app/loading/LoadingStep.hpp"
 #include "backend/BackendErrors.hpp"
@@ -53,7 +56,8 @@ private:
 
 class LoadConfigurationsStep final : public LoadingStep {
 public:
-    LoadConfigurationsStep(ConfigsData::ConfigurationProvider& configurationProvider, float progress);
+    LoadConfigurationsStep(ConfigsData::ConfigurationProvider& configurationProvider, engine::SignalBus& signalBus,
+                           float progress);
 
 protected:
     void OnExecute() override;
@@ -62,6 +66,7 @@ private:
     engine::Task<void> Load();
 
     ConfigsData::ConfigurationProvider& configurationProvider_;
+    engine::SignalBus& signalBus_;
 };
 
 class LoginStep final : public LoadingStep {
@@ -72,6 +77,8 @@ public:
               engine::IPreferences& preferences, float progress);
 
     static constexpr double RetryDelaySeconds = 1.0;
+    // The backend's answer to a login id it cannot take (empty or too long).
+    static constexpr int RefusedLoginHttpCode = 400;
 
 protected:
     void OnExecute() override;

@@ -8,6 +8,7 @@
 #include "app/signals/UiSignals.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/di/Container.hpp"
+#include "engine/scene/SceneManager.hpp"
 #include "ui/windows/system/SystemWindowPresenters.hpp"
 #include "ui/windows/system/SystemWindowTemplates.hpp"
 #include "ui/windows/system/SystemWindowViews.hpp"
@@ -44,8 +45,9 @@ void LoadingBarWidget::UpdateProgress(float progress) {
                                 [fill, height](float width) { fill->SetSize({width, height}); }, engine::Ease::InCubic);
     }
     _progressTween.Kill();
+    // The number eases as the fill does, so that at every frame the label reads what the bar shows.
     _progressTween = tweens_.To(_currentProgress, progress, _fillingAnimationDuration,
-                                [this](float value) { _currentProgress = value; });
+                                [this](float value) { _currentProgress = value; }, engine::Ease::InCubic);
     if (auto* tween = _progressTween.Get()) {
         tween->OnUpdate([this] {
             if (_progressText != nullptr) _progressText->SetText(ProgressText(_currentProgress));
@@ -81,10 +83,18 @@ void EnsureView(engine::ViewObject& object, void (*build)(engine::ViewObject&)) 
 }  // namespace
 
 LoadingScreenWindowsDecorator::LoadingScreenWindowsDecorator(engine::ViewObject& noInternetView,
-                                                             engine::ViewObject& updateRequiredView)
+                                                             engine::ViewObject& updateRequiredView,
+                                                             engine::ViewObject* networkErrorView)
     : noInternet_(noInternetView.Handle()), updateRequired_(updateRequiredView.Handle()) {
     EnsureView<UI::Windows::NoInternetWindowView>(noInternetView, &UI::Windows::BuildNoInternetWindow);
     EnsureView<UI::Windows::UpdateRequiredWindowView>(updateRequiredView, &UI::Windows::BuildUpdateRequiredWindow);
+    if (networkErrorView != nullptr) {
+        networkError_ = networkErrorView->Handle();
+        EnsureView<UI::Windows::NetworkErrorWindowView>(*networkErrorView, &UI::Windows::BuildNetworkErrorWindow);
+        if (auto* view = networkErrorView->GetComponent<UI::Windows::NetworkErrorWindowView>()) {
+            restartSubscription_ = view->CloseEvent().Subscribe([this] { Restart(); });
+        }
+    }
 }
 
 LoadingScreenWindowsDecorator::~LoadingScreenWindowsDecorator() {
@@ -92,10 +102,44 @@ LoadingScreenWindowsDecorator::~LoadingScreenWindowsDecorator() {
     scope_.Dispose();
 }
 
+bool LoadingScreenWindowsDecorator::InterfaceSceneLoaded() const {
+    if (!sceneManager_) return false;
+    const std::string ui = Scenes::SceneLoader::GetSceneNameByType(Scenes::SceneType::Ui);
+    for (auto* scene : sceneManager_->LoadedScenes()) {
+        if (scene != nullptr && scene->Name() == ui) return true;
+    }
+    return false;
+}
+
+void LoadingScreenWindowsDecorator::Restart() {
+    if (!sceneLoader_) {
+        engine::log::Error("LoadingScreenWindowsDecorator: no scene loader; cannot restart");
+        return;
+    }
+    engine::log::Info("LoadingScreenWindowsDecorator: restarting from the loading scene");
+    sceneLoader_->LoadSceneDetached(Scenes::SceneType::Loading, engine::LoadSceneMode::Single, false);
+}
+
+void LoadingScreenWindowsDecorator::SetNetworkErrorWindowVisibility(bool visible) {
+    scope_.Spawn(SetVisibility(networkError_, visible));
+}
+
+bool LoadingScreenWindowsDecorator::NetworkErrorVisible() const {
+    const auto* view = networkError_.Get();
+    return view != nullptr && view->ActiveSelf();
+}
+
+UI::Windows::NetworkErrorWindowView* LoadingScreenWindowsDecorator::NetworkErrorView() const {
+    const auto* object = networkError_.Get();
+    return object != nullptr ? object->GetComponent<UI::Windows::NetworkErrorWindowView>() : nullptr;
+}
+
 void LoadingScreenWindowsDecorator::InjectMembers(engine::di::Container& container) {
     signalBus_ = container.TryResolve<engine::SignalBus>();
     if (!signalBus_) engine::log::Error("LoadingScreenWindowsDecorator: no signal bus");
-    for (const engine::ViewHandle& handle : {noInternet_, updateRequired_}) {
+    sceneLoader_ = container.TryResolve<Scenes::SceneLoader>();
+    sceneManager_ = container.TryResolve<engine::SceneManager>();
+    for (const engine::ViewHandle& handle : {noInternet_, updateRequired_, networkError_}) {
         engine::ViewObject* object = handle.Get();
         if (object == nullptr) continue;
         for (::Core::Ui::IMemberInjected* component : object->GetComponentsInChildren<::Core::Ui::IMemberInjected>(true)) {
@@ -110,6 +154,10 @@ void LoadingScreenWindowsDecorator::Listen() {
     showWindowConnection_ = signalBus_->Connect<Signals::UI::ShowWindowSignal>([this](const Signals::UI::ShowWindowSignal& signal) {
         if (signal.WindowType == std::type_index(typeid(UI::Windows::UpdateRequiredWindowPresenter))) {
             SetUpdateRequiredWindowVisibility(true);
+        } else if (signal.WindowType == std::type_index(typeid(UI::Windows::NetworkErrorWindowPresenter)) &&
+                   !networkError_.IsNull() && !InterfaceSceneLoaded() && !NetworkErrorVisible()) {
+            engine::log::Warning("LoadingScreenWindowsDecorator: the loading failed; showing the restart screen");
+            SetNetworkErrorWindowVisibility(true);
         }
     });
 }
@@ -235,7 +283,8 @@ LoadingScreen BuildLoadingScreen(engine::ViewTree& views, engine::TweenManager& 
 
     auto& noInternet = BuildOverlay(root, "NoInternetWindow", "No internet connection");
     auto& updateRequired = BuildOverlay(root, "UpdateRequiredWindow", "Please update the game");
-    auto& windows = root.AddComponent<LoadingScreenWindowsDecorator>(noInternet, updateRequired);
+    auto& networkError = BuildOverlay(root, "NetworkErrorWindow", "Connection error");
+    auto& windows = root.AddComponent<LoadingScreenWindowsDecorator>(noInternet, updateRequired, &networkError);
     return {bar, windows};
 }
 

@@ -16,11 +16,16 @@
 #include "ui/presenters/IMemberInjected.hpp"
 
 #include <memory>
+#include <optional>
 
 namespace UI::Windows {
 class NoInternetWindowView;
 class UpdateRequiredWindowView;
+class NetworkErrorWindowView;
 }  // namespace UI::Windows
+namespace engine {
+class SceneManager;
+}
 
 namespace Core::Loading {
 
@@ -69,13 +74,18 @@ private:
 // content replaced by the real view at construction.
 //
 // While enabled, the decorator listens to ShowWindowSignal: a request for the update-required
-// window also shows the screen's own copy. It takes the signal bus, and hands the members of
-// both views' components on, through InjectMembers (the loading scene's installer calls it).
+// window also shows the screen's own copy. So does a request for the network-error window while
+// the interface scene is not loaded (its window manager could not open it): the screen's own copy
+// then stands over the bar, and its button restarts from the loading scene, so a failed loading
+// always leaves the player a way on. It takes the signal bus and the scene loader, and hands the
+// members of the views' components on, through InjectMembers (the loading scene's installer
+// calls it).
 class LoadingScreenWindowsDecorator final : public engine::Component,
                                             public ILoadingScreenWindowsDecorator,
                                             public ::Core::Ui::IMemberInjected {
 public:
-    LoadingScreenWindowsDecorator(engine::ViewObject& noInternetView, engine::ViewObject& updateRequiredView);
+    LoadingScreenWindowsDecorator(engine::ViewObject& noInternetView, engine::ViewObject& updateRequiredView,
+                                  engine::ViewObject* networkErrorView = nullptr);
     ~LoadingScreenWindowsDecorator() override;
 
     void InjectMembers(engine::di::Container& container) override;
@@ -84,6 +94,12 @@ public:
     void SetUpdateRequiredWindowVisibility(bool visible) override;
     bool NoInternetVisible() const;
     bool UpdateRequiredVisible() const;
+    void SetNetworkErrorWindowVisibility(bool visible);
+    void HideLoadingError() override {
+        if (NetworkErrorVisible()) SetNetworkErrorWindowVisibility(false);
+    }
+    bool NetworkErrorVisible() const;
+    UI::Windows::NetworkErrorWindowView* NetworkErrorView() const;
 
     UI::Windows::NoInternetWindowView* NoInternetView() const;
     UI::Windows::UpdateRequiredWindowView* UpdateRequiredView() const;
@@ -96,10 +112,16 @@ protected:
 private:
     void Listen();
     engine::Task<void> SetVisibility(engine::ViewHandle handle, bool visible);
+    bool InterfaceSceneLoaded() const;
+    void Restart();
 
     engine::ViewHandle noInternet_;
     engine::ViewHandle updateRequired_;
+    engine::ViewHandle networkError_;
     std::shared_ptr<engine::SignalBus> signalBus_;
+    std::shared_ptr<Scenes::SceneLoader> sceneLoader_;
+    std::shared_ptr<engine::SceneManager> sceneManager_;
+    std::optional<engine::Event<>::Id> restartSubscription_;
     engine::ScopedConnection showWindowConnection_;
     engine::TaskScope scope_{"LoadingScreenWindowsDecorator"};
 };

@@ -97,6 +97,7 @@ void LoadingSceneInstaller::BindLoadingSteps(Container& container) {
     container.BindInterfacesAndSelfTo<LoadConfigurationsStep, ILoadingStep>()
         .FromFactory([](Container& c) {
             return std::make_shared<LoadConfigurationsStep>(*c.Resolve<ConfigsData::ConfigurationProvider>(),
+                                                            *c.Resolve<engine::SignalBus>(),
                                                             LoadConfigurationsProgress);
         })
         .AsTransient();

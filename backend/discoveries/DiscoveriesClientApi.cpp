@@ -68,7 +68,7 @@ void DiscoveriesClientApi::Send(const BatchKind& kind, std::vector<DiscoveryRequ
                 failAll(*error);
                 return;
             }
-            engine::log::Info("{}: {}", label, result.FunctionResult ? result.FunctionResult->dump() : "null");
+            LogAnswer(label + std::string(": "), result);
             for (const auto& request : *shared)
                 if (request.Success) request.Success();
         },

@@ -6,7 +6,12 @@
 // CurrencyReportCallbacks: Held runs when the amount did not reach the backend (a transport
 // failure, or the queue dropped the request), so the caller keeps the amount and sends it again
 // later; Refused runs when the backend answered with an error (the amount is not to be resent);
-// Delivered runs when the backend took it.
+// Delivered runs when the backend took it. Only an answer carrying an "error" member is a
+// refusal: a transport failure of any kind, an unreadable answer and a script error all hold.
+//
+// RequestId, when set, is sent as the call's "requestId": a held amount goes out again under the
+// id of its first send, so that a report the backend applied before its answer was lost is not
+// applied twice.
 
 #include "backend/BackendErrors.hpp"
 
@@ -25,6 +30,7 @@ struct CurrencyReportCallbacks {
     std::function<void()> Delivered;
     std::function<void()> Held;
     std::function<void(const RequestError&)> Refused;
+    std::string RequestId;  // empty: the request queue makes one
 };
 
 class ICurrencyClientApi {
@@ -34,6 +40,8 @@ public:
     virtual void AddCurrency(int amount, std::string currencyId, CurrencyReportCallbacks callbacks = {}) = 0;
     // "subtractCurrency"; `amount` is the positive amount to take away.
     virtual void SubtractCurrency(int amount, std::string currencyId, CurrencyReportCallbacks callbacks = {}) = 0;
+    // An id to send a report under (and to send it again under); empty lets the queue make one.
+    virtual std::string NewRequestId() { return {}; }
 
     void AddSoftCurrency(int amount, CurrencyReportCallbacks c = {}) { AddCurrency(amount, std::string(kSoftCurrencyCode), std::move(c)); }
     void SubtractSoftCurrency(int amount, CurrencyReportCallbacks c = {}) { SubtractCurrency(amount, std::string(kSoftCurrencyCode), std::move(c)); }

@@ -9,22 +9,25 @@ using nlohmann::json;
 // ---- UserProfileClientApi ----
 
 void UserProfileClientApi::GetUserProfile(std::function<void(const Models::UserProfileClientModel&)> success,
-                                          RequestErrorCallback fail) {
+                                          RequestErrorCallback fail, RequestDroppedCallback dropped) {
     CallFunction<Models::UserProfileResponse>(
         "Get User Profile", MakeRequest("getUserProfile"),
         [success = std::move(success)](Models::UserProfileResponse& response) {
             if (success) success(response.Model);
         },
-        std::move(fail));
+        std::move(fail), std::move(dropped));
 }
 
 void UserProfileClientApi::AddUserExperience(int amount,
                                              std::function<void(const Models::UpdateExperienceClientModel&)> success,
-                                             RequestErrorCallback fail, RequestDroppedCallback dropped) {
+                                             RequestErrorCallback fail, RequestDroppedCallback dropped,
+                                             const std::string& requestId) {
     const std::string label = "Add User Experience";
     RequestFailureCallback onFailure = FailureHandler(label, fail, AliveToken());
+    json arguments{{"experience", amount}};
+    if (!requestId.empty()) arguments["requestId"] = requestId;
     ApiRequestQueue().ExecuteCloudScript(
-        MakeRequest("addExperience", json{{"experience", amount}}),
+        MakeRequest("addExperience", std::move(arguments)),
         [alive = AliveToken(), label, success = std::move(success),
          fail = std::move(fail)](const platform::backend::ExecuteFunctionResult& result) {
             if (alive.expired()) return;
@@ -47,7 +50,11 @@ void UserProfileClientApi::AddUserExperience(int amount,
         std::move(onFailure), {}, {}, std::move(dropped));
 }
 
+std::string UserProfileClientApi::NewRequestId() { return ApiRequestQueue().NewRequestId(); }
+
 // ---- CurrencyClientApi ----
+
+std::string CurrencyClientApi::NewRequestId() { return ApiRequestQueue().NewRequestId(); }
 
 void CurrencyClientApi::AddCurrency(int amount, std::string currencyId, CurrencyReportCallbacks callbacks) {
     Report("addCurrency", "Add Currency", amount, std::move(currencyId), std::move(callbacks));
@@ -61,16 +68,24 @@ void CurrencyClientApi::Report(const char* function, const char* label, int amou
                                CurrencyReportCallbacks callbacks) {
     auto shared = std::make_shared<CurrencyReportCallbacks>(std::move(callbacks));
     std::string name = label;
+    json arguments{{"currencyId", currencyId}, {"amount", amount}};
+    if (!shared->RequestId.empty()) arguments["requestId"] = shared->RequestId;
     ApiRequestQueue().ExecuteCloudScript(
-        MakeRequest(function, json{{"currencyId", currencyId}, {"amount", amount}}, true),
+        MakeRequest(function, std::move(arguments), true),
         [alive = AliveToken(), name, shared](const platform::backend::ExecuteFunctionResult& result) {
             if (alive.expired()) return;
             if (auto error = GetError(result)) {
                 engine::log::Error("{} Error: {} {}: {}", name, error->ServerError, error->Name, error->Message);
-                if (shared->Refused) shared->Refused(*error);
+                // Only the backend's "error" answer refuses the amount; a script error leaves it
+                // unknown whether it was applied, so it is held and sent again under its id.
+                if (error->Refusal) {
+                    if (shared->Refused) shared->Refused(*error);
+                } else if (shared->Held) {
+                    shared->Held();
+                }
                 return;
             }
-            engine::log::Info("{}: {}", name, result.FunctionResult ? result.FunctionResult->dump() : "null");
+            LogAnswer(name + std::string(": "), result);
             if (shared->Delivered) shared->Delivered();
         },
         [alive = AliveToken(), name, shared](const platform::backend::BackendFailure& failure) {

@@ -29,11 +29,16 @@ class UserProfileClientApi final : public ClientApi {
 public:
     using ClientApi::ClientApi;
 
-    void GetUserProfile(std::function<void(const Models::UserProfileClientModel&)> success, RequestErrorCallback fail);
+    // `dropped` runs instead of either when the queue drops the request.
+    void GetUserProfile(std::function<void(const Models::UserProfileClientModel&)> success, RequestErrorCallback fail,
+                        RequestDroppedCallback dropped = {});
     // An answer that does not fit gives `fail` a RequestError holding only the reading error's
-    // message. `dropped` runs instead when the queue drops the request.
+    // message. `dropped` runs instead when the queue drops the request. A non-empty `requestId`
+    // is sent as the call's "requestId" (a held gain sent again).
     void AddUserExperience(int amount, std::function<void(const Models::UpdateExperienceClientModel&)> success,
-                           RequestErrorCallback fail, RequestDroppedCallback dropped = {});
+                           RequestErrorCallback fail, RequestDroppedCallback dropped = {},
+                           const std::string& requestId = {});
+    std::string NewRequestId();
 };
 
 class CurrencyClientApi final : public ClientApi, public ICurrencyClientApi {
@@ -42,6 +47,7 @@ public:
 
     void AddCurrency(int amount, std::string currencyId, CurrencyReportCallbacks callbacks = {}) override;
     void SubtractCurrency(int amount, std::string currencyId, CurrencyReportCallbacks callbacks = {}) override;
+    std::string NewRequestId() override;
 
 private:
     void Report(const char* function, const char* label, int amount, std::string currencyId,

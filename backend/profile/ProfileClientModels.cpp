@@ -1,8 +1,11 @@
 #include "backend/profile/ProfileClientModels.hpp"
 
 #include "data/json/JsonMembers.hpp"
+#include "engine/core/Log.hpp"
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace ClientApi::Models {
 
@@ -29,13 +32,40 @@ json DateMap(const std::map<std::string, Core::DateTime>& dates) {
     return out;
 }
 
+// A member nested deeper than this is refused before anything copies or walks it recursively (a
+// damaged document tens of thousands deep would otherwise overflow the stack at every start).
+constexpr std::size_t kMaxMemberDepth = 64;
+
+// Walks without recursion; true when `value` nests deeper than `limit`.
+bool DeeperThan(const json& value, std::size_t limit) {
+    std::vector<std::pair<const json*, std::size_t>> pending{{&value, 1}};
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (!node->is_structured()) continue;
+        if (depth > limit) return true;
+        for (const auto& child : *node) {
+            if (child.is_structured()) pending.push_back({&child, depth + 1});
+        }
+    }
+    return false;
+}
+
+// The member, unless it is absent or refused as too deep (then noted as missing, with a log line).
+const json* ProfileMember(const json& j, const char* name, std::vector<std::string>& missing) {
+    const json* member = Find(j, name);
+    if (member != nullptr && DeeperThan(*member, kMaxMemberDepth)) {
+        engine::log::Error("UserProfile: member \"{}\" nests deeper than {} levels; refused, its default is used",
+                           name, kMaxMemberDepth);
+        member = nullptr;
+    }
+    if (member == nullptr) missing.emplace_back(name);
+    return member;
+}
+
 template <typename T>
 void ReadProfileMember(const json& j, const char* name, T& value, std::vector<std::string>& missing) {
-    if (const json* member = Find(j, name)) {
-        from_json(*member, value);
-    } else {
-        missing.emplace_back(name);
-    }
+    if (const json* member = ProfileMember(j, name, missing)) from_json(*member, value);
 }
 
 }  // namespace
@@ -185,11 +215,7 @@ void from_json(const json& j, UserProfileClientModel& m) {
     auto& missing = m.MissingMembers;
     ReadProfileMember(j, "progress", m.Progress, missing);
     ReadProfileMember(j, "currency", m.CurrencyModel, missing);
-    if (const json* field = Find(j, "field")) {
-        m.FieldModel = *field;
-    } else {
-        missing.emplace_back("field");
-    }
+    if (const json* field = ProfileMember(j, "field", missing)) m.FieldModel = *field;
     ReadProfileMember(j, "workers", m.WorkerModel, missing);
     ReadProfileMember(j, "locations", m.LocationModel, missing);
     ReadProfileMember(j, "tutorials", m.TutorialModel, missing);

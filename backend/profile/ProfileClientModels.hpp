@@ -20,7 +20,7 @@
 namespace ClientApi::Models {
 
 struct UserProgressClientModel {
-    int Level = 0;
+    int Level = 1;  // a profile without "progress" is a first-level player
     int Experience = 0;
     int CurrentLevelExperience = 0;
     int NextLevelExperience = 0;

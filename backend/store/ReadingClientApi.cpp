@@ -36,8 +36,7 @@ bool ReadingClientApi::CheckAnswer(LogStyle style, const std::string& label,
         engine::log::Error("{} {}{}script error {}: {}", kBackendLogTag, label, FailSeparator(style),
                            result.Error->Error, result.Error->Message);
     } else {
-        engine::log::Info("{} {}{}{}", kBackendLogTag, label, SuccessSeparator(style),
-                          result.FunctionResult ? result.FunctionResult->dump() : "null");
+        LogAnswer(fmt::format("{} {}{}", kBackendLogTag, label, SuccessSeparator(style)), result);
     }
     if (auto error = GetError(result)) {
         if (fail) fail(*error);

@@ -3,9 +3,11 @@
 #include "data/config/MapConfigs.hpp"
 #include "data/config/PresentationConfigs.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
+#include "engine/assets/SharedFiles.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/tasks/Awaitables.hpp"
 #include "app/helpers/GridCoordinatesConverter.hpp"
+#include "server/DesignRules.hpp"
 
 #include <fstream>
 #include <sstream>
@@ -70,6 +72,21 @@ engine::Task<bool> ConfigurationProvider::LoadConfigs() {
     co_return DeserializeAll(*assets);
 }
 
+namespace {
+
+// True when the file at `path` holds exactly `bytes`.
+bool HoldsExactly(const std::filesystem::path& path, std::string_view bytes) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size != bytes.size()) return false;
+    std::ifstream in(path, std::ios::binary);
+    std::string held(bytes.size(), '\0');
+    in.read(held.data(), static_cast<std::streamsize>(held.size()));
+    return in && held == bytes;
+}
+
+}  // namespace
+
 bool ConfigurationProvider::CopyToDataFolder(const std::vector<ConfigAsset>& assets) {
     std::error_code error;
     std::filesystem::create_directories(configsRuntimePath_, error);
@@ -77,6 +94,8 @@ bool ConfigurationProvider::CopyToDataFolder(const std::vector<ConfigAsset>& ass
     for (const ConfigAsset& asset : assets) {
         if (!IsPlainFileName(asset.name)) return Fail("\"" + asset.name + "\" is not a plain file name");
         const std::filesystem::path path = configsRuntimePath_ / (asset.name + ".json");
+        // A returning player's copy is normally the same: leave it, and its disk blocks, alone.
+        if (HoldsExactly(path, asset.text)) continue;
         std::filesystem::remove(path, error);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(asset.text.data(), static_cast<std::streamsize>(asset.text.size()));
@@ -92,7 +111,8 @@ bool ConfigurationProvider::DeserializeAll(const std::vector<ConfigAsset>& asset
     // the configuration of the previous load in force as a whole.
     std::unordered_map<std::type_index, std::shared_ptr<BaseConfig>> staged;
     for (const ConfigAsset& asset : assets) {
-        auto config = ReadConfig(asset.name);
+        // The bytes in memory are the ones just written to the data folder: no need to read them back.
+        auto config = ReadConfig(asset.name, &asset.text);
         if (!config) return Fail(std::move(config.error()));
         staged.insert_or_assign(std::type_index(typeid(**config)), std::move(*config));
     }
@@ -104,12 +124,14 @@ bool ConfigurationProvider::DeserializeAll(const std::vector<ConfigAsset>& asset
     return true;
 }
 
-tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::ReadConfig(const std::string& configName) const {
+tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::ReadConfig(const std::string& configName,
+                                                                                          const std::string* text) const {
     engine::log::Info("Deserializing config: {} ", configName);
     const std::string fileName = configName + ".json";
     const ConfigFileRow* row = FindConfigFile(fileName);
     if (row == nullptr) return tl::unexpected(fileName + ": the file table has no row for this file");
-    auto config = LoadConfiguration(configsRuntimePath_ / fileName, row->type);
+    auto config = text ? ParseConfiguration(*text, fileName, row->type)
+                       : LoadConfiguration(configsRuntimePath_ / fileName, row->type);
     if (!config) return config;
     (*config)->Initialize();
     return config;
@@ -133,9 +155,32 @@ tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::Lo
     if (!in) return tl::unexpected(fileName + ": cannot read " + configPath.string());
     std::ostringstream text;
     text << in.rdbuf();
-    auto doc = Data::Json::ParseJson(text.str(), fileName);
-    if (!doc) return tl::unexpected(std::move(doc.error()));
+    return ParseConfiguration(text.str(), fileName, type);
+}
+
+tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::ParseConfiguration(
+    std::string_view text, const std::string& fileName, std::type_index type) const {
+    const ConfigFileRow* row = nullptr;
+    for (const ConfigFileRow& candidate : ConfigFileTable())
+        if (candidate.type == type) row = &candidate;
+    if (row == nullptr) return tl::unexpected(fileName + ": not a configuration class of the file table");
+    // The embedded backend reads the same design files: the text is parsed once for both.
+    std::string parseError;
+    const auto doc = engine::files::SharedJson(text, [&](std::string_view bytes) -> std::shared_ptr<const nlohmann::json> {
+        auto parsed = Data::Json::ParseJson(bytes, fileName);
+        if (!parsed) {
+            parseError = std::move(parsed.error());
+            return nullptr;
+        }
+        return std::make_shared<const nlohmann::json>(std::move(*parsed));
+    });
+    if (!doc) return tl::unexpected(std::move(parseError));
     if (!doc->is_object()) return tl::unexpected(fileName + ": expected an object");
+    // The value rules the backend and the data checker apply too.
+    for (const server::DesignProblem& problem : server::ApplyDesignRules(fileName, *doc)) {
+        if (!problem.mended) return tl::unexpected(problem.text);
+        engine::log::Error("ConfigurationProvider: {}", problem.text);
+    }
     std::shared_ptr<BaseConfig> config = row->make();
     auto read = Data::Json::ReadInto(*doc, fileName, *config);
     if (!read) return tl::unexpected(std::move(read.error()));

@@ -84,7 +84,12 @@ public:
 
 private:
     bool Fail(std::string message);
-    tl::expected<std::shared_ptr<BaseConfig>, std::string> ReadConfig(const std::string& configName) const;
+    // From the data folder's copy, or from `text` (the bytes just copied there) when given.
+    tl::expected<std::shared_ptr<BaseConfig>, std::string> ReadConfig(const std::string& configName,
+                                                                      const std::string* text = nullptr) const;
+    tl::expected<std::shared_ptr<BaseConfig>, std::string> ParseConfiguration(std::string_view text,
+                                                                              const std::string& fileName,
+                                                                              std::type_index type) const;
 
     IConfigSource& source_;
     std::filesystem::path configsRuntimePath_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Models::Designs {
 
@@ -29,7 +30,10 @@ int TimerConfiguration::GetTimerSkipPrice(Core::TimeSpan timeLeft) const {
     const double seconds = std::chrono::duration<double>(timeLeft).count();
     if (seconds <= static_cast<double>(FreeSkipTime)) return 0;
     const float rate = TimeExchangeRate > 0 ? static_cast<float>(TimeExchangeRate) : float{kDefaultTimeExchangeRate};
-    return static_cast<int>(std::ceil(static_cast<float>(seconds) / rate));
+    // A timer of years would overflow the cast: the price stops at the largest int.
+    const float price = std::ceil(static_cast<float>(seconds) / rate);
+    if (!(price < static_cast<float>(std::numeric_limits<int>::max()))) return std::numeric_limits<int>::max();
+    return static_cast<int>(price);
 }
 
 void TimerConfiguration::Describe(Data::Json::JsonReader& r) {

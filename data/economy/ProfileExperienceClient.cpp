@@ -4,7 +4,7 @@ namespace Services::Progression {
 
 void ProfileExperienceClient::AddUserExperience(int amount, std::function<void(const ExperienceUpdate&)> success,
                                                 std::function<void(const ClientApi::RequestError&)> fail,
-                                                std::function<void()> dropped) {
+                                                std::function<void()> dropped, const std::string& requestId) {
     profileClientApi_.AddUserExperience(
         amount,
         [success = std::move(success)](const ClientApi::Models::UpdateExperienceClientModel& model) {
@@ -17,7 +17,7 @@ void ProfileExperienceClient::AddUserExperience(int amount, std::function<void(c
             update.RewardId = model.RewardId;
             success(update);
         },
-        std::move(fail), std::move(dropped));
+        std::move(fail), std::move(dropped), requestId);
 }
 
 }  // namespace Services::Progression

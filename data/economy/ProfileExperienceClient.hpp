@@ -13,7 +13,8 @@ public:
 
     void AddUserExperience(int amount, std::function<void(const ExperienceUpdate&)> success,
                            std::function<void(const ClientApi::RequestError&)> fail,
-                           std::function<void()> dropped) override;
+                           std::function<void()> dropped, const std::string& requestId) override;
+    std::string NewRequestId() override { return profileClientApi_.NewRequestId(); }
 
 private:
     ClientApi::UserProfileClientApi& profileClientApi_;

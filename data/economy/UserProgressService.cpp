@@ -51,18 +51,31 @@ void UserProgressService::Dispose() {
 
 void UserProgressService::IncreaseExperience(int experience) {
     if (experience <= 0) return;
+    Send({experience, profileClientApi_.NewRequestId()});
+}
+
+int UserProgressService::HeldExperience() const {
+    long long total = 0;
+    for (const auto& gain : held_) total += gain.Amount;
+    return total > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(total);
+}
+
+void UserProgressService::Send(HeldGain gain) {
     std::weak_ptr<char> alive = alive_;
+    const int amount = gain.Amount;
+    const std::string requestId = gain.RequestId;
     profileClientApi_.AddUserExperience(
-        experience,
+        amount,
         [this, alive](const ExperienceUpdate& update) {
             if (!alive.expired()) OnUpdateExperience(update);
         },
-        [this, alive, experience](const ClientApi::RequestError& error) {
-            if (!alive.expired()) OnUpdateExperienceFail(experience, error);
+        [this, alive, gain](const ClientApi::RequestError& error) {
+            if (!alive.expired()) OnUpdateExperienceFail(gain, error);
         },
-        [this, alive, experience] {
-            if (!alive.expired()) OnUpdateExperienceDropped(experience);
-        });
+        [this, alive, gain] {
+            if (!alive.expired()) OnUpdateExperienceDropped(gain);
+        },
+        requestId);
 }
 
 void UserProgressService::OnMerge(const ::Signals::Merge::MergeResponseSuccessSignal& signal) {
@@ -94,11 +107,16 @@ void UserProgressService::OnEndBuild(const ::Signals::MapItems::EndBuildSignal& 
 }
 
 void UserProgressService::OnInitialLoadingFinished() {
-    if (heldExperience_ <= 0) return;
-    const int held = heldExperience_;
-    heldExperience_ = 0;
-    engine::log::Info("UserProgressService: sending {} experience held since a failed report", held);
-    IncreaseExperience(held);
+    if (held_.empty()) return;
+    std::vector<HeldGain> held;
+    held.swap(held_);
+    engine::log::Info("UserProgressService: sending {} experience held since a failed report", [&] {
+        long long total = 0;
+        for (const auto& gain : held) total += gain.Amount;
+        return total;
+    }());
+    // Each under the id of its first send: one the backend applied already is not applied again.
+    for (auto& gain : held) Send(std::move(gain));
 }
 
 void UserProgressService::OnUpdateExperience(const ExperienceUpdate& update) {
@@ -117,20 +135,15 @@ void UserProgressService::OnUpdateExperience(const ExperienceUpdate& update) {
     levelModel_.SetExperience(update.Experience);
 }
 
-void UserProgressService::OnUpdateExperienceFail(int amount, const ClientApi::RequestError& error) {
+void UserProgressService::OnUpdateExperienceFail(HeldGain gain, const ClientApi::RequestError& error) {
     engine::log::Error("OnUpdateExperienceFail: {}", error.Message);
-    if (error.HttpCode == 0) return;  // the backend refused it: not to be resent
-    if (heldExperience_ > std::numeric_limits<int>::max() - amount) {
-        engine::log::Error("UserProgressService: held experience would overflow; {} dropped", amount);
-        return;
-    }
-    heldExperience_ += amount;
+    if (error.Refusal) return;  // the backend answered with an error: not to be resent
+    held_.push_back(std::move(gain));
 }
 
-void UserProgressService::OnUpdateExperienceDropped(int amount) {
-    engine::log::Warning("UserProgressService: experience report of {} dropped; held for the next load", amount);
-    if (heldExperience_ > std::numeric_limits<int>::max() - amount) return;
-    heldExperience_ += amount;
+void UserProgressService::OnUpdateExperienceDropped(HeldGain gain) {
+    engine::log::Warning("UserProgressService: experience report of {} dropped; held for the next load", gain.Amount);
+    held_.push_back(std::move(gain));
 }
 
 }  // namespace Services::Progression

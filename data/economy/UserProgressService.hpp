@@ -5,9 +5,11 @@
 // higher level, the level-up is announced (UserLevelUpSignal) and the new-level window is asked
 // for; closing it grants the level's reward.
 //
-// A gain that does not reach the backend (a transport failure, or the queue dropped the request)
-// is held and sent again as one "addExperience" when the next loading has finished; a gain the
-// backend refused is logged and not resent. Main thread only.
+// A gain whose answer was not seen (a transport failure of any kind, an unreadable answer, a
+// script error, or the queue dropped the request) is held and sent again when the next loading
+// has finished, under the "requestId" of its first send, so that a gain the backend applied before
+// its answer was lost is not applied twice. Only an answer with an "error" member is a refusal:
+// logged and not resent. Main thread only.
 
 #include "backend/BackendErrors.hpp"
 #include "data/profile/LevelDataModel.hpp"
@@ -19,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Signals::Merge {
 struct MergeResponseSuccessSignal;
@@ -48,7 +51,9 @@ public:
     virtual ~IExperienceClientApi() = default;
     virtual void AddUserExperience(int amount, std::function<void(const ExperienceUpdate&)> success,
                                    std::function<void(const ClientApi::RequestError&)> fail,
-                                   std::function<void()> dropped) = 0;
+                                   std::function<void()> dropped, const std::string& requestId) = 0;
+    // An id to send a gain under; empty lets the request queue make one.
+    virtual std::string NewRequestId() { return {}; }
 };
 
 class IUserProgressionService {
@@ -82,7 +87,7 @@ public:
     int GetCurrentLevelExperience() const override { return levelModel_.CurrentLevelExperience(); }
 
     // Experience that failed to reach the backend, waiting for the end of the next loading.
-    int HeldExperience() const { return heldExperience_; }
+    int HeldExperience() const;
 
     void Initialize() override;
     void Dispose() override;
@@ -94,8 +99,13 @@ private:
     void OnEndBuild(const ::Signals::MapItems::EndBuildSignal& signal);
     void OnInitialLoadingFinished();
     void OnUpdateExperience(const ExperienceUpdate& update);
-    void OnUpdateExperienceFail(int amount, const ClientApi::RequestError& error);
-    void OnUpdateExperienceDropped(int amount);
+    struct HeldGain {
+        int Amount = 0;
+        std::string RequestId;
+    };
+    void Send(HeldGain gain);
+    void OnUpdateExperienceFail(HeldGain gain, const ClientApi::RequestError& error);
+    void OnUpdateExperienceDropped(HeldGain gain);
 
     engine::SignalBus& signalBus_;
     IExperienceClientApi& profileClientApi_;
@@ -104,7 +114,7 @@ private:
     ::Models::ILevelModel& levelModel_;
     engine::Event<>::Id modelChangedId_ = 0;
     bool subscribed_ = false;
-    int heldExperience_ = 0;
+    std::vector<HeldGain> held_;
     // Pending answers hold this weakly: a disposed service is never called back.
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };

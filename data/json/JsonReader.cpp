@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "server/Util.hpp"
+
 namespace Data::Json {
 
 namespace {
@@ -72,11 +74,12 @@ void ReadDateTime(JsonReader& reader, Core::DateTime& out) {
 }
 
 tl::expected<nlohmann::json, std::string> ParseJson(std::string_view text, std::string_view documentName) {
-    try {
-        return nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& error) {
-        return tl::unexpected(std::string(documentName) + ": not valid JSON: " + error.what());
-    }
+    // Bounded like every reader of outside bytes: no document deeper than the limit, no number
+    // beyond double (which the library reports as an exception of its own kind).
+    std::string why;
+    auto doc = server::ParseJsonBounded(text, server::kMaxJsonDepth, &why);
+    if (!doc) return tl::unexpected(std::string(documentName) + ": " + why);
+    return std::move(*doc);
 }
 
 }  // namespace Data::Json

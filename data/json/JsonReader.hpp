@@ -12,8 +12,8 @@
 // - A member is matched by its exact name first, then by the name ignoring ASCII letter case
 //   ("questElements" fills "QuestElements").
 // - An absent member keeps the value the record was constructed with; a null member keeps it too
-//   for texts, lists, maps, records and optional values. Members the record does not list are
-//   skipped.
+//   for texts, lists, maps, records and optional values. A null entry of a list is an error.
+//   Members the record does not list are skipped.
 // - Numbers: int members take whole JSON numbers in range; float/double members take any number.
 //   Enumerations are numbers (a registered value name is accepted as well, see EnumNames).
 // - Lists are JSON arrays; {"$type": ..., "$values": [...]} is read as the same list.
@@ -212,10 +212,11 @@ void JsonReader::Read(T& out) {
         if (!v.is_number()) Fail("expected a number");
         if (v.is_number_float()) {
             const double d = v.get<double>();
-            if (d != static_cast<double>(static_cast<long long>(d))) Fail("expected a whole number");
-            if (d < static_cast<double>(std::numeric_limits<T>::min()) ||
-                d > static_cast<double>(std::numeric_limits<T>::max()))
+            // The range first: casting a double beyond the target type is undefined.
+            if (!(d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+                  d <= static_cast<double>(std::numeric_limits<T>::max())))
                 Fail("number out of range");
+            if (d != static_cast<double>(static_cast<long long>(d))) Fail("expected a whole number");
             out = static_cast<T>(d);
         } else if (v.is_number_unsigned()) {
             const auto u = v.get<std::uint64_t>();
@@ -230,7 +231,10 @@ void JsonReader::Read(T& out) {
         }
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!v.is_number()) Fail("expected a number");
-        out = static_cast<T>(v.get<double>());
+        const double d = v.get<double>();
+        if (!(d >= -static_cast<double>(std::numeric_limits<T>::max()) && d <= static_cast<double>(std::numeric_limits<T>::max())))
+            Fail("number out of range");
+        out = static_cast<T>(d);
     } else if constexpr (std::is_enum_v<T>) {
         if constexpr (NamedEnum<T>) {
             if (v.is_string()) {
@@ -289,6 +293,8 @@ void JsonReader::Read(T& out) {
         result.reserve(items.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
             JsonReader child(items[i], IndexPath(i));
+            // A list never holds a hole: a null entry is refused like an entry of the wrong type.
+            if (items[i].is_null()) child.Fail("a null entry in a list");
             typename T::value_type item{};
             child.Read(item);
             result.push_back(std::move(item));

@@ -2,11 +2,12 @@
 // The player's energy: the current amount, when the next restore is due (server clock) and the
 // change not yet sent to the backend (as the code "EN"). Every change fires ModelChangedEvent.
 // Sent differences are kept until their answer exactly as the wallet's (see WalletDataModel.hpp):
-// a held amount rejoins the pending difference at the next Initialize, which sets the energy to
-// the server's amount plus the pending difference.
+// a held amount goes out again under its first "requestId" after the next Initialize, which sets
+// the energy to the server's amount plus the pending difference plus what is held.
 
 #include "app/time/DateTime.hpp"
 #include "backend/profile/ICurrencyClientApi.hpp"
+#include "data/profile/HeldReports.hpp"
 #include "data/profile/IDataModel.hpp"
 #include "engine/core/Event.hpp"
 
@@ -41,7 +42,7 @@ public:
     int CurrentEnergy() const override { return currentEnergy_; }
     Core::DateTime NextRestoreTime() const override { return nextRestoreTime_; }
     int BalanceUpdateDelta() const { return delta_; }
-    int HeldBalanceUpdate() const { return held_; }
+    int HeldBalanceUpdate() const { return held_.Total(); }
 
     void AddEnergy(int count) override;
     void UseEnergy(int count) override;
@@ -61,7 +62,7 @@ private:
     int currentEnergy_ = 0;
     Core::DateTime nextRestoreTime_;
     int delta_ = 0;
-    int held_ = 0;
+    HeldReports held_;
     bool flushesHeld_ = false;
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };

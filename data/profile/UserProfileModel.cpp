@@ -15,8 +15,9 @@ void UserProfileModel::ResetForLoading() {
     VibrationDataModel.Reset();
     AudioDataModel.Reset();
     ItemsCollectionDataModel.Reset();
-    StoryQuestsProgressDataModel.Reset();
+    // Characters first: whoever hears the story quests' update sees both emptied.
     CharactersQuestsProgressDataModel.Reset();
+    StoryQuestsProgressDataModel.Reset();
     OffersDataModel.Reset();
 }
 

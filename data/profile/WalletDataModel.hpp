@@ -2,15 +2,16 @@
 // The player's balances of the three wallet currencies (Soft, Hard, Location) and the change of
 // each not yet sent to the backend. Every change fires ModelChangedEvent. Main thread only.
 //
-// A sent difference is kept until its answer: when it does not reach the backend (a transport
-// failure, or the request was dropped) it is held, and the next Initialize (the profile fill)
-// adds it back to the pending difference. Initialize sets each balance to the server's balance
-// plus the pending difference, so changes not yet known to the backend stay visible and still go
-// out with the next flush. A refused report (the backend answered with an error) is logged and
-// not resent.
+// A sent difference is kept until its answer: when none is seen (a transport failure, a script
+// error, or the request was dropped) it is held with its "requestId", and after the next
+// Initialize (the profile fill) the next flush sends it again under that same id (HeldReports.hpp).
+// Initialize sets each balance to the server's balance plus the pending difference plus what is
+// held, so changes not yet known to the backend stay visible. A refused report (the backend
+// answered with an "error" member) is logged and not resent.
 
 #include "backend/profile/ICurrencyClientApi.hpp"
 #include "data/CurrencyType.hpp"
+#include "data/profile/HeldReports.hpp"
 #include "data/profile/IDataModel.hpp"
 #include "engine/core/Event.hpp"
 
@@ -48,7 +49,7 @@ public:
     int GetBalance(CurrencyType type) const;
     const CurrencyMap& BalanceUpdateDelta() const { return delta_; }
     // Amounts that failed to reach the backend, waiting for the next Initialize.
-    const CurrencyMap& HeldBalanceUpdate() const { return held_; }
+    CurrencyMap HeldBalanceUpdate() const;
 
     void AddCurrency(CurrencyType type, int count) override;
     void UseCurrency(CurrencyType type, int count) override;
@@ -68,7 +69,7 @@ public:
 private:
     CurrencyMap currency_;
     CurrencyMap delta_;
-    CurrencyMap held_;
+    std::map<CurrencyType, HeldReports> held_;
     bool flushesHeld_ = false;
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };

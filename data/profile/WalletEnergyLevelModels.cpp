@@ -17,12 +17,32 @@ CurrencyMap ZeroWallet() {
     return {{CurrencyType::Soft, 0}, {CurrencyType::Hard, 0}, {CurrencyType::Location, 0}};
 }
 
-// The report's outcome: the amount is held when it did not reach the backend, logged when refused.
-ClientApi::CurrencyReportCallbacks ReportCallbacks(std::weak_ptr<char> alive, std::function<void()> hold,
-                                                   std::string what) {
+// Sends one signed amount as an add or a subtract of the given code.
+void SendSigned(ClientApi::ICurrencyClientApi& client, const std::string& code, int amount,
+                ClientApi::CurrencyReportCallbacks callbacks) {
+    if (amount > 0) {
+        client.AddCurrency(amount, code, std::move(callbacks));
+    } else {
+        client.SubtractCurrency(-amount, code, std::move(callbacks));
+    }
+}
+
+std::string CurrencyCode(CurrencyType type) {
+    switch (type) {
+        case CurrencyType::Hard: return std::string(ClientApi::kHardCurrencyCode);
+        case CurrencyType::Soft: return std::string(ClientApi::kSoftCurrencyCode);
+        default: return std::string(ClientApi::kLocationCurrencyCode);
+    }
+}
+
+}  // namespace
+
+ClientApi::CurrencyReportCallbacks HeldReportCallbacks(std::weak_ptr<char> alive, HeldReports& reports,
+                                                       HeldReport report, std::string what) {
     ClientApi::CurrencyReportCallbacks callbacks;
-    callbacks.Held = [alive, hold = std::move(hold)] {
-        if (!alive.expired()) hold();
+    callbacks.RequestId = report.RequestId;
+    callbacks.Held = [alive, &reports, report]() mutable {
+        if (!alive.expired()) reports.Hold(std::move(report));
     };
     callbacks.Refused = [what = std::move(what)](const ClientApi::RequestError& error) {
         engine::log::Error("{}: the backend refused the report: {}", what, error.Message);
@@ -30,11 +50,9 @@ ClientApi::CurrencyReportCallbacks ReportCallbacks(std::weak_ptr<char> alive, st
     return callbacks;
 }
 
-}  // namespace
-
 // ---- WalletDataModel ----
 
-WalletDataModel::WalletDataModel() : currency_(ZeroWallet()), delta_(ZeroWallet()), held_(ZeroWallet()) {}
+WalletDataModel::WalletDataModel() : currency_(ZeroWallet()), delta_(ZeroWallet()) {}
 
 WalletDataModel::WalletDataModel(CurrencyMap balances) : WalletDataModel() {
     for (const auto& [type, amount] : balances) {
@@ -74,35 +92,33 @@ void WalletDataModel::UseCurrency(CurrencyType type, int count) {
 void WalletDataModel::FlushBalanceUpdate(ClientApi::ICurrencyClientApi& client) {
     if (flushesHeld_) return;
     for (CurrencyType type : kFlushOrder) {
+        HeldReports& held = held_[type];
+        // Reports held since a lost answer go out again first, each under its first id.
+        for (HeldReport& report : held.TakeDue()) {
+            const int amount = report.Amount;
+            SendSigned(client, CurrencyCode(type), amount,
+                       HeldReportCallbacks(alive_, held, std::move(report), "WalletDataModel"));
+        }
         const int difference = delta_[type];
         if (difference == 0) continue;
-        auto callbacks = ReportCallbacks(alive_, [this, type, difference] { held_[type] += difference; },
-                                         "WalletDataModel");
-        const int magnitude = difference > 0 ? difference : -difference;
-        switch (type) {
-            case CurrencyType::Hard:
-                difference > 0 ? client.AddHardCurrency(magnitude, std::move(callbacks))
-                               : client.SubtractHardCurrency(magnitude, std::move(callbacks));
-                break;
-            case CurrencyType::Soft:
-                difference > 0 ? client.AddSoftCurrency(magnitude, std::move(callbacks))
-                               : client.SubtractSoftCurrency(magnitude, std::move(callbacks));
-                break;
-            default:
-                difference > 0 ? client.AddLocationCurrency(magnitude, std::move(callbacks))
-                               : client.SubtractLocationCurrency(magnitude, std::move(callbacks));
-                break;
-        }
+        SendSigned(client, CurrencyCode(type), difference,
+                   HeldReportCallbacks(alive_, held, {difference, client.NewRequestId()}, "WalletDataModel"));
         delta_[type] = 0;
     }
 }
 
+CurrencyMap WalletDataModel::HeldBalanceUpdate() const {
+    CurrencyMap held = ZeroWallet();
+    for (const auto& [type, reports] : held_) held[type] = reports.Total();
+    return held;
+}
+
 void WalletDataModel::Initialize(const WalletDataModel& other) {
-    for (auto& [type, held] : held_) {
-        delta_[type] += held;
-        held = 0;
+    for (auto& [type, balance] : currency_) {
+        HeldReports& held = held_[type];
+        held.MakeDue();
+        balance = other.GetBalance(type) + delta_[type] + held.Total();
     }
-    for (auto& [type, balance] : currency_) balance = other.GetBalance(type) + delta_[type];
     ModelChangedEvent.Raise();
 }
 
@@ -131,21 +147,22 @@ void EnergyDataModel::ResetTime(Core::DateTime dateTime) {
 }
 
 void EnergyDataModel::FlushBalanceUpdate() {
-    if (delta_ == 0 || client_ == nullptr || flushesHeld_) return;
-    const int difference = delta_;
-    auto callbacks = ReportCallbacks(alive_, [this, difference] { held_ += difference; }, "EnergyDataModel");
-    if (difference > 0) {
-        client_->AddEnergy(difference, std::move(callbacks));
-    } else {
-        client_->SubtractEnergy(-difference, std::move(callbacks));
+    if (client_ == nullptr || flushesHeld_) return;
+    const std::string code(ClientApi::kEnergyCode);
+    for (HeldReport& report : held_.TakeDue()) {
+        const int amount = report.Amount;
+        SendSigned(*client_, code, amount, HeldReportCallbacks(alive_, held_, std::move(report), "EnergyDataModel"));
     }
+    if (delta_ == 0) return;
+    const int difference = delta_;
+    SendSigned(*client_, code, difference,
+               HeldReportCallbacks(alive_, held_, {difference, client_->NewRequestId()}, "EnergyDataModel"));
     delta_ = 0;
 }
 
 void EnergyDataModel::Initialize(const EnergyDataModel& other) {
-    delta_ += held_;
-    held_ = 0;
-    currentEnergy_ = other.currentEnergy_ + delta_;
+    held_.MakeDue();
+    currentEnergy_ = other.currentEnergy_ + delta_ + held_.Total();
     nextRestoreTime_ = other.nextRestoreTime_;
     ModelChangedEvent.Raise();
 }

@@ -55,7 +55,7 @@ void WorkersDataModel::AddWork(std::string itemRuntimeId, Core::DateTime endDate
 }
 
 void WorkersDataModel::AddWork(std::string itemRuntimeId, std::string workerId, Core::DateTime endDate,
-                               Core::DateTime workerEndDate) {
+                               std::optional<Core::DateTime> workerEndDate) {
     works_.push_back(WorkModel{std::move(workerId), std::move(itemRuntimeId), endDate, workerEndDate});
     ModelChangedEvent.Raise();
 }

@@ -65,7 +65,9 @@ public:
 
     void SetWorkerCount(int count);
     void AddWork(std::string itemRuntimeId, Core::DateTime endDate);
-    void AddWork(std::string itemRuntimeId, std::string workerId, Core::DateTime endDate, Core::DateTime workerEndDate);
+    // A special worker's work; `workerEndDate` may be unknown (a document without it).
+    void AddWork(std::string itemRuntimeId, std::string workerId, Core::DateTime endDate,
+                 std::optional<Core::DateTime> workerEndDate);
     // Removes every work on the item; true when one was removed.
     bool RemoveWork(std::string_view runtimeId);
     void AddSpecialWorker(SpecialWorkerModel worker);

@@ -1,5 +1,7 @@
 #include "engine/assets/AssetLoader.hpp"
 
+#include "engine/assets/SharedFiles.hpp"
+
 #include "engine/core/TypeName.hpp"
 
 #include <algorithm>
@@ -41,14 +43,13 @@ std::shared_ptr<TextAsset> AssetLoader::ReadText(const std::string& address) con
     const auto path = Resolve(address);
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Design files are read by the embedded backend too: the bytes are read once per process.
+    const auto bytes = files::ReadSharedFile(path);
+    if (!bytes) return nullptr;
     auto asset = std::make_shared<TextAsset>();
     asset->name = path.stem().string();
     asset->address = address;
-    asset->text = text.str();
+    asset->text = *bytes;
     return asset;
 }
 

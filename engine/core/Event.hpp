@@ -1,14 +1,22 @@
 #pragma once
 // A multicast event: listeners are called in the order they subscribed. A listener may subscribe
 // or unsubscribe others (or itself) while the event is being raised: removed listeners whose turn
-// has not come are skipped, added ones wait for the next raise.
+// has not come are skipped, added ones wait for the next raise. A listener that throws is logged
+// and the raise goes on with the next one, so one faulty listener never silences the others.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace engine {
+
+namespace detail {
+// Logs a listener's exception (what() of a std::exception, else a note that it was something else).
+void LogListenerFailure(std::string_view what) noexcept;
+}  // namespace detail
 
 template <typename... Args>
 class Event {
@@ -54,7 +62,14 @@ public:
     void Raise(Args... args) {
         ++raising_;
         for (std::size_t i = 0; i < handlers_.size(); ++i) {
-            if (handlers_[i].id != 0) handlers_[i].handler(args...);
+            if (handlers_[i].id == 0) continue;
+            try {
+                handlers_[i].handler(args...);
+            } catch (const std::exception& e) {
+                detail::LogListenerFailure(e.what());
+            } catch (...) {
+                detail::LogListenerFailure({});
+            }
         }
         --raising_;
         if (raising_ == 0) Compact();

@@ -8,10 +8,20 @@
 #include <memory>
 
 namespace engine::log {
+
+std::atomic<int> detail::g_lowestRead{static_cast<int>(Level::Info)};
+
 namespace {
 
 std::mutex g_captureMutex;
 std::vector<LogCapture*> g_captures;
+Level g_loggerLevel = Level::Info;  // guarded by g_captureMutex
+
+// Called with g_captureMutex held.
+void UpdateLowestRead() {
+    const Level lowest = g_captures.empty() ? g_loggerLevel : Level::Debug;
+    detail::g_lowestRead.store(static_cast<int>(lowest), std::memory_order_relaxed);
+}
 
 std::shared_ptr<spdlog::logger>& Logger() {
     static std::shared_ptr<spdlog::logger> logger = [] {
@@ -63,16 +73,21 @@ void Configure(Level minimum, const std::string& file) {
     l->set_level(ToSpd(minimum));
     l->flush_on(spdlog::level::warn);
     Logger() = l;
+    std::lock_guard lock(g_captureMutex);
+    g_loggerLevel = minimum;
+    UpdateLowestRead();
 }
 
 LogCapture::LogCapture() {
     std::lock_guard lock(g_captureMutex);
     g_captures.push_back(this);
+    UpdateLowestRead();
 }
 
 LogCapture::~LogCapture() {
     std::lock_guard lock(g_captureMutex);
     g_captures.erase(std::remove(g_captures.begin(), g_captures.end(), this), g_captures.end());
+    UpdateLowestRead();
 }
 
 void LogCapture::Add(Level level, std::string_view text) {

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -16,17 +17,27 @@ enum class Level { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
 void Write(Level level, std::string_view message);
 
+namespace detail {
+// The lowest level anyone reads: the logger's level, or Debug while a LogCapture lives.
+extern std::atomic<int> g_lowestRead;
+}  // namespace detail
+
+// True when a line at `level` would be written anywhere. A line below it is not even formatted.
+inline bool Enabled(Level level) {
+    return static_cast<int>(level) >= detail::g_lowestRead.load(std::memory_order_relaxed);
+}
+
 template <typename... Args>
 void Debug(fmt::format_string<Args...> format, Args&&... args) {
-    Write(Level::Debug, fmt::format(format, std::forward<Args>(args)...));
+    if (Enabled(Level::Debug)) Write(Level::Debug, fmt::format(format, std::forward<Args>(args)...));
 }
 template <typename... Args>
 void Info(fmt::format_string<Args...> format, Args&&... args) {
-    Write(Level::Info, fmt::format(format, std::forward<Args>(args)...));
+    if (Enabled(Level::Info)) Write(Level::Info, fmt::format(format, std::forward<Args>(args)...));
 }
 template <typename... Args>
 void Warning(fmt::format_string<Args...> format, Args&&... args) {
-    Write(Level::Warning, fmt::format(format, std::forward<Args>(args)...));
+    if (Enabled(Level::Warning)) Write(Level::Warning, fmt::format(format, std::forward<Args>(args)...));
 }
 template <typename... Args>
 void Error(fmt::format_string<Args...> format, Args&&... args) {

@@ -11,16 +11,44 @@ namespace engine {
 
 FilePreferences::FilePreferences(std::filesystem::path file) : file_(std::move(file)) { Load(); }
 
-void FilePreferences::Load() {
+namespace {
+
+enum class ReadResult { Missing, Unreadable, Read };
+
+ReadResult ReadDocument(const std::filesystem::path& file, nlohmann::json& document) {
     std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;
-    std::ifstream in(file_, std::ios::binary);
+    if (!std::filesystem::exists(file, ec)) return ReadResult::Missing;
+    std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    const auto document = nlohmann::json::parse(text.str(), nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
-        log::Error("Preferences: {} is unreadable; starting with no preferences", file_.string());
-        return;
+    document = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!in.good() && !in.eof()) return ReadResult::Unreadable;
+    if (document.is_discarded() || !document.is_object()) return ReadResult::Unreadable;
+    return ReadResult::Read;
+}
+
+}  // namespace
+
+std::filesystem::path FilePreferences::BackupFile() const { return std::filesystem::path(file_.string() + ".bak"); }
+
+void FilePreferences::Load() {
+    nlohmann::json document;
+    const ReadResult main = ReadDocument(file_, document);
+    if (main != ReadResult::Read) {
+        const ReadResult backup = ReadDocument(BackupFile(), document);
+        if (backup == ReadResult::Read) {
+            log::Error("Preferences: {} is {}; read its backup copy {}", file_.string(),
+                       main == ReadResult::Missing ? "missing" : "unreadable", BackupFile().string());
+            state_ = State::FromBackup;
+        } else if (main == ReadResult::Unreadable || backup == ReadResult::Unreadable) {
+            log::Error("Preferences: neither {} nor its backup copy can be read; starting with no preferences "
+                       "(a new login id, so a new account)",
+                       file_.string());
+            state_ = State::Unreadable;
+            return;
+        } else {
+            return;  // a first start
+        }
     }
     for (const auto& [key, value] : document.items()) {
         if (value.is_number_integer()) {
@@ -33,28 +61,46 @@ void FilePreferences::Load() {
     }
 }
 
-void FilePreferences::Save() const {
+namespace {
+
+// Writes through a temporary file renamed over the target: the target is whole before and after.
+bool WriteAtomically(const std::filesystem::path& target, const std::string& text) {
+    std::error_code ec;
+    const auto temporary = std::filesystem::path(target.string() + ".tmp");
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            log::Error("Preferences: cannot write {}", temporary.string());
+            return false;
+        }
+    }
+    // The preferences hold the login id: readable by this user only.
+    std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ec);
+    ec.clear();
+    std::filesystem::rename(temporary, target, ec);
+    if (ec) {
+        log::Error("Preferences: cannot replace {}: {}", target.string(), ec.message());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void FilePreferences::Save() {
     nlohmann::json document = nlohmann::json::object();
     for (const auto& entry : values_) {
         std::visit([&](const auto& v) { document[entry.first] = v; }, entry.second);
     }
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    const auto temporary = std::filesystem::path(file_.string() + ".tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << document.dump(2);
-        out.flush();
-        if (!out) {
-            log::Error("Preferences: cannot write {}", temporary.string());
-            return;
-        }
-    }
-    // The preferences hold the login id: readable by this user only.
-    std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::replace, ec);
-    std::filesystem::rename(temporary, file_, ec);
-    if (ec) log::Error("Preferences: cannot replace {}: {}", file_.string(), ec.message());
+    const std::string text = document.dump(2);
+    // The main file first, then its backup copy: at every moment at least one of them is whole
+    // and holds the login id.
+    if (WriteAtomically(file_, text)) WriteAtomically(BackupFile(), text);
 }
 
 bool FilePreferences::HasKey(const std::string& key) const { return values_.count(key) != 0; }

@@ -1,7 +1,10 @@
 #pragma once
 // Key-value preferences kept in one JSON file of the persistent data folder ("prefs.json"):
 // integers and texts by key. Changes are written at once, through a temporary file renamed over
-// the old one, so a crash never leaves half a file; the file is readable by its owner only. An unreadable file is logged and read as empty.
+// the old one, so a crash never leaves half a file; the file is readable by its owner only. Each
+// write then goes the same way to a backup copy ("prefs.json.bak"); when the main file is missing
+// or unreadable the backup copy is read instead. When neither can be read, that is logged and the
+// preferences start empty (LoadState() tells, for the state dump).
 
 #include <filesystem>
 #include <map>
@@ -34,13 +37,20 @@ public:
     void DeleteKey(const std::string& key) override;
 
     const std::filesystem::path& File() const { return file_; }
+    std::filesystem::path BackupFile() const;
+
+    enum class State { Read, FromBackup, Unreadable };
+    // How the preferences were read at start: from the file (or none there yet), from the backup
+    // copy, or from neither (both damaged).
+    State LoadState() const { return state_; }
 
 private:
     void Load();
-    void Save() const;
+    void Save();
 
     std::filesystem::path file_;
     std::map<std::string, std::variant<int, std::string>> values_;
+    State state_ = State::Read;
 };
 
 }  // namespace engine

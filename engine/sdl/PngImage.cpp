@@ -42,4 +42,38 @@ std::optional<PixelImage> LoadPng(const std::filesystem::path& path) {
     return image;
 }
 
+bool DecodePngPixels(std::span<const std::uint8_t> file, int width, int height, std::span<engine::Color32> pixels,
+                     std::string& error) {
+    SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+    SDL_Surface* loaded = stream ? IMG_LoadPNG_RW(stream) : nullptr;
+    if (stream) SDL_RWclose(stream);
+    if (loaded == nullptr) {
+        error = IMG_GetError();
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (rgba == nullptr) {
+        error = SDL_GetError();
+        return false;
+    }
+    const bool fits = rgba->w == width && rgba->h == height &&
+                      pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (!fits) {
+        error = "the decoded image is " + std::to_string(rgba->w) + "x" + std::to_string(rgba->h) + ", not " +
+                std::to_string(width) + "x" + std::to_string(height);
+    } else {
+        SDL_LockSurface(rgba);
+        for (int row = 0; row < height; ++row) {
+            // File rows run from the top; texture rows from the bottom.
+            const auto* source = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(row) * rgba->pitch;
+            std::memcpy(&pixels[static_cast<std::size_t>(height - 1 - row) * static_cast<std::size_t>(width)], source,
+                        static_cast<std::size_t>(width) * 4);
+        }
+        SDL_UnlockSurface(rgba);
+    }
+    SDL_FreeSurface(rgba);
+    return fits;
+}
+
 }  // namespace engine::sdl

@@ -1,9 +1,13 @@
 #pragma once
 // Reads a PNG file back into memory (render tests, tools): 8-bit RGBA pixels, rows from the top.
 
+#include "engine/view/Texture.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace engine::sdl {
@@ -26,5 +30,10 @@ struct PixelImage {
 
 // The image, or none after an error log.
 std::optional<PixelImage> LoadPng(const std::filesystem::path& path);
+
+// Decodes a PNG file's bytes with libpng (SDL2_image) into texture pixels (rows from the
+// bottom); the engine's PngDecoder of the SDL back end.
+bool DecodePngPixels(std::span<const std::uint8_t> file, int width, int height, std::span<engine::Color32> pixels,
+                     std::string& error);
 
 }  // namespace engine::sdl

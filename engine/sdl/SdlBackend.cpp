@@ -6,7 +6,9 @@
 #include "engine/core/Log.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/TextSpriteAsset.hpp"
+#include "engine/sdl/PngImage.hpp"
 #include "engine/view/Grayscale.hpp"
+#include "engine/view/ImageDecoder.hpp"
 #include "engine/view/Texture.hpp"
 #include "engine/view/DrawList.hpp"
 #include "engine/view/ViewObject.hpp"
@@ -260,10 +262,12 @@ struct SdlBackend::Impl {
         }
     }
 
-    SDL_Texture* SpriteTexture(const std::string& key, const GraySteps& steps = {}) {
-        const std::string cacheKey = key + GrayKey(steps);
+    // `labelled`: the placeholder carries the initials of its name. Interface images go without
+    // them: stretched over a button or a panel, the letters turn into blocks behind its own text.
+    SDL_Texture* SpriteTexture(const std::string& key, const GraySteps& steps = {}, bool labelled = true) {
+        const std::string cacheKey = key + GrayKey(steps) + (labelled ? "" : "#plain");
         if (auto it = sprites.find(cacheKey); it != sprites.end()) return it->second;
-        SDL_Surface* canvas = PlaceholderSurface(key);
+        SDL_Surface* canvas = PlaceholderSurface(key, labelled);
         if (canvas == nullptr) return nullptr;
         DesaturateSurface(canvas, steps);
         SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, canvas);
@@ -330,17 +334,18 @@ struct SdlBackend::Impl {
 
     // A sprite with a usable rectangle draws its region; any other draws the placeholder of its
     // name, so that a missing picture shows rather than vanishes.
-    void DrawSprite(const std::array<Vector2, 4>& corners, SDL_Color color, const Sprite& sprite, const GraySteps& steps) {
+    void DrawSprite(const std::array<Vector2, 4>& corners, SDL_Color color, const Sprite& sprite, const GraySteps& steps,
+                    bool labelled) {
         if (sprite.HasValidRect()) {
             if (SDL_Texture* texture = UploadedTextureOf(*sprite.texture, steps)) {
                 DrawQuad(corners, color, texture, SpriteUv(sprite));
                 return;
             }
         }
-        DrawQuad(corners, color, SpriteTexture(sprite.name.empty() ? std::string("?") : sprite.name, steps));
+        DrawQuad(corners, color, SpriteTexture(sprite.name.empty() ? std::string("?") : sprite.name, steps, labelled));
     }
 
-    SDL_Surface* PlaceholderSurface(const std::string& key) {
+    SDL_Surface* PlaceholderSurface(const std::string& key, bool labelled) {
         SDL_Surface* canvas =
             SDL_CreateRGBSurfaceWithFormat(0, kPlaceholderSize, kPlaceholderSize, 32, SDL_PIXELFORMAT_ARGB8888);
         if (canvas == nullptr) return nullptr;
@@ -363,7 +368,7 @@ struct SdlBackend::Impl {
             }
         }
         SDL_UnlockSurface(canvas);
-        const std::string label = PlaceholderLabel(key);
+        const std::string label = labelled ? PlaceholderLabel(key) : std::string();
         if (TTF_Font* font = Font(kPlaceholderSize * 2 / 5); font != nullptr && !label.empty()) {
             TTF_SetFontStyle(font, TTF_STYLE_BOLD);
             if (SDL_Surface* text = TTF_RenderUTF8_Blended(font, label.c_str(), {255, 255, 255, 255})) {
@@ -572,12 +577,13 @@ struct SdlBackend::Impl {
                 case DrawKind::Image:
                 case DrawKind::Sprite: {
                     const GraySteps steps = StepsOf(command.grayscale);
+                    const bool labelled = command.kind == DrawKind::Sprite;  // world sprites keep their initials
                     const Color color = command.grayscale ? ApplyGrayscale(command.color, *command.grayscale) : command.color;
                     if (command.spriteAsset != nullptr) {
-                        DrawSprite(corners, ToSdl(color), *command.spriteAsset, steps);
+                        DrawSprite(corners, ToSdl(color), *command.spriteAsset, steps, labelled);
                         break;
                     }
-                    SDL_Texture* texture = command.sprite.empty() ? nullptr : SpriteTexture(command.sprite, steps);
+                    SDL_Texture* texture = command.sprite.empty() ? nullptr : SpriteTexture(command.sprite, steps, labelled);
                     DrawQuad(corners, ToSdl(color), texture);
                     break;
                 }
@@ -609,6 +615,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(BackendKind kind, BackendOptions 
     }
     impl.ownsTtf = true;
     IMG_Init(IMG_INIT_PNG);
+    // Sprite atlases are decoded by libpng from here on.
+    SetPngDecoder(&sdl::DecodePngPixels);
 
     if (kind == BackendKind::Offscreen) {
         if (!impl.CreateOffscreenTarget(checked.width, checked.height)) return nullptr;

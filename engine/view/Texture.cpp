@@ -16,13 +16,29 @@ Texture::Texture(int width, int height, std::string name)
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)),
       id_(nextTextureId.fetch_add(1)) {}
 
+Texture::Texture(int width, int height, std::string name, PixelSource source)
+    : name_(std::move(name)),
+      width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      source_(std::move(source)),
+      id_(nextTextureId.fetch_add(1)) {}
+
+void Texture::RunSource() const {
+    PixelSource source = std::move(source_);
+    source_ = nullptr;
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Color32{});
+    source(pixels_);
+}
+
 Color32 Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    EnsurePixels();
     return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
 }
 
 void Texture::SetPixel(int x, int y, Color32 color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    EnsurePixels();
     pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = color;
 }
 

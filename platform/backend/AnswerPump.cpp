@@ -3,12 +3,14 @@
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/Log.hpp"
 
+#include <chrono>
 #include <exception>
 #include <utility>
 
 namespace platform::backend {
 
-AnswerPump::AnswerPump(engine::FrameLoop& loop) : loop_(loop) {
+AnswerPump::AnswerPump(engine::FrameLoop& loop, double maxWaitSeconds)
+    : loop_(loop), maxWaitSeconds_(maxWaitSeconds > 0.0 ? maxWaitSeconds : 0.0) {
     listener_ = loop_.Add(engine::FramePhase::Update,
                           [this](const engine::FrameTime& frame) { Deliver(frame.frameCount, frame.unscaledTime); });
 }
@@ -25,8 +27,11 @@ void AnswerPump::Begin() {
 }
 
 void AnswerPump::Post(std::uint64_t madeInFrame, double due, std::function<void()> deliver) {
-    std::lock_guard lock(mutex_);
-    entries_.push_back(Entry{madeInFrame, due, std::move(deliver)});
+    {
+        std::lock_guard lock(mutex_);
+        entries_.push_back(Entry{madeInFrame, due, std::move(deliver)});
+    }
+    posted_.notify_one();
 }
 
 std::size_t AnswerPump::Pending() const {
@@ -37,7 +42,12 @@ std::size_t AnswerPump::Pending() const {
 void AnswerPump::Deliver(std::uint64_t frame, double now) {
     due_.clear();
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        if (entries_.size() < begun_ && maxWaitSeconds_ > 0.0) {
+            // Calls on their way: give them a moment to answer rather than spinning empty frames.
+            posted_.wait_for(lock, std::chrono::duration<double>(maxWaitSeconds_),
+                             [this] { return entries_.size() >= begun_; });
+        }
         if (entries_.empty()) return;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < entries_.size(); ++i) {

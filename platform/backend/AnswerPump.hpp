@@ -3,10 +3,15 @@
 // answer is posted (from any thread) and delivered by the frame loop's update pass in a later
 // frame, once its due time (real seconds, the loop's unscaled time) has come. Answers are
 // delivered in the order they were posted. Destroying the pump drops whatever is undelivered.
+//
+// A call that is still on its way (begun, its answer not yet posted) makes the update pass wait
+// for it, up to `maxWaitSeconds` per frame: a loopback answer takes well under a millisecond, so
+// it arrives in the next frame instead of after thousands of empty ones.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -18,7 +23,9 @@ namespace platform::backend {
 
 class AnswerPump {
 public:
-    explicit AnswerPump(engine::FrameLoop& loop);
+    static constexpr double kDefaultMaxWaitSeconds = 0.005;
+
+    explicit AnswerPump(engine::FrameLoop& loop, double maxWaitSeconds = kDefaultMaxWaitSeconds);
     ~AnswerPump();
     AnswerPump(const AnswerPump&) = delete;
     AnswerPump& operator=(const AnswerPump&) = delete;
@@ -45,8 +52,10 @@ private:
     void Deliver(std::uint64_t frame, double now);
 
     engine::FrameLoop& loop_;
+    double maxWaitSeconds_;
     std::uint64_t listener_ = 0;
     mutable std::mutex mutex_;
+    std::condition_variable posted_;
     std::vector<Entry> entries_;
     std::vector<Entry> due_;  // main thread only: reused between frames
     std::size_t begun_ = 0;   // guarded by mutex_

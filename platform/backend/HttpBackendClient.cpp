@@ -191,6 +191,8 @@ void HttpBackendClient::Send(std::string path, std::optional<std::string> body, 
             request.body = std::move(*body);
             request.headers.emplace("Content-Type", "application/json");
         }
+        // Loopback: compressing each answer costs far more CPU than the bytes it saves.
+        request.headers.emplace("Accept-Encoding", "identity");
         std::string received;
         bool tooLarge = false;
         const std::size_t limit = settings_.maxBodyBytes;
@@ -272,11 +274,11 @@ void HttpBackendClient::ExecuteFunction(const ExecuteFunctionRequest& request,
          [success = std::move(success), failure = std::move(failure)](const Reply& reply) {
              if (reply.failure) return failure ? failure(*reply.failure) : void();
              if (reply.status != 200) return failure ? failure(FailureFromAnswer(reply.status, reply.body)) : void();
-             const auto answer = ParseObject(reply.body);
+             auto answer = ParseObject(reply.body);
              if (!answer) return failure ? failure(MalformedAnswer()) : void();
              ExecuteFunctionResult result;
              if (auto it = answer->find("functionResult"); it != answer->end() && !it->is_null()) {
-                 result.FunctionResult = *it;
+                 result.FunctionResult = std::move(*it);  // the answer is ours: no copy
              }
              if (auto it = answer->find("scriptError"); it != answer->end() && it->is_object()) {
                  result.Error = ScriptExecutionError{it->value("name", std::string()), it->value("message", std::string())};

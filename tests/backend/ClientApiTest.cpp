@@ -70,7 +70,7 @@ TEST_F(ClientApiTest, ReadsTheTypedModelAndLogsTheAnswerUnderTheLabel) {
     auto [count, error] = Answer(Result({{"questModel", {{"count", 4}}}}));
     EXPECT_EQ(count, 4);
     EXPECT_FALSE(error);
-    EXPECT_EQ(capture.Count(engine::log::Level::Info, R"(Get quests: {"questModel":{"count":4}})"), 1);
+    EXPECT_EQ(capture.Count(engine::log::Level::Debug, R"(Get quests: {"questModel":{"count":4}})"), 1);
 }
 
 TEST_F(ClientApiTest, FailedAndUnreadableAnswersGoToTheFailureCallback) {
@@ -164,6 +164,8 @@ TEST_F(ClientApiTest, SessionStartInstallsItsRevisionSettingsForLaterCalls) {
         {json::object(), std::nullopt, std::nullopt},
         {{{"apiSettings", {{"RevisionSelection", 1}}}}, platform::backend::RevisionSelection::Latest, std::nullopt},
         {{{"apiSettings", {{"RevisionSelection", 9}, {"SpecificRevision", "x"}}}}, std::nullopt, std::nullopt},
+        // No function result at all: the settings in force stay.
+        {json(nullptr), platform::backend::RevisionSelection::Live, std::nullopt},
     };
     for (const Case& c : cases) {
         // Something else in force before, so that "restores Default" is visible.

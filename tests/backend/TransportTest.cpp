@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <thread>
 
 #include "backend/ClientApi.hpp"
 #include "backend/LoginClientApi.hpp"
@@ -262,6 +263,29 @@ TEST_F(LoopFixture, EmbeddedLatencyHoldsAnswersForThatMuchRealTime) {
     client.SetLatency(-1.0);
     EXPECT_EQ(client.Latency(), 0.0);
     EXPECT_EQ(capture.Count(engine::log::Level::Warning, "invalid latency"), 1);
+}
+
+// An answer on its way from another thread is awaited by the next frame instead of being picked
+// up after many empty ones; an answer that never comes costs each frame at most the wait.
+TEST_F(LoopFixture, AFrameWaitsForAnAnswerOnItsWay) {
+    platform::backend::AnswerPump pump(loop_, 30.0);
+    pump.Begin();
+    const std::uint64_t madeIn = loop_.Time().frameCount;
+    std::optional<std::uint64_t> deliveredIn;
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pump.Post(madeIn, 0.0, [&] { deliveredIn = loop_.Time().frameCount; });
+    });
+    Step();
+    worker.join();
+    ASSERT_TRUE(deliveredIn.has_value());
+    EXPECT_EQ(*deliveredIn, madeIn + 1);
+    EXPECT_EQ(pump.Pending(), 0u);
+
+    platform::backend::AnswerPump shortWait(loop_, 0.001);
+    shortWait.Begin();
+    Step(3);
+    EXPECT_EQ(shortWait.Pending(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ConfigTestSupport.hpp"
 
+#include <chrono>
 #include "data/config/MapConfigs.hpp"
 #include "data/config/PresentationConfigs.hpp"
 #include "data/config/SettingsConfigs.hpp"
@@ -183,12 +184,31 @@ TEST_F(ConfigurationProviderTest, AFailedAssetRequestIsAFailedLoad) {
 TEST_F(ConfigurationProviderTest, ASecondLoadReplacesEveryConfiguration) {
     ASSERT_TRUE(configs.Load());
     const auto first = configs.provider.GetConfiguration<BuildingsConfig>();
-    configs.Write("Buildings.json", R"({"Buildings": [{"ID": "new"}]})");
+    configs.Write("Buildings.json", R"({"Buildings": [{"ID": "new", "ObjectSize": {"X": 1, "Y": 1}}]})");
     ASSERT_TRUE(configs.Load());
     const auto second = configs.provider.GetConfiguration<BuildingsConfig>();
     EXPECT_NE(first, second);
     EXPECT_NE(second->GetBuildingData("new"), nullptr);
     EXPECT_EQ(second->GetBuildingData("20102"), nullptr);
+}
+
+TEST_F(ConfigurationProviderTest, TheDataFolderCopyIsRewrittenOnlyWhenItsBytesDiffer) {
+    ASSERT_TRUE(configs.Load());
+    const auto dir = configs.dataDir.Path();
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    for (const char* name : {"Houses.json", "Buildings.json", "Chests.json"}) std::filesystem::last_write_time(dir / name, old);
+    configs.Write("Buildings.json", R"({"Buildings": [{"ID": "new"}]})");
+    // The same size, other bytes: a damaged copy is put right too.
+    const std::string chests = configs.Read("Chests.json");
+    std::string damaged = chests;
+    damaged[damaged.size() / 2] = damaged[damaged.size() / 2] == ' ' ? '\t' : ' ';
+    testsupport::WriteFile(dir / "Chests.json", damaged);
+    std::filesystem::last_write_time(dir / "Chests.json", old);
+
+    ASSERT_TRUE(configs.Load()) << configs.provider.LastError();
+    EXPECT_EQ(std::filesystem::last_write_time(dir / "Houses.json"), old) << "an equal copy was written again";
+    EXPECT_NE(std::filesystem::last_write_time(dir / "Buildings.json"), old);
+    EXPECT_EQ(testsupport::ReadFile(dir / "Chests.json"), chests);
 }
 
 TEST_F(ConfigurationProviderTest, LoadingWaitsBetweenCopyingAndReading) {
@@ -218,8 +238,8 @@ TEST_F(ConfigurationProviderTest, SettingsThatWouldDivideByZeroFallBackToTheirDe
     ASSERT_TRUE(configs.Load());
     EXPECT_EQ(configs.provider.GetConfiguration<Models::Timers::TimerConfiguration>()->TimeExchangeRate, 60);
     EXPECT_EQ(configs.provider.GetConfiguration<Models::Designs::EnergyConfiguration>()->RestoreEnergyCount, 1);
-    EXPECT_EQ(capture.Count(Level::Error, "TimeExchangeRate 0 is not positive"), 1);
-    EXPECT_EQ(capture.Count(Level::Error, "RestoreEnergyCount -2 is not positive"), 1);
+    EXPECT_EQ(capture.Count(Level::Error, "TimeExchangeRate: 0 is not positive"), 1);
+    EXPECT_EQ(capture.Count(Level::Error, "RestoreEnergyCount: -2 is not positive"), 1);
 }
 
 }  // namespace

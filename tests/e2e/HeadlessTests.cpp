@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -77,6 +78,24 @@ TEST(DataCheck, TheShippedSampleIsSoundAndABrokenCopyIsNamed) {
 }  // namespace
 
 namespace {
+
+// The dynamic loader names every library it opens (LD_DEBUG=files): a headless run opens no SDL
+// library, an offscreen one opens the SDL back end and SDL itself.
+TEST(HeadlessGame, LoadsNoSdlLibraryUnlessAFrameIsDrawn) {
+    testsupport::TempDir temp;
+    ::setenv("LD_DEBUG", "files", 1);
+    const auto headless =
+        e2e::RunProgram("merge-game", {"--headless", "--seconds", "0.2", "--data-dir", (temp.Path() / "data").string()});
+    const auto offscreen = e2e::RunProgram("merge-game", {"--screenshot", (temp.Path() / "shot.png").string(), "--seconds",
+                                                          "0.2", "--data-dir", (temp.Path() / "data").string()});
+    ::unsetenv("LD_DEBUG");
+    ASSERT_EQ(headless.exitCode, 0) << headless.output;
+    EXPECT_EQ(headless.output.find("libSDL2"), std::string::npos) << "a headless run loaded SDL";
+    EXPECT_EQ(headless.output.find("libmerge_sdl"), std::string::npos);
+    ASSERT_EQ(offscreen.exitCode, 0) << offscreen.output;
+    EXPECT_NE(offscreen.output.find("libmerge_sdl.so"), std::string::npos);
+    EXPECT_NE(offscreen.output.find("libSDL2"), std::string::npos);
+}
 
 TEST(Screenshot, WritesTheLoadingScreenFrame) {
     testsupport::TempDir temp;
@@ -215,6 +234,81 @@ TEST(HeadlessWindows, ScreenshotsOfTheSettingsQuitAndNetworkErrorWindowsOverTheM
         const auto corner = image->At(10, 10);
         EXPECT_GT(centre.r + centre.g + centre.b, corner.r + corner.g + corner.b + 120) << file;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A torn preferences file (the device died mid-write, or a disk error) keeps the same account and
+// balance: the backup copy holds the login id.
+TEST(HeadlessGame, ATornPreferencesFileKeepsTheSameAccountAndBalance) {
+    testsupport::TempDir temp;
+    const auto dataDir = temp.Path() / "data";
+    nlohmann::json runs[2];
+    std::string players[2];
+    for (int run = 0; run < 2; ++run) {
+        const auto dump = temp.Path() / ("state" + std::to_string(run) + ".json");
+        const std::string script = run == 0 ? "wait-map\nreward DailyTrack_1\nwait 2\n" : "wait-map\nwait 1\n";
+        testsupport::WriteFile(temp.Path() / "run.txt", script);
+        const auto result = e2e::RunProgram("merge-game", {"--headless", "--script", (temp.Path() / "run.txt").string(),
+                                                           "--dump-state", dump.string(), "--data-dir", dataDir.string()});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        players[run] = LoggedInPlayer(result.output);
+        runs[run] = nlohmann::json::parse(testsupport::ReadFile(dump));
+        if (run == 0) {
+            const std::string prefs = testsupport::ReadFile(dataDir / "prefs.json");
+            ASSERT_GT(prefs.size(), 4u);
+            testsupport::WriteFile(dataDir / "prefs.json", prefs.substr(0, prefs.size() / 2));  // torn
+        }
+    }
+    EXPECT_FALSE(players[0].empty());
+    EXPECT_EQ(players[0], players[1]);
+    EXPECT_EQ(runs[1]["player"]["wallet"], runs[0]["player"]["wallet"]);
+    EXPECT_EQ(runs[0]["preferences"]["state"], "read");
+    EXPECT_EQ(runs[1]["preferences"]["state"], "from-backup");
+}
+
+// A new player (no tutorial finished) picks a language in the language window; it is still the
+// language after a restart. Before, the device settings were written only after the start-up
+// tutorial, so every start came back to the default.
+TEST(HeadlessGame, ALanguageChosenByANewPlayerIsStillChosenAfterARestart) {
+    testsupport::TempDir temp;
+    const auto dataDir = temp.Path() / "data";
+    // The language window over the map: its second row (450 x 800 screen, y up) is the other language.
+    const std::string scripts[2] = {"wait-map\nwait 1\nwindow LanguageWindowPresenter\nwait 1.5\nclick 218 440\nwait 2\n",
+                                    "wait-map\nwait 1\n"};
+    nlohmann::json runs[2];
+    for (int run = 0; run < 2; ++run) {
+        const auto dump = temp.Path() / ("state" + std::to_string(run) + ".json");
+        testsupport::WriteFile(temp.Path() / "run.txt", scripts[run]);
+        const auto result = e2e::RunProgram("merge-game", {"--headless", "--script", (temp.Path() / "run.txt").string(),
+                                                           "--dump-state", dump.string(), "--data-dir", dataDir.string()});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        runs[run] = nlohmann::json::parse(testsupport::ReadFile(dump));
+    }
+    const auto chosen = runs[0]["player"]["language"];
+    ASSERT_TRUE(chosen.is_string());
+    EXPECT_NE(chosen, "en") << "the click chose no other language";
+    EXPECT_EQ(runs[1]["player"]["language"], chosen);
+}
+
+// A fatal answer to the title data during loading stops it on the loading screen's own error
+// window; its button restarts the loading, which reaches the map.
+TEST(HeadlessGame, AFatalTitleDataAnswerDuringLoadingLeavesARestartThatReachesTheMap) {
+    testsupport::TempDir temp;
+    const auto dump = temp.Path() / "state.json";
+    testsupport::WriteFile(temp.Path() / "run.txt",
+                           "fault fatal getTitleDataModel\nwait 6\nclick 225 322\nwait-map\nwait 0.5\n");
+    const auto result = e2e::RunProgram("merge-game", {"--headless", "--script", (temp.Path() / "run.txt").string(),
+                                                       "--dump-state", dump.string(), "--data-dir",
+                                                       (temp.Path() / "data").string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("showing the restart screen"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("restarting from the loading scene"), std::string::npos) << result.output;
+    const auto state = nlohmann::json::parse(testsupport::ReadFile(dump));
+    ASSERT_EQ(state["scenes"].size(), 2u);
+    EXPECT_EQ(state["scenes"][1]["name"], "Map");
 }
 
 }  // namespace

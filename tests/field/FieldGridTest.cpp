@@ -183,6 +183,26 @@ TEST_F(FieldQueriesTest, OffsetsInsideTheSourceFootprintAreNeverTaken) {
     EXPECT_FALSE(field.provider.FindFreePosition({5, 5}, {1, 1}, "zz", {3, 1}).has_value());
 }
 
+// The rings are cut at the field's edge; the search still reaches the farthest cell, whichever
+// side of the start it lies on.
+TEST_F(FieldQueriesTest, TheOnlyFreeCellIsFoundAtTheFarEndOfANarrowField) {
+    struct Case {
+        std::vector<std::string> rows;
+        Vector2Int start;
+        Vector2Int free;
+    };
+    const std::vector<Case> cases = {
+        {{"BBBBBBBBBBBBBBBBBB.", "BBBBBBBBBBBBBBBBBBB"}, {0, 0}, {18, 0}},
+        {{"BBBBBBBBBBBBBBBBBBB", ".BBBBBBBBBBBBBBBBBB"}, {17, 0}, {0, 1}},
+        {{"BB", "BB", "BB", "BB", "BB", "BB", "B."}, {0, 1}, {1, 6}},
+    };
+    for (const auto& c : cases) {
+        field.Build(c.rows);
+        EXPECT_EQ(field.provider.FindPosition(c.start, {1, 1}, "", {1, 1}), c.free) << c.rows.front();
+        EXPECT_EQ(field.provider.FindFreePosition(c.start, {1, 1}, "", {1, 1}), c.free);
+    }
+}
+
 TEST_F(FieldQueriesTest, FullFieldReturnsTheStartAndNoFreePosition) {
     field.Build({"AB", "BA"});
     EXPECT_EQ(field.provider.FindPosition({1, 0}, {1, 1}, "", {1, 1}), (Vector2Int{1, 0}));

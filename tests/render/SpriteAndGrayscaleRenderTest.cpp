@@ -184,4 +184,24 @@ TEST_F(SpriteRenderTest, ASpriteWithoutPixelsShowsAPlaceholderAndInlineIconsCome
     EXPECT_GT(green, 2000);  // a 60-pixel icon in the sheet's colour
 }
 
+// An interface image whose picture is missing shows a plain shape: stretched over a button, the
+// initials a placeholder carries became white blocks behind the button's own label.
+TEST_F(SpriteRenderTest, AnInterfaceImageWithoutItsPictureShowsNoLetters) {
+    auto& button = AddImage("button", {0, 0}, {500, 120});  // screen 125..235 x 290..350
+    button.sprite = "Sprites/UI/Button";
+    button.color = {1, 1, 1, 1};  // the placeholder's own colour (not near white) and white letters
+    const auto image = Draw("ui_placeholder.png");
+    int coloured = 0, white = 0;
+    for (int y = 300; y < 340; ++y) {
+        for (int x = 140; x < 220; ++x) {
+            const Rgba8 p = image.AtScreen(x, y);
+            if (p.r > 200 && p.g > 200 && p.b > 200) ++white;
+            if (int(p.r) + p.g + p.b > 100) ++coloured;
+        }
+    }
+    EXPECT_GT(coloured, 2000);  // the shape shows
+    EXPECT_EQ(white, 0);        // and carries no letters
+}
+
 }  // namespace
+

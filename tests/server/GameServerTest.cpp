@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
 namespace servertest {
 namespace {
 
@@ -225,13 +227,15 @@ TEST_F(GameServerTest, RepeatedRequestIdIsAnsweredFromTheCache) {
     EXPECT_EQ(ErrorName(CallOk("addExperience", {{"experience", 3}, {"requestId", "req-1"}})), "InvalidArgument");
     EXPECT_EQ(Profile()["progress"]["experience"], 0);
 
-    // Only the newest 64 answers are kept: after 64 more, h0 is still replayed and req-1 is not.
-    for (int i = 0; i < 64; ++i) {
+    // A repeat still finds its answer after a hundred newer calls (a held report may come back
+    // that late); the bound itself is Storage::kRepliesPerPlayer.
+    static_assert(server::Storage::kRepliesPerPlayer > 100);
+    for (int i = 0; i < 100; ++i) {
         CallOk("addCurrency", {{"currencyId", "HC"}, {"amount", 1}, {"requestId", fmt::format("h{}", i)}});
     }
     EXPECT_EQ(CallOk("addCurrency", {{"currencyId", "HC"}, {"amount", 1}, {"requestId", "h0"}}), json({{"balance", 11}}));
-    EXPECT_EQ(Profile()["currency"]["VirtualCurrency"]["HC"], 74);
-    EXPECT_EQ(CallOk("addCurrency", args), json({{"balance", 110}}));
+    EXPECT_EQ(CallOk("addCurrency", args), json({{"balance", 105}}));
+    EXPECT_EQ(Profile()["currency"]["VirtualCurrency"]["HC"], 110);
 }
 
 TEST_F(GameServerTest, OfflineEnergyRechargeAtSessionStart) {
@@ -262,6 +266,48 @@ TEST_F(GameServerTest, OfflineEnergyRechargeAtSessionStart) {
     EXPECT_EQ(Profile()["currency"]["VirtualCurrency"]["EN"], 17);
 }
 
+// The write-ahead log grows by whole frames with each commit (no checkpoint happens this early),
+// so its size tells whether a call wrote anything.
+TEST_F(GameServerTest, OnlyCallsThatChangeStateWriteAndKeepTheirAnswer) {
+    LoginOk();
+    CallOk("addCurrency", {{"currencyId", "SC"}, {"amount", 1}});
+    const auto wal = data_.Path() / (std::string(server::GameServer::kDatabaseFile) + "-wal");
+    ASSERT_TRUE(std::filesystem::exists(wal)) << "the database is not in write-ahead-log mode";
+    const auto before = std::filesystem::file_size(wal);
+
+    for (int i = 0; i < 3; ++i) CallOk("getUserProfile", {{"requestId", "read-1"}});
+    EXPECT_EQ(std::filesystem::file_size(wal), before) << "a call that only reads wrote to the database";
+
+    // The reads kept no answer: the same request id is free for a change, which is applied.
+    EXPECT_EQ(CallOk("addCurrency", {{"currencyId", "SC"}, {"amount", 2}, {"requestId", "read-1"}}),
+              json({{"balance", 103}}));
+    EXPECT_GT(std::filesystem::file_size(wal), before);
+    EXPECT_EQ(CallOk("addCurrency", {{"currencyId", "SC"}, {"amount", 2}, {"requestId", "read-1"}}),
+              json({{"balance", 103}}));
+}
+
+// The last activity of a call that only reads is kept in memory and counts for the offline
+// recharge at once; it reaches the database with the next change.
+TEST_F(GameServerTest, LastActivityOfReadsCountsWithoutAWrite) {
+    LoginOk();
+    CallOk("subtractCurrency", {{"currencyId", "EN"}, {"amount", 10}});
+    clock_.Advance(150s);
+    CallOk("getUserProfile");
+    clock_.Advance(30s);
+    CallOk("startPlayerSession");  // 30 s since the read: less than one restore period
+    EXPECT_EQ(Profile()["currency"]["VirtualCurrency"]["EN"], 0);
+
+    clock_.Advance(50s);
+    CallOk("getUserProfile");
+    clock_.Advance(10s);
+    CallOk("addCurrency", {{"currencyId", "SC"}, {"amount", 1}});  // writes the activity with its change
+    Reopen(options_);
+    LoginOk();
+    clock_.Advance(70s);
+    CallOk("startPlayerSession");  // 70 s since that change: one period
+    EXPECT_EQ(Profile()["currency"]["VirtualCurrency"]["EN"], 2);
+}
+
 TEST_F(GameServerTest, UserDataAcceptsOnlyTheSixKeys) {
     LoginOk();
     const std::map<std::string, std::string> documents = {
@@ -274,9 +320,12 @@ TEST_F(GameServerTest, UserDataAcceptsOnlyTheSixKeys) {
     };
     ASSERT_TRUE(Server().UpdateUserData(ticket_, documents).ok());
     const json profile = Profile();
-    for (const char* key : {"tutorials", "locations", "offers", "workers", "field"}) {
+    for (const char* key : {"tutorials", "locations", "offers", "workers"}) {
         EXPECT_EQ(profile[key], json::parse(documents.at(key))) << key;
     }
+    // A field is stored in its full form: the ten item lists, empty ones included.
+    EXPECT_EQ(profile["field"]["field"], json::parse(documents.at("field"))["field"]);
+    EXPECT_EQ(profile["field"]["items"].size(), 10u);
 
     struct Bad {
         const char* what;

@@ -94,8 +94,11 @@ TEST_F(GoalsFunctionsTest, NewPlayerQuestsAndTheStoredStoryDocument) {
     EXPECT_EQ(model["storyQuests"], json::parse(R"({"unlockedQuests":[],"activeQuests":[],"completedQuests":[],
                                                     "questConditionsProgress":{}})"));
 
-    // Whatever the client stored, the four members come back, each of its own kind.
-    StoreStory(R"({"completedQuests":[1,"s0"],"activeQuests":"x","questConditionsProgress":{"s2_0":2,"bad":"x"}})");
+    // A document the game could not read back is refused; a sound one comes back with all four members.
+    EXPECT_FALSE(Server()
+                     .UpdateUserData(ticket_, {{"storyQuests", R"({"completedQuests":[1,"s0"],"activeQuests":"x"})"}})
+                     .ok());
+    StoreStory(R"({"completedQuests":["s0"],"questConditionsProgress":{"s2_0":2}})");
     EXPECT_EQ(Quests()["storyQuests"], json::parse(R"({"unlockedQuests":[],"activeQuests":[],"completedQuests":["s0"],
                                                        "questConditionsProgress":{"s2_0":2}})"));
 }

@@ -118,7 +118,7 @@ TEST(ShopDesignTest, BrokenDesignStopsTheStartNamingTheFile) {
         {"bonus without sectors file", "Configs/EnergyBonus.json", nullptr, "Server/Store.json", "EnergyBonus.json"},
         {"negative probability", "Configs/EnergyBonus.json",
          R"({"EnergyBonusRewards":[{"Id":"1","RewardId":"W1","Probability":-1}],"RewardInterval":60})",
-         "Configs/EnergyBonus.json", "negative"},
+         "Configs/EnergyBonus.json", "\"EnergyBonusRewards\" is empty"},  // the entry is dropped, as the game drops it
         {"probabilities all zero", "Configs/EnergyBonus.json",
          R"({"EnergyBonusRewards":[{"Id":"1","RewardId":"W1","Probability":0}],"RewardInterval":60})",
          "Configs/EnergyBonus.json", "add up to 0"},

@@ -155,10 +155,11 @@ TEST(UiManager, NoneIsRefusedWithAnErrorAndNothingChanges) {
         ASSERT_TRUE(Ended(task));
         EXPECT_THROW(task.Result(), std::invalid_argument);
     };
-    check(scene.ui->Open<A>(LayerType::None));
+    // Open and CloseAll(layer) refuse at once, to their caller; the other two end their task so.
+    EXPECT_THROW((void)scene.ui->Open<A>(LayerType::None), std::invalid_argument);
     check(scene.ui->OpenImmediate<A>(LayerType::None));
     check(scene.ui->CloseTop(LayerType::None));
-    check(scene.ui->CloseAll(LayerType::None));
+    EXPECT_THROW((void)scene.ui->CloseAll(LayerType::None), std::invalid_argument);
     EXPECT_EQ(capture.Count(Level::Error, "LayerType should not be None !"), 4);
     EXPECT_TRUE(scene.ui->IsEmptyLayer(LayerType::None));
     EXPECT_EQ(scene.Events(), "");
@@ -309,6 +310,40 @@ TEST(UiManager, TwoImmediateOpensDuringOnePushAsideQueueTheSecond) {
     EXPECT_EQ(scene.State(), "A|q:B,|s:N,");
     EXPECT_EQ(scene.Events(), "N:init N:open N:close A:init A:open");
     EXPECT_EQ(scene.ViewsOn(LayerType::Window), 1u);
+}
+
+TEST(UiManager, TheSameImmediateWindowAskedTwiceDuringAPushAsideOpensOnce) {
+    UiScene scene;
+    Do(scene.ui->Open<Animated>(LayerType::Window));
+    scene.Frames(20);
+    auto first = scene.ui->OpenImmediate<A>(LayerType::Window);
+    auto second = scene.ui->OpenImmediate<A>(LayerType::Window);
+    scene.Frames(20);
+    ASSERT_TRUE(Ended(first));
+    ASSERT_TRUE(Ended(second));
+    EXPECT_EQ(scene.State(), "A|q:|s:N,");  // no second A waiting
+    Do(scene.ui->CloseTop(LayerType::Window));
+    scene.Frames(20);
+    EXPECT_EQ(scene.State(), "N|q:|s:");
+}
+
+// Closing the window that another request is pushing aside closes it once, for good.
+TEST(UiManager, ClosingTheTopWhileItIsPushedAsideClosesItOnceAndItStaysClosed) {
+    UiScene scene;
+    Do(scene.ui->Open<Animated>(LayerType::Window));
+    scene.Frames(20);
+    auto push = scene.ui->OpenImmediate<A>(LayerType::Window);
+    auto close = scene.ui->CloseTop(LayerType::Window);
+    scene.Frames(20);
+    ASSERT_TRUE(Ended(push));
+    ASSERT_TRUE(Ended(close));
+    EXPECT_TRUE(close.Result());
+    EXPECT_EQ(scene.Events(), "N:init N:open N:close A:init A:open");
+    EXPECT_EQ(scene.State(), "A|q:|s:");
+    Do(scene.ui->CloseTop(LayerType::Window));
+    scene.Frames(20);
+    EXPECT_EQ(scene.State(), "|q:|s:");  // N does not come back
+    EXPECT_EQ(scene.ViewsOn(LayerType::Window), 0u);
 }
 
 TEST(UiManager, ACallerThatDropsItsTaskDoesNotCutTheWindowShort) {

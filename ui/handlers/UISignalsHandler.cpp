@@ -1,5 +1,7 @@
 #include "ui/handlers/UISignalsHandler.hpp"
 
+#include <stdexcept>
+
 #include "app/signals/AppSignals.hpp"
 #include "app/signals/QuestSignals.hpp"
 #include "app/signals/UiSignals.hpp"
@@ -46,10 +48,15 @@ void UISignalsHandler::Dispose() {
 }
 
 void UISignalsHandler::ShowWindow(const Signals::UI::ShowWindowSignal& signal) {
-    engine::Task<void> open = signal.OpenImmediate
-                                  ? _uiManager.OpenImmediate(signal.WindowType, signal.LayerType, signal.WindowModel)
-                                  : _uiManager.Open(signal.WindowType, signal.LayerType, signal.WindowModel);
-    scope_.Spawn(std::move(open));
+    try {
+        engine::Task<void> open = signal.OpenImmediate
+                                      ? _uiManager.OpenImmediate(signal.WindowType, signal.LayerType, signal.WindowModel)
+                                      : _uiManager.Open(signal.WindowType, signal.LayerType, signal.WindowModel);
+        scope_.Spawn(std::move(open));
+    } catch (const std::invalid_argument& refused) {
+        // The manager logged the refusal (a request without a layer); the signal's sender goes on.
+        (void)refused;
+    }
 }
 
 bool UISignalsHandler::HighlightFirstItem(const std::string& minSearchableItemId) {

@@ -159,7 +159,7 @@ engine::Task<bool> UiManager::Run(engine::Task<bool> work) {
 // --- opening --------------------------------------------------------------------------------
 
 engine::Task<void> UiManager::Open(std::type_index type, LayerType layerType, Models::ModelPtr model) {
-    if (!CheckIfLayerValid(layerType)) return RefusedVoid();
+    if (!CheckIfLayerValid(layerType)) throw std::invalid_argument(kNoneLayer);
     return Run(OpenChecked(type, layerType, std::move(model)));
 }
 
@@ -175,17 +175,32 @@ engine::Task<void> UiManager::OpenChecked(std::type_index type, LayerType layerT
         co_await open;
         co_return;
     }
-    // The same window again is dropped, model included.
+    // The same window again is dropped, model included; the queue itself may hold one type twice.
     if (layer.info->Type != type) layer.queue.push_back(PresenterInfo{type, layerType, std::move(model)});
 }
 
 engine::Task<void> UiManager::OpenImmediateRoutine(std::type_index type, LayerType layerType, Models::ModelPtr model) {
     {
-        const Layer& layer = LayerOf(layerType);
+        Layer& layer = LayerOf(layerType);
         if (layer.current && layer.info->Type == type) co_return;
+        // The same window asked for again while the first request still pushes aside: one is enough.
+        for (const std::type_index& pending : layer.immediate) {
+            if (pending == type) co_return;
+        }
+        layer.immediate.push_back(type);
     }
     engine::Task<void> hide = HideCurrentIntoStack(layerType);
-    co_await hide;
+    std::exception_ptr hideFailure;
+    try {
+        co_await hide;
+    } catch (...) {
+        hideFailure = std::current_exception();
+    }
+    {
+        auto& pending = LayerOf(layerType).immediate;
+        if (auto it = std::find(pending.begin(), pending.end(), type); it != pending.end()) pending.erase(it);
+    }
+    if (hideFailure) std::rethrow_exception(hideFailure);
     // Another request may have taken the layer meanwhile (or the window being pushed aside was
     // already on its way out): then this one waits like any other instead of replacing it.
     engine::Task<void> open = LayerOf(layerType).current ? OpenChecked(type, layerType, std::move(model))
@@ -282,6 +297,12 @@ engine::Task<bool> UiManager::CloseTop(LayerType layerType) {
 engine::Task<bool> UiManager::CloseTopRoutine(LayerType layerType) {
     Layer& layer = LayerOf(layerType);
     if (!layer.current) co_return false;
+    if (layer.hiding == layer.current.get()) {
+        // Another request is pushing it aside and its close already runs: that close is this one
+        // too. It is closed for good, so it does not come back from the stack afterwards.
+        if (!layer.stack.empty() && layer.info && layer.stack.back().Type == layer.info->Type) layer.stack.pop_back();
+        co_return true;
+    }
     Presenters::PresenterPtr presenter = layer.current;
     RemoveCurrent(layerType);  // the layer counts as free from here on
     engine::Task<void> close = presenter->Close();
@@ -313,7 +334,7 @@ engine::Task<void> UiManager::CloseTopDiscardingResult(LayerType layerType) {
 }
 
 engine::Task<void> UiManager::CloseAll(LayerType layerType) {
-    if (!CheckIfLayerValid(layerType)) return RefusedVoid();
+    if (!CheckIfLayerValid(layerType)) throw std::invalid_argument(kNoneLayer);
     Layer& layer = LayerOf(layerType);
     layer.queue.clear();
     layer.stack.clear();

@@ -77,6 +77,7 @@ private:
         std::deque<PresenterInfo> queue;
         std::vector<PresenterInfo> stack;
         const Presenters::IPresenter* hiding = nullptr;  // being closed by OpenImmediate
+        std::vector<std::type_index> immediate;         // OpenImmediate requests still pushing aside
     };
 
     static bool CheckIfLayerValid(LayerType layerType);

@@ -1,5 +1,7 @@
 #include "ui/widgets/ViewBuilding.hpp"
 
+#include "ui/handlers/ClickSignalDispatcher.hpp"
+
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/Text.hpp"
@@ -51,6 +53,7 @@ engine::ui::Button& ButtonChild(engine::ViewObject& parent, const std::string& n
     engine::ViewObject& object = Child(parent, name, position, size);
     Panel(object, engine::Color::White(), sprite);
     auto& button = object.AddComponent<engine::ui::Button>();
+    UI::ClickSignalDispatcher::WireTo(button);  // the click sound
     if (!labelKey.empty()) Label(object, "Label", {0.0f, 0.0f}, size, labelKey, true, 28.0f);
     return button;
 }

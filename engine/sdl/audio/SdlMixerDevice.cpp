@@ -10,6 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
 
 namespace engine::sdl {
 
@@ -18,6 +24,35 @@ namespace engine::sdl {
 namespace {
 // The mixer is one per process: its channels are global.
 bool g_mixerOpen = false;
+
+#if defined(__linux__)
+// The ALSA library writes its own complaints to the terminal ("ALSA lib ... cannot find card"),
+// for instance on a machine without a sound device. They go to the debug log instead: the device
+// failure itself is reported once by Open's caller.
+void AlsaMessage(const char* file, int line, const char* function, int error, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format != nullptr ? format : "", args);
+    va_end(args);
+    log::Debug("Audio: ALSA {}:{} ({}) {}: {}", file != nullptr ? file : "?", line,
+               function != nullptr ? function : "?", error, text);
+}
+
+void QuietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // The same library SDL loads for its ALSA driver; absent, there is nothing to quieten.
+    void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (library == nullptr) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) set(&AlsaMessage);
+}
+#else
+void QuietAlsa() {}
+#endif
 }  // namespace
 
 std::unique_ptr<SdlMixerDevice> SdlMixerDevice::Open(std::string* error) {
@@ -25,6 +60,7 @@ std::unique_ptr<SdlMixerDevice> SdlMixerDevice::Open(std::string* error) {
         if (error != nullptr) *error = "the mixer is open already";
         return nullptr;
     }
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error != nullptr) *error = std::string("SDL audio cannot start: ") + SDL_GetError();
         return nullptr;

@@ -10,6 +10,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/tasks/Scheduler.hpp"
 #include "engine/tasks/TaskScope.hpp"
+#include "engine/view/ImageDecoder.hpp"
 #include "engine/ui/Graphic.hpp"
 
 #include <nlohmann/json.hpp>
@@ -353,6 +354,52 @@ TEST(PngReaderTest, DamagedFilesAreRefused) {
     huge[16] = 0x7f;  // width far above the limit
     for (const auto* bytes : {&truncated, &flipped, &huge}) {
         EXPECT_FALSE(Services::Graphics::DecodePng(*bytes, "bad").has_value());
+    }
+}
+
+// Without a back end's decoder only the header is read; the pixels come on first use. With one,
+// the file is decoded by it at once and a refusal refuses the file.
+TEST(PngReaderTest, HeadlessReadsTheSizeAndDecodesPixelsOnlyWhenAsked) {
+    testsupport::TempDir temp;
+    const auto png = graphicstest::EncodePng(2, 2, {kRed, kGreen, kBlue, kRed});
+    const auto path = temp.Path() / "A.png";
+    testsupport::WriteFile(path, std::string(png.begin(), png.end()));
+
+    auto lazy = Services::Graphics::ReadPngFile(path);
+    ASSERT_TRUE(lazy.has_value()) << lazy.error();
+    EXPECT_EQ((*lazy)->Width(), 2);
+    EXPECT_FALSE((*lazy)->PixelsInMemory());
+    EXPECT_EQ((*lazy)->GetPixel(0, 1), kRed);
+    EXPECT_EQ((*lazy)->GetPixel(0, 0), kBlue);
+    EXPECT_TRUE((*lazy)->PixelsInMemory());
+
+    int calls = 0;
+    engine::SetPngDecoder([&](std::span<const std::uint8_t>, int width, int height, std::span<engine::Color32> pixels,
+                              std::string& error) {
+        ++calls;
+        if (calls == 2) {
+            error = "refused";
+            return false;
+        }
+        EXPECT_EQ(pixels.size(), static_cast<std::size_t>(width * height));
+        pixels[0] = kGreen;
+        return true;
+    });
+    auto eager = Services::Graphics::ReadPngFile(path);
+    ASSERT_TRUE(eager.has_value());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ((*eager)->GetPixel(0, 0), kGreen);
+    auto refused = Services::Graphics::ReadPngFile(path);
+    engine::SetPngDecoder(nullptr);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_NE(refused.error().find("refused"), std::string::npos);
+
+    // A file that is no PNG, or whose header the reader cannot take, is refused at once.
+    std::vector<std::uint8_t> interlaced = png;
+    interlaced[28] = 1;
+    for (const auto& bytes : {std::vector<std::uint8_t>{'x', 'y'}, interlaced}) {
+        testsupport::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+        EXPECT_FALSE(Services::Graphics::ReadPngFile(path).has_value());
     }
 }
 

@@ -131,31 +131,38 @@ protected:
     Handlers::SaveHandler handler_{mono_, bus_, data_, profile_.model, [this] { return now_; }};
 };
 
-TEST_F(SaveHandlerTest, NothingIsSavedBeforeTheStartupTutorialOrDuringLoading) {
-    bus_.Fire(Signals::LocalData::InitialLoadingFinishedSignal{});
-    Frame(61);
+// A new player who has finished no tutorial keeps the settings too; nothing is written during a
+// loading, and a changed setting is written in the next frame.
+TEST_F(SaveHandlerTest, SettingsAreSavedWhateverTheTutorialsButNeverDuringLoading) {
+    Frame(1);
     mono_.focus.Raise(false);
-    EXPECT_EQ(Saves(), 0);
-    EXPECT_FALSE(Saved());
+    EXPECT_EQ(Saves(), 0);  // still loading
 
-    profile_.tutorial.CompleteHardTutorial(HardTutorialType::Startup);
+    bus_.Fire(Signals::LocalData::InitialLoadingFinishedSignal{});
+    Frame(1);
+    EXPECT_EQ(Saves(), 1);  // the first save of the run, tutorial or not
+    EXPECT_TRUE(Saved());
+    Frame(1);
+    EXPECT_EQ(Saves(), 1);
+    profile_.model.LanguageDataModel.CurrentLanguage = "de";
+    Frame(1);
+    EXPECT_EQ(Saves(), 2);
+    Frame(30);
+    EXPECT_EQ(Saves(), 2);
+    Frame(31);
+    EXPECT_EQ(Saves(), 3);  // by the minute
+
     bus_.Fire(Signals::StartLoadingSignal{});  // a reload begins
+    profile_.audio.IsMusicActive = !profile_.audio.IsMusicActive;
     Frame(120);
     mono_.focus.Raise(false);
-    EXPECT_EQ(Saves(), 0);
-
+    EXPECT_EQ(Saves(), 3);
     bus_.Fire(Signals::LocalData::InitialLoadingFinishedSignal{});
-    Frame(59);
-    EXPECT_EQ(Saves(), 0);
-    Frame(2);
-    EXPECT_EQ(Saves(), 1);
-    EXPECT_TRUE(Saved());
-    Frame(30);
-    EXPECT_EQ(Saves(), 1);
+    Frame(1);
+    EXPECT_EQ(Saves(), 4);
 }
 
 TEST_F(SaveHandlerTest, LosingFocusSavesEachTimeAfterABackup) {
-    profile_.tutorial.CompleteHardTutorial(HardTutorialType::Startup);
     bus_.Fire(Signals::LocalData::InitialLoadingFinishedSignal{});
     profile_.audio.IsMusicActive = true;
     mono_.focus.Raise(false);

@@ -267,3 +267,85 @@ TEST_F(LoadingPipeline, AFatalFailureOfTheStoreStepIsAskedAgainASecondLaterAndTh
 }
 
 }  // namespace
+
+#include "app/loading/StartupSteps.hpp"
+#include "engine/core/Preferences.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/view/ViewObject.hpp"
+#include "ui/windows/system/SystemWindowViews.hpp"
+
+namespace {
+
+// The loading screen's own network-error copy, when the loading scene is loaded.
+engine::ViewObject* LoadingErrorScreen(App::Application& app) {
+    auto* loading = app.Scenes().GetScene("Loading");
+    if (loading == nullptr) return nullptr;
+    for (std::size_t i = 0; i < loading->Views().RootCount(); ++i) {
+        if (auto* found = loading->Views().GetRoot(i).Find("NetworkErrorWindow")) return found;
+    }
+    return nullptr;
+}
+
+// A loading that fails for good stops with the error shown and its restart button; taking it
+// loads again and reaches the map. Before, a fatal title-data answer left a dead bar.
+TEST_F(LoadingPipeline, AFailureThatStopsTheLoadingShowsTheScreensRestartWhichLeadsToTheMap) {
+    struct Case {
+        const char* what;
+        const char* function;  // a fatal answer to this call; null: a broken design file instead
+    };
+    const Case cases[] = {{"title data", "getTitleDataModel"}, {"design data", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir assets;
+        App::LaunchOptions options;
+        options.Headless = true;
+        options.DataDir = assets.Path() / "data";
+        options.AssetsDir = testsupport::SourceDir() / "assets";
+        if (c.function == nullptr) {
+            std::filesystem::copy(options.AssetsDir, assets.Path() / "assets", std::filesystem::copy_options::recursive);
+            options.AssetsDir = assets.Path() / "assets";
+        }
+        auto app = std::make_unique<App::Application>(options);
+        ASSERT_TRUE(app->Start());
+        // Broken after the backend has read its copy: only the game's own load meets it.
+        if (c.function == nullptr) {
+            testsupport::WriteFile(options.AssetsDir / "Configs" / "Buildings.json", "{\"Buildings\": [");
+        }
+        if (c.function != nullptr) Server(*app).Faults().PushFor(c.function, server::FaultKind::Fatal);
+
+        EXPECT_FALSE(RunToMap(*app, 1)) << "the loading must stop";
+        EXPECT_EQ(Loaded(*app), std::vector<std::string>{"Loading"});
+        engine::ViewObject* screen = LoadingErrorScreen(*app);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(screen->ActiveSelf()) << "no way on: a dead bar";
+        auto* view = screen->GetComponent<UI::Windows::NetworkErrorWindowView>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->CloseButtonLive());
+
+        if (c.function == nullptr) {  // the player cannot mend the file; a mended one loads
+            std::filesystem::copy_file(testsupport::SourceDir() / "assets" / "Configs" / "Buildings.json",
+                                       options.AssetsDir / "Configs" / "Buildings.json",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        view->CloseButton()->Click();
+        ASSERT_TRUE(RunToMap(*app, 1));
+        EXPECT_EQ(Loaded(*app), (std::vector<std::string>{"Ui", "Map"}));
+    }
+}
+
+// A login id the backend refuses as such is replaced, not sent for ever.
+TEST_F(LoadingPipeline, ALoginIdTheBackendRefusesIsReplacedAndTheMapIsReached) {
+    {
+        engine::FilePreferences prefs(temp.Path() / "prefs.json");
+        prefs.SetString("UserId", std::string(300, 'x'));
+    }
+    engine::log::LogCapture capture;
+    auto app = MakeApp();
+    ASSERT_TRUE(RunToMap(*app, 1));
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "refuses this device's login id"), 1);
+    const auto id = app->ProjectContainer().Resolve<engine::IPreferences>()->GetString("UserId");
+    EXPECT_FALSE(id.empty());
+    EXPECT_NE(id, std::string(300, 'x'));
+}
+
+}  // namespace

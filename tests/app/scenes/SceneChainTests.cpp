@@ -6,6 +6,7 @@
 #include "engine/tasks/Awaitables.hpp"
 #include "engine/tasks/TaskScope.hpp"
 #include "support/TestSupport.hpp"
+#include "../../engine/tasks/FrameStepper.hpp"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,36 @@ TEST(LoadingBarWidget, PercentTextUsesSinglePrecisionCeiling) {
     }
     EXPECT_EQ(LoadingBarWidget::ProgressText(1.0f), "100%");
     EXPECT_EQ(LoadingBarWidget::ProgressText(0.0f), "0%");
+}
+
+// While the bar fills, its label reads what the fill shows: before, the fill eased in while the
+// number ran ahead linearly (63% over a bar a little over half full).
+TEST(LoadingBarWidget, TheLabelAgreesWithTheFillAtEveryFrameOfTheAnimation) {
+    engine::TweenManager tweens;
+    testsupport::FrameStepper frames;
+    frames.tweens = &tweens;
+    engine::ViewTree tree("Bar");
+    engine::ViewObject& root = tree.CreateRoot("Bar");
+    engine::ViewObject& fill = root.CreateChild("Fill");
+    engine::RectTransform& fillRect = fill.EnsureRectTransform();
+    engine::ViewObject& label = root.CreateChild("Label");
+    auto& text = label.AddComponent<engine::ui::Text>();
+    Core::Loading::LoadingBarWidget::Parts parts;
+    parts.loadingTransform = &fillRect;
+    parts.progressText = &text;
+    parts.minXSize = 0.0f;
+    parts.maxXSize = 500.0f;
+    parts.fillingAnimationDuration = 1.0f;
+    auto& bar = root.AddComponent<Core::Loading::LoadingBarWidget>(tweens, parts);
+    bar.UpdateProgress(0.4f);
+    frames.Steps(12);
+    bar.UpdateProgress(0.9f);
+    for (int i = 0; i < 12; ++i) {
+        frames.Step(0.1);
+        const float shown = fillRect.Size().x / parts.maxXSize * 100.0f;
+        const int read = std::stoi(text.GetText());
+        EXPECT_NEAR(read, shown, 1.5) << "frame " << i;
+    }
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(AdsClientsTest, GetAdsPlacementSendsThePlacementAndReadsItsAvailability) 
     EXPECT_EQ(placements[0].NextAvailable, Date("2024-05-01T10:00:00Z"));
     EXPECT_EQ(placements[1].TotalCount, 0);
     EXPECT_EQ(placements[1].NextAvailable, Date("2024-05-01T10:00:00Z"));
-    EXPECT_EQ(capture.Count(Level::Info, "[Backend] Get ads placement success: {"), 2);
+    EXPECT_EQ(capture.Count(Level::Debug, "[Backend] Get ads placement success: {"), 2);
 }
 
 TEST_F(AdsClientsTest, WatchAdsReportsThePlacementAndReadsTheNextAvailability) {

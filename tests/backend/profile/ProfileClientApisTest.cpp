@@ -230,3 +230,68 @@ TEST_F(ScriptedProfileTest, DronesAndDocumentsGoThroughTheQueue) {
 }
 
 }  // namespace
+
+namespace {
+
+// What happens to a report decides whether the amount is kept: only an "error" answer refuses it.
+// A script error, an update-required answer (which empties the queue) and a transport failure of
+// any kind hold it, so that it goes out again; before, the update-required answer lost it.
+TEST_F(ScriptedProfileTest, OnlyAnErrorAnswerRefusesAReportEveryOtherOutcomeHoldsIt) {
+    struct Case {
+        const char* what;
+        std::function<void(ScriptedBackend&)> answer;
+        const char* outcome;
+    };
+    platform::backend::ExecuteFunctionResult scriptError;
+    scriptError.Error = platform::backend::ScriptExecutionError{"JavascriptException", "boom"};
+    const Case cases[] = {
+        {"error answer", [](ScriptedBackend& b) { b.Succeed(json::parse(R"({"error":{"code":400,"error":"InvalidArgument","message":"no"}})")); }, "refused"},
+        {"script error", [&](ScriptedBackend& b) { b.SucceedWith(scriptError); }, "held"},
+        {"update required", [](ScriptedBackend& b) { b.Succeed(json::parse(R"({"error":{"code":426,"error":"ExpiredAppVersionException","message":"old"}})")); }, "held"},
+        {"connection refused", [](ScriptedBackend& b) { b.Fail(Failure(0, "ConnectionRefused", "refused")); }, "held"},
+        {"delivered", [](ScriptedBackend& b) { b.Succeed(json::parse(R"({"balance":5})")); }, "delivered"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClientApi::CurrencyClientApi currency(*queue_);
+        std::vector<std::string> outcomes;
+        ClientApi::CurrencyReportCallbacks callbacks;
+        callbacks.Held = [&] { outcomes.push_back("held"); };
+        callbacks.Refused = [&](const auto&) { outcomes.push_back("refused"); };
+        callbacks.Delivered = [&] { outcomes.push_back("delivered"); };
+        currency.AddSoftCurrency(4, callbacks);
+        ASSERT_TRUE(StepUntil([&] { return !backend_.calls.empty(); }));
+        c.answer(backend_);
+        ASSERT_TRUE(StepUntil([&] { return !outcomes.empty(); }));
+        StepUntil([] { return false; }, 0.2);
+        EXPECT_EQ(outcomes, std::vector<std::string>{c.outcome});
+        backend_.calls.clear();
+    }
+}
+
+// An experience gain whose answer was not read is no refusal (it is held); an "error" answer is.
+TEST_F(ScriptedProfileTest, AnExperienceFailureIsARefusalOnlyForAnErrorAnswer) {
+    struct Case {
+        const char* what;
+        std::function<void(ScriptedBackend&)> answer;
+        bool refusal;
+    };
+    const Case cases[] = {
+        {"connection refused", [](ScriptedBackend& b) { b.Fail(Failure(0, "ConnectionRefused", "refused")); }, false},
+        {"unreadable answer", [](ScriptedBackend& b) { b.Succeed(json::parse(R"({"rewardId":"x"})")); }, false},
+        {"error answer", [](ScriptedBackend& b) { b.Succeed(json::parse(R"({"error":{"code":400,"error":"InvalidArgument","message":"no"}})")); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClientApi::UserProfileClientApi profiles(*queue_);
+        std::optional<ClientApi::RequestError> failed;
+        profiles.AddUserExperience(5, [](const auto&) { ADD_FAILURE(); }, [&](const auto& e) { failed = e; });
+        ASSERT_TRUE(StepUntil([&] { return !backend_.calls.empty(); }));
+        c.answer(backend_);
+        ASSERT_TRUE(StepUntil([&] { return failed.has_value(); }));
+        EXPECT_EQ(failed->Refusal, c.refusal);
+        backend_.calls.clear();
+    }
+}
+
+}  // namespace

@@ -99,7 +99,7 @@ TEST_F(StoreClientApiTest, GetStoreModelReadsEveryPart) {
     ASSERT_EQ(market.BuildingsPacks.size(), 2u);
     EXPECT_EQ(market.BuildingsPacks[0].LeftCount, 0);
     EXPECT_EQ(market.SpecialsPacks.at(0).LeftCount, 2);
-    EXPECT_EQ(capture.Count(engine::log::Level::Info, "[Backend] Get store model: {"), 1);
+    EXPECT_EQ(capture.Count(engine::log::Level::Debug, "[Backend] Get store model: {"), 1);
 }
 
 // Each operation's function, its "packId" argument when it has one, and the part it hands on.

@@ -28,13 +28,16 @@ public:
         std::function<void(const ExperienceUpdate&)> success;
         std::function<void(const ClientApi::RequestError&)> fail;
         std::function<void()> dropped;
+        std::string requestId;
     };
     void AddUserExperience(int amount, std::function<void(const ExperienceUpdate&)> success,
-                           std::function<void(const ClientApi::RequestError&)> fail,
-                           std::function<void()> dropped) override {
-        calls.push_back({amount, std::move(success), std::move(fail), std::move(dropped)});
+                           std::function<void(const ClientApi::RequestError&)> fail, std::function<void()> dropped,
+                           const std::string& requestId) override {
+        calls.push_back({amount, std::move(success), std::move(fail), std::move(dropped), requestId});
     }
+    std::string NewRequestId() override { return "x" + std::to_string(++ids); }
     std::vector<Call> calls;
+    int ids = 0;
 };
 
 class NoTitleData final : public TitleData::IBuildingsConfigProvider, public TitleData::IChestsConfigProvider {
@@ -235,32 +238,48 @@ TEST_F(RewardProgressionTest, TheServersLevelUpRaisesTheLevelAsksForTheWindowAnd
     EXPECT_EQ(Balance(Models::CurrencyType::Soft), 50);
 }
 
-TEST_F(RewardProgressionTest, UndeliveredGainsAreHeldAndSentAsOneAfterTheNextLoadButRefusalsAreNot) {
+// Only an "error" answer refuses a gain; every failure that leaves the outcome unknown holds it,
+// and the resend carries the id of the first send.
+TEST_F(RewardProgressionTest, UndeliveredGainsAreHeldAndSentAgainUnderTheirIdButRefusalsAreNot) {
     engine::log::LogCapture capture;
-    progression_.IncreaseExperience(4);
+    struct Case {
+        const char* what;
+        int httpCode;
+        bool refusal;
+    };
+    const Case cases[] = {
+        {"connection refused", 0, false},
+        {"answer too large", 0, false},
+        {"unreadable answer", 0, false},
+        {"script error", 0, false},
+        {"server error", 500, false},
+        {"refused", 0, true},
+    };
+    for (const Case& c : cases) progression_.IncreaseExperience(1);
     progression_.IncreaseExperience(6);
-    progression_.IncreaseExperience(9);
-    ClientApi::RequestError transport;
-    transport.HttpCode = 500;
-    transport.Message = "boom";
-    experience_.calls[0].fail(transport);
-    experience_.calls[1].dropped();
-    ClientApi::RequestError refused;
-    refused.ServerError = 400;
-    refused.Name = "InvalidArgument";
-    refused.Message = "no";
-    experience_.calls[2].fail(refused);
-    EXPECT_EQ(capture.Count(engine::log::Level::Error, "OnUpdateExperienceFail: boom"), 1);
-    EXPECT_EQ(progression_.HeldExperience(), 10);
+    ASSERT_EQ(experience_.calls.size(), 7u);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        ClientApi::RequestError error;
+        error.HttpCode = cases[i].httpCode;
+        error.ServerError = cases[i].refusal ? 400 : 0;
+        error.Refusal = cases[i].refusal;
+        error.Message = cases[i].what;
+        experience_.calls[i].fail(error);
+    }
+    experience_.calls[6].dropped();
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "OnUpdateExperienceFail: connection refused"), 1);
+    EXPECT_EQ(progression_.HeldExperience(), 5 + 6);
     EXPECT_EQ(progression_.GetCurrentExperience(), 40);
 
     StartLoading();
     FinishLoading();
-    ASSERT_EQ(experience_.calls.size(), 4u);
-    EXPECT_EQ(experience_.calls[3].amount, 10);
+    ASSERT_EQ(experience_.calls.size(), 7u + 6u);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(experience_.calls[7 + i].requestId, experience_.calls[i].requestId);
+    EXPECT_EQ(experience_.calls[12].amount, 6);
+    EXPECT_EQ(experience_.calls[12].requestId, experience_.calls[6].requestId);
     EXPECT_EQ(progression_.HeldExperience(), 0);
     FinishLoading();
-    EXPECT_EQ(experience_.calls.size(), 4u);
+    EXPECT_EQ(experience_.calls.size(), 13u);
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ public:
     void SubtractCurrency(int amount, std::string id, ClientApi::CurrencyReportCallbacks c) override {
         reports.push_back({"subtract", std::move(id), amount, std::move(c)});
     }
+    std::string NewRequestId() override { return "r" + std::to_string(++ids); }
     std::vector<Report> reports;
+    int ids = 0;
 };
 
 TEST(TutorialDataModelTest, HardTutorialsAreKeptOnceAndAllEightCountForCompletion) {
@@ -99,16 +101,22 @@ TEST(WalletDataModelTest, FlushSendsHardSoftLocationAndSkipsZero) {
     EXPECT_EQ(client.reports[2].amount, 10);  // positive amount taken away
 }
 
-TEST(WalletDataModelTest, UnsentDifferencesRejoinTheBalanceAtTheNextFill) {
+TEST(WalletDataModelTest, UnsentDifferencesRejoinTheBalanceAtTheNextFillAndGoOutUnderTheirFirstId) {
     RecordingCurrencyClient client;
     Models::WalletDataModel wallet;
     wallet.AddCurrency(CurrencyType::Soft, 30);   // will fail in transport: held
     wallet.AddCurrency(CurrencyType::Hard, 5);    // will be refused: dropped
     wallet.FlushBalanceUpdate(client);
     ASSERT_EQ(client.reports.size(), 2u);
-    client.reports[0].callbacks.Refused(ClientApi::RequestError{0, {}, 400, "InvalidArgument", "no"});
+    const std::string firstId = client.reports[1].callbacks.RequestId;
+    EXPECT_FALSE(firstId.empty());
+    client.reports[0].callbacks.Refused(ClientApi::RequestError{0, {}, 400, "InvalidArgument", "no", true});
     client.reports[1].callbacks.Held();
     wallet.UseCurrency(CurrencyType::Soft, 4);  // pending, not yet flushed
+    wallet.FlushBalanceUpdate(client);          // the held amount waits for the fill
+    ASSERT_EQ(client.reports.size(), 3u);
+    EXPECT_EQ(client.reports[2].function, "subtract");
+    client.reports[2].callbacks.Held();
 
     Models::WalletDataModel server({{CurrencyType::Soft, 100}, {CurrencyType::Hard, 10}});
     int changes = 0;
@@ -117,12 +125,22 @@ TEST(WalletDataModelTest, UnsentDifferencesRejoinTheBalanceAtTheNextFill) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(wallet.GetBalance(CurrencyType::Soft), 100 + 30 - 4);
     EXPECT_EQ(wallet.GetBalance(CurrencyType::Hard), 10);
-    EXPECT_EQ(wallet.BalanceUpdateDelta().at(CurrencyType::Soft), 26);  // goes out with the next flush
+    EXPECT_EQ(wallet.HeldBalanceUpdate().at(CurrencyType::Soft), 26);
 
+    // Each held report goes out again under the id of its first send, once.
     wallet.FlushBalanceUpdate(client);
-    ASSERT_EQ(client.reports.size(), 3u);
-    EXPECT_EQ(client.reports[2].currencyId, "SC");
-    EXPECT_EQ(client.reports[2].amount, 26);
+    ASSERT_EQ(client.reports.size(), 5u);
+    EXPECT_EQ(client.reports[3].currencyId, "SC");
+    EXPECT_EQ(client.reports[3].amount, 30);
+    EXPECT_EQ(client.reports[3].callbacks.RequestId, firstId);
+    EXPECT_EQ(client.reports[4].function, "subtract");
+    EXPECT_EQ(client.reports[4].callbacks.RequestId, client.reports[2].callbacks.RequestId);
+    wallet.FlushBalanceUpdate(client);
+    EXPECT_EQ(client.reports.size(), 5u);
+    client.reports[3].callbacks.Delivered = {};
+    client.reports[4].callbacks.Held();  // lost again: held again, same id
+    wallet.Initialize(server);
+    EXPECT_EQ(wallet.GetBalance(CurrencyType::Soft), 100 - 4);
 }
 
 TEST(EnergyDataModelTest, FlushesTheNetDifferenceAndHoldsAFailedOne) {
@@ -141,11 +159,15 @@ TEST(EnergyDataModelTest, FlushesTheNetDifferenceAndHoldsAFailedOne) {
     energy.Initialize(Models::EnergyDataModel(50, restore));
     EXPECT_EQ(energy.CurrentEnergy(), 54);
     EXPECT_EQ(energy.NextRestoreTime(), restore);
+    energy.FlushBalanceUpdate();
+    ASSERT_EQ(client.reports.size(), 2u);
+    EXPECT_EQ(client.reports[1].amount, 4);
+    EXPECT_EQ(client.reports[1].callbacks.RequestId, client.reports[0].callbacks.RequestId);
 
     Models::EnergyDataModel fromProfile(5, restore);
     fromProfile.AddEnergy(1);
     fromProfile.FlushBalanceUpdate();  // no client: nothing sent, nothing breaks
-    EXPECT_EQ(client.reports.size(), 1u);
+    EXPECT_EQ(client.reports.size(), 2u);
 }
 
 TEST(LevelDataModelTest, OnlyLevelAndExperienceRaiseTheEventAndInitializeIsSilent) {
@@ -287,6 +309,24 @@ TEST(UserProfileModelTest, PrepareResetLeavesDronesAndFirefliesAndDeviceSettings
 
     fireflies.Reset();
     EXPECT_EQ(fireflies.NextResetDate, Core::DateTime::MaxValue());
+}
+
+}  // namespace
+
+#include "support/PlayerProfile.hpp"
+
+namespace {
+
+// The loading's reset empties the character quests before the story quests announce theirs.
+TEST(UserProfileModelTest, TheLoadingResetEmptiesCharacterQuestsBeforeTheStoryQuestsAnnounceIt) {
+    testsupport::PlayerProfile profile;
+    profile.characters.AddActiveQuest("c1");
+    profile.story.AddActiveQuest("s1");
+    int seenCharacterQuests = -1;
+    profile.story.ModelUpdated.Subscribe([&] { seenCharacterQuests = static_cast<int>(profile.characters.ActiveQuests().size()); });
+    profile.model.ResetForLoading();
+    EXPECT_EQ(seenCharacterQuests, 0);
+    EXPECT_TRUE(profile.story.ActiveQuests().empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/view/TemplateRegistry.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "ui/manager/Factories.hpp"
+#include "ui/handlers/ClickSignalDispatcher.hpp"
 #include "ui/manager/IUiManager.hpp"
 #include "ui/windows/system/SystemWindowPresenters.hpp"
 #include "ui/windows/system/SystemWindowViews.hpp"
@@ -70,7 +71,7 @@ engine::ViewObject& ButtonWith(engine::ViewObject& parent, const char* name, con
                                engine::Vector2 size, engine::Vector2 at, engine::Color color) {
     engine::ViewObject& object = Box(parent, name, size, at);
     object.AddComponent<engine::ui::Image>().color = color;
-    object.AddComponent<engine::ui::Button>();
+    UI::ClickSignalDispatcher::WireTo(object.AddComponent<engine::ui::Button>());  // the click sound
     if (key != nullptr) {
         engine::ui::Text& text = Label(object, "Label", key, fallback, 30.0f, size, {0.0f, 0.0f});
         text.color = engine::Color::White();

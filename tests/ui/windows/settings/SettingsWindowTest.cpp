@@ -1,6 +1,7 @@
 #include "tests/ui/windows/settings/SettingsScene.hpp"
 
 #include "app/signals/AppSignals.hpp"
+#include "app/signals/UiSignals.hpp"
 #include "engine/core/Log.hpp"
 #include "ui/windows/about/AboutWindowPresenter.hpp"
 #include "ui/windows/language/LanguageWindowPresenter.hpp"
@@ -206,6 +207,21 @@ TEST_F(SettingsWindowTest, LanguageWindowComesBackToSettingsWithTheNewLanguage) 
     auto* title = back->Object().Find("Panel/Title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetComponent<engine::ui::Text>()->GetText(), "Einstellungen");
+}
+
+}  // namespace
+
+namespace {
+
+// Every button of the window announces its click (the click sound listens to it).
+TEST_F(SettingsWindowTest, EveryButtonOfTheWindowSoundsItsClick) {
+    OpenSettings();
+    int clicks = 0;
+    auto connection = scene.bus->Connect<Signals::UI::ButtonClickSignal>([&](const Signals::UI::ButtonClickSignal&) { ++clicks; });
+    // The notifications row opens no window over this one; the about row does (and ends the list).
+    view->notificationsButton->Click();
+    view->aboutButton->Click();
+    EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace

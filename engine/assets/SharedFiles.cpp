@@ -1,0 +1,127 @@
+#include "engine/assets/SharedFiles.hpp"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::files {
+namespace {
+
+// Past this many bytes of texts kept, the caches start again empty.
+constexpr std::size_t kMaxKeptBytes = 64 * 1024 * 1024;
+
+struct FileEntry {
+    ::dev_t device = 0;
+    ::ino_t inode = 0;
+    ::off_t size = 0;
+    ::timespec modified{};
+    std::shared_ptr<const std::string> bytes;
+};
+
+struct JsonEntry {
+    std::shared_ptr<const std::string> text;
+    std::shared_ptr<const nlohmann::json> document;
+};
+
+struct Caches {
+    std::mutex mutex;
+    std::unordered_map<std::string, FileEntry> files;
+    std::unordered_map<std::size_t, std::vector<JsonEntry>> documents;
+    std::size_t keptBytes = 0;
+    SharedFileCounts counts;
+
+    void Keep(std::size_t bytes) {
+        if (keptBytes + bytes > kMaxKeptBytes) {
+            files.clear();
+            documents.clear();
+            keptBytes = 0;
+        }
+        keptBytes += bytes;
+    }
+};
+
+Caches& Shared() {
+    static Caches caches;
+    return caches;
+}
+
+bool SameTime(const ::timespec& a, const ::timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+}  // namespace
+
+std::shared_ptr<const std::string> ReadSharedFile(const std::filesystem::path& path) {
+    struct ::stat before {};
+    if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return nullptr;
+    const std::string key = std::filesystem::absolute(path).lexically_normal().string();
+    Caches& caches = Shared();
+    {
+        std::lock_guard lock(caches.mutex);
+        auto it = caches.files.find(key);
+        if (it != caches.files.end() && it->second.device == before.st_dev && it->second.inode == before.st_ino &&
+            it->second.size == before.st_size && SameTime(it->second.modified, before.st_mtim)) {
+            return it->second.bytes;
+        }
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto bytes = std::make_shared<const std::string>(text.str());
+
+    std::lock_guard lock(caches.mutex);
+    ++caches.counts.reads;
+    // Only a file that has not changed for a second is kept: a later rewrite gets a newer time.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto modified = std::chrono::seconds(before.st_mtim.tv_sec) + std::chrono::nanoseconds(before.st_mtim.tv_nsec);
+    struct ::stat after {};
+    const bool steady = ::stat(path.c_str(), &after) == 0 && after.st_ino == before.st_ino &&
+                        after.st_size == before.st_size && SameTime(after.st_mtim, before.st_mtim) &&
+                        static_cast<::off_t>(bytes->size()) == before.st_size && now - modified > std::chrono::seconds(1);
+    if (steady) {
+        caches.Keep(bytes->size());
+        caches.files[key] = FileEntry{before.st_dev, before.st_ino, before.st_size, before.st_mtim, bytes};
+    } else {
+        caches.files.erase(key);
+    }
+    return bytes;
+}
+
+std::shared_ptr<const nlohmann::json> SharedJson(std::string_view text, const JsonParser& parse) {
+    Caches& caches = Shared();
+    const std::size_t hash = std::hash<std::string_view>{}(text);
+    {
+        std::lock_guard lock(caches.mutex);
+        if (auto it = caches.documents.find(hash); it != caches.documents.end()) {
+            for (const JsonEntry& entry : it->second) {
+                if (*entry.text == text) return entry.document;
+            }
+        }
+    }
+    auto document = parse(text);
+    if (!document) return nullptr;
+    std::lock_guard lock(caches.mutex);
+    ++caches.counts.parses;
+    caches.Keep(text.size());
+    caches.documents[hash].push_back(JsonEntry{std::make_shared<const std::string>(text), document});
+    return document;
+}
+
+SharedFileCounts Counts() {
+    std::lock_guard lock(Shared().mutex);
+    return Shared().counts;
+}
+
+void ClearSharedFiles() {
+    Caches& caches = Shared();
+    std::lock_guard lock(caches.mutex);
+    caches.files.clear();
+    caches.documents.clear();
+    caches.keptBytes = 0;
+}
+
+}  // namespace engine::files

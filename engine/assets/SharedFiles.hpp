@@ -1,0 +1,41 @@
+#pragma once
+// The design files are read by the client's configuration and by the embedded backend in the
+// same process. These caches make each file read once and each text parsed once per process:
+//
+//   ReadSharedFile   the bytes of a file, kept while its size, inode and modification time stay
+//                    the same. A file changed within the last second is never kept (file times
+//                    are coarse), so a rewrite is always seen.
+//   SharedJson       the parsed document of a text, keyed by the bytes themselves: whatever file
+//                    they come from, a cached document is the parse of exactly these bytes.
+//
+// Safe to use from any thread. The documents are shared and must not be changed.
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine::files {
+
+// The file's bytes, or null when it cannot be read.
+std::shared_ptr<const std::string> ReadSharedFile(const std::filesystem::path& path);
+
+// The document parsed from `text`: the cached one, or `parse(text)` (stored when not null).
+// `parse` reports its own errors and returns null for text it refuses; a refusal is not kept.
+using JsonParser = std::function<std::shared_ptr<const nlohmann::json>(std::string_view text)>;
+std::shared_ptr<const nlohmann::json> SharedJson(std::string_view text, const JsonParser& parse);
+
+// How many files were read and texts parsed through the caches so far (tests, benchmarks).
+struct SharedFileCounts {
+    std::size_t reads = 0;
+    std::size_t parses = 0;
+};
+SharedFileCounts Counts();
+// Forgets everything kept (tests).
+void ClearSharedFiles();
+
+}  // namespace engine::files

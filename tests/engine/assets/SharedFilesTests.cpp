@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "engine/assets/SharedFiles.hpp"
+#include "support/TestSupport.hpp"
+
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+namespace files = engine::files;
+
+TEST(SharedFilesTest, ASteadyFileIsReadOnceAndARewriteIsAlwaysSeen) {
+    files::ClearSharedFiles();
+    testsupport::TempDir temp;
+    const auto path = temp.Path() / "Items.json";
+    testsupport::WriteFile(path, R"({"a":1})");
+    const auto reads = [] { return files::Counts().reads; };
+    const std::size_t start = reads();
+
+    // Just written: read every time, since a rewrite within the same clock tick keeps its time.
+    EXPECT_EQ(*files::ReadSharedFile(path), R"({"a":1})");
+    EXPECT_EQ(*files::ReadSharedFile(path), R"({"a":1})");
+    EXPECT_EQ(reads(), start + 2);
+
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(path, old);
+    files::ReadSharedFile(path);
+    const auto kept = files::ReadSharedFile(path);
+    EXPECT_EQ(reads(), start + 3);
+    EXPECT_EQ(files::ReadSharedFile(temp.Path() / "." / "Items.json"), kept) << "the same file by another spelling";
+
+    testsupport::WriteFile(path, R"({"a":2})");  // the same size, a new time
+    EXPECT_EQ(*files::ReadSharedFile(path), R"({"a":2})");
+    EXPECT_EQ(files::ReadSharedFile(temp.Path() / "missing.json"), nullptr);
+}
+
+TEST(SharedFilesTest, EachTextIsParsedOnceWhoeverAsksAndRefusalsAreNotKept) {
+    files::ClearSharedFiles();
+    int parses = 0;
+    const files::JsonParser parse = [&](std::string_view text) -> std::shared_ptr<const nlohmann::json> {
+        ++parses;
+        auto doc = nlohmann::json::parse(text, nullptr, false);
+        return doc.is_discarded() ? nullptr : std::make_shared<const nlohmann::json>(std::move(doc));
+    };
+    const std::string text = R"({"Levels":[1,2,3]})";
+    const auto first = files::SharedJson(text, parse);
+    const auto second = files::SharedJson(std::string(text), parse);  // other storage, same bytes
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(parses, 1);
+    EXPECT_EQ((*first)["Levels"].size(), 3u);
+
+    EXPECT_NE(files::SharedJson(R"({"Levels":[1,2,4]})", parse), first);
+    EXPECT_EQ(files::SharedJson("{", parse), nullptr);
+    EXPECT_EQ(files::SharedJson("{", parse), nullptr);
+    EXPECT_EQ(parses, 4);
+}
+
+}  // namespace

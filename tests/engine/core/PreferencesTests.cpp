@@ -1,0 +1,53 @@
+#include "engine/core/Preferences.hpp"
+#include "engine/core/Log.hpp"
+
+#include "support/TestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The login id lives in the preferences: a torn or damaged file must not start a new account.
+TEST(FilePreferences, ADamagedFileIsReadFromItsBackupCopy) {
+    testsupport::TempDir dir;
+    const auto file = dir.Path() / "prefs.json";
+    {
+        engine::FilePreferences prefs(file);
+        prefs.SetString("UserId", "first-id");  // a single write keeps a backup copy too
+    }
+    struct Case {
+        const char* what;
+        std::string text;  // the main file; empty: removed (a crash between the two renames)
+    };
+    const Case cases[] = {{"torn", "{\"UserId\": \"fir"}, {"garbage", "\x01\x02zz"}, {"not an object", "[1,2]"}, {"missing", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.text.empty()) {
+            std::filesystem::remove(file);
+        } else {
+            testsupport::WriteFile(file, c.text);
+        }
+        engine::log::LogCapture capture;
+        engine::FilePreferences prefs(file);
+        EXPECT_EQ(prefs.GetString("UserId"), "first-id");
+        EXPECT_EQ(prefs.LoadState(), engine::FilePreferences::State::FromBackup);
+        EXPECT_EQ(capture.Count(engine::log::Level::Error, "backup copy"), 1);
+        EXPECT_EQ(capture.Count("first-id"), 0);  // the id is never logged
+        // The next write makes the main file good again and keeps the good backup.
+        prefs.SetInt("Sound", 1);
+        engine::FilePreferences again(file);
+        EXPECT_EQ(again.LoadState(), engine::FilePreferences::State::Read);
+        EXPECT_EQ(again.GetString("UserId"), "first-id");
+    }
+
+    // Neither readable: said so, not quietly started over.
+    testsupport::WriteFile(file, "{");
+    testsupport::WriteFile(dir.Path() / "prefs.json.bak", "{");
+    engine::log::LogCapture capture;
+    engine::FilePreferences lost(file);
+    EXPECT_EQ(lost.LoadState(), engine::FilePreferences::State::Unreadable);
+    EXPECT_FALSE(lost.HasKey("UserId"));
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "neither"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,311 @@
+// The HTTP service against hostile local clients: deep documents, bodies without a length,
+// duplicate Host headers, slow clients holding connections, documents the game cannot read.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "ServerTestSupport.hpp"
+#include "server/HttpService.hpp"
+
+namespace servertest {
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// A raw TCP connection to the service, for requests no well-behaved client sends.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { ::close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool Connected() const { return connected_; }
+    bool Send(std::string_view bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
+    // Everything the server writes until it closes the connection or `wait` passes.
+    std::string ReadUntilClosed(std::chrono::milliseconds wait, bool* closed = nullptr) {
+        std::string out;
+        const auto until = Steady::now() + wait;
+        if (closed) *closed = false;
+        while (Steady::now() < until) {
+            pollfd fd{fd_, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Steady::now());
+            if (::poll(&fd, 1, static_cast<int>(std::max<long>(1, left.count()))) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                if (closed) *closed = true;
+                break;
+            }
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+int StatusOf(const std::string& response) {
+    if (response.rfind("HTTP/1.1 ", 0) != 0) return 0;
+    return std::atoi(response.c_str() + 9);
+}
+
+json BodyOf(const std::string& response) {
+    const auto start = response.find("\r\n\r\n");
+    return start == std::string::npos ? json() : json::parse(response.substr(start + 4), nullptr, false);
+}
+
+std::string Deep(std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+class HttpHardeningTest : public BackendFixture {
+protected:
+    HttpHardeningTest() { std::signal(SIGPIPE, SIG_IGN); }
+    ~HttpHardeningTest() override {
+        if (service_) service_->Stop();
+    }
+
+    void Start(server::HttpService::Settings settings = {0, 1, 1024 * 1024}) {
+        service_ = std::make_unique<server::HttpService>(Server(), settings);
+        ASSERT_TRUE(service_->Start());
+    }
+    std::string Host() const { return "127.0.0.1:" + std::to_string(service_->Port()); }
+    httplib::Client Client() {
+        httplib::Client client("127.0.0.1", service_->Port());
+        client.set_connection_timeout(5);
+        client.set_read_timeout(10);
+        return client;
+    }
+    static httplib::Headers Bearer(const std::string& ticket) { return {{"Authorization", "Bearer " + ticket}}; }
+    json Args(json args = json::object()) {
+        args["sessionId"] = ticket_;
+        args["appVersion"] = "1.2.3";
+        args["platform"] = "Linux";
+        return args;
+    }
+    void ExpectFailure(const httplib::Result& res, int status, const char* errorName, const std::string& what) {
+        ASSERT_TRUE(res) << what;
+        EXPECT_EQ(res->status, status) << what << ": " << res->body;
+        EXPECT_EQ(json::parse(res->body, nullptr, false).value("errorName", ""), errorName) << what;
+    }
+    void ExpectHealthy() {
+        auto health = Client().Get("/v1/health");
+        ASSERT_TRUE(health);
+        EXPECT_EQ(health->status, 200);
+    }
+
+    std::unique_ptr<server::HttpService> service_;
+};
+
+TEST_F(HttpHardeningTest, DocumentsNestedTooDeepAreRefusedEverywhere) {
+    Start();
+    ticket_ = LoginOk().sessionTicket;
+    auto client = Client();
+    const std::string deep = Deep(70'000);
+    const std::string deepObject = R"({"hard":)" + Deep(100) + "}";
+    ExpectFailure(client.Post("/v1/login", deep, "application/json"), 400, "InvalidParams", "login body");
+    ExpectFailure(client.Post("/v1/function/getUserProfile", Bearer(ticket_), deep, "application/json"), 400,
+                  "InvalidParams", "function arguments");
+    ExpectFailure(client.Post("/v1/userdata", Bearer(ticket_), json({{"data", {{"tutorials", deepObject}}}}).dump(),
+                              "application/json"),
+                  400, "InvalidParams", "user-data document");
+    ExpectFailure(client.Post("/v1/userdata", Bearer(ticket_), R"({"data":{"offers":)" + Deep(70'000) + "}}",
+                              "application/json"),
+                  400, "InvalidParams", "user-data body");
+    ExpectFailure(client.Post("/v1/function/updateDrones", Bearer(ticket_),
+                              Args({{"fieldDrones", R"({"fieldDrones":[)" + Deep(70'000) + "]}"}}).dump(),
+                              "application/json"),
+                  400, "InvalidParams", "drones text");
+    ExpectFailure(client.Post("/v1/function/updateFieldPartially", Bearer(ticket_),
+                              Args({{"fieldDiff", R"({"itemDiff":)" + Deep(70'000) + "}"}}).dump(), "application/json"),
+                  400, "InvalidFieldDiff", "field difference");
+    // 64 levels are still a document.
+    auto shallow = client.Post("/v1/function/getUserProfile", Bearer(ticket_),
+                               Args({{"extra", json::parse(Deep(60))}}).dump(), "application/json");
+    ASSERT_TRUE(shallow);
+    EXPECT_EQ(shallow->status, 200) << shallow->body;
+    ExpectHealthy();
+}
+
+TEST_F(HttpHardeningTest, BodiesBeyondTheCapAndDuplicateHostsAreRefusedUnread) {
+    Start();
+    struct Case {
+        const char* what;
+        std::string head;
+        int status;
+    };
+    const std::string host = "Host: " + Host() + "\r\n";
+    const std::vector<Case> cases = {
+        {"chunked body", "POST /v1/login HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n", 411},
+        {"chunked under another case", "POST /v1/login HTTP/1.1\r\n" + host + "transfer-encoding: Chunked\r\n\r\n", 411},
+        {"announced 300 MB", "POST /v1/login HTTP/1.1\r\n" + host + "Content-Length: 300000000\r\n\r\n", 413},
+        {"malformed length", "POST /v1/login HTTP/1.1\r\n" + host + "Content-Length: 12x\r\n\r\n", 400},
+        {"two Host headers, first right", "GET /v1/health HTTP/1.1\r\n" + host + "Host: evil.example\r\n\r\n", 400},
+        {"two Host headers, both right", "GET /v1/health HTTP/1.1\r\n" + host + host + "\r\n", 400},
+    };
+    for (const auto& c : cases) {
+        RawConnection connection(service_->Port());
+        ASSERT_TRUE(connection.Connected()) << c.what;
+        ASSERT_TRUE(connection.Send(c.head)) << c.what;
+        if (c.status == 411) {
+            // The body keeps coming; the answer does not wait for it.
+            const std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
+            for (int i = 0; i < 4; ++i) (void)connection.Send(chunk);
+        }
+        bool closed = false;
+        const std::string response = connection.ReadUntilClosed(std::chrono::seconds(5), &closed);
+        EXPECT_EQ(StatusOf(response), c.status) << c.what << ": " << response.substr(0, 200);
+        EXPECT_TRUE(BodyOf(response).contains("errorName")) << c.what;
+        EXPECT_TRUE(closed) << c.what << ": the connection stays open after the refusal";
+    }
+    ExpectHealthy();
+}
+
+TEST_F(HttpHardeningTest, SlowClientsNeitherStarveOthersNorHoldTheirConnection) {
+    // Each slow client sends a header line every 400 ms and would never finish its head.
+    server::HttpService::Settings settings{0, 1, 1024 * 1024};
+    settings.requestSeconds = 2;
+    Start(settings);
+    constexpr int kSlow = 40;
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < kSlow; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(service_->Port()));
+        ASSERT_TRUE(slow.back()->Connected());
+        ASSERT_TRUE(slow.back()->Send("POST /v1/login HTTP/1.1\r\nHost: " + Host() + "\r\n"));
+    }
+    std::atomic<bool> stop{false};
+    std::thread trickle([&] {
+        for (int line = 0; !stop && line < 12; ++line) {
+            for (auto& connection : slow) (void)connection->Send("X-Slow-" + std::to_string(line) + ": 1\r\n");
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i < 3; ++i) {
+        const auto start = Steady::now();
+        auto client = Client();
+        client.set_read_timeout(1);
+        auto health = client.Get("/v1/health");
+        const auto took = Steady::now() - start;
+        ASSERT_TRUE(health) << "no answer while " << kSlow << " slow connections are open";
+        EXPECT_EQ(health->status, 200);
+        EXPECT_LT(took, std::chrono::seconds(1));
+    }
+    // Past the request deadline the server hangs up on every slow client.
+    int closedCount = 0;
+    const auto until = Steady::now() + std::chrono::seconds(4);
+    for (auto& connection : slow) {
+        bool closed = false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Steady::now());
+        (void)connection->ReadUntilClosed(std::max(left, std::chrono::milliseconds(50)), &closed);
+        closedCount += closed ? 1 : 0;
+    }
+    stop = true;
+    trickle.join();
+    EXPECT_EQ(closedCount, kSlow);
+    ExpectHealthy();
+}
+
+TEST_F(HttpHardeningTest, ConnectionsBeyondTheCapAreAnsweredBusy) {
+    server::HttpService::Settings settings{0, 5, 1024 * 1024};
+    settings.maxConnections = 2;
+    Start(settings);
+    RawConnection first(service_->Port()), second(service_->Port());
+    ASSERT_TRUE(first.Send("GET /v1/health HTTP/1.1\r\nHost: " + Host() + "\r\n"));
+    ASSERT_TRUE(second.Send("GET /v1/health HTTP/1.1\r\nHost: " + Host() + "\r\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    RawConnection third(service_->Port());
+    ASSERT_TRUE(third.Connected());
+    bool closed = false;
+    const std::string busy = third.ReadUntilClosed(std::chrono::seconds(3), &closed);
+    EXPECT_EQ(StatusOf(busy), 503) << busy;
+    EXPECT_TRUE(closed);
+    // The two held connections still complete.
+    ASSERT_TRUE(first.Send("\r\n"));
+    EXPECT_EQ(StatusOf(first.ReadUntilClosed(std::chrono::milliseconds(500))), 200);
+}
+
+// Documents of the six keys that the game could not read back are refused whole; nothing of
+// the update is stored.
+TEST_F(HttpHardeningTest, UserDataTheGameCannotReadIsRefused) {
+    Start();
+    ticket_ = LoginOk().sessionTicket;
+    auto client = Client();
+    struct Case {
+        const char* key;
+        json document;
+        const char* path;  // the member named in the refusal
+    };
+    const std::vector<Case> cases = {
+        {"tutorials", {{"hard", "0,1"}}, "tutorials.hard"},
+        {"tutorials", {{"hard", {0, 9}}}, "tutorials.hard[1]"},
+        {"tutorials", {{"soft", {{{"id", 4}}}}}, "tutorials.soft[0].id"},
+        {"tutorials", {{"soft", {{{"id", "a"}, {"progress", -1}}}}}, "tutorials.soft[0].progress"},
+        {"tutorials", {{"soft", {{{"id", "a"}, {"complete", "yes"}}}}}, "tutorials.soft[0].complete"},
+        {"locations", {{"unlockedLocations", {"1", nullptr}}}, "locations.unlockedLocations[1]"},
+        {"offers", {{"activeOffers", {{"o1", "tomorrow"}}}}, "offers.activeOffers.o1"},
+        {"offers", {{"deniedOffers", {{"o1", 1}}}}, "offers.deniedOffers"},
+        {"workers", {{"works", {{{"ItemRuntimeId", "r1"}, {"EndDate", "2024-13-40T00:00:00Z"}}}}}, "workers.works[0].EndDate"},
+        {"workers", {{"specialWorkers", {{{"WorkerId", "w"}, {"LeftTime", 1.5}}}}}, "workers.specialWorkers[0].LeftTime"},
+        {"workers", {{"extraWorkerExpirationDate", 12}}, "workers.extraWorkerExpirationDate"},
+        {"storyQuests", {{"ActiveQuests", {1, 2}}}, "storyQuests.activeQuests[0]"},
+        {"storyQuests", {{"questConditionsProgress", {{"q_1", 5000000000LL}}}}, "storyQuests.questConditionsProgress.q_1"},
+        {"field", {{"field", {{"cells", {{{"x", 40}, {"y", 0}, {"r", "a"}}}}}}, {"items", {{"elements", {{{"d", "50001"}, {"r", "a"}}}}}}},
+         "outside the field"},
+        {"field", {{"field", {{"cells", json::array()}}}, {"items", {{"elements", {{{"d", "50001"}, {"r", "a"}}}}}}},
+         "stands on no cell"},
+        {"field", {{"items", {{"chests", {{{"d", "60001"}, {"r", "a"}, {"il", "x"}}}}}}}, "malformed \"il\""},
+    };
+    const json before = Profile();
+    for (const auto& c : cases) {
+        // A sound document beside the bad one is not stored either.
+        const bool locations = std::string_view(c.key) == "locations";
+        const json body = {{"data",
+                            {{locations ? "tutorials" : "locations",
+                              locations ? R"({"hard":[1]})" : R"({"unlockedLocations":["1","2"]})"},
+                             {c.key, c.document.dump()}}}};
+        auto res = client.Post("/v1/userdata", Bearer(ticket_), body.dump(), "application/json");
+        ASSERT_TRUE(res) << c.key;
+        EXPECT_EQ(res->status, 400) << c.document.dump();
+        const json failure = json::parse(res->body, nullptr, false);
+        EXPECT_EQ(failure.value("errorName", ""), "InvalidParams") << c.document.dump();
+        EXPECT_NE(failure.value("errorMessage", "").find(c.path), std::string::npos)
+            << c.document.dump() << " -> " << failure.value("errorMessage", "");
+    }
+    EXPECT_EQ(Profile(), before);
+
+    // The same keys with documents of the right shape are stored; a field comes back normalized.
+    const json field = {{"field", {{"cells", {{{"x", 1}, {"y", 0}, {"r", "b"}}, {{"x", 0}, {"y", 0}, {"r", "a"}}}}}},
+                        {"items", {{"elements", {{{"d", "50001"}, {"r", "a"}}, {{"d", "50002"}, {"r", "b"}}}}}}};
+    const json good = {{"data",
+                        {{"tutorials", R"({"hard":[0,7],"soft":[{"id":"s","progress":2,"complete":true}]})"},
+                         {"workers", R"({"works":[{"ItemRuntimeId":"a","EndDate":"2024-03-01T10:00:00Z"}],"specialWorkers":[]})"},
+                         {"field", field.dump()}}}};
+    auto stored = client.Post("/v1/userdata", Bearer(ticket_), good.dump(), "application/json");
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->status, 200) << stored->body;
+    const json profile = Profile();
+    EXPECT_EQ(profile["tutorials"]["hard"], json::array({0, 7}));
+    EXPECT_EQ(profile["field"]["field"]["cells"][0]["x"], 0);
+    EXPECT_EQ(profile["field"]["field"]["left"], -2);
+}
+
+}  // namespace
+}  // namespace servertest

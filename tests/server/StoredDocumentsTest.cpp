@@ -1,0 +1,65 @@
+// Documents read back from storage that the game could not take are mended before they are
+// served: each bad value replaced by its default, and logged.
+
+#include <gtest/gtest.h>
+
+#include "ServerTestSupport.hpp"
+#include "server/Storage.hpp"
+
+namespace servertest {
+namespace {
+
+class StoredDocumentsTest : public BackendFixture {
+protected:
+    // Writes documents straight into the database, as an older or broken backend may have left them.
+    void Store(const std::string& playerId, const std::map<std::string, std::string>& documents) {
+        server_.reset();
+        {
+            server::Storage storage(data_.Path() / server::GameServer::kDatabaseFile);
+            storage.Begin();
+            for (const auto& [name, body] : documents) storage.SaveDocument(playerId, name, body);
+            storage.Commit();
+        }
+        Reopen(options_);
+        ticket_ = LoginOk().sessionTicket;
+    }
+};
+
+TEST_F(StoredDocumentsTest, OutOfRangeValuesAreServedAsTheirDefaults) {
+    const auto login = LoginOk();
+    ticket_ = login.sessionTicket;
+    const json fresh = Profile();
+    BackendLogCapture logs;
+    Store(login.playerId,
+          {{"currency", R"({"VirtualCurrency":{"SC":-5,"HC":7,"LC":"lots","EN":3},
+                           "VirtualCurrencyRechargeTimes":{"EN":{"RechargeTime":"never"}}})"},
+           {"tutorials", R"({"hard":"0,1","soft":[]})"},
+           {"fireflies", R"({"nextReset":"soon","collected":2})"},
+           {"progress", R"({"level":2,"experience":-40})"},
+           {"field", R"({"field":{"cells":[{"x":99,"y":0,"r":"a"}]},"items":{"elements":[{"d":"50001","r":"a"}]}})"},
+           {"locations", R"({"unlockedLocations":["1","2"]})"}});
+
+    const json profile = Profile();
+    const json& balances = profile["currency"]["VirtualCurrency"];
+    EXPECT_EQ(balances["SC"], 0);
+    EXPECT_EQ(balances["HC"], 7);
+    EXPECT_EQ(balances["LC"], 0);
+    EXPECT_EQ(balances["EN"], 3);
+    EXPECT_EQ(profile["currency"]["VirtualCurrencyRechargeTimes"]["EN"]["RechargeTime"], server::FormatDate(clock_.Now()));
+    EXPECT_EQ(profile["tutorials"], fresh["tutorials"]);
+    EXPECT_TRUE(server::ParseDate(profile["fireflies"]["nextReset"].get<std::string>()));
+    EXPECT_EQ(profile["progress"], fresh["progress"]);
+    EXPECT_EQ(profile["field"], fresh["field"]);
+    EXPECT_EQ(profile["locations"]["unlockedLocations"], json::array({"1", "2"}));  // sound: served as stored
+    for (const char* name : {"currency", "tutorials", "fireflies", "progress", "field"})
+        EXPECT_GE(logs.Count(spdlog::level::err, std::string("stored \"") + name + "\""), 1) << name;
+
+    // A difference is applied to the field the game was served, so the game and the server agree.
+    const json diff = {{"itemDiff", {{"chests", {{"rem", {{{"d", "60001"}, {"r", 7}}}}}}}},
+                       {"fieldDiff", {{"cells", {{"rem", {{{"x", 1}, {"y", 2}, {"r", 7}}}}}}}}};
+    EXPECT_EQ(CallOk("updateFieldPartially", {{"fieldDiff", diff.dump()}}), json::object());
+    EXPECT_EQ(Profile()["field"]["items"]["chests"], json::array());
+}
+
+}  // namespace
+}  // namespace servertest
