@@ -8,6 +8,10 @@
 #include "app/signals/UiSignals.hpp"
 #include "ui/manager/Factories.hpp"
 #include "platform/backend/EmbeddedBackendClient.hpp"
+#include "engine/view/ViewObject.hpp"
+#include "telemetry/gdpr/GdprWindowView.hpp"
+#include "telemetry/DevelopmentBuild.hpp"
+#include "engine/core/DevConsole.hpp"
 #include "server/GameServer.hpp"
 #include "engine/signals/SignalBus.hpp"
 
@@ -103,6 +107,8 @@ void Application::DeliverInput() {
                 if (Goals::RunScriptGoal(scene->Container(), verb, arguments)) return true;
             return false;
         };
+        effects.consent = [this](const std::string& choice) { return PressConsent(choice); };
+        effects.console = [this](const std::string& name) { return RunConsoleAction(name); };
         Headless::AddFieldEffects(effects, *projectContainer_, *scenes_);
         effects.fail = [this](int code, const std::string& message) {
             engine::log::Error("Application: {}", message);
@@ -178,6 +184,7 @@ bool Application::Start() {
         backendOptions.url = options_.BackendUrl;
         backendOptions.dataDir = (options_.DataDir / "backend").string();
         backendOptions.designDir = options_.AssetsDir.string();
+        backendOptions.regionCountry = options_.RegionCountry;
         backend_ = platform::backend::MakeBackendClient(*loop_, backendOptions);
         if (!backend_) {
             engine::log::Error("Application: the game backend could not be opened");
@@ -185,14 +192,17 @@ bool Application::Start() {
         }
         projectContainer_ = std::make_unique<engine::di::Container>();
         scenes_ = std::make_unique<engine::SceneManager>(*projectContainer_);
-        Installers::ProjectInstaller installer(Installers::EngineServices{loop_.get(), &scheduler_, &tweens_, &input_,
-                                                                          scenes_.get(), preferences_.get(),
-                                                                          assets_.get(), &templates_, backend_.get(),
-                                                                          &camera_, &router_, view_.get(),
-                                                                          options_.DataDir, options_.Audio,
-                                                                          options_.Device.value_or(
-                                                                              engine::device::MakeHeadlessDeviceServices())});
+        Installers::EngineServices services{loop_.get(), &scheduler_, &tweens_, &input_, scenes_.get(),
+                                            preferences_.get(), assets_.get(), &templates_, backend_.get(),
+                                            &camera_, &router_, view_.get(), options_.DataDir, options_.Audio,
+                                            options_.Device.value_or(engine::device::MakeHeadlessDeviceServices())};
+        services.DesktopNotifications = !options_.Headless;
+        Installers::ProjectInstaller installer(services);
         projectContainer_->Install(installer);
+        if constexpr (Telemetry::kDevelopmentBuild) {
+            if (!options_.DevConsole) options_.DevConsole = std::make_shared<engine::DevConsole>();
+        }
+        if (options_.DevConsole) projectContainer_->Bind<engine::DevConsole>().FromInstance(options_.DevConsole);
         projectContainer_->Build();
         Installers::RegisterGameScenes(*scenes_);
         mapConnection_ = projectContainer_->Resolve<engine::SignalBus>()->Connect<Signals::LocalData::GameLoadingCompletedSignal>(
@@ -263,6 +273,23 @@ bool Application::RequestWindow(const std::string& presenterName) {
     signal.LayerType = Core::Ui::Manager::LayerType::Window;
     projectContainer_->Resolve<engine::SignalBus>()->Fire(signal);
     return true;
+}
+
+bool Application::RunConsoleAction(const std::string& name) {
+    return options_.DevConsole != nullptr && options_.DevConsole->Run(name);
+}
+
+bool Application::PressConsent(const std::string& choice) {
+    for (auto* scene : scenes_->LoadedScenes()) {
+        for (std::size_t i = 0; i < scene->Views().RootCount(); ++i) {
+            auto& root = scene->Views().GetRoot(i);
+            if (root.IsDestroyed()) continue;
+            if (auto* window = root.GetComponent<Handlers::Gdpr::GdprWindowView>()) {
+                return choice == "agree" ? window->PressAgree() : window->PressOnlyNecessary();
+            }
+        }
+    }
+    return false;
 }
 
 bool Application::InjectBackendFault(const std::string& kind, const std::string& function) {

@@ -26,6 +26,10 @@
 #include <memory>
 #include <optional>
 
+namespace engine {
+class DevConsole;
+}
+
 namespace App {
 
 struct LaunchOptions {
@@ -37,6 +41,7 @@ struct LaunchOptions {
     std::filesystem::path ScriptFile;       // headless: drive the game with this script
     std::filesystem::path DumpStateFile;    // write the state here when the run ends
     std::string BackendUrl;                 // empty: the embedded backend; else a merge-backend
+    std::string RegionCountry = "none";     // embedded backend: the consent region lookup's country
     std::filesystem::path Screenshot;       // headless: after the run, write the last frame here
     // The sound output (a window run's SDL device); none: a silent device that records what plays.
     std::shared_ptr<engine::audio::IAudioDevice> Audio;
@@ -44,6 +49,8 @@ struct LaunchOptions {
     // headless stand-ins, which log and record.
     std::optional<engine::device::DeviceServices> Device;
     bool Offscreen = false;                 // draw into an offscreen frame (script screenshots)
+    // The developer console (development builds); none: the run makes its own when it may have one.
+    std::shared_ptr<engine::DevConsole> DevConsole;
     bool UntilMap = false;                  // headless: run until the map is active (then the script
                                             // or the seconds, if given)
 };
@@ -91,6 +98,10 @@ private:
     // The embedded backend answers the next call (of `function`, if given) with this fault;
     // false when the backend is not the embedded one.
     bool InjectBackendFault(const std::string& kind, const std::string& function);
+    // Presses the consent window's "agree" or "necessary" button; false while it is not shown.
+    bool PressConsent(const std::string& choice);
+    // Runs the developer console's action of this name; false without a console or action.
+    bool RunConsoleAction(const std::string& name);
     // Asks for the window of the presenter with this class name on the window layer; false when
     // no such presenter is bound.
     bool RequestWindow(const std::string& presenterName);

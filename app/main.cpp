@@ -3,6 +3,8 @@
 #include "app/Application.hpp"
 #include "app/checker/DataCheck.hpp"
 #include "engine/backend/SdlLibrary.hpp"
+#include "engine/core/DevConsole.hpp"
+#include "telemetry/DevelopmentBuild.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Platform.hpp"
 
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
     std::string assetsDir;
     cli.add_option("--assets", assetsDir, "The game's assets folder");
     std::string backendUrl;
+    cli.add_option("--region", options.RegionCountry,
+                   "Embedded backend: the country the consent region lookup answers (none: no consent dialog)");
     cli.add_option("--backend", backendUrl, "Use a running merge-backend at this URL (http://127.0.0.1:PORT)");
     std::string screenshot;
     cli.add_option("--screenshot", screenshot,
@@ -90,6 +94,13 @@ int main(int argc, char** argv) {
         if (const engine::SdlEntryPoints* sdl = engine::OpenSdlLibrary()) {
             options.Audio = sdl->makeAudioDevice();
             options.Device = sdl->makeWindowDeviceServices();
+        }
+    }
+    if constexpr (Telemetry::kDevelopmentBuild) {
+        options.DevConsole = std::make_shared<engine::DevConsole>();
+        if (engine::SdlLibraryOpened() && backend) {
+            const engine::SdlEntryPoints* sdl = engine::OpenSdlLibrary();
+            if (sdl && sdl->attachDevConsole) sdl->attachDevConsole(backend.get(), options.DevConsole.get());
         }
     }
     App::Application app(options, std::move(backend));

@@ -85,6 +85,7 @@ void FaultQueue::Clear() {
 GameServer::GameServer(Config config)
     : clock_(config.clock ? std::move(config.clock) : Clock(SystemNow)),
       options_(config.options ? *config.options : LoadServerOptions(config.designDir)),
+      region_(config.region),
       design_(LoadDesignData(config.designDir)) {
     if (config.skipHardTutorials) options_.skipHardTutorials = *config.skipHardTutorials;
     std::error_code ec;

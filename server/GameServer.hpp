@@ -32,6 +32,7 @@
 
 #include "server/DesignData.hpp"
 #include "server/Functions.hpp"
+#include "server/Region.hpp"
 #include "server/Types.hpp"
 #include "server/Util.hpp"
 
@@ -81,6 +82,7 @@ public:
         // When set, overrides the options' skipHardTutorials.
         std::optional<bool> skipHardTutorials;
         Clock clock;  // UTC now; the system clock when empty
+        RegionSetting region;  // the consent region lookup's answer
     };
 
     static constexpr const char* kDatabaseFile = "backend.sqlite3";
@@ -105,6 +107,7 @@ public:
     // Faults for the next logins (Timeout, Throttle or Fatal; the others count as Fatal).
     FaultQueue& LoginFaults() { return loginFaults_; }
     const ServerOptions& Options() const { return options_; }
+    const RegionSetting& Region() const { return region_; }
     const DesignData& Design() const { return design_; }
     FunctionRegistry& Functions() { return functions_; }
 
@@ -127,6 +130,7 @@ private:
 
     Clock clock_;
     ServerOptions options_;
+    RegionSetting region_;
     DesignData design_;
     std::unique_ptr<Storage> storage_;
     FunctionRegistry functions_;

@@ -380,6 +380,10 @@ void HttpService::Routes() {
         SendJson(res, 200, {{"serverTime", FormatDate(now)}});
     });
 
+    http_->Get("/v1/region", [this](const httplib::Request&, httplib::Response& res) {
+        SendJson(res, 200, server_.Region().Answer());
+    });
+
     http_->Post("/v1/login", [this](const httplib::Request& req, httplib::Response& res) {
         const auto parsed = JsonBody(req, res);
         if (!parsed) return;

@@ -36,11 +36,13 @@ int main(int argc, char** argv) {
     std::string designDir = DefaultDesignDir().string();
     bool skipHardTutorials = false;
     int keepAlive = 5;
+    std::string region = "none";
     app.add_option("--port", port, "TCP port on 127.0.0.1 (0: any free port)")->check(CLI::Range(0, 65535));
     app.add_option("--data-dir", dataDir, "Folder of the database")->required();
     app.add_option("--design-dir", designDir, "The game's assets folder (Configs/, Server/)");
     app.add_flag("--skip-hard-tutorials", skipHardTutorials, "Mark the hard tutorials done for new players");
     app.add_option("--keep-alive", keepAlive, "Keep-alive time-out in seconds")->check(CLI::Range(1, 120));
+    app.add_option("--region", region, "Country code the consent region lookup answers (none: no dialog)");
     CLI11_PARSE(app, argc, argv);
 
     // Termination signals are taken by one thread that stops the service; nothing else sees them.
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
         config.dataDir = dataDir;
         config.designDir = designDir;
         if (skipHardTutorials) config.skipHardTutorials = true;
+        config.region = server::RegionSetting::ForCountry(region);
         backend = std::make_unique<server::GameServer>(std::move(config));
     } catch (const std::exception& e) {
         server::log::Error("{}", e.what());

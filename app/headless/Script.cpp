@@ -146,6 +146,15 @@ ParsedScript ParseScript(const std::string& text) {
         } else if (word == "buy-location") {
             command.kind = ScriptCommand::Kind::BuyLocation;
             if (!(in >> command.text)) return fail("buy-location needs a location id"), result;
+        } else if (word == "console") {
+            command.kind = ScriptCommand::Kind::Console;
+            std::getline(in >> std::ws, command.text);
+            if (command.text.empty()) return fail("console needs an action name"), result;
+        } else if (word == "consent") {
+            command.kind = ScriptCommand::Kind::Consent;
+            if (!(in >> command.text) || (command.text != "agree" && command.text != "necessary")) {
+                return fail("consent takes agree or necessary"), result;
+            }
         } else if (word == "fault") {
             command.kind = ScriptCommand::Kind::Fault;
             if (!(in >> command.text)) return fail("fault needs a kind"), result;
@@ -268,6 +277,19 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
             }
             return;
         }
+        if (command.kind == ScriptCommand::Kind::Consent) {
+            if (effects.consent && effects.consent(command.text)) {
+                waitMapUntil_ = -1.0;
+                ++next_;
+                continue;
+            }
+            if (waitMapUntil_ < 0.0) waitMapUntil_ = unscaledTime + kWaitMapSeconds;
+            if (unscaledTime >= waitMapUntil_) {
+                waitMapUntil_ = -1.0;
+                fail(command, "the consent window was not shown within a simulated minute");
+            }
+            return;
+        }
         ++next_;
         switch (command.kind) {
             case ScriptCommand::Kind::Wait:
@@ -294,7 +316,8 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
             case ScriptCommand::Kind::Quit:
                 if (effects.quit) effects.quit(command.count);
                 return;
-            case ScriptCommand::Kind::WaitMap: break;
+            case ScriptCommand::Kind::WaitMap:
+            case ScriptCommand::Kind::Consent: break;
             case ScriptCommand::Kind::Reward:
                 if (effects.reward) effects.reward(command.text);
                 break;
@@ -319,6 +342,11 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
                 }
                 EmitGestureStep(effects);
                 return;
+            case ScriptCommand::Kind::Console:
+                if (!effects.console || !effects.console(command.text)) {
+                    return fail(command, "no console action '" + command.text + "'");
+                }
+                break;
             case ScriptCommand::Kind::Spawn:
                 if (!effects.spawn || !effects.spawn(command.text, command.cells[0], command.cells[1])) {
                     return fail(command, "the field cannot take a spawn now");

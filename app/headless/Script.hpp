@@ -34,6 +34,10 @@
 //                            (above 1 zooms in) over ten frames, then lift
 // The cell commands go through the map camera as a finger would: the cells' screen points are
 // taken when the gesture starts.
+//   consent agree|necessary  once the consent window shows, presses its "Agree" or "Only
+//                            necessary" button; fails the run after a simulated minute
+//   console NAME...          runs the developer console's action of that name (development
+//                            builds; fails the run otherwise)
 //   spawn DESIGN X Y         puts an item of that design on the field from grid cell (X, Y), as
 //                            any spawn request does (SpawnSingleItemSignal)
 //   drop X1 Y1 X2 Y2         drags the item on grid cell (X1, Y1) and lets it go over (X2, Y2),
@@ -54,7 +58,7 @@ namespace App::Headless {
 struct ScriptCommand {
     enum class Kind {
         Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot,
-        Spawn, Drop, BuyLocation, Goal, CellGesture
+        Spawn, Drop, BuyLocation, Goal, CellGesture, Consent, Console
     };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
@@ -97,6 +101,9 @@ public:
         // cell commands fail without them (no map).
         std::function<std::optional<engine::Vector2>(int x, int y)> cellToWorld;
         std::function<engine::Vector2(engine::Vector2 world)> worldToScreen;
+        // Presses the consent window's button ("agree" or "necessary"); false while it is not shown.
+        std::function<bool(const std::string& choice)> consent;
+        std::function<bool(const std::string& name)> console;
         std::function<bool(const std::string& design, int x, int y)> spawn;
         std::function<bool(int x1, int y1, int x2, int y2)> drop;
         std::function<bool(const std::string& locationId)> buyLocation;

@@ -14,6 +14,7 @@
 #include "engine/core/TypeName.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/view/ViewObject.hpp"
+#include "telemetry/TelemetryDump.hpp"
 
 #include <fstream>
 
@@ -77,6 +78,7 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     }
     auto player = DumpPlayer(app.ProjectContainer());
     if (!player.is_null()) dump["player"] = std::move(player);
+    dump["telemetry"] = Telemetry::DumpTelemetry(app.ProjectContainer(), app.Options().DataDir);
     if (auto field = DumpField(app.ProjectContainer(), app.Scenes()); !field.is_null()) dump["field"] = std::move(field);
     if (auto* prefs = dynamic_cast<engine::FilePreferences*>(app.ProjectContainer().TryResolve<engine::IPreferences>().get())) {
         static constexpr const char* kStates[] = {"read", "from-backup", "unreadable"};

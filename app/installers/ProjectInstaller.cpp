@@ -21,6 +21,10 @@
 #include "platform/backend/IBackendClient.hpp"
 #include "app/prefabs/PrefabLoaderService.hpp"
 #include "shop/store/StoreDataInstaller.hpp"
+#include "telemetry/analytics/AnalyticsInstaller.hpp"
+#include "ui/fpscounter/FPSCounter.hpp"
+#include "telemetry/notifications/NotificationsInstaller.hpp"
+#include "engine/assets/AssetLoader.hpp"
 #include "app/localdata/LocalDataInstaller.hpp"
 #include "app/localization/LocalizationInstaller.hpp"
 #include "data/profile/DeviceSettingsModels.hpp"
@@ -126,7 +130,9 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
     });
     InstallTime(container);
     InstallRemoteConfig(container, engine_.DataDir / "remote-config.json");
+    InstallFPSCounterSettings(container);
     // analytics,
+    InstallAnalytics(container, engine_.DataDir);
     // user profile (the field's design view first, which its models read).
     BindFieldConfiguration(container);
     InstallUserProfile(container, engine_.DataDir);
@@ -146,6 +152,8 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
         return [language](const std::string& code) { language->CurrentLanguage = code; };
     });
     // notifications,
+    InstallNotifications(container, engine_.DataDir, engine_.Assets ? engine_.Assets->Root() : std::filesystem::path(),
+                         engine_.DesktopNotifications);
     InstallAudio(container);
     InstallGameSounds(container);
     // ads,

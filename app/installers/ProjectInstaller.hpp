@@ -51,6 +51,7 @@ struct EngineServices {
     // The sound output; none: the audio installer uses the silent recording device.
     std::shared_ptr<engine::audio::IAudioDevice> Audio;
     engine::device::DeviceServices Device;  // clipboard, link opener, settings page
+    bool DesktopNotifications = false;       // a window run: due notifications may show on the desktop
 };
 
 class ProjectInstaller {

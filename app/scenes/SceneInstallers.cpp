@@ -38,6 +38,8 @@
 #include "engine/signals/SignalBus.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "telemetry/att/AttPopup.hpp"
+#include "telemetry/gdpr/GdprInstaller.hpp"
+#include "ui/devconsole/CheatsService.hpp"
 #include "telemetry/gdpr/GdprWindowView.hpp"
 
 namespace Installers {
@@ -68,6 +70,7 @@ void SplashSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     auto& window = scene.views.CreateRoot("GdprWindow");
     auto& view = window.AddComponent<Handlers::Gdpr::GdprWindowView>();
     scene.container.Bind<Handlers::Gdpr::GdprWindowView>().FromInstance(SceneComponent(view));
+    Installers::InstallConsent(scene.container, view);
     scene.container.BindInterfacesTo<Core::Scenes::SplashSceneInitializer>()
         .FromFactory([](Container& c) {
             return std::make_shared<Core::Scenes::SplashSceneInitializer>(
@@ -195,6 +198,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     scene.views.CreateRoot("Map");
     InstallMapViews(scene);
     BindRewardServices(scene.container);
+    InstallDeveloperConsole(scene.container);
     BindMapSceneFieldServices(scene.container);
     InstallGoals(scene.container);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()

@@ -18,16 +18,19 @@ namespace engine {
 namespace audio {
 class IAudioDevice;
 }
+class DevConsole;
 
 // What the library hands out. A new member is added at the end and raises kVersion.
 struct SdlEntryPoints {
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
     int version = kVersion;
     std::unique_ptr<IBackend> (*makeBackend)(BackendKind kind, const BackendOptions& options) = nullptr;
     // The SDL2_mixer device, or the recording device after a warning when audio cannot open.
     std::shared_ptr<audio::IAudioDevice> (*makeAudioDevice)() = nullptr;
     // The clipboard, link opener and settings page of a desktop window.
     device::DeviceServices (*makeWindowDeviceServices)() = nullptr;
+    // Shows the developer console over a window back end (development builds; else nothing).
+    void (*attachDevConsole)(IBackend* backend, DevConsole* console) = nullptr;
 };
 
 // The library's entry points, opened on the first call; null after an error log (kept for the

@@ -2,6 +2,7 @@
 
 #include "engine/backend/SdlLibrary.hpp"
 #include "engine/sdl/BackendFactory.hpp"
+#include "engine/sdl/SdlBackend.hpp"
 #include "engine/sdl/audio/SdlMixerDevice.hpp"
 #include "engine/sdl/device/SdlDeviceServices.hpp"
 
@@ -19,10 +20,14 @@ engine::device::DeviceServices MakeWindowDeviceServices() {
     return engine::sdl::MakeDeviceServices(engine::BackendKind::Window);
 }
 
+void AttachDevConsole(engine::IBackend* backend, engine::DevConsole* console) {
+    if (auto* window = dynamic_cast<engine::sdl::SdlBackend*>(backend)) window->SetDevConsole(console);
+}
+
 }  // namespace
 
 extern "C" const engine::SdlEntryPoints* merge_sdl_entry_points() {
     static const engine::SdlEntryPoints points{engine::SdlEntryPoints::kVersion, &MakeSdlBackend,
-                                               &MakeSdlAudioDevice, &MakeWindowDeviceServices};
+                                               &MakeSdlAudioDevice, &MakeWindowDeviceServices, &AttachDevConsole};
     return &points;
 }

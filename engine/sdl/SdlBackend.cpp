@@ -1,5 +1,7 @@
 #include "engine/sdl/SdlBackend.hpp"
 
+#include "engine/sdl/DevConsoleOverlay.hpp"
+
 #include "engine/backend/Camera2D.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/ui/Text.hpp"
@@ -655,7 +657,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(BackendKind kind, BackendOptions 
 bool SdlBackend::IsRunning() const { return impl_ && impl_->running; }
 
 void SdlBackend::Shutdown() {
+    devconsole::Detach();
     if (impl_) impl_->Release();
+}
+
+void SdlBackend::SetDevConsole(DevConsole* console) {
+    if (kind_ == BackendKind::Window && impl_->running) devconsole::Attach(impl_->window, impl_->renderer, console);
 }
 
 std::size_t SdlBackend::CachedSpriteCount() const { return impl_->sprites.size(); }
@@ -681,6 +688,7 @@ void SdlBackend::CollectPlatformEvents(std::vector<RawEvent>& events) {
     if (kind_ != BackendKind::Window) return;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        if (devconsole::ProcessEvent(event)) continue;
         switch (event.type) {
             case SDL_QUIT: events.push_back(RawEvent::QuitRequest()); break;
             case SDL_WINDOWEVENT:
@@ -748,8 +756,10 @@ void SdlBackend::Draw(std::span<ViewTree* const> trees) {
     if (impl.frame != nullptr) {
         SDL_SetRenderTarget(impl.renderer, nullptr);
         SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
+        devconsole::Render();
         SDL_RenderPresent(impl.renderer);
     } else {
+        devconsole::Render();
         SDL_RenderPresent(impl.renderer);
     }
     if (impl.frameNumber % 60 == 0) {

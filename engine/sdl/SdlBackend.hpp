@@ -19,6 +19,10 @@
 #include <memory>
 #include <string>
 
+namespace engine {
+class DevConsole;
+}
+
 namespace engine::sdl {
 
 class SdlBackend final : public BackendBase {
@@ -30,6 +34,9 @@ public:
     BackendKind Kind() const override { return kind_; }
     bool CaptureFrame(const std::filesystem::path& path) override;
     void Shutdown() override;
+
+    // Shows the developer console over the window (development builds; none: no console).
+    void SetDevConsole(DevConsole* console);
 
     // The short label a placeholder sprite shows for a key ("Icons/EnergyIcon" -> "EI").
     static std::string PlaceholderLabel(const std::string& spriteKey);

@@ -16,6 +16,7 @@ std::unique_ptr<IBackendClient> MakeBackendClient(engine::FrameLoop& loop, const
         server::GameServer::Config config;
         config.dataDir = options.dataDir;
         config.designDir = options.designDir;
+        config.region = server::RegionSetting::ForCountry(options.regionCountry);
         auto server = std::make_shared<server::GameServer>(std::move(config));
         return std::make_unique<EmbeddedBackendClient>(loop, std::move(server),
                                                        EmbeddedBackendClient::Settings{options.latencySeconds});

@@ -109,6 +109,13 @@ void EmbeddedBackendClient::UpdateUserData(const UpdateUserDataRequest& request,
     });
 }
 
+void EmbeddedBackendClient::LookupRegion(double, std::function<void(int, std::string)> done) {
+    std::string body = server_->Region().Answer().dump();
+    Schedule([done = std::move(done), body = std::move(body)]() mutable {
+        if (done) done(200, std::move(body));
+    });
+}
+
 void EmbeddedBackendClient::ProbeHealth(double, std::function<void(bool)> done) {
     // The backend lives in this process: it is reached whenever it answers at all.
     Schedule([done = std::move(done)] {

@@ -36,6 +36,7 @@ public:
                          const ExtraHeaders& extraHeaders = {}) override;
     void UpdateUserData(const UpdateUserDataRequest& request, std::function<void()> success,
                         FailureCallback failure, const ExtraHeaders& extraHeaders = {}) override;
+    void LookupRegion(double timeoutSeconds, std::function<void(int status, std::string body)> done) override;
     void ProbeHealth(double timeoutSeconds, std::function<void(bool reached)> done) override;
     std::size_t PendingCount() const override { return pump_.Pending(); }
 

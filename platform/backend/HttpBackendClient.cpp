@@ -316,4 +316,29 @@ void HttpBackendClient::ProbeHealth(double timeoutSeconds, std::function<void(bo
     });
 }
 
+void HttpBackendClient::LookupRegion(double timeoutSeconds, std::function<void(int, std::string)> done) {
+    pump_.Begin();
+    const std::uint64_t frame = pump_.CurrentFrame();
+    if (!(timeoutSeconds > 0.0)) timeoutSeconds = settings_.requestTimeoutSeconds;
+    probes_->Push([this, frame, timeoutSeconds, done = std::move(done)](httplib::Client& client) mutable {
+        client.set_read_timeout(Micros(timeoutSeconds));
+        client.set_connection_timeout(Micros(timeoutSeconds));
+        std::string body;
+        bool tooLong = false;
+        const auto result = client.Get("/v1/region", [&](const char* data, std::size_t length) {
+            if (body.size() + length > kMaxRegionBodyBytes) {
+                tooLong = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
+        });
+        const int status = (result && !tooLong) ? result->status : 0;
+        if (status == 0) body.clear();
+        pump_.Post(frame, 0.0, [done = std::move(done), status, body = std::move(body)]() mutable {
+            if (done) done(status, std::move(body));
+        });
+    });
+}
+
 }  // namespace platform::backend

@@ -95,6 +95,14 @@ public:
     // answer (true: reached). Never fails otherwise.
     virtual void ProbeHealth(double timeoutSeconds, std::function<void(bool reached)> done) = 0;
 
+    // The consent region lookup (GET /v1/region): `done` gets the HTTP status (0: not reached or
+    // timed out) and the body, at most kMaxRegionBodyBytes (a longer body counts as not reached).
+    static constexpr std::size_t kMaxRegionBodyBytes = 16 * 1024;
+    virtual void LookupRegion(double timeoutSeconds, std::function<void(int status, std::string body)> done) {
+        (void)timeoutSeconds;
+        if (done) done(0, {});
+    }
+
     // Calls made whose answer has not been delivered yet.
     virtual std::size_t PendingCount() const = 0;
 };
@@ -112,6 +120,8 @@ struct BackendClientOptions {
     std::string designDir;
     // Embedded: answers are held back this many seconds of real time (0: the next frame).
     double latencySeconds = 0.0;
+    // Embedded: the country code the consent region lookup answers ("none": no dialog).
+    std::string regionCountry = "none";
     // HTTP: give up on a call after this many seconds ("Request timeout").
     double requestTimeoutSeconds = 10.0;
 };

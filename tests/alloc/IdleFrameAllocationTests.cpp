@@ -53,8 +53,9 @@ TEST(IdleFrame, AllocatesNothingWithAThousandPendingDelays) {
 
     engine::TaskScope scope("IdleFrameTest");
     for (int i = 0; i < 1000; ++i) scope.Spawn(WaitLong(1000.0 + i));
-    // Warm up: the scene chain reaches the loading scene and its bar settles; lists size once.
-    for (int i = 0; i < 120; ++i) {
+    // Warm up: the scene chain reaches the map and settles; lists size once; the start's one-time
+    // analytics events (due 3 s in) and the first backend probe (5 s in) are behind us.
+    for (int i = 0; i < 320; ++i) {
         app.SimulatedClock()->Advance(1.0 / 60.0);
         app.Step();
     }

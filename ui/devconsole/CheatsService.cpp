@@ -1,0 +1,141 @@
+#include "ui/devconsole/CheatsService.hpp"
+
+#ifdef MERGE_DEVELOPMENT_BUILD
+
+#include "app/scenes/SceneLoader.hpp"
+#include "app/signals/Signals.hpp"
+#include "backend/DeviceLoginId.hpp"
+#include "data/economy/EnergyService.hpp"
+#include "data/economy/UserProgressService.hpp"
+#include "data/economy/WalletService.hpp"
+#include "engine/core/DevConsole.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Preferences.hpp"
+#include "engine/di/Lifecycle.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "field/CellCoordinates.hpp"
+
+#include <random>
+
+namespace Services::Cheats {
+
+struct Variables {
+    static constexpr const char* UserId = "User Id";
+    static constexpr const char* ItemId = "Item id";
+    static constexpr const char* CreateXPosition = "X grid coordinate";
+    static constexpr const char* CreateYPosition = "Y grid coordinate";
+};
+
+class CheatsService final : public engine::di::IInitializable, public engine::di::IDisposable {
+public:
+    CheatsService(engine::DevConsole* console, Core::Scenes::SceneLoader& sceneLoader,
+                  Services::Progression::IUserProgressionService* progression,
+                  Services::Wallet::IWalletService* wallet, Services::Energy::IEnergyService* energy,
+                  engine::IPreferences& preferences, engine::SignalBus& signalBus)
+        : consolePtr_(console), console_(console ? *console : fallback_), sceneLoader_(sceneLoader), progression_(progression), wallet_(wallet), energy_(energy),
+          preferences_(preferences), signalBus_(signalBus) {}
+
+    void Initialize() override {
+        if (!consolePtr_) return;  // no console window in this run
+        console_.TextVariable(Variables::UserId);
+        console_.TextVariable(Variables::ItemId);
+        console_.IntVariable(Variables::CreateXPosition);
+        console_.IntVariable(Variables::CreateYPosition);
+        using Models::CurrencyType;
+        Add("Add experience: 100", [this] { if (progression_) progression_->IncreaseExperience(100); });
+        Add("Add experience: 2500", [this] { if (progression_) progression_->IncreaseExperience(2500); });
+        Add("Add energy: 20", [this] { if (energy_) energy_->AddEnergy(20); });
+        Add("Use energy: 10", [this] { if (energy_) energy_->UseEnergy(10); });
+        Add("Use energy: 100", [this] { if (energy_) energy_->UseEnergy(100); });
+        Add("Add Soft Currency: 1000", [this] { if (wallet_) wallet_->AddCurrency(CurrencyType::Soft, 1000); });
+        Add("Use Soft Currency: 50", [this] { if (wallet_) wallet_->UseCurrency(CurrencyType::Soft, 50); });
+        Add("Add Hard Currency: 100", [this] { if (wallet_) wallet_->AddCurrency(CurrencyType::Hard, 100); });
+        Add("Use hard currency: 10", [this] { if (wallet_) wallet_->UseCurrency(CurrencyType::Hard, 10); });
+        Add("Add Location Currency: 10", [this] { if (wallet_) wallet_->AddCurrency(CurrencyType::Location, 10); });
+        Add("Use Location Currency: 10", [this] { if (wallet_) wallet_->UseCurrency(CurrencyType::Location, 10); });
+        Add("Login With User Id", [this] { LoginWithUserId(); });
+        Add("Restart", [this] { Restart(); });
+        Add("Init Test Dialog", [this] {
+            std::uniform_int_distribution<int> pick(1, 11);
+            signalBus_.Fire(Signals::Dialogs::InitDialogSignal{std::to_string(pick(random_))});
+        });
+        Add("Create item", [this] {
+            Signals::Map::SpawnSingleItemSignal spawn;
+            spawn.ItemId = console_.TextVariable(Variables::ItemId);
+            spawn.SpawnCoordinates = Game::Map::CellCoordinates::FromGridCoordinates(
+                console_.IntVariable(Variables::CreateXPosition), console_.IntVariable(Variables::CreateYPosition));
+            spawn.Placement = Game::Map::SpawnItemPlacement::Cheats;
+            signalBus_.Fire(spawn);
+        });
+        Add("Simulate App Focus Regain", [this] { signalBus_.Fire(Signals::SimulateFocusRegainSignal{}); });
+    }
+
+    void Dispose() override {
+        for (const auto& name : registered_) console_.UnregisterAction(name);
+        registered_.clear();
+    }
+
+private:
+    void Add(const std::string& name, engine::DevConsole::Action action) {
+        console_.RegisterAction(name, std::move(action));
+        registered_.push_back(name);
+    }
+
+    void Restart() { sceneLoader_.LoadScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Loading)); }
+
+    void LoginWithUserId() {
+        const std::string id = console_.TextVariable(Variables::UserId);
+        if (id.empty()) {
+            engine::log::Error("Try to login with null or empty User Id.");
+            return;
+        }
+        // The id is the player's only credential: it is stored, never logged.
+        engine::log::Info("CheatsService: logging in with another user id");
+        preferences_.SetString(ClientApi::kUserIdPreference, id);
+        Restart();
+    }
+
+    engine::DevConsole fallback_;
+    engine::DevConsole* consolePtr_;
+    engine::DevConsole& console_;
+    Core::Scenes::SceneLoader& sceneLoader_;
+    Services::Progression::IUserProgressionService* progression_;
+    Services::Wallet::IWalletService* wallet_;
+    Services::Energy::IEnergyService* energy_;
+    engine::IPreferences& preferences_;
+    engine::SignalBus& signalBus_;
+    std::vector<std::string> registered_;
+    std::mt19937 random_{std::random_device{}()};
+};
+
+}  // namespace Services::Cheats
+
+namespace Installers {
+
+void InstallDeveloperConsole(engine::di::Container& sceneContainer) {
+    using engine::di::Container;
+    sceneContainer.BindInterfacesAndSelfTo<Services::Cheats::CheatsService>()
+        .FromFactory([](Container& c) {
+            auto console = c.TryResolve<engine::DevConsole>();
+            return std::make_shared<Services::Cheats::CheatsService>(
+                console.get(), *c.Resolve<Core::Scenes::SceneLoader>(),
+                c.TryResolve<Services::Progression::IUserProgressionService>().get(),
+                c.TryResolve<Services::Wallet::IWalletService>().get(),
+                c.TryResolve<Services::Energy::IEnergyService>().get(), *c.Resolve<engine::IPreferences>(),
+                *c.Resolve<engine::SignalBus>());
+        })
+        .AsSingle()
+        .NonLazy();
+}
+
+}  // namespace Installers
+
+#else
+
+namespace Installers {
+
+void InstallDeveloperConsole(engine::di::Container&) {}
+
+}  // namespace Installers
+
+#endif

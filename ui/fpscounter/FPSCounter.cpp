@@ -1,0 +1,84 @@
+#include "ui/fpscounter/FPSCounter.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace Torvane::FPSCounter {
+
+namespace {
+
+bool IsHex(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
+}  // namespace
+
+std::string ColorText(const std::string& text, const std::string& hexColor) {
+    std::string rgb = "FFFFFF";
+    if ((hexColor.size() == 9 || hexColor.size() == 7) && hexColor[0] == '#' && IsHex(hexColor.substr(1))) {
+        rgb = hexColor.substr(1, 6);
+    }
+    return "<color=#" + rgb + ">" + text + "</color>";
+}
+
+FPSCounterMeasure::FPSCounterMeasure(const IFPSCounterSettings& settings, double now)
+    : options_(settings.Options()), _updateInterval(settings.UpdateInterval()) {
+    ResetProbingData(now);
+}
+
+void FPSCounterMeasure::ResetProbingData(double now) {
+    _minFrameTime = std::numeric_limits<float>::max();
+    _maxFrameTime = -std::numeric_limits<float>::max();
+    _accumulatedFrames = 0;
+    _accumulatedTime = 0;
+    _lastUpdateTime = now;
+}
+
+bool FPSCounterMeasure::Frame(float deltaTime, double now) {
+    _accumulatedTime += deltaTime;
+    _accumulatedFrames += 1;
+    const float dt = std::max(deltaTime, MinTime);
+    _minFrameTime = std::min(_minFrameTime, dt);
+    _maxFrameTime = std::max(_maxFrameTime, dt);
+    if (now - _lastUpdateTime < _updateInterval) return false;
+    _accumulatedTime = std::max(_accumulatedTime, MinTime);
+    _accumulatedFrames = std::max(_accumulatedFrames, 1);
+    _minFrameRate = 1.0f / _maxFrameTime;
+    _maxFrameRate = 1.0f / _minFrameTime;
+    _frameTime = _accumulatedTime / static_cast<float>(_accumulatedFrames);
+    _frameRate = 1.0f / _frameTime;
+    _frameTimeFlutuation = std::fabs(_maxFrameTime - _minFrameTime) * 0.5f;
+    _frameRateFlutuation = std::fabs(1.0f / _minFrameTime - 1.0f / _maxFrameTime) * 0.5f;
+
+    struct Line {
+        FPSCounterOptions option;
+        const char* color;
+        const char* symbol;
+        float first, second;
+    } lines[] = {{FPSCounterOptions::FPS, "#80FF00FF", "\u03A3", _frameRate, _frameTime},
+                 {FPSCounterOptions::MinFPS, "#FF8400FF", "\u21D3", _minFrameRate, _maxFrameTime},
+                 {FPSCounterOptions::MaxFPS, "#00A0FFFF", "\u21D1", _maxFrameRate, _minFrameTime},
+                 {FPSCounterOptions::FlutuationFPS, "#DCEC00FF", "\u223F", _frameRateFlutuation, _frameTimeFlutuation}};
+    dynamicText_.clear();
+    for (const auto& line : lines) {
+        if (!Has(options_, line.option)) continue;
+        dynamicText_ += ColorText(fmt::format("{:.1f}", line.first), line.color) + " FPS " +
+                        ColorText(fmt::format("{:.1f}", line.second * 1000.0f), line.color) + " ms " +
+                        ColorText(line.symbol, line.color) + "\n";
+    }
+    ResetProbingData(now);
+    return true;
+}
+
+}  // namespace Torvane::FPSCounter
+
+namespace Installers {
+
+void InstallFPSCounterSettings(engine::di::Container& container) {
+    container.Bind<Torvane::FPSCounter::IFPSCounterSettings>().To<Torvane::FPSCounter::FPSCounterSettings>();
+}
+
+}  // namespace Installers
