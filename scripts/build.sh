@@ -11,4 +11,4 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$root" -B "$root/build/$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
-cmake --build "$root/build/$dir" -j3  # shared machine: keep memory in bounds
+cmake --build "$root/build/$dir" -j"${MERGE_JOBS:-$(nproc)}"
