@@ -86,7 +86,22 @@ protected:
     // Walks the tracked requirements from the last to the first; `advance` returns true when the
     // requirement must leave the list (it is fulfilled).
     void ForEachBackward(const std::function<bool(T&)>& advance) {
-        std::vector<std::shared_ptr<T>> snapshot;
+        // The snapshot's buffer is kept between passes (trackers that run every frame must not
+        // allocate); a pass started from inside another one takes a buffer of its own.
+        std::vector<std::shared_ptr<T>> nested;
+        const bool outer = !iterating_;
+        auto& snapshot = outer ? scratch_ : nested;
+        struct Guard {
+            BaseRequirementTracker& self;
+            std::vector<std::shared_ptr<T>>& buffer;
+            bool outer;
+            ~Guard() {
+                buffer.clear();
+                if (outer) self.iterating_ = false;
+            }
+        } guard{*this, snapshot, outer};
+        iterating_ = true;
+        snapshot.clear();
         snapshot.reserve(requirements_.size());
         for (const auto& entry : requirements_) snapshot.push_back(entry.requirement);
         for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
@@ -98,6 +113,9 @@ protected:
     std::vector<engine::ScopedConnection> connections_;
 
 private:
+    std::vector<std::shared_ptr<T>> scratch_;
+    bool iterating_ = false;
+
     struct Entry {
         std::shared_ptr<T> requirement;
         engine::Event<IRequirement&>::Id cancelSubscription = 0;
