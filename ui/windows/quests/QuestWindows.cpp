@@ -124,7 +124,7 @@ std::string QuestCompleteWindowPresenter::BodyText() const {
 }
 
 void QuestCompleteWindowPresenter::CloseSelf() {
-    if (auto manager = services_.uiManager) (void)manager->Close<QuestCompleteWindowPresenter>();
+    if (auto manager = services_.uiManager.lock()) (void)manager->Close<QuestCompleteWindowPresenter>();
 }
 
 std::string NewCharacterWindowPresenter::BodyText() const {
@@ -132,7 +132,7 @@ std::string NewCharacterWindowPresenter::BodyText() const {
 }
 
 void NewCharacterWindowPresenter::CloseSelf() {
-    if (auto manager = services_.uiManager) (void)manager->Close<NewCharacterWindowPresenter>();
+    if (auto manager = services_.uiManager.lock()) (void)manager->Close<NewCharacterWindowPresenter>();
 }
 
 engine::Task<void> QuestReceiveWindowPresenter::OnInitialize() {
@@ -150,7 +150,7 @@ engine::Task<void> QuestReceiveWindowPresenter::OnInitialize() {
         if (closed_) return;
         closed_ = true;
         Detach();
-        if (auto manager = services_.uiManager) (void)manager->Close<QuestReceiveWindowPresenter>();
+        if (auto manager = services_.uiManager.lock()) (void)manager->Close<QuestReceiveWindowPresenter>();
     });
     co_return;
 }
@@ -190,7 +190,7 @@ void DialogsPresenter::OnTap() {
     closed_ = true;
     Detach();
     if (auto* bus = SignalBus()) bus->Fire(::Signals::Dialogs::DialogCompleteSignal(Model()->CurrentDialogData->Id));
-    if (auto manager = services_.uiManager) (void)manager->Close<DialogsPresenter>();
+    if (auto manager = services_.uiManager.lock()) (void)manager->Close<DialogsPresenter>();
 }
 
 void DialogsPresenter::Detach() {

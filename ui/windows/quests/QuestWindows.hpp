@@ -62,7 +62,9 @@ public:
 struct GoalWindowServices {
     std::shared_ptr<const ::Services::Rewards::IRewardDataProvider> rewards;
     std::shared_ptr<::Services::Localization::ILocalizationService> localization;
-    std::shared_ptr<::Core::Ui::Manager::IUiManager> uiManager;
+    // Weak: the window manager owns the open presenters, so a presenter holding it would keep
+    // both alive for ever.
+    std::weak_ptr<::Core::Ui::Manager::IUiManager> uiManager;
 };
 
 // "+15 Soft  +10 Experience": the items of a reward, by kind and amount; empty for an unknown id.
