@@ -30,7 +30,7 @@ void FieldDataModel::Initialize(const FieldDataModel& incoming) {
     // Saved bounds come from outside: a field larger than any map is refused before allocating.
     const long long wide = static_cast<long long>(maxX_) - minX_;
     const long long high = static_cast<long long>(maxY_) - minY_;
-    if (wide * high > kMaxCells) {
+    if (wide > kMaxCells || high > kMaxCells || wide * high > kMaxCells) {
         engine::log::Error("FieldDataModel: saved field bounds ({}, {}) - ({}, {}) exceed {} cells; the grid is empty",
                            minX_, minY_, maxX_, maxY_, kMaxCells);
         fieldCells_.clear();

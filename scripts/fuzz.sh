@@ -27,17 +27,24 @@ run_one() {  # target seconds
   scratch="$(mktemp -d)"
   mkdir -p "$corpora/$t"
   echo "-- $t: replay of $(find "$corpora/$t" -type f | wc -l) inputs"
-  "$build/tests/fuzz/$t" -runs=0 "$corpora/$t" 2>&1 | tail -n 2
+  if ! "$build/tests/fuzz/$t" -runs=0 "$corpora/$t" >"$scratch.replay.log" 2>&1; then
+    tail -n 30 "$scratch.replay.log"; echo "fuzz: $t fails on its own corpus"; return 1
+  fi
+  tail -n 1 "$scratch.replay.log"
   if [ "$secs" -gt 0 ]; then
     echo "-- $t: ${secs} s"
-    (cd "$scratch" && "$build/tests/fuzz/$t" -max_total_time="$secs" -print_final_stats=1 -timeout=10 \
-       -rss_limit_mb=2048 "$scratch" "$corpora/$t" 2>&1 | grep -E '^(stat::number_of_executed_units|==|SUMMARY|Done)' || true)
-    # A crash leaves crash-* files behind and a non-zero status above (set -o pipefail).
-    if ls "$scratch"/crash-* "$scratch"/leak-* "$scratch"/timeout-* >/dev/null 2>&1; then
-      echo "fuzz: $t found a failing input, kept in $scratch"; return 1
+    local rc=0 finds
+    finds="$(mktemp -d)"
+    (cd "$finds" && "$build/tests/fuzz/$t" -max_total_time="$secs" -print_final_stats=1 -timeout=10 \
+       -rss_limit_mb=2048 "$scratch" "$corpora/$t" >"$finds/log" 2>&1) || rc=$?
+    grep -E '^(stat::number_of_executed_units|==|SUMMARY|Done)|runtime error' "$finds/log" || true
+    # A failing input is written into the working folder (crash-*, leak-*, timeout-*, oom-*).
+    if [ "$rc" -ne 0 ] || ls "$finds"/crash-* "$finds"/leak-* "$finds"/timeout-* "$finds"/oom-* >/dev/null 2>&1; then
+      echo "fuzz: $t failed (status $rc); its log and failing input are kept in $finds"; return 1
     fi
+    rm -rf "$finds"
   fi
-  rm -rf "$scratch"
+  rm -rf "$scratch" "$scratch.replay.log"
 }
 
 case "${1:-}" in

@@ -101,7 +101,10 @@ ParsedScript ParseScript(const std::string& text) {
         } else if (word == "quit") {
             command.kind = ScriptCommand::Kind::Quit;
             double code = 0;
-            if (ReadNumber(in, code)) command.count = static_cast<int>(code);
+            if (ReadNumber(in, code)) {
+                if (code < 0 || code > 255 || code != std::floor(code)) return fail("quit takes an exit code from 0 to 255"), result;
+                command.count = static_cast<int>(code);
+            }
         } else if (word == "wait-map") {
             command.kind = ScriptCommand::Kind::WaitMap;
             double times = 1;
