@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, ASan + UBSan) and runs them.
 #   fuzz.sh TARGET SECONDS   runs one target for SECONDS on its corpus (new finds go to a scratch folder)
-#   fuzz.sh --ci SECONDS     replays every corpus, then runs each target for SECONDS (at most 30)
+#   fuzz.sh --ci RUNS        replays every corpus, then runs each target for RUNS inputs from a fixed
+#                            seed, so a CI run that fails fails the same way on a developer's machine
 #   fuzz.sh --list           names the targets
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,8 +23,8 @@ done
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
-run_one() {  # target seconds
-  local t="$1" secs="$2" scratch
+run_one() {  # target seconds [runs]: with runs, a seeded run of that many inputs instead of a timed one
+  local t="$1" secs="$2" runs="${3:-}" scratch
   scratch="$(mktemp -d)"
   mkdir -p "$corpora/$t"
   echo "-- $t: replay of $(find "$corpora/$t" -type f | wc -l) inputs"
@@ -31,11 +32,12 @@ run_one() {  # target seconds
     tail -n 30 "$scratch.replay.log"; echo "fuzz: $t fails on its own corpus"; return 1
   fi
   tail -n 1 "$scratch.replay.log"
-  if [ "$secs" -gt 0 ]; then
-    echo "-- $t: ${secs} s"
-    local rc=0 finds
+  if [ "$secs" -gt 0 ] || [ -n "$runs" ]; then
+    local rc=0 finds bound
+    if [ -n "$runs" ]; then bound=(-seed=1 -runs="$runs"); echo "-- $t: ${runs} inputs, seed 1"
+    else bound=(-max_total_time="$secs"); echo "-- $t: ${secs} s"; fi
     finds="$(mktemp -d)"
-    (cd "$finds" && "$build/tests/fuzz/$t" -max_total_time="$secs" -print_final_stats=1 -timeout=10 \
+    (cd "$finds" && "$build/tests/fuzz/$t" "${bound[@]}" -print_final_stats=1 -timeout=10 \
        -rss_limit_mb=2048 "$scratch" "$corpora/$t" >"$finds/log" 2>&1) || rc=$?
     grep -E '^(stat::number_of_executed_units|==|SUMMARY|Done)|runtime error' "$finds/log" || true
     # A failing input is written into the working folder (crash-*, leak-*, timeout-*, oom-*).
@@ -50,12 +52,11 @@ run_one() {  # target seconds
 case "${1:-}" in
   --list) printf '%s\n' "${targets[@]}" ;;
   --ci)
-    secs="${2:-10}"; [ "$secs" -gt 30 ] && secs=30
-    status=0
-    for t in "${targets[@]}"; do run_one "$t" "$secs" || status=1; done
-    passed=0; [ $status -eq 0 ] && passed=${#targets[@]}
-    echo "fuzz: ${passed} passed, $(( ${#targets[@]} - passed )) failed"
-    exit $status ;;
+    runs="${2:-50000}"
+    failed=0
+    for t in "${targets[@]}"; do run_one "$t" 0 "$runs" || failed=$((failed + 1)); done
+    echo "fuzz: $(( ${#targets[@]} - failed )) passed, ${failed} failed"
+    [ "$failed" -eq 0 ] ;;
   "") echo "usage: fuzz.sh TARGET SECONDS | --ci SECONDS | --list" >&2; exit 2 ;;
   *) run_one "$1" "${2:-60}" ;;
 esac

@@ -22,7 +22,7 @@ echo "== tests under sanitizers =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" ctest --test-dir "$root/build/asan" --output-on-failure -j"$jobs" || status=1
 
-echo "== fuzzing: every corpus replayed, then each target for a bounded time =="
-bash "$root/scripts/fuzz.sh" --ci 10 || status=1
+echo "== fuzzing: every corpus replayed, then each target for a seeded run of 50000 inputs =="
+bash "$root/scripts/fuzz.sh" --ci 50000 || status=1
 
 exit $status

@@ -2,15 +2,32 @@
 
 #include <algorithm>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
+#include <string>
 
 namespace App::Headless {
 namespace {
 
+// Reads one whole token as a finite number. Otherwise `value` keeps what it held (an optional
+// argument keeps its default) and the token stays in the stream, so the line is refused for it.
 bool ReadNumber(std::istringstream& in, double& value) {
-    in >> value;
-    return !in.fail() && std::isfinite(value);
+    const auto at = in.tellg();
+    std::string token;
+    if (in >> token) {
+        char* end = nullptr;
+        errno = 0;
+        const double read = std::strtod(token.c_str(), &end);
+        if (end == token.c_str() + token.size() && errno != ERANGE && std::isfinite(read)) {
+            value = read;
+            return true;
+        }
+    }
+    in.clear();
+    in.seekg(at);
+    return false;
 }
 
 }  // namespace

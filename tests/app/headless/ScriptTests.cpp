@@ -59,6 +59,11 @@ TEST(HeadlessScript, RefusesMalformedLinesNamingTheLine) {
         {"drop 1 2 3", "line 1"},
         {"drop 1 2 3 4.5", "line 1"},
         {"buy-location", "line 1"},
+        {"wait-map 3737e3737", "line 1"},  // overflows a double: refused, not read as the largest one
+        {"wait-map 1e999", "line 1"},
+        {"quit 1e999", "line 1"},
+        {"press 1 2 1e999", "line 1"},
+        {"frames 3x", "line 1"},
     };
     for (const auto& [text, where] : cases) {
         const auto parsed = ParseScript(text);
