@@ -271,6 +271,7 @@ bool Application::RequestWindow(const std::string& presenterName) {
     Signals::UI::ShowWindowSignal signal;
     signal.WindowType = *type;
     signal.LayerType = Core::Ui::Manager::LayerType::Window;
+    signal.WindowModel = Core::Ui::Factories::MakeSampleModel(*type, *projectContainer_);
     projectContainer_->Resolve<engine::SignalBus>()->Fire(signal);
     return true;
 }

@@ -183,6 +183,8 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     RegisterSettingsWindowTemplates(*templates);
     InstallUiManager(scene.container, scene.views);
     UI::Windows::BindSystemWindowPresenters(scene.container);
+    // The windows of this scene show rewards (a new level's, a quest's).
+    BindRewardDataProvider(scene.container);
     BindSettingsWindowPresenters(scene.container);
     InstallGoalsWindows(scene.container, *templates);
     scene.container.BindInterfacesAndSelfTo<Core::Scenes::UISceneInitializer>()

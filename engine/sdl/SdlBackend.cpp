@@ -19,6 +19,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <limits>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -434,6 +435,36 @@ struct SdlBackend::Impl {
         return static_cast<float>(w);
     }
 
+    // One word of a warped text, character by character: each is lifted by the curve at its middle
+    // and turned to the curve's slope about the middle of its baseline.
+    void DrawWarpedWord(const Piece& word, float x, float top, const ui::TextWarp& warp, float minX, float maxX) {
+        TTF_Font* font = Font(word.fontSize);
+        if (font == nullptr) return;
+        const float ascent = static_cast<float>(TTF_FontAscent(font));
+        std::size_t i = 0;
+        while (i < word.text.size()) {
+            std::size_t next = i + 1;
+            while (next < word.text.size() && (static_cast<unsigned char>(word.text[next]) & 0xC0) == 0x80) ++next;
+            Piece prefix = word;
+            prefix.text = word.text.substr(0, i);
+            float ignored = 0.0f;
+            const float offset = i == 0 ? 0.0f : Measure(prefix, &ignored);
+            Piece character = word;
+            character.text = word.text.substr(i, next - i);
+            i = next;
+            TextTexture* texture = TextPiece(character);
+            if (texture == nullptr) continue;
+            const float width = static_cast<float>(texture->width);
+            const ui::CharacterWarp bend = ui::WarpCharacter(warp, minX, maxX, x + offset + width * 0.5f);
+            SDL_SetTextureColorMod(texture->texture, word.color.r, word.color.g, word.color.b);
+            SDL_SetTextureAlphaMod(texture->texture, word.color.a);
+            const SDL_FRect place{x + offset, top - bend.lift, width, static_cast<float>(texture->height)};
+            const SDL_FPoint pivot{width * 0.5f, ascent};
+            // Screen y grows downwards: a counter-clockwise turn is a negative angle here.
+            SDL_RenderCopyExF(renderer, texture->texture, nullptr, &place, -bend.angleDegrees, &pivot, SDL_FLIP_NONE);
+        }
+    }
+
     void DrawText(const DrawCommand& command) {
         const ui::Text& text = *command.text;
         const RectTransform* rect = text.Object().Rect();
@@ -521,6 +552,21 @@ struct SdlBackend::Impl {
         const int align = static_cast<int>(text.alignment);
         const int column = align % 3, row = align / 3;  // 0 left/top, 1 centre, 2 right/bottom
         const float left = box.Min().x, top = static_cast<float>(drawable.y) - box.Max().y;
+        // A warped text: the curve runs across the laid-out text, in pixels.
+        std::optional<ui::TextWarp> warp;
+        float warpMinX = 0.0f, warpMaxX = 0.0f;
+        if (text.warp) {
+            warp = *text.warp;
+            warp->scale *= scale;
+            warpMinX = std::numeric_limits<float>::max();
+            warpMaxX = std::numeric_limits<float>::lowest();
+            for (const Line& line : lines) {
+                if (line.pieces.empty()) continue;
+                const float start = left + (maxWidth - line.width) * static_cast<float>(column) * 0.5f;
+                warpMinX = std::min(warpMinX, start);
+                warpMaxX = std::max(warpMaxX, start + line.width);
+            }
+        }
         float y = top + (box.size.y - total) * static_cast<float>(row) * 0.5f;
         for (const Line& line : lines) {
             float x = left + (maxWidth - line.width) * static_cast<float>(column) * 0.5f;
@@ -547,6 +593,8 @@ struct SdlBackend::Impl {
                         SDL_RenderCopyF(renderer, icon, nullptr, &place);
                         SDL_SetTextureAlphaMod(icon, 255);
                     }
+                } else if (!piece.space && warp) {
+                    DrawWarpedWord(piece, x, baseline, *warp, warpMinX, warpMaxX);
                 } else if (!piece.space) {
                     if (TextTexture* texture = TextPiece(piece)) {
                         SDL_SetTextureColorMod(texture->texture, piece.color.r, piece.color.g, piece.color.b);

@@ -236,6 +236,25 @@ TEST(HeadlessWindows, ScreenshotsOfTheSettingsQuitAndNetworkErrorWindowsOverTheM
     }
 }
 
+TEST(HeadlessWindows, AWindowThatNeedsAModelOpensByNameWithASampleOne) {
+    testsupport::TempDir temp;
+    const auto dir = testsupport::BinaryDir() / "render";
+    std::filesystem::create_directories(dir);
+    const auto shot = dir / "new_level_window.png";
+    std::filesystem::remove(shot);
+    const auto result = RunScript(temp, "level", "wait-map\nwindow NewLevelWindowPresenter\nwait 1.5\nscreenshot " + shot.string() + "\n",
+                                  {"--offscreen"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output.find("Could not initialize"), std::string::npos) << result.output;
+    // The interface scene reads the level's reward to show it.
+    EXPECT_EQ(result.output.find("no reward"), std::string::npos) << result.output;
+    const auto image = engine::sdl::LoadPng(shot);
+    ASSERT_TRUE(image);
+    const auto centre = image->At(225, 400);
+    const auto corner = image->At(10, 10);
+    EXPECT_GT(centre.r + centre.g + centre.b, corner.r + corner.g + corner.b + 120);
+}
+
 }  // namespace
 
 namespace {

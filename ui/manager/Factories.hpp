@@ -55,6 +55,13 @@ std::string PresenterBindingId(std::type_index presenterType);
 void RememberPresenterType(std::type_index presenterType);
 std::optional<std::type_index> FindPresenterType(const std::string& simpleName);
 
+// A model to open a window with when it is asked for by name alone (the headless driver's `window`
+// command): windows that cannot open without a model register one that shows a typical content.
+using SampleModelMaker = std::function<Models::ModelPtr(engine::di::Container&)>;
+void RememberSampleModel(std::type_index presenterType, SampleModelMaker make);
+// Null when the window has no sample model.
+Models::ModelPtr MakeSampleModel(std::type_index presenterType, engine::di::Container& container);
+
 // Binds the maker of TPresenter in `container` (a scene's, or the project's for presenters every
 // scene may open). Without a maker, TPresenter is made from (view, model).
 template <typename TPresenter, typename F>
