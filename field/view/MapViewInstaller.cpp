@@ -21,6 +21,9 @@
 #include "features/drones/DroneService.hpp"
 #include "field/FieldConfiguration.hpp"
 #include "field/view/FieldDrones.hpp"
+#include "field/view/GullView.hpp"
+#include "features/gull/GullEasterEggHandler.hpp"
+#include "engine/core/Preferences.hpp"
 #include "field/view/LocationsOverlay.hpp"
 #include "field/view/MapView.hpp"
 
@@ -129,12 +132,40 @@ void InstallMapViews(engine::SceneBuildContext& scene) {
                     return items->Atlas() ? items->Atlas()->GetSprite(name) : nullptr;
                 });
         });
+    // The gull over the map, and its easter egg.
+    container.BindInterfacesAndSelfTo<View::GullView>()
+        .FromFactory([views, grid](Container& c) {
+            auto manager = c.Resolve<View::MapItemsManager>();
+            View::MapItemsManager* items = manager.get();
+            return std::make_shared<View::GullView>(
+                *views, *c.Resolve<engine::SignalBus>(), *c.Resolve<engine::TweenManager>(),
+                PlayableCentre(*c.Resolve<IFieldDataProvider>(), grid),
+                [items](const std::string& name) -> std::shared_ptr<const engine::Sprite> {
+                    return items->Atlas() ? items->Atlas()->GetSprite(name) : nullptr;
+                });
+        });
+    container.BindInterfacesAndSelfTo<Game::EasterEggs::GullEasterEggHandler>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<Game::EasterEggs::GullEasterEggHandler>(
+                *c.Resolve<engine::SignalBus>(), *c.Resolve<engine::IPreferences>(), *c.Resolve<IFieldDataProvider>(),
+                *c.Resolve<IGridCoordinatesConverter>());
+        })
+        .NonLazy();
+    // What floats over the map takes a gesture before the items: the drones, then the gull.
+    container.Bind<View::MapHoverPickers>()
+        .FromFactory([](Container& c) {
+            auto pickers = std::make_shared<View::MapHoverPickers>();
+            pickers->Add(c.Resolve<View::FieldDronesPresenter>().get());
+            pickers->Add(c.Resolve<View::GullView>().get());
+            return pickers;
+        })
+        .AsSingle();
     container.BindInterfacesAndSelfTo<Input::MapInputHandler>()
         .FromFactory([](Container& c) {
             return std::make_shared<Input::MapInputHandler>(*c.Resolve<engine::SignalBus>(),
                                                             *c.Resolve<IGridCoordinatesConverter>(),
                                                             c.Resolve<View::MapItemsManager>()->ItemsRoot(),
-                                                            c.Resolve<View::FieldDronesPresenter>().get());
+                                                            c.Resolve<View::MapHoverPickers>().get());
         })
         .NonLazy();
     container.BindInterfacesAndSelfTo<Camera::CameraMovementPresenter, Camera::ICameraMovement>()

@@ -216,3 +216,22 @@ TEST(MapScreen, CellCommandsNeedTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MapPlay, TheTenthTapOnTheGullPutsItsRewardOnTheField) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    std::string script = "wait-map\nwait 1\n";
+    for (int i = 0; i < 10; ++i) script += "tap-gull\nwait 0.4\n";
+    script += "wait 1.5\n";
+    const auto run = RunMap("gull", script, temp.Path() / "data", assets);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.state["field"]["gull"]["taps"], 10) << run.state["field"]["gull"].dump();
+    int rewards = 0;
+    for (const auto& item : run.state["field"]["items"]) rewards += item["designId"] == "60101" ? 1 : 0;
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(CountDesign(run, "60101"), 1);  // and its view is on the map
+}
+
+}  // namespace
