@@ -6,6 +6,7 @@
 #include "engine/signals/SignalBus.hpp"
 #include "features/drones/DroneService.hpp"
 #include "features/gull/GullEasterEggHandler.hpp"
+#include "features/vfx/VfxService.hpp"
 #include "field/view/GullView.hpp"
 #include "field/FieldDataModel.hpp"
 #include "field/FieldDataProvider.hpp"
@@ -137,6 +138,12 @@ nlohmann::ordered_json DumpField(engine::di::Container& project, engine::SceneMa
         if (gull && handler) {
             const engine::Vector3 p = gull->Position();
             out["gull"] = {{"position", {p.x, p.y}}, {"taps", handler->TapCount()}};
+        }
+        if (auto vfx = map->TryResolve<Game::Vfx::VfxService>()) {
+            nlohmann::ordered_json played = nlohmann::ordered_json::object();
+            for (const auto& [kind, count] : std::map<std::string, int>(vfx->Played().begin(), vfx->Played().end()))
+                played[kind] = count;
+            out["effects"] = std::move(played);
         }
     }
     return out;

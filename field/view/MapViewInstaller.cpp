@@ -23,6 +23,7 @@
 #include "field/view/FieldDrones.hpp"
 #include "field/view/GullView.hpp"
 #include "features/gull/GullEasterEggHandler.hpp"
+#include "features/vfx/VfxService.hpp"
 #include "engine/core/Preferences.hpp"
 #include "field/view/LocationsOverlay.hpp"
 #include "field/view/MapView.hpp"
@@ -190,6 +191,7 @@ void InstallMapViews(engine::SceneBuildContext& scene) {
             return presenter;
         });
     BindLocationsOverlay(scene);
+    Game::Vfx::InstallVfx(container, *views);
     // The field service learns which saved item got its view, and which could get none.
     struct FieldViewLink {};
     container.Bind<FieldViewLink>()

@@ -151,6 +151,8 @@ TEST(MapPlay, ADragOntoTwoAlikeMergesThemAtTheDropCellAndTheMergeSurvivesARestar
     ASSERT_FALSE(merged.is_null()) << run.state["map"].dump();
     EXPECT_EQ(merged["designId"], "60002");
     EXPECT_EQ(CountDesign(run, "60001"), 1);  // the new player's own, on (4, 0)
+    // The energy chain's merge sparkles played once.
+    EXPECT_EQ(run.state["field"]["effects"]["EnergyMerge"], 1) << run.state["field"]["effects"].dump();
     ASSERT_TRUE(run.frame);
     const auto at = CellOnScreen(run.state["map"]["camera"], 1, 0);
     EXPECT_TRUE(BadgeDrawnAt(*run.frame, at));
