@@ -24,6 +24,8 @@
 #include "field/view/GullView.hpp"
 #include "features/gull/GullEasterEggHandler.hpp"
 #include "features/vfx/VfxService.hpp"
+#include "app/signals/UiSignals.hpp"
+#include "ui/windows/chest/ChestWindowPresenter.hpp"
 #include "engine/core/Preferences.hpp"
 #include "field/view/LocationsOverlay.hpp"
 #include "field/view/MapView.hpp"
@@ -94,6 +96,19 @@ void InstallMapViews(engine::SceneBuildContext& scene) {
             } catch (const std::exception& e) {
                 engine::log::Warning("MapItemsManager: no item generator ({}); chests do not open", e.what());
             }
+            // A selected chest shows the chest window, whose open button opens it.
+            engine::SignalBus* bus = services.SignalBus;
+            services.ChestWindow = [bus](const std::string& designId, const std::string& runtimeId,
+                                         std::vector<std::string> contents, std::function<void()> open) {
+                auto model = std::make_shared<UI::Windows::Chest::ChestWindowModel>();
+                model->ItemGeneratorDesignId = designId;
+                model->ItemGeneratorRuntimeId = runtimeId;
+                model->GeneratedIds = std::move(contents);
+                model->ChestOpenPressedCallback = std::move(open);
+                bus->Fire(Signals::UI::ShowWindowSignal{typeid(UI::Windows::Chest::ChestWindowPresenter),
+                                                        Core::Ui::Manager::LayerType::Window, model, false});
+                return true;
+            };
             return std::make_shared<View::MapItemsManager>(*views, services);
         })
         .AsSingle();

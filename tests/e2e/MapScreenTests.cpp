@@ -179,17 +179,27 @@ TEST(MapPlay, ADropOnAnotherItemPushesItAsideAndADropOnLockedLandIsRefused) {
     EXPECT_EQ(ViewAt(run, 3, 0)["designId"], "60201");
 }
 
-TEST(MapPlay, ATapOnAChestSpawnsItsItems) {
+TEST(MapPlay, ATapOnAChestShowsItsWindowWhoseOpenButtonSpawnsItsItems) {
     testsupport::TempDir temp;
     const auto assets = AssetsWithoutTutorials(temp);
-    const auto before = RunMap("chest-before", "wait-map\nspawn 70001 0 0\nwait 1.5\n", temp.Path() / "a", assets);
-    ASSERT_EQ(before.exitCode, 0) << before.output;
-    ASSERT_EQ(ViewAt(before, 0, 0)["designId"], "70001");
-    const auto after = RunMap("chest-after", "wait-map\nspawn 70001 0 0\nwait 1.5\ntap-cell 0 0\nwait 1.5\n", temp.Path() / "b", assets);
+    // The window's buttons on a 450 x 800 screen (origin bottom-left): open, and the close cross.
+    const std::string open = "click 225 269\n", close = "click 356 556\n";
+    const std::string chest = "wait-map\nspawn 70001 0 0\nwait 1.5\ntap-cell 0 0\nwait 1\n";
+    const auto shut = RunMap("chest-closed", chest + "screenshot @MID\n" + close + "wait 1.5\n", temp.Path() / "a", assets);
+    ASSERT_EQ(shut.exitCode, 0) << shut.output;
+    ASSERT_EQ(ViewAt(shut, 0, 0)["designId"], "70001");  // closing leaves the chest shut
+    EXPECT_EQ(shut.output.find("Opened Chest"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::current_path() / "map-screens" / "chest-closed-mid.png"));
+
+    // Open, pressed twice: the chest opens once.
+    const auto after = RunMap("chest-after", chest + open + "frames 1\n" + open + "wait 1.5\n", temp.Path() / "b", assets);
     ASSERT_EQ(after.exitCode, 0) << after.output;
     EXPECT_TRUE(ViewAt(after, 0, 0).is_null() || ViewAt(after, 0, 0)["designId"] != "70001");
     // The chest's two items came out of it.
-    EXPECT_EQ(after.state["map"]["items"].size(), before.state["map"]["items"].size() + 1);
+    EXPECT_EQ(after.state["map"]["items"].size(), shut.state["map"]["items"].size() + 1);
+    const auto first = after.output.find("Opened Chest with DesignId: 70001");
+    ASSERT_NE(first, std::string::npos) << after.output;
+    EXPECT_EQ(after.output.find("Opened Chest", first + 1), std::string::npos);
 }
 
 TEST(MapPlay, WithEnoughLocationCurrencyThePanelBuysTheNextLocationAndItsCloudsGo) {
