@@ -8,6 +8,7 @@
 #include "features/gull/GullEasterEggHandler.hpp"
 #include "features/vfx/VfxService.hpp"
 #include "field/view/GullView.hpp"
+#include "field/view/LocationsOverlay.hpp"
 #include "field/FieldDataModel.hpp"
 #include "field/FieldDataProvider.hpp"
 #include "field/FieldDifference.hpp"
@@ -139,6 +140,7 @@ nlohmann::ordered_json DumpField(engine::di::Container& project, engine::SceneMa
             const engine::Vector3 p = gull->Position();
             out["gull"] = {{"position", {p.x, p.y}}, {"taps", handler->TapCount()}};
         }
+        if (auto overlay = map->TryResolve<Game::Map::View::LocationsOverlay>()) out["locationReveals"] = overlay->Reveals();
         if (auto vfx = map->TryResolve<Game::Vfx::VfxService>()) {
             nlohmann::ordered_json played = nlohmann::ordered_json::object();
             for (const auto& [kind, count] : std::map<std::string, int>(vfx->Played().begin(), vfx->Played().end()))

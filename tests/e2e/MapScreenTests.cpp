@@ -247,3 +247,22 @@ TEST(MapPlay, TheTenthTapOnTheGullPutsItsRewardOnTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MapPlay, ALocationThatBecomesAvailableIsShownOnceTheWindowsAreClosed) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    // Level 2 makes location 2 available and opens the new-level window; the camera waits for it.
+    const std::string script = "wait-map\nreward CharacterReward_11007\nreward CharacterReward_11007\nwait 2\n";
+    const auto waiting = RunMap("reveal-waits", script, temp.Path() / "a", assets);
+    ASSERT_EQ(waiting.exitCode, 0) << waiting.output;
+    EXPECT_EQ(waiting.state["field"]["locationReveals"], 0);
+    const auto shown = RunMap("reveal-shown", script + "key escape tap\nwait 3\n", temp.Path() / "b", assets);
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
+    EXPECT_EQ(shown.state["field"]["locationReveals"], 1);
+    // The camera went over to the location's marker.
+    EXPECT_GT(shown.state["map"]["camera"]["x"].get<float>(), waiting.state["map"]["camera"]["x"].get<float>() + 2.0f);
+}
+
+}  // namespace
