@@ -5,6 +5,10 @@
 #include "engine/scene/SceneManager.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "features/drones/DroneService.hpp"
+#include "features/gull/GullEasterEggHandler.hpp"
+#include "features/vfx/VfxService.hpp"
+#include "field/view/GullView.hpp"
+#include "field/view/LocationsOverlay.hpp"
 #include "field/FieldDataModel.hpp"
 #include "field/FieldDataProvider.hpp"
 #include "field/FieldDifference.hpp"
@@ -67,6 +71,13 @@ void AddFieldEffects(ScriptRunner::Effects& effects, engine::di::Container& proj
         bus->Fire(Signals::Map::MapDragEndSignal(id, from, to));
         return true;
     };
+    effects.gullWorld = [&scenes]() -> std::optional<engine::Vector2> {
+        auto* map = MapContainer(scenes);
+        auto gull = map != nullptr ? map->TryResolve<Game::Map::View::GullView>() : nullptr;
+        if (!gull || gull->Object() == nullptr) return std::nullopt;
+        const engine::Vector3 p = gull->Position();
+        return engine::Vector2{p.x, p.y};
+    };
     effects.buyLocation = [&scenes](const std::string& locationId) {
         auto* map = MapContainer(scenes);
         if (map == nullptr) return false;
@@ -122,6 +133,21 @@ nlohmann::ordered_json DumpField(engine::di::Container& project, engine::SceneMa
         }
     }
     out["drones"] = std::move(drones);
+    if (auto* map = MapContainer(scenes)) {
+        auto gull = map->TryResolve<Game::Map::View::GullView>();
+        auto handler = map->TryResolve<Game::EasterEggs::GullEasterEggHandler>();
+        if (gull && handler) {
+            const engine::Vector3 p = gull->Position();
+            out["gull"] = {{"position", {p.x, p.y}}, {"taps", handler->TapCount()}};
+        }
+        if (auto overlay = map->TryResolve<Game::Map::View::LocationsOverlay>()) out["locationReveals"] = overlay->Reveals();
+        if (auto vfx = map->TryResolve<Game::Vfx::VfxService>()) {
+            nlohmann::ordered_json played = nlohmann::ordered_json::object();
+            for (const auto& [kind, count] : std::map<std::string, int>(vfx->Played().begin(), vfx->Played().end()))
+                played[kind] = count;
+            out["effects"] = std::move(played);
+        }
+    }
     return out;
 }
 

@@ -138,6 +138,9 @@ ParsedScript ParseScript(const std::string& text) {
             command.kind = ScriptCommand::Kind::Goal;
             if (!(in >> command.text)) return fail("goal needs a verb"), result;
             for (std::string argument; in >> argument;) command.arguments.push_back(argument);
+        } else if (word == "tap-gull") {
+            command.kind = ScriptCommand::Kind::CellGesture;
+            command.text = word;
         } else if (word == "tap-cell" || word == "drag-cell" || word == "pinch") {
             command.kind = ScriptCommand::Kind::CellGesture;
             command.text = word;
@@ -195,6 +198,19 @@ ParsedScript ParseScript(const std::string& text) {
 
 bool ScriptRunner::StartGesture(const ScriptCommand& command, Effects& effects) {
     if (!effects.cellToWorld || !effects.worldToScreen) return false;
+    if (command.text == "tap-gull") {
+        const auto at = effects.gullWorld ? effects.gullWorld() : std::nullopt;
+        if (!at) return false;
+        gesture_.clear();
+        gestureNext_ = 0;
+        for (const auto action : {engine::PointerAction::Press, engine::PointerAction::Release}) {
+            GestureStep s;
+            s.action = action;
+            s.world = effects.worldToScreen(*at);
+            gesture_.push_back(s);
+        }
+        return true;
+    }
     const auto a = effects.cellToWorld(static_cast<int>(command.values[0]), static_cast<int>(command.values[1]));
     if (!a) return false;
     gesture_.clear();

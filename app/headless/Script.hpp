@@ -30,6 +30,7 @@
 //                            prints them): press, release the next frame
 //   drag-cell X1 Y1 X2 Y2    a finger drags from one cell to another: press, moves over eight
 //                            frames, a hold at the end, release
+//   tap-gull                 a finger taps the gull flying over the map where it is now
 //   pinch X Y FACTOR         two fingers around cell X Y spread to FACTOR times their distance
 //                            (above 1 zooms in) over ten frames, then lift
 // The cell commands go through the map camera as a finger would: the cells' screen points are
@@ -101,6 +102,8 @@ public:
         // cell commands fail without them (no map).
         std::function<std::optional<engine::Vector2>(int x, int y)> cellToWorld;
         std::function<engine::Vector2(engine::Vector2 world)> worldToScreen;
+        // Where the gull is now, in the world; none without a map.
+        std::function<std::optional<engine::Vector2>()> gullWorld;
         // Presses the consent window's button ("agree" or "necessary"); false while it is not shown.
         std::function<bool(const std::string& choice)> consent;
         std::function<bool(const std::string& name)> console;

@@ -31,6 +31,7 @@
 #include "field/view/MapViewInstaller.hpp"
 #include "ui/installers/UiInstaller.hpp"
 #include "ui/windows/settings/SettingsWindowsInstaller.hpp"
+#include "ui/windows/chest/ChestWindowPresenter.hpp"
 #include "ui/windows/system/SystemWindowTemplates.hpp"
 #include "engine/view/TemplateRegistry.hpp"
 #include "app/scenes/SceneInitializers.hpp"
@@ -181,11 +182,13 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     auto templates = scene.container.Resolve<engine::TemplateRegistry>();
     UI::Windows::RegisterSystemWindowTemplates(*templates);
     RegisterSettingsWindowTemplates(*templates);
+    UI::Windows::Chest::RegisterChestWindowTemplate(*templates);
     InstallUiManager(scene.container, scene.views);
     UI::Windows::BindSystemWindowPresenters(scene.container);
     // The windows of this scene show rewards (a new level's, a quest's).
     BindRewardDataProvider(scene.container);
     BindSettingsWindowPresenters(scene.container);
+    UI::Windows::Chest::BindChestWindowPresenter(scene.container);
     InstallGoalsWindows(scene.container, *templates);
     scene.container.BindInterfacesAndSelfTo<Core::Scenes::UISceneInitializer>()
         .FromFactory([](Container& c) {
