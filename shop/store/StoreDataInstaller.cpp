@@ -4,6 +4,10 @@
 #include "shop/store/StoreDataProvider.hpp"
 #include "shop/store/StoreDataWriter.hpp"
 #include "shop/store/StoreModels.hpp"
+#include "shop/store/StoreService.hpp"
+#include "backend/store/StoreClientApi.hpp"
+#include "data/economy/WalletService.hpp"
+#include "engine/signals/SignalBus.hpp"
 
 namespace Installers {
 
@@ -27,6 +31,17 @@ void BindStoreData(Container& container) {
         .FromFactory([](Container& c) {
             return std::make_shared<Services::Store::StoreDataWriter>(*c.Resolve<TitleData::TitleDataProvider>(),
                                                                       *c.Resolve<IStoreModel>());
+        });
+    // Real-money packs are refused until a store front with a backend receipt check exists; the
+    // ads facade, once bound, pays the ad packs (without it they end as failures at once).
+    container.BindInterfacesAndSelfTo<Services::Store::NoRealMoneyPurchases, Services::Store::IRealMoneyPurchases>();
+    container.BindInterfacesAndSelfTo<Services::Store::StoreService, Services::Store::IStoreService>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<Services::Store::StoreService>(
+                *c.Resolve<ClientApi::StoreClientApi>(), *c.Resolve<Services::Wallet::IWalletService>(),
+                *c.Resolve<Services::Store::IStoreDataWriter>(), *c.Resolve<Services::Store::IStoreDataProvider>(),
+                *c.Resolve<engine::SignalBus>(), c.TryResolve<Services::Store::IStoreAds>(),
+                c.TryResolve<Services::Store::IRealMoneyPurchases>());
         });
 }
 
