@@ -174,6 +174,9 @@ ParsedScript ParseScript(const std::string& text) {
             if (!(in >> command.text) || (command.text != "free" && command.text != "paid"))
                 return fail("market-reset takes free or paid"), result;
             command.flag = command.text == "paid";
+        } else if (word == "shop-tab" || word == "shop-click") {
+            command.kind = word == "shop-tab" ? ScriptCommand::Kind::ShopTab : ScriptCommand::Kind::ShopClick;
+            if (!(in >> command.text)) return fail(word + (word == "shop-tab" ? " needs a tab" : " needs a pack id")), result;
         } else if (word == "console") {
             command.kind = ScriptCommand::Kind::Console;
             std::getline(in >> std::ws, command.text);
@@ -394,6 +397,16 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
             case ScriptCommand::Kind::BuyPack:
                 if (!effects.buy || !effects.buy(command.text)) {
                     return fail(command, "pack " + command.text + " could not be bought");
+                }
+                break;
+            case ScriptCommand::Kind::ShopTab:
+                if (!effects.shopTab || !effects.shopTab(command.text)) {
+                    return fail(command, "the shop could not show the tab " + command.text);
+                }
+                break;
+            case ScriptCommand::Kind::ShopClick:
+                if (!effects.shopClick || !effects.shopClick(command.text)) {
+                    return fail(command, "the shop shows no pack " + command.text);
                 }
                 break;
             case ScriptCommand::Kind::MarketReset:

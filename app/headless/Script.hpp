@@ -48,6 +48,9 @@
 //                            the outcome shows in the dump's store.lastPurchase)
 //   market-reset free|paid   asks for a new market assortment; paid takes the reset price in
 //                            hard currency first (fails when it is short)
+//   shop-tab TAB             shows the shop window on a tab (energy, soft, hard, market,
+//                            buildings), opening it when it is not shown
+//   shop-click PACK          clicks the buy button of that pack in the shown shop window
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
@@ -63,7 +66,7 @@ namespace App::Headless {
 struct ScriptCommand {
     enum class Kind {
         Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot,
-        Spawn, Drop, BuyLocation, BuyPack, MarketReset, Goal, CellGesture, Consent, Console
+        Spawn, Drop, BuyLocation, BuyPack, MarketReset, ShopTab, ShopClick, Goal, CellGesture, Consent, Console
     };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
@@ -114,6 +117,8 @@ public:
         std::function<bool(const std::string& locationId)> buyLocation;
         std::function<bool(const std::string& packId)> buy;
         std::function<bool(bool paid)> marketReset;
+        std::function<bool(const std::string& tab)> shopTab;
+        std::function<bool(const std::string& packId)> shopClick;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };

@@ -9,8 +9,12 @@
 #include "shop/ShopDelivery.hpp"
 #include "shop/store/StoreDataProvider.hpp"
 #include "shop/store/StoreService.hpp"
+#include "shop/window/ShopWindow.hpp"
+#include "app/signals/UiSignals.hpp"
+#include "engine/signals/SignalBus.hpp"
 
 #include <memory>
+#include <optional>
 
 namespace App::Headless {
 namespace {
@@ -67,6 +71,8 @@ nlohmann::ordered_json DumpList(const Models::Stores::StorePackList& list) {
 
 }  // namespace
 
+void AddShopWindowEffects(ScriptRunner::Effects& effects, engine::di::Container& project);
+
 void AddShopEffects(ScriptRunner::Effects& effects, engine::di::Container& project, engine::SceneManager& scenes) {
     effects.buy = [&project, &scenes](const std::string& packId) {
         auto store = project.TryResolve<Services::Store::IStoreService>();
@@ -91,6 +97,7 @@ void AddShopEffects(ScriptRunner::Effects& effects, engine::di::Container& proje
         });
         return true;
     };
+    AddShopWindowEffects(effects, project);
     effects.marketReset = [&project](bool paid) {
         auto store = project.TryResolve<Services::Store::IStoreService>();
         auto provider = project.TryResolve<Services::Store::IStoreDataProvider>();
@@ -99,6 +106,40 @@ void AddShopEffects(ScriptRunner::Effects& effects, engine::di::Container& proje
         return Services::Store::RequestMarketReset(paid, *store, *provider, *wallet, [](bool success) {
             engine::log::Info("Shop: market reset {}", success ? "done" : "failed");
         });
+    };
+}
+
+namespace {
+std::optional<Shop::ShopTab> TabNamed(const std::string& name) {
+    static const std::pair<const char*, Shop::ShopTab> kTabs[] = {{"energy", Shop::ShopTab::Energy},
+                                                                  {"soft", Shop::ShopTab::SoftCurrency},
+                                                                  {"hard", Shop::ShopTab::HardCurrency},
+                                                                  {"market", Shop::ShopTab::MarketSpecial},
+                                                                  {"buildings", Shop::ShopTab::MarketBuildings}};
+    for (const auto& [n, tab] : kTabs)
+        if (name == n) return tab;
+    return std::nullopt;
+}
+}  // namespace
+
+void AddShopWindowEffects(ScriptRunner::Effects& effects, engine::di::Container& project) {
+    effects.shopTab = [&project](const std::string& name) {
+        const auto tab = TabNamed(name);
+        if (!tab) return false;
+        if (auto* shown = Shop::ShopWindowPresenter::Shown()) {
+            shown->OnOpenTab(*tab);
+            return true;
+        }
+        Signals::UI::ShowWindowSignal signal;
+        signal.WindowType = Shop::ShopWindowType();
+        signal.LayerType = Core::Ui::Manager::LayerType::Window;
+        signal.WindowModel = std::make_shared<Shop::ShopWindowModel>(*tab);
+        project.Resolve<engine::SignalBus>()->Fire(signal);
+        return true;
+    };
+    effects.shopClick = [](const std::string& packId) {
+        auto* shown = Shop::ShopWindowPresenter::Shown();
+        return shown != nullptr && shown->ClickPack(packId);
     };
 }
 
@@ -118,6 +159,14 @@ nlohmann::ordered_json DumpStore(engine::di::Container& project) {
                      {"specials", DumpList(provider->GetMarketPacksData())},
                      {"buildings", DumpList(provider->GetMarketBuildingsPacksData())}};
     out["purchaseRunning"] = store->PurchaseRunning();
+    if (auto* shown = Shop::ShopWindowPresenter::Shown()) {
+        nlohmann::ordered_json window;
+        window["tab"] = static_cast<int>(shown->ActiveTab());
+        nlohmann::ordered_json packs = nlohmann::ordered_json::array();
+        for (const auto& [id, view] : shown->ShownPacks()) packs.push_back(id);
+        window["packs"] = std::move(packs);
+        out["window"] = std::move(window);
+    }
     out["pinata"] = store->PinataAvailability();
     const auto last = Last();
     if (!last->packId.empty()) out["lastPurchase"] = {{"pack", last->packId}, {"outcome", last->outcome}};

@@ -24,6 +24,7 @@
 #include "backend/profile/ProfileClientApis.hpp"
 #include "data/config/ConfigurationProvider.hpp"
 #include "data/economy/EconomyInstaller.hpp"
+#include "shop/window/ShopWindow.hpp"
 #include "data/profile/UserProfileModel.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
 #include "field/FieldConfiguration.hpp"
@@ -185,6 +186,7 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     UI::Windows::BindSystemWindowPresenters(scene.container);
     BindSettingsWindowPresenters(scene.container);
     InstallGoalsWindows(scene.container, *templates);
+    Shop::InstallShopWindow(scene.container, *templates);
     scene.container.BindInterfacesAndSelfTo<Core::Scenes::UISceneInitializer>()
         .FromFactory([](Container& c) {
             return std::make_shared<Core::Scenes::UISceneInitializer>(*c.Resolve<Core::Scenes::SceneLoader>(),

@@ -16,6 +16,7 @@
 #include "shop/store/StoreService.hpp"
 
 #include <map>
+#include <utility>
 
 namespace backendtest {
 namespace {
