@@ -64,8 +64,8 @@ engine::Task<void> ItemPromoOfferWindowPresenter::OnInitialize() {
     if (view->nameText) view->nameText->SetText(name);
     if (view->itemText) view->itemText->SetText("#" + mapItemId_);
     if (view->priceText) view->priceText->SetText(std::to_string(price_) + " gems");
-    Listen(view->closeButton, [this] { Close(); });
-    Listen(view->backgroundButton, [this] { Close(); });
+    Listen(view->closeButton, [this] { CloseWindow(); });
+    Listen(view->backgroundButton, [this] { CloseWindow(); });
     Listen(view->buyButton, [this] { Buy(); });
     co_return;
 }
@@ -81,7 +81,7 @@ void ItemPromoOfferWindowPresenter::Detach() {
     listeners_.clear();
 }
 
-void ItemPromoOfferWindowPresenter::Close() {
+void ItemPromoOfferWindowPresenter::CloseWindow() {
     Detach();
     if (auto manager = uiManager_.lock()) {
         engine::Task<bool> closing = manager->Close<ItemPromoOfferWindowPresenter>();
@@ -94,7 +94,7 @@ void ItemPromoOfferWindowPresenter::Buy() {
     if (!known_ || !services_.wallet || bus == nullptr) return;
     if (!services_.wallet->IsEnoughCurrency(::Models::CurrencyType::Hard, price_)) {
         bus->Fire(Signals::UI::NotEnoughCurrencySignal{mapItemId_, price_, ::Models::CurrencyType::Hard});
-        Close();
+        CloseWindow();
         return;
     }
     int width = 1;
@@ -110,7 +110,7 @@ void ItemPromoOfferWindowPresenter::Buy() {
         auto* drones = services_.drones ? services_.drones() : nullptr;
         if (drones == nullptr) {
             engine::log::Error("Item promo {}: no room on the field and no drone; nothing bought", mapItemId_);
-            Close();
+            CloseWindow();
             return;
         }
         drones->CreateFieldDroneWithItem({mapItemId_, 1}, Game::Map::SpawnItemPlacement::Drone);
@@ -122,7 +122,7 @@ void ItemPromoOfferWindowPresenter::Buy() {
     }
     services_.wallet->UseCurrency(::Models::CurrencyType::Hard, price_);
     bus->Fire(Signals::Offers::ItemPromoOfferBuySignal{mapItemId_});
-    Close();
+    CloseWindow();
 }
 
 namespace {

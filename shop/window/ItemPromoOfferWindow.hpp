@@ -91,7 +91,7 @@ protected:
 private:
     void Listen(engine::ui::Button* button, std::function<void()> handler);
     void Detach();
-    void Close();
+    void CloseWindow();
 
     Services services_;
     std::weak_ptr<::Core::Ui::Manager::IUiManager> uiManager_;

@@ -26,13 +26,13 @@ std::filesystem::path AssetsWithoutTutorials(const testsupport::TempDir& temp) {
     return assets;
 }
 
-struct Run {
+struct GameRun {
     json state;
     std::string output;
     int exitCode = -1;
 };
 
-Run RunGame(const testsupport::TempDir& temp, const std::filesystem::path& assets, const std::string& name,
+GameRun RunGame(const testsupport::TempDir& temp, const std::filesystem::path& assets, const std::string& name,
             const std::string& script, bool offscreen = false) {
     const auto file = temp.Path() / (name + ".txt");
     const auto dump = temp.Path() / (name + ".json");
@@ -42,15 +42,15 @@ Run RunGame(const testsupport::TempDir& temp, const std::filesystem::path& asset
                                      "--assets", assets.string()};
     if (offscreen) args.push_back("--offscreen");
     const auto result = e2e::RunProgram("merge-game", args);
-    Run run;
+    GameRun run;
     run.exitCode = result.exitCode;
     run.output = result.output;
     if (std::filesystem::exists(dump)) run.state = json::parse(testsupport::ReadFile(dump));
     return run;
 }
 
-json Wallet(const Run& run) { return run.state["player"]["wallet"]; }
-int Energy(const Run& run) { return run.state["player"]["energy"]["current"].get<int>(); }
+json Wallet(const GameRun& run) { return run.state["player"]["wallet"]; }
+int Energy(const GameRun& run) { return run.state["player"]["energy"]["current"].get<int>(); }
 
 json FindPack(const json& list, const std::string& id) {
     for (const auto& pack : list)
@@ -59,7 +59,7 @@ json FindPack(const json& list, const std::string& id) {
 }
 
 // Every item the drones carry, as "design x amount".
-std::vector<std::string> DroneItems(const Run& run) {
+std::vector<std::string> DroneItems(const GameRun& run) {
     std::vector<std::string> items;
     for (const auto& drone : run.state["field"]["drones"])
         for (const auto& item : drone["items"])
@@ -73,7 +73,7 @@ constexpr const char* kStart = "wait-map\nreward Store_10301\nwait 1\n";
 TEST(HeadlessShop, APackFromEachTabCostsItsPriceAndDeliversItsContents) {
     testsupport::TempDir temp;
     const auto assets = AssetsWithoutTutorials(temp);
-    const Run before = RunGame(temp, assets, "before", kStart);
+    const GameRun before = RunGame(temp, assets, "before", kStart);
     ASSERT_EQ(before.exitCode, 0) << before.output;
     ASSERT_FALSE(before.state["store"].is_null());
     const json store = before.state["store"];
@@ -84,7 +84,7 @@ TEST(HeadlessShop, APackFromEachTabCostsItsPriceAndDeliversItsContents) {
 
     testsupport::TempDir other;
     const auto otherAssets = AssetsWithoutTutorials(other);
-    const Run after = RunGame(other, otherAssets, "after",
+    const GameRun after = RunGame(other, otherAssets, "after",
                               std::string(kStart) +
                                   "buy 10101\nwait 2\n"   // energy: 10 gems for 20 energy
                                   "buy 10201\nwait 1\n"   // coins: 5 gems for 100 coins
@@ -103,7 +103,7 @@ TEST(HeadlessShop, APackFromEachTabCostsItsPriceAndDeliversItsContents) {
     EXPECT_FALSE(after.state["store"]["purchaseRunning"].get<bool>());
 
     // What the backend kept: the same balances and stock after a restart.
-    const Run reload = RunGame(other, otherAssets, "reload", "wait-map\nwait 1\n");
+    const GameRun reload = RunGame(other, otherAssets, "reload", "wait-map\nwait 1\n");
     ASSERT_EQ(reload.exitCode, 0) << reload.output;
     EXPECT_EQ(Wallet(reload), a);
     EXPECT_EQ(FindPack(reload.state["store"]["market"]["specials"], "10401")["left"], 1);
@@ -112,12 +112,12 @@ TEST(HeadlessShop, APackFromEachTabCostsItsPriceAndDeliversItsContents) {
 TEST(HeadlessShop, APurchaseWhoseAnswerIsLostDeliversAndChargesOnce) {
     testsupport::TempDir temp;
     const auto assets = AssetsWithoutTutorials(temp);
-    const Run run = RunGame(temp, assets, "lost",
+    const GameRun run = RunGame(temp, assets, "lost",
                             std::string(kStart) +
                                 "fault lost-reply buyMarketPack\nbuy 10401\nwait 6\n"
                                 "fault timeout buyEnergyPack\nbuy 10101\nwait 6\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const Run base = RunGame(temp, assets, "base", "wait-map\nwait 1\n");  // the same player, reloaded
+    const GameRun base = RunGame(temp, assets, "base", "wait-map\nwait 1\n");  // the same player, reloaded
     ASSERT_EQ(base.exitCode, 0) << base.output;
     EXPECT_EQ(DroneItems(run), (std::vector<std::string>{"70002x1"}));
     EXPECT_EQ(FindPack(run.state["store"]["market"]["specials"], "10401")["left"], 1);
@@ -127,7 +127,7 @@ TEST(HeadlessShop, APurchaseWhoseAnswerIsLostDeliversAndChargesOnce) {
 
     testsupport::TempDir fresh;
     const auto freshAssets = AssetsWithoutTutorials(fresh);
-    const Run clean = RunGame(fresh, freshAssets, "clean", kStart);
+    const GameRun clean = RunGame(fresh, freshAssets, "clean", kStart);
     ASSERT_EQ(clean.exitCode, 0) << clean.output;
     EXPECT_EQ(Wallet(run)["soft"].get<int>(), Wallet(clean)["soft"].get<int>() - 40);
     EXPECT_EQ(Wallet(run)["hard"].get<int>(), Wallet(clean)["hard"].get<int>() - 10);
@@ -137,12 +137,12 @@ TEST(HeadlessShop, APurchaseWhoseAnswerIsLostDeliversAndChargesOnce) {
 TEST(HeadlessShop, TheScriptRefusesAPackThatDoesNotExistAndAShortPaidReset) {
     testsupport::TempDir temp;
     const auto assets = AssetsWithoutTutorials(temp);
-    const Run unknown = RunGame(temp, assets, "unknown", "wait-map\nbuy nope\n");
+    const GameRun unknown = RunGame(temp, assets, "unknown", "wait-map\nbuy nope\n");
     EXPECT_NE(unknown.exitCode, 0);
     EXPECT_NE(unknown.output.find("pack nope could not be bought"), std::string::npos) << unknown.output;
 
     // A paid reset takes the reset price in gems and restocks the market.
-    const Run reset = RunGame(temp, assets, "reset",
+    const GameRun reset = RunGame(temp, assets, "reset",
                               std::string(kStart) + "buy 10401\nwait 2\nmarket-reset paid\nwait 2\n");
     ASSERT_EQ(reset.exitCode, 0) << reset.output;
     EXPECT_EQ(FindPack(reset.state["store"]["market"]["specials"], "10401")["left"], 2);
@@ -155,7 +155,7 @@ TEST(HeadlessShop, TheShopsTabsAreDrawn) {
     const auto artifacts = std::filesystem::current_path() / "shop-screens";
     std::filesystem::create_directories(artifacts);
     const auto png = [&](const char* name) { return (artifacts / (std::string(name) + ".png")).string(); };
-    const Run run = RunGame(temp, assets, "screens",
+    const GameRun run = RunGame(temp, assets, "screens",
                             "wait-map\nwait 1\nshop-tab energy\nwait 1\nscreenshot " + png("energy") +
                                 "\nshop-tab soft\nwait 0.5\nscreenshot " + png("soft") +
                                 "\nshop-tab hard\nwait 0.5\nscreenshot " + png("hard") +
@@ -177,6 +177,39 @@ TEST(HeadlessShop, TheShopsTabsAreDrawn) {
     EXPECT_EQ(run.state["store"]["window"]["tab"], 4);
     EXPECT_EQ(DroneItems(run), (std::vector<std::string>{"60003x2"}));
     EXPECT_EQ(FindPack(run.state["store"]["market"]["specials"], "10402")["left"], 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The item promo window opened by name shows the first promo item (70003 for 15 gems); its buy
+// button takes the gems and puts the item on the field.
+TEST(HeadlessShop, TheItemPromoWindowSellsItsItemForGems) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    const auto artifacts = std::filesystem::current_path() / "shop-screens";
+    std::filesystem::create_directories(artifacts);
+    const std::string png = (artifacts / "item-promo.png").string();
+    const GameRun before = RunGame(temp, assets, "promo-before", kStart);
+    ASSERT_EQ(before.exitCode, 0) << before.output;
+    testsupport::TempDir other;
+    const auto otherAssets = AssetsWithoutTutorials(other);
+    const GameRun run = RunGame(other, otherAssets, "promo",
+                            std::string(kStart) + "window ItemPromoOfferWindowPresenter\nwait 1.5\nscreenshot " + png +
+                                "\nclick 360 450\nwait 2\n",
+                            true);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto frame = engine::sdl::LoadPng(png);
+    ASSERT_TRUE(frame.has_value());
+    const auto panel = frame->AtScreen(frame->width / 2 + frame->width * 180 / 720, frame->height / 2);
+    EXPECT_GT(panel.r, 200);  // the window's warm panel
+    EXPECT_EQ(Wallet(run)["hard"].get<int>(), Wallet(before)["hard"].get<int>() - 15);
+    int promoted = 0;
+    for (const auto& item : run.state["field"]["items"]) promoted += item["designId"] == "70003" ? 1 : 0;
+    int promotedBefore = 0;
+    for (const auto& item : before.state["field"]["items"]) promotedBefore += item["designId"] == "70003" ? 1 : 0;
+    EXPECT_EQ(promoted, promotedBefore + 1);
 }
 
 }  // namespace
