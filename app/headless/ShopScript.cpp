@@ -92,6 +92,7 @@ void AddShopEffects(ScriptRunner::Effects& effects, engine::di::Container& proje
             auto drones = map ? map->TryResolve<Game::Drones::IDroneService>() : nullptr;
             auto rewards = projectPtr->TryResolve<Services::Rewards::IRewardDataProvider>();
             if (!rewards && map) rewards = map->TryResolve<Services::Rewards::IRewardDataProvider>();
+            if (!rewards) engine::log::Error("Shop: no reward lookup; the items of pack {} stay undelivered", pack->Id);
             // No shop window is open: the interface drone flies out at once, as when the shop closes.
             if (rewards && Services::Store::DeliverMarketPack(*pack, *rewards, drones.get())) drones->SwitchToFieldDrone();
         });

@@ -168,9 +168,10 @@ void InstallItemPromoOfferWindow(engine::di::Container& container, engine::Templ
             services.configurations = Optional<ConfigsData::ConfigurationProvider>(c);
             services.field = Optional<Game::Map::IFieldDataProvider>(c);
             services.uiManager = Optional<Core::Ui::Manager::IUiManager>(c);
-            std::weak_ptr<engine::SceneManager> scenes = Optional<engine::SceneManager>(c);
+            // The project's scene manager (not owned by the container: it outlives every scene).
+        std::shared_ptr<engine::SceneManager> scenes = Optional<engine::SceneManager>(c);
             services.drones = [scenes]() -> Game::Drones::IDroneService* {
-                auto manager = scenes.lock();
+                const auto& manager = scenes;
                 if (!manager) return nullptr;
                 const std::string name = Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map);
                 for (auto* scene : manager->LoadedScenes())

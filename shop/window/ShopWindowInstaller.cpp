@@ -5,6 +5,7 @@
 #include "app/time/ITimeProvider.hpp"
 #include "data/economy/RewardService.hpp"
 #include "data/economy/WalletService.hpp"
+#include "data/titledata/TitleDataProvider.hpp"
 #include "engine/di/Container.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/ui/Button.hpp"
@@ -116,13 +117,20 @@ void InstallShopWindow(engine::di::Container& container, engine::TemplateRegistr
         services.store = Optional<Services::Store::IStoreService>(c);
         services.provider = Optional<Services::Store::IStoreDataProvider>(c);
         services.wallet = Optional<Services::Wallet::IWalletService>(c);
+        // The reward lookup is the map scene's; the window reads the title data's rewards itself.
         services.rewards = Optional<Services::Rewards::IRewardDataProvider>(c);
+        if (!services.rewards)
+            if (auto titleData = Optional<TitleData::TitleDataProvider>(c))
+                services.rewards = std::shared_ptr<Services::Rewards::RewardDataProvider>(
+                    new Services::Rewards::RewardDataProvider(*titleData),
+                    [titleData](Services::Rewards::RewardDataProvider* p) { delete p; });
         services.localization = Optional<Services::Localization::ILocalizationService>(c);
         services.uiManager = Optional<Core::Ui::Manager::IUiManager>(c);
         services.time = Optional<Core::Services::ITimeProvider>(c);
-        std::weak_ptr<engine::SceneManager> scenes = Optional<engine::SceneManager>(c);
+        // The project's scene manager (not owned by the container: it outlives every scene).
+        std::shared_ptr<engine::SceneManager> scenes = Optional<engine::SceneManager>(c);
         services.drones = [scenes]() -> Game::Drones::IDroneService* {
-            auto manager = scenes.lock();
+            const auto& manager = scenes;
             if (!manager) return nullptr;
             const std::string name = Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map);
             for (auto* scene : manager->LoadedScenes())

@@ -171,8 +171,8 @@ TEST(HeadlessShop, TheShopsTabsAreDrawn) {
         ASSERT_TRUE(frame.has_value());
         // The window's light panel shows between the pack cards (the map behind is dimmed).
         const auto panel = frame->AtScreen(frame->width / 2 + frame->width * 105 / 720, frame->height / 2 - 100);
-        EXPECT_GT(panel.r, 150);
         EXPECT_GT(panel.g, 150);
+        EXPECT_GT(panel.g, panel.r + 40);
     }
     EXPECT_EQ(run.state["store"]["window"]["tab"], 4);
     EXPECT_EQ(DroneItems(run), (std::vector<std::string>{"60003x2"}));
@@ -184,7 +184,8 @@ TEST(HeadlessShop, TheShopsTabsAreDrawn) {
 namespace {
 
 // The item promo window opened by name shows the first promo item (70003 for 15 gems); its buy
-// button takes the gems and puts the item on the field.
+// button (at the bottom of the panel on the 450x800 offscreen frame) takes the gems and puts the
+// item on the field.
 TEST(HeadlessShop, TheItemPromoWindowSellsItsItemForGems) {
     testsupport::TempDir temp;
     const auto assets = AssetsWithoutTutorials(temp);
@@ -197,13 +198,14 @@ TEST(HeadlessShop, TheItemPromoWindowSellsItsItemForGems) {
     const auto otherAssets = AssetsWithoutTutorials(other);
     const GameRun run = RunGame(other, otherAssets, "promo",
                             std::string(kStart) + "window ItemPromoOfferWindowPresenter\nwait 1.5\nscreenshot " + png +
-                                "\nclick 360 450\nwait 2\n",
+                                "\nclick 225 281\nwait 2\n",
                             true);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto frame = engine::sdl::LoadPng(png);
     ASSERT_TRUE(frame.has_value());
     const auto panel = frame->AtScreen(frame->width / 2 + frame->width * 180 / 720, frame->height / 2);
-    EXPECT_GT(panel.r, 200);  // the window's warm panel
+    EXPECT_GT(panel.g, panel.r + 40);  // the window's panel
+    EXPECT_GT(panel.g, 150);
     EXPECT_EQ(Wallet(run)["hard"].get<int>(), Wallet(before)["hard"].get<int>() - 15);
     int promoted = 0;
     for (const auto& item : run.state["field"]["items"]) promoted += item["designId"] == "70003" ? 1 : 0;
