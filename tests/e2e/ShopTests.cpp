@@ -215,3 +215,21 @@ TEST(HeadlessShop, TheItemPromoWindowSellsItsItemForGems) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pack the wallet cannot pay sends the player to the tab of its currency and buys nothing.
+TEST(HeadlessShop, APackTooDearForTheWalletOpensItsCurrencyTab) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    // The ten starting gems go on an energy pack; the market's 3-gem pack is then too dear.
+    const GameRun run = RunGame(temp, assets, "short",
+                                "wait-map\nbuy 10101\nwait 2\nshop-tab market\nwait 1\nshop-click 10403\nwait 1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Wallet(run)["hard"], 0);
+    EXPECT_EQ(run.state["store"]["window"]["tab"], 3);
+    EXPECT_EQ(FindPack(run.state["store"]["market"]["specials"], "10403")["left"], 2);
+    EXPECT_TRUE(DroneItems(run).empty());
+}
+
+}  // namespace
