@@ -5,6 +5,7 @@
 #include "app/signals/ShopSignals.hpp"
 #include "app/signals/UiSignals.hpp"
 #include "app/time/ITimeProvider.hpp"
+#include "app/time/TimerFactory.hpp"
 #include "app/time/TimeFormatterService.hpp"
 #include "data/economy/RewardService.hpp"
 #include "data/economy/WalletService.hpp"
@@ -191,6 +192,7 @@ ShopWindowPresenter* ShopWindowPresenter::Shown() { return gShown; }
 
 ShopWindowPresenter::~ShopWindowPresenter() {
     if (gShown == this) gShown = nullptr;
+    if (resetTimer_) resetTimer_->Stop();
     *alive_ = false;
     Detach();
 }
@@ -231,6 +233,7 @@ void ShopWindowPresenter::OnWindowOpened() {
 
 void ShopWindowPresenter::OnWindowClosed() {
     if (gShown == this) gShown = nullptr;
+    if (resetTimer_) resetTimer_->Stop();
     Detach();
     if (SignalBus()) SignalBus()->Fire(Signals::UI::ShopWindowClosedSignal{});
 }
@@ -282,7 +285,10 @@ void ShopWindowPresenter::CreatePacks() {
         return p && dynamic_cast<Packs::MarketPurchasePack*>(p.get()) && p->Price.Amount <= 0.0f;
     });
     int index = 0;
-    for (const auto& pack : packs) {
+    for (auto pack : packs) {
+        if (pack && dynamic_cast<Packs::EnergyBonusShopPackData*>(pack.get()) &&
+            !(services_.energyBonus && services_.energyBonus->IsEnergyBonusUnlocked()))
+            pack = comingSoon_;
         if (!pack || shown_.count(pack->Id)) continue;
         ShopPackView*& packView = views_[pack->Id];
         if (packView == nullptr || packView->Object().IsDestroyed()) {
@@ -383,6 +389,23 @@ void ShopWindowPresenter::FillResetTimer() {
         view->resetTimeText->SetText(now < endTime ? Core::Services::TimeFormatHelper::TimeFormat(endTime - now) : "");
     if (view->resetPriceText) view->resetPriceText->SetText(std::to_string(price));
     if (view->resetButton) view->resetButton->interactable = true;
+    if (!resetTimer_ && services_.timers) {
+        resetTimer_ = services_.timers->Create();
+        std::weak_ptr<bool> alive = alive_;
+        resetTimer_->TickEvent().Subscribe([this, alive] {
+            if (alive.expired() || !*alive.lock() || View() == nullptr || View()->resetTimeText == nullptr) return;
+            View()->resetTimeText->SetText(Core::Services::TimeFormatHelper::TimeFormat(resetTimer_->TimeLeft()));
+        });
+        resetTimer_->CompleteEvent().Subscribe([this, alive](Timers::ITimer&) {
+            if (alive.expired() || !*alive.lock() || gShown != this || !services_.store) return;
+            if (SignalBus()) SignalBus()->Fire(Signals::Store::StoreResetSignal{false});
+            services_.store->ResetMarket();
+        });
+    }
+    // A reset time already passed asks at the timer service's next update; a market without a
+    // reset time (not loaded) has no countdown.
+    if (resetTimer_ && endTime != Core::DateTime{})
+        resetTimer_->Start(now < endTime ? endTime - now : Core::TimeSpan::zero(), std::chrono::seconds(1));
 }
 
 void ShopWindowPresenter::OnResetClicked() {

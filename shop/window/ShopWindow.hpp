@@ -2,7 +2,7 @@
 // The shop window: one store at a time in tabs (energy, soft currency, hard currency, and the
 // market with its specials and buildings), the pack views of the shown store, purchases through
 // the store service, the way to the currency tab when the wallet is short, and the market's reset
-// timer with its paid reset.
+// timer with its paid reset (and the free reset when the countdown runs out while it shows).
 //
 // A click on a pack: when the pack's price is in soft or hard currency and the wallet is short,
 // NotEnoughCurrencyInStoreSignal fires and the tab of that currency opens; otherwise every pack
@@ -40,6 +40,7 @@ class Text;
 }  // namespace ui
 }  // namespace engine
 namespace Services::Store {
+class IEnergyBonusService;
 class IStoreService;
 class IStoreDataProvider;
 }  // namespace Services::Store
@@ -57,6 +58,10 @@ class IDroneService;
 }
 namespace Core::Services {
 class ITimeProvider;
+}
+namespace Timers {
+class ITimer;
+class TimerFactory;
 }
 
 namespace Shop {
@@ -123,6 +128,8 @@ public:
         std::shared_ptr<::Services::Localization::ILocalizationService> localization;
         std::shared_ptr<::Core::Ui::Manager::IUiManager> uiManager;
         std::shared_ptr<::Core::Services::ITimeProvider> time;
+        std::shared_ptr<Timers::TimerFactory> timers;
+        std::shared_ptr<::Services::Store::IEnergyBonusService> energyBonus;
         // The map scene's drone service while the map is loaded.
         std::function<Game::Drones::IDroneService*()> drones;
     };
@@ -167,6 +174,11 @@ private:
     std::vector<std::pair<engine::ui::Button*, std::uint64_t>> listeners_;
     std::uint64_t storeUpdateId_ = 0;
     bool purchaseRunning_ = false;
+    // The market's countdown: it ticks the reset time each second and, run out while the window
+    // shows, asks for the free reset.
+    std::shared_ptr<Timers::ITimer> resetTimer_;
+    // Shown in the wheel's place while the energy bonus is locked.
+    Models::Stores::StorePackPtr comingSoon_ = std::make_shared<ConfigsData::Store::Packs::ComingSoonPack>();
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     engine::TaskScope scope_{"ShopWindowPresenter"};
 };

@@ -3,6 +3,7 @@
 #include "app/localization/LocalizationService.hpp"
 #include "app/scenes/SceneLoader.hpp"
 #include "app/time/ITimeProvider.hpp"
+#include "app/time/TimerFactory.hpp"
 #include "data/economy/RewardService.hpp"
 #include "data/economy/WalletService.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
@@ -127,6 +128,8 @@ void InstallShopWindow(engine::di::Container& container, engine::TemplateRegistr
         services.localization = Optional<Services::Localization::ILocalizationService>(c);
         services.uiManager = Optional<Core::Ui::Manager::IUiManager>(c);
         services.time = Optional<Core::Services::ITimeProvider>(c);
+        services.timers = Optional<Timers::TimerFactory>(c);
+        services.energyBonus = Optional<Services::Store::IEnergyBonusService>(c);
         // The project's scene manager (not owned by the container: it outlives every scene).
         std::shared_ptr<engine::SceneManager> scenes = Optional<engine::SceneManager>(c);
         services.drones = [scenes]() -> Game::Drones::IDroneService* {
