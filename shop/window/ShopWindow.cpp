@@ -317,8 +317,8 @@ void ShopWindowPresenter::OnPackPurchaseClicked(ShopPackView& view) {
     if (dynamic_cast<Packs::EnergyBonusShopPackData*>(pack.get())) {
         // The wheel opens by name; it pays its sector and claims the bonus itself.
         if (SignalBus()) {
-            auto type = ::Core::Ui::Factories::FindPresenterType("BonusWheelWindowPresenter");
-            if (!type) type = ::Core::Ui::Factories::FindPresenterType("EnergyWheelWindowPresenter");
+            auto type = ::Core::Ui::Factories::FindPresenterType("EnergyWheelWindow");
+            if (!type) type = ::Core::Ui::Factories::FindPresenterType("BonusWheelWindowPresenter");
             if (type) {
                 Signals::UI::ShowWindowSignal signal;
                 signal.WindowType = *type;

@@ -13,8 +13,9 @@
 // and rebuilds the tab. The views are built at once from the live lists, one per pack id and
 // window (reused while the window lives, hidden when not shown), so a rebuild never races another.
 //
-// Opened by name ("ShopWindowPresenter") or with a ShopWindowModel naming its first tab; None
-// opens the energy tab.
+// Opened by name ("ShopWindow" or "ShopWindowPresenter") or with a ShopWindowModel naming its
+// first tab; None opens the energy tab. The energy bonus pack opens the wheel by its window name
+// ("EnergyWheelWindow"); while the bonus is locked a coming-soon pack stands in its place.
 
 #include "engine/core/Event.hpp"
 #include "engine/tasks/TaskScope.hpp"

@@ -110,6 +110,7 @@ std::shared_ptr<T> Optional(engine::di::Container& c) {
 void InstallShopWindow(engine::di::Container& container, engine::TemplateRegistry& templates) {
     UI::Windows::OfferWindow::MapItemOffer::InstallItemPromoOfferWindow(container, templates);
     if (!templates.Contains(kShopWindowTemplate)) templates.Register(kShopWindowTemplate, BuildShopWindow);
+    Core::Ui::Factories::RememberPresenterName("ShopWindow", typeid(ShopWindowPresenter));
     using Core::Ui::Models::ModelPtr;
     using Core::Ui::Views::IView;
     Core::Ui::Factories::BindPresenter<ShopWindowPresenter>(container, [](engine::di::Container& c, IView* view,

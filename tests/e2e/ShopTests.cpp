@@ -224,7 +224,7 @@ TEST(HeadlessShop, APackTooDearForTheWalletOpensItsCurrencyTab) {
     const auto assets = AssetsWithoutTutorials(temp);
     // The ten starting gems go on an energy pack; the market's 3-gem pack is then too dear.
     const GameRun run = RunGame(temp, assets, "short",
-                                "wait-map\nbuy 10101\nwait 2\nshop-tab market\nwait 1\nshop-click 10403\nwait 1\n");
+                                "wait-map\nbuy 10101\nwait 2\nwindow ShopWindow\nwait 1\nshop-tab market\nwait 1\nshop-click 10403\nwait 1\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Wallet(run)["hard"], 0);
     EXPECT_EQ(run.state["store"]["window"]["tab"], 3);
