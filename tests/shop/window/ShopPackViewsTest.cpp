@@ -73,8 +73,12 @@ TEST(ShopPackViewsTest, EachKindShowsItsPriceAndOnlyAvailablePacksCanBeBought) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Shop::PackViews::Fill(view, *c.pack, c.tab, nullptr, nullptr, now);
-        if (!c.price.empty()) EXPECT_EQ(view.priceText->GetText(), c.price);
-        if (!c.left.empty()) EXPECT_EQ(view.leftText->GetText(), c.left);
+        if (!c.price.empty()) {
+            EXPECT_EQ(view.priceText->GetText(), c.price);
+        }
+        if (!c.left.empty()) {
+            EXPECT_EQ(view.leftText->GetText(), c.left);
+        }
         view.SetInteractable(true);  // as after a finished purchase
         const int before = clicks;
         view.buyButton->Click();
