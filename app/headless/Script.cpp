@@ -169,6 +169,17 @@ ParsedScript ParseScript(const std::string& text) {
         } else if (word == "buy-location") {
             command.kind = ScriptCommand::Kind::BuyLocation;
             if (!(in >> command.text)) return fail("buy-location needs a location id"), result;
+        } else if (word == "buy") {
+            command.kind = ScriptCommand::Kind::BuyPack;
+            if (!(in >> command.text)) return fail("buy needs a pack id"), result;
+        } else if (word == "market-reset") {
+            command.kind = ScriptCommand::Kind::MarketReset;
+            if (!(in >> command.text) || (command.text != "free" && command.text != "paid"))
+                return fail("market-reset takes free or paid"), result;
+            command.flag = command.text == "paid";
+        } else if (word == "shop-tab" || word == "shop-click") {
+            command.kind = word == "shop-tab" ? ScriptCommand::Kind::ShopTab : ScriptCommand::Kind::ShopClick;
+            if (!(in >> command.text)) return fail(word + (word == "shop-tab" ? " needs a tab" : " needs a pack id")), result;
         } else if (word == "console") {
             command.kind = ScriptCommand::Kind::Console;
             std::getline(in >> std::ws, command.text);
@@ -397,6 +408,26 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
             case ScriptCommand::Kind::BuyLocation:
                 if (!effects.buyLocation || !effects.buyLocation(command.text)) {
                     return fail(command, "location " + command.text + " could not be bought");
+                }
+                break;
+            case ScriptCommand::Kind::BuyPack:
+                if (!effects.buy || !effects.buy(command.text)) {
+                    return fail(command, "pack " + command.text + " could not be bought");
+                }
+                break;
+            case ScriptCommand::Kind::ShopTab:
+                if (!effects.shopTab || !effects.shopTab(command.text)) {
+                    return fail(command, "the shop could not show the tab " + command.text);
+                }
+                break;
+            case ScriptCommand::Kind::ShopClick:
+                if (!effects.shopClick || !effects.shopClick(command.text)) {
+                    return fail(command, "the shop shows no pack " + command.text);
+                }
+                break;
+            case ScriptCommand::Kind::MarketReset:
+                if (!effects.marketReset || !effects.marketReset(command.flag)) {
+                    return fail(command, "the market could not be reset (" + command.text + ")");
                 }
                 break;
             case ScriptCommand::Kind::Screenshot:

@@ -44,6 +44,14 @@
 //   drop X1 Y1 X2 Y2         drags the item on grid cell (X1, Y1) and lets it go over (X2, Y2),
 //                            as the drag of an item ends (MapItemDragSignal, MapDragEndSignal)
 //   buy-location ID          buys the location, as its purchase panel does
+//   buy PACK                 buys the shop pack with that id through the store service, as its
+//                            buy button does (fails while a purchase runs or for an unknown id;
+//                            the outcome shows in the dump's store.lastPurchase)
+//   market-reset free|paid   asks for a new market assortment; paid takes the reset price in
+//                            hard currency first (fails when it is short)
+//   shop-tab TAB             shows the shop window on a tab (energy, soft, hard, market,
+//                            buildings), opening it when it is not shown
+//   shop-click PACK          clicks the buy button of that pack in the shown shop window
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
@@ -59,7 +67,7 @@ namespace App::Headless {
 struct ScriptCommand {
     enum class Kind {
         Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot,
-        Spawn, Drop, BuyLocation, Goal, CellGesture, Consent, Console
+        Spawn, Drop, BuyLocation, BuyPack, MarketReset, ShopTab, ShopClick, Goal, CellGesture, Consent, Console
     };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
@@ -110,6 +118,10 @@ public:
         std::function<bool(const std::string& design, int x, int y)> spawn;
         std::function<bool(int x1, int y1, int x2, int y2)> drop;
         std::function<bool(const std::string& locationId)> buyLocation;
+        std::function<bool(const std::string& packId)> buy;
+        std::function<bool(bool paid)> marketReset;
+        std::function<bool(const std::string& tab)> shopTab;
+        std::function<bool(const std::string& packId)> shopClick;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };

@@ -24,6 +24,7 @@
 #include "backend/profile/ProfileClientApis.hpp"
 #include "data/config/ConfigurationProvider.hpp"
 #include "data/economy/EconomyInstaller.hpp"
+#include "shop/window/ShopWindow.hpp"
 #include "data/profile/UserProfileModel.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
 #include "field/FieldConfiguration.hpp"
@@ -190,6 +191,7 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     BindSettingsWindowPresenters(scene.container);
     UI::Windows::Chest::BindChestWindowPresenter(scene.container);
     InstallGoalsWindows(scene.container, *templates);
+    Shop::InstallShopWindow(scene.container, *templates);
     scene.container.BindInterfacesAndSelfTo<Core::Scenes::UISceneInitializer>()
         .FromFactory([](Container& c) {
             return std::make_shared<Core::Scenes::UISceneInitializer>(*c.Resolve<Core::Scenes::SceneLoader>(),

@@ -54,6 +54,8 @@ std::string PresenterBindingId(std::type_index presenterType);
 // windows by name). Main thread only.
 void RememberPresenterType(std::type_index presenterType);
 std::optional<std::type_index> FindPresenterType(const std::string& simpleName);
+// A window name that also finds the presenter type (the HUD's buttons ask for windows by name).
+void RememberPresenterName(const std::string& windowName, std::type_index presenterType);
 
 // A model to open a window with when it is asked for by name alone (the headless driver's `window`
 // command): windows that cannot open without a model register one that shows a typical content.
