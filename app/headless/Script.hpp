@@ -43,11 +43,17 @@
 //   drop X1 Y1 X2 Y2         drags the item on grid cell (X1, Y1) and lets it go over (X2, Y2),
 //                            as the drag of an item ends (MapItemDragSignal, MapDragEndSignal)
 //   buy-location ID          buys the location, as its purchase panel does
+//   tutorial continue        presses the continue button of the hard tutorial's hint popup or
+//                            full-screen popup; fails the run when none is shown
+//   tutorial follow          does what the tutorial's pointer hand shows, as a finger would: a
+//                            drag-cell from its start cell to its end cell, or a tap-cell; fails
+//                            the run when no hand is shown
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
 #include "engine/input/PointerEvent.hpp"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,7 +64,7 @@ namespace App::Headless {
 struct ScriptCommand {
     enum class Kind {
         Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot,
-        Spawn, Drop, BuyLocation, Goal, CellGesture, Consent, Console
+        Spawn, Drop, BuyLocation, Goal, CellGesture, Consent, Console, Tutorial
     };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
@@ -107,6 +113,11 @@ public:
         std::function<bool(const std::string& design, int x, int y)> spawn;
         std::function<bool(int x1, int y1, int x2, int y2)> drop;
         std::function<bool(const std::string& locationId)> buyLocation;
+        // The hard tutorial: presses a continue button (false when none is shown), and the
+        // pointer hand's gesture as cells {x1, y1, x2, y2} (a tap has both the same; none
+        // without a hand).
+        std::function<bool()> tutorialContinue;
+        std::function<std::optional<std::array<int, 4>>()> tutorialHand;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };
