@@ -1,5 +1,6 @@
 #include "app/installers/SignalInstaller.hpp"
 
+#include "guidance/hard_tutorials/TutorialPresentation.hpp"
 #include "items/flyitems/UIFlyItems.hpp"
 
 #include "app/signals/Signals.hpp"
@@ -95,6 +96,7 @@ void DeclareTutorialSignals(engine::SignalBus& bus) {
     Optional<Signals::Tutorial::ActiveHardTutorialStepQuery>(bus);
     Optional<Signals::UI::WindowLayersEmptyQuery>(bus);
     Optional<Signals::FlyItems::MapCellScreenQuery>(bus);
+    Optional<Signals::Tutorial::TutorialForeshadowQuery>(bus);
     Optional<Signals::Quests::HighlightMapItemSignal>(bus);
     Optional<Signals::Quests::HighlightMapUISignal>(bus);
     Optional<Signals::Quests::HighlightUIItemSignal>(bus);

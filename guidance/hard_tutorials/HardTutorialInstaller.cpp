@@ -109,6 +109,16 @@ void InstallHardTutorials(engine::SceneBuildContext& scene) {
             };
         }
         auto bus = c.Resolve<engine::SignalBus>();
+        services->FindForeshadow = [bus]() -> ForeshadowFieldTutorialUtility* {
+            Signals::Tutorial::TutorialForeshadowQuery query;
+            bus->Fire(query);
+            return query.Foreshadow;
+        };
+        if (auto* camera = services->CameraMovement) {
+            services->InitializeForeshadow = [camera](ForeshadowFieldTutorialUtility& foreshadow) {
+                foreshadow.Initialize([camera](engine::Vector2 world) { return camera->WorldPositionToScreen(world); }, 1.0f);
+            };
+        }
         services->NoWindowOpen = [bus] {
             Signals::UI::WindowLayersEmptyQuery query;
             bus->Fire(query);

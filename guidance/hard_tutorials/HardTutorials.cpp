@@ -301,6 +301,14 @@ engine::Task<void> HardTutorialsService::GameSceneStart(HardTutorialsService* se
     co_await engine::NextFrame();
     self->DropCompleted();
     if (self->_hardTutorials.empty()) co_return;
+    // The HUD's foreshadow draws below the HUD; without a HUD the map's own stays.
+    if (self->services_.FindForeshadow) {
+        if (auto* hud = self->services_.FindForeshadow()) {
+            if (self->services_.InitializeForeshadow) self->services_.InitializeForeshadow(*hud);
+            if (self->overlay_.Foreshadow && self->overlay_.Foreshadow != hud) self->overlay_.Foreshadow->HideHighlight();
+            self->overlay_.Foreshadow = hud;
+        }
+    }
     self->watching_ = true;
     for (const auto& tutorial : self->_hardTutorials) {
         IHardTutorial* raw = tutorial.get();

@@ -74,6 +74,10 @@ struct TutorialServices {
     std::function<void(bool)> SetHudShown;
     // Whether the window and popup layers are empty.
     std::function<bool()> NoWindowOpen;
+    // The foreshadow below the HUD, once the HUD exists (null: the service keeps its own).
+    std::function<ForeshadowFieldTutorialUtility*()> FindForeshadow;
+    // Readies a foreshadow for the map (its camera).
+    std::function<void(ForeshadowFieldTutorialUtility&)> InitializeForeshadow;
 };
 
 class IHardTutorialStep {

@@ -330,19 +330,27 @@ FulscreenTutorialPopup& FullscreenPopup(engine::ViewObject& parent, const char* 
 
 }  // namespace
 
+ForeshadowFieldTutorialUtility& BuildForeshadow(engine::ViewObject& parent) {
+    engine::ViewObject& root = Child(parent, "TutorialForeshadow", {}, {});
+    FullSize(root);
+    root.SetAsFirstSibling();
+    engine::ViewObject& dark = Child(root, "DarkOverlay", {}, {});
+    FullSize(dark);
+    auto& foreshadow = root.AddComponent<ForeshadowFieldTutorialUtility>();
+    foreshadow._overlay = &dark;
+    dark.SetActive(false);
+    return foreshadow;
+}
+
 TutorialOverlay BuildTutorialOverlay(engine::ViewTree& views) {
     TutorialOverlay overlay;
     engine::ViewBuildScope scope;
-    // Below the HUD: the darkness around the highlighted cells.
+    // The darkness around the highlighted cells, for a map without a HUD (the HUD has its own,
+    // drawn below its elements).
     engine::ViewObject& shadowRoot = views.CreateRoot("TutorialForeshadow");
     shadowRoot.AddComponent<engine::ui::Canvas>().sortingOrder = -10;
     FullSize(shadowRoot);
-    engine::ViewObject& dark = Child(shadowRoot, "DarkOverlay", {}, {});
-    FullSize(dark);
-    auto& foreshadow = shadowRoot.AddComponent<ForeshadowFieldTutorialUtility>();
-    foreshadow._overlay = &dark;
-    dark.SetActive(false);
-    overlay.Foreshadow = &foreshadow;
+    overlay.Foreshadow = &BuildForeshadow(shadowRoot);
 
     // Above the HUD: the hand, the hint popup and the full-screen popups.
     engine::ViewObject& top = views.CreateRoot("TutorialPointer");

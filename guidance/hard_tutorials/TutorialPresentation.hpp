@@ -155,6 +155,22 @@ private:
     engine::Event<>::Id clickId_ = 0;
 };
 
+}  // namespace Tutorial::HardTutorial
+
+namespace Signals::Tutorial {
+
+// Asks the interface for the foreshadow that stands below the HUD; stays null without one.
+struct TutorialForeshadowQuery {
+    ::Tutorial::HardTutorial::ForeshadowFieldTutorialUtility* Foreshadow = nullptr;
+};
+
+}  // namespace Signals::Tutorial
+
+namespace Tutorial::HardTutorial {
+
+// Builds the foreshadow (hidden) as a full-size child of `parent`, drawn before its siblings.
+ForeshadowFieldTutorialUtility& BuildForeshadow(engine::ViewObject& parent);
+
 // The two canvases with the shared utilities and both full-screen popups.
 struct TutorialOverlay {
     ForeshadowFieldTutorialUtility* Foreshadow = nullptr;

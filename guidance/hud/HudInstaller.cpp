@@ -39,6 +39,10 @@ public:
         auto bus = container_.TryResolve<engine::SignalBus>();
         if (!bus) return;
         Container* container = &container_;
+        auto proxy = container_.TryResolve<HudPresenterProxy>();
+        foreshadow_ = bus->Connect<Signals::Tutorial::TutorialForeshadowQuery>([proxy](Signals::Tutorial::TutorialForeshadowQuery& q) {
+            if (HudView* view = proxy ? proxy->GetHudView() : nullptr) q.Foreshadow = view->_foreshadow;
+        });
         connection_ = bus->Connect<Signals::UI::WindowLayersEmptyQuery>([container](Signals::UI::WindowLayersEmptyQuery& query) {
             auto manager = container->TryResolve<::Core::Ui::Manager::IUiManager>();
             if (!manager) return;
@@ -50,6 +54,7 @@ public:
 private:
     Container& container_;
     engine::ScopedConnection connection_;
+    engine::ScopedConnection foreshadow_;
 };
 
 std::string QueryActiveStep(engine::SignalBus* bus) {

@@ -347,6 +347,7 @@ void BuildHudView(ViewObject& root) {
         {HudVisibilityType::DailyTasks, {&daily.Object()}},
     };
     view._visibility = &visibility;
+    view._foreshadow = &::Tutorial::HardTutorial::BuildForeshadow(root);
 }
 
 }  // namespace Guidance::Hud

@@ -12,6 +12,7 @@
 #include "engine/view/Component.hpp"
 #include "goals/requirements/FeatureRequirements.hpp"
 #include "guidance/HardTutorialType.hpp"
+#include "guidance/hard_tutorials/TutorialPresentation.hpp"
 #include "guidance/hud/HudCounters.hpp"
 #include "ui/presenters/BaseView.hpp"
 #include "ui/handlers/WindowRequests.hpp"
@@ -164,6 +165,8 @@ public:
     std::vector<HudUiShadowGroup> _hudShadowGroups;
     std::vector<engine::ViewObject*> _siblingIndexMap;
     HudVisibilityController* _visibility = nullptr;
+    // The hard tutorials' darkness, below every HUD element.
+    ::Tutorial::HardTutorial::ForeshadowFieldTutorialUtility* _foreshadow = nullptr;
 
     engine::Event<> ClickSettingsEvent;
 
