@@ -21,6 +21,7 @@
 #include "field/locations/LocationService.hpp"
 #include "field/view/GridCoordinatesConverter.hpp"
 #include "guidance/hard_tutorials/StartupTutorial.hpp"
+#include "ui/presenters/IMemberInjected.hpp"
 #include "field/FieldDataProvider.hpp"
 #include "items/flyitems/UIFlyItems.hpp"
 
@@ -128,6 +129,10 @@ void InstallHardTutorials(engine::SceneBuildContext& scene) {
     });
     container.BindInterfacesAndSelfTo<HardTutorialsService>()
         .FromFactory([overlay](Container& c) {
+            // The overlay's texts and buttons take their services (translations, the click sound).
+            for (engine::ViewObject* root : {&overlay.Pointer->Object(), &overlay.Foreshadow->Object()}) {
+                for (auto* component : root->GetComponentsInChildren<::Core::Ui::IMemberInjected>(true)) component->InjectMembers(c);
+            }
             auto services = c.Resolve<TutorialServices>();
             auto bus = c.Resolve<engine::SignalBus>();
             if (auto* camera = services->CameraMovement) {

@@ -56,7 +56,13 @@ void ForeshadowFieldTutorialUtility::HideHighlight() {
 
 std::vector<ScreenRect> ForeshadowFieldTutorialUtility::ClearRectangles() const {
     std::vector<ScreenRect> rects;
-    if (!worldToScreen_) return rects;
+    CollectClearRectangles(rects);
+    return rects;
+}
+
+void ForeshadowFieldTutorialUtility::CollectClearRectangles(std::vector<ScreenRect>& rects) const {
+    rects.clear();
+    if (!worldToScreen_) return;
     const float half = cellSize_ * 0.5f;
     for (const Area& area : areas_) {
         const auto& cells = AreaCells(area.Index);
@@ -75,28 +81,33 @@ std::vector<ScreenRect> ForeshadowFieldTutorialUtility::ClearRectangles() const 
         }
         rects.push_back(rect);
     }
-    return rects;
 }
 
 void ForeshadowFieldTutorialUtility::Refresh() {
     if (!shown_ || _overlay == nullptr) return;
     // The darkness is cut into horizontal bands at every clear rectangle's edge; within a band
     // the parts outside every clear rectangle are dark.
-    const std::vector<ScreenRect> clear = ClearRectangles();
+    CollectClearRectangles(clear_);
+    const std::vector<ScreenRect>& clear = clear_;
     // Far enough past any screen edge, small enough to draw.
     const float kFar = 6000.0f;
-    std::vector<float> ys{-kFar, kFar};
+    std::vector<float>& ys = bands_;
+    ys.clear();
+    ys.push_back(-kFar);
+    ys.push_back(kFar);
     for (const auto& r : clear) {
         ys.push_back(r.MinY);
         ys.push_back(r.MaxY);
     }
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    std::vector<ScreenRect> dark;
+    std::vector<ScreenRect>& dark = dark_;
+    dark.clear();
     for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
         const float y0 = ys[i], y1 = ys[i + 1];
         const float mid = (y0 + y1) * 0.5f;
-        std::vector<std::pair<float, float>> holes;
+        std::vector<std::pair<float, float>>& holes = holes_;
+        holes.clear();
         for (const auto& r : clear)
             if (mid >= r.MinY && mid < r.MaxY) holes.emplace_back(r.MinX, r.MaxX);
         std::sort(holes.begin(), holes.end());

@@ -68,7 +68,14 @@ private:
     WorldToScreen worldToScreen_;
     float cellSize_ = 1.0f;
     std::vector<Area> areas_;
+    void CollectClearRectangles(std::vector<ScreenRect>& out) const;
+
     std::vector<engine::ViewObject*> pieces_;
+    // Reused each frame: a shown foreshadow allocates nothing while the camera stands or moves.
+    std::vector<ScreenRect> clear_;
+    std::vector<ScreenRect> dark_;
+    std::vector<float> bands_;
+    std::vector<std::pair<float, float>> holes_;
     bool shown_ = false;
 };
 

@@ -239,6 +239,10 @@ void EnergyCounter::UpdateRestoreTimer() {
     if (!energyModel_ || !currentTime_ || !_energyRestoreTimeLabel) return;
     if (CurrentResourceBalance >= maxEnergy_) return;
     const auto remaining = energyModel_->NextRestoreTime() + std::chrono::seconds(1) - currentTime_();
+    // Written only when it changes (once a second), so a waiting frame allocates nothing.
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(remaining).count();
+    if (seconds == shownRestoreSeconds_) return;
+    shownRestoreSeconds_ = seconds;
     _energyRestoreTimeLabel->SetText(FormatRestoreTime(remaining));
 }
 

@@ -179,6 +179,7 @@ private:
     engine::FrameLoop::ListenerId tickId_{};
     bool ticking_ = false;
     int maxEnergy_ = 0;
+    long long shownRestoreSeconds_ = -1000000;
     engine::Event<>::Id modelId_ = 0;
 };
 

@@ -222,15 +222,18 @@ CurrencyCounter& Currency(ViewObject& parent, const char* name, float x, float y
     return counter;
 }
 
-OpenWindowHudButton& WindowButton(HudView& view, ViewObject& parent, const char* name, float x, const char* caption,
+OpenWindowHudButton& WindowButton(HudView& view, ViewObject& parent, const char* name, float y, const char* caption,
                                   const char* windowName) {
-    engine::ui::Button& button = ButtonChild(parent, name, {x, 80.0f}, {120.0f, 100.0f});
-    AnchorTo(button.Object(), 0.0f);
+    // A column along the right edge, clear of the field's first columns.
+    engine::ui::Button& button = ButtonChild(parent, name, {-62.0f, y}, {110.0f, 96.0f});
+    auto& rect = button.Object().EnsureRectTransform();
+    rect.anchorMin = {1.0f, 0.5f};
+    rect.anchorMax = {1.0f, 0.5f};
     if (auto* image = button.Object().GetComponent<engine::ui::Image>()) {
         image->sprite.clear();
         image->color = kButton;
     }
-    Label(button.Object(), "Caption", {0.0f, -32.0f}, {120.0f, 30.0f}, caption, true, 20.0f).color = kInk;
+    Label(button.Object(), "Caption", {0.0f, -30.0f}, {110.0f, 30.0f}, caption, true, 20.0f).color = kInk;
     auto& opener = button.Object().AddComponent<OpenWindowHudButton>();
     opener._button = &button;
     opener._windowName = windowName;
@@ -294,14 +297,14 @@ void BuildHudView(ViewObject& root) {
     view._settingsButton = &settings;
 
     // Bottom row: the feature buttons.
-    view._marketButton = &WindowButton(view, game, "ShopButton", -270.0f, "TXT_HUD_SHOP", "ShopWindow");
+    view._marketButton = &WindowButton(view, game, "ShopButton", 220.0f, "TXT_HUD_SHOP", "ShopWindow");
     view._marketButton->_shopTabType = ::Shop::ShopTab::Energy;
-    OpenWindowHudButton& daily = WindowButton(view, game, "DailyTasksButton", -135.0f, "TXT_HUD_DAILY_TASKS", "DailyTasksWindow");
+    OpenWindowHudButton& daily = WindowButton(view, game, "DailyTasksButton", 110.0f, "TXT_HUD_DAILY_TASKS", "DailyTasksWindow");
     OpenWindowHudButton& characters =
         WindowButton(view, game, "CharactersQuestsButton", 0.0f, "TXT_HUD_CHARACTERS", "CharactersQuestsWindow");
     OpenWindowHudButton& discoveries =
-        WindowButton(view, game, "DiscoveriesButton", 135.0f, "TXT_HUD_DISCOVERIES", "DiscoveriesWindow");
-    OpenWindowHudButton& wheel = WindowButton(view, game, "EnergyWheelButton", 270.0f, "TXT_HUD_ENERGY_WHEEL", "EnergyWheelWindow");
+        WindowButton(view, game, "DiscoveriesButton", -110.0f, "TXT_HUD_DISCOVERIES", "DiscoveriesWindow");
+    OpenWindowHudButton& wheel = WindowButton(view, game, "EnergyWheelButton", -220.0f, "TXT_HUD_ENERGY_WHEEL", "EnergyWheelWindow");
     auto& discoveriesView = discoveries.Object().AddComponent<DiscoveriesHudView>();
     ViewObject& discoveriesBadge = Child(discoveries.Object(), "Badge", {46.0f, 38.0f}, {34.0f, 34.0f});
     Panel(discoveriesBadge, kBadge);

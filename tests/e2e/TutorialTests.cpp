@@ -61,7 +61,9 @@ std::string FullTutorial() {
                        "tutorial continue\nwait 1\n"
                        "tutorial continue\nwait 1\n") +
            kDialog + "wait 1.5\nkey escape tap\nwait 1.5\n" + "tutorial follow\nwait 2\n" + "tutorial follow\nwait 2\n" +
-           "key escape tap\nwait 1.5\n" + kDialog + "wait 3\nscreenshot @DIR/hud.png\n";
+           "key escape tap\nwait 1.5\n" + kDialog + "wait 3\n" +
+           // Dialog "3" and the next quest's window follow the first quest.
+           kDialog + "wait 1.5\nkey escape tap\nwait 1.5\nscreenshot @DIR/hud.png\n";
 }
 
 int Brightness(const engine::sdl::Rgba8& p) { return p.r + p.g + p.b; }

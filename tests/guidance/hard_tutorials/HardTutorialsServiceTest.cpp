@@ -10,6 +10,7 @@
 #include "engine/signals/SignalBus.hpp"
 #include "engine/tasks/Awaitables.hpp"
 #include "engine/tasks/Scheduler.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/view/ViewTree.hpp"
 
 #include <gtest/gtest.h>
