@@ -104,7 +104,12 @@ engine::Task<void> UIFlyItemService::Fly(UIFlyItemService* self, FlyItemType typ
         engine::tweens::Move(self->tweens_, *icon, {start.x + dx, start.y + dy, 0.0f}, 0.25f);
         engine::tweens::Scale(self->tweens_, *icon, 0.75f, 0.25f);
     }
-    co_await engine::Delay(0.25, token);
+    co_await engine::Delay(0.25);
+    if (token.IsCancellationRequested()) {  // cancelled while scattering: nothing lands
+        disposeAll();
+        if (resource) resource->EndFlight();
+        co_return;
+    }
     std::vector<std::pair<float, engine::ViewHandle>> byDistance;
     for (const auto& handle : icons) {
         auto* icon = handle.Get();

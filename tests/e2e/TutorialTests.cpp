@@ -88,6 +88,11 @@ TEST(TutorialEndToEnd, AFreshPlayerFollowsTheHandThroughTheStartupTutorialOnce) 
         EXPECT_TRUE(Lists(hud["visible"], element)) << element << " " << hud.dump(1);
     }
     EXPECT_EQ(hud["counters"]["soft"]["value"], first.state["player"]["wallet"]["soft"]) << hud.dump(1);
+    // The quest's coins and the merges' experience flew to their counters, which counted on as
+    // the icons landed.
+    EXPECT_GT(hud["flyingIcons"]["landed"].get<int>(), 5) << hud.dump(1);
+    EXPECT_GE(hud["counters"]["soft"]["pulses"].get<int>(), 5) << hud.dump(1);
+    EXPECT_GT(hud["counters"]["level"]["pulses"].get<int>(), 0) << hud.dump(1);
 
     // The tutorial's first step: the darkness around the three items (cell (0,0) stays clear,
     // the free cell (4,1) is dark); the hint popup above them.
