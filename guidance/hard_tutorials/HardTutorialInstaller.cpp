@@ -8,6 +8,7 @@
 #include "data/profile/UserProfileModel.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/di/Container.hpp"
+#include "engine/input/InputRouter.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "engine/ui/Button.hpp"
@@ -138,8 +139,10 @@ void InstallHardTutorials(engine::SceneBuildContext& scene) {
             if (auto* camera = services->CameraMovement) {
                 overlay.Foreshadow->Initialize([camera](engine::Vector2 world) { return camera->WorldPositionToScreen(world); },
                                                1.0f);
+                // The primary pointer: the left mouse button or the first finger.
+                auto router = c.TryResolve<engine::InputRouter>();
                 overlay.Pointer->Initialize([camera](engine::Vector2 world) { return camera->WorldPositionToScreen(world); },
-                                            nullptr);
+                                            [router] { return router && (router->IsPointerDown(-1) || router->IsPointerDown(0)); });
             }
             auto steps = MakeStartupTutorialSteps(*services, overlay.Merge3Popup);
             // Registration order decides which ready tutorial starts first.
