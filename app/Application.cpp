@@ -112,6 +112,7 @@ void Application::DeliverInput() {
         effects.console = [this](const std::string& name) { return RunConsoleAction(name); };
         Headless::AddFieldEffects(effects, *projectContainer_, *scenes_);
         Headless::AddShopEffects(effects, *projectContainer_, *scenes_);
+        Headless::AddTutorialEffects(effects, *scenes_);
         effects.fail = [this](int code, const std::string& message) {
             engine::log::Error("Application: {}", message);
             loop_->RequestQuit(code);

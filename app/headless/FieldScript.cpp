@@ -9,6 +9,7 @@
 #include "features/vfx/VfxService.hpp"
 #include "field/view/GullView.hpp"
 #include "field/view/LocationsOverlay.hpp"
+#include "guidance/hard_tutorials/HardTutorialInstaller.hpp"
 #include "field/FieldDataModel.hpp"
 #include "field/FieldDataProvider.hpp"
 #include "field/FieldDifference.hpp"
@@ -52,6 +53,18 @@ void AddItems(nlohmann::ordered_json& out, const char* kind, const std::vector<E
 }
 
 }  // namespace
+
+void AddTutorialEffects(ScriptRunner::Effects& effects, engine::SceneManager& scenes) {
+    effects.tutorialContinue = [&scenes] {
+        auto* map = MapContainer(scenes);
+        return map != nullptr && Tutorial::HardTutorial::PressTutorialContinue(*map);
+    };
+    effects.tutorialHand = [&scenes]() -> std::optional<std::array<int, 4>> {
+        auto* map = MapContainer(scenes);
+        if (map == nullptr) return std::nullopt;
+        return Tutorial::HardTutorial::TutorialHandCells(*map);
+    };
+}
 
 void AddFieldEffects(ScriptRunner::Effects& effects, engine::di::Container& project, engine::SceneManager& scenes) {
     effects.spawn = [&project, &scenes](const std::string& design, int x, int y) {

@@ -141,6 +141,11 @@ ParsedScript ParseScript(const std::string& text) {
         } else if (word == "tap-gull") {
             command.kind = ScriptCommand::Kind::CellGesture;
             command.text = word;
+        } else if (word == "tutorial") {
+            command.kind = ScriptCommand::Kind::Tutorial;
+            if (!(in >> command.text) || (command.text != "continue" && command.text != "follow")) {
+                return fail("tutorial takes continue or follow"), result;
+            }
         } else if (word == "tap-cell" || word == "drag-cell" || word == "pinch") {
             command.kind = ScriptCommand::Kind::CellGesture;
             command.text = word;
@@ -383,6 +388,24 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
                     return fail(command, "the goal command '" + command.text + "' could not be carried out");
                 }
                 break;
+            case ScriptCommand::Kind::Tutorial: {
+                if (command.text == "continue") {
+                    if (!effects.tutorialContinue || !effects.tutorialContinue()) {
+                        return fail(command, "no tutorial continue button is shown");
+                    }
+                    break;
+                }
+                const auto hand = effects.tutorialHand ? effects.tutorialHand() : std::nullopt;
+                if (!hand) return fail(command, "no tutorial pointer hand is shown");
+                ScriptCommand gesture = command;
+                gesture.kind = ScriptCommand::Kind::CellGesture;
+                const bool tap = (*hand)[0] == (*hand)[2] && (*hand)[1] == (*hand)[3];
+                gesture.text = tap ? "tap-cell" : "drag-cell";
+                for (int i = 0; i < 4; ++i) gesture.values[i] = (*hand)[static_cast<std::size_t>(i)];
+                if (!StartGesture(gesture, effects)) return fail(command, "the hand's cells are not on the map");
+                EmitGestureStep(effects);
+                return;
+            }
             case ScriptCommand::Kind::CellGesture:
                 if (!StartGesture(command, effects)) {
                     return fail(command, command.text + ": no map cell there (is the map active?)");

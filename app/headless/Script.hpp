@@ -52,11 +52,17 @@
 //   shop-tab TAB             shows the shop window on a tab (energy, soft, hard, market,
 //                            buildings), opening it when it is not shown
 //   shop-click PACK          clicks the buy button of that pack in the shown shop window
+//   tutorial continue        presses the continue button of the hard tutorial's hint popup or
+//                            full-screen popup; fails the run when none is shown
+//   tutorial follow          does what the tutorial's pointer hand shows, as a finger would: a
+//                            drag-cell from its start cell to its end cell, or a tap-cell; fails
+//                            the run when no hand is shown
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
 #include "engine/input/PointerEvent.hpp"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -67,7 +73,7 @@ namespace App::Headless {
 struct ScriptCommand {
     enum class Kind {
         Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot,
-        Spawn, Drop, BuyLocation, BuyPack, MarketReset, ShopTab, ShopClick, Goal, CellGesture, Consent, Console
+        Spawn, Drop, BuyLocation, BuyPack, MarketReset, ShopTab, ShopClick, Goal, CellGesture, Consent, Console, Tutorial,
     };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
@@ -122,6 +128,11 @@ public:
         std::function<bool(bool paid)> marketReset;
         std::function<bool(const std::string& tab)> shopTab;
         std::function<bool(const std::string& packId)> shopClick;
+        // The hard tutorial: presses a continue button (false when none is shown), and the
+        // pointer hand's gesture as cells {x1, y1, x2, y2} (a tap has both the same; none
+        // without a hand).
+        std::function<bool()> tutorialContinue;
+        std::function<std::optional<std::array<int, 4>>()> tutorialHand;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };

@@ -1,6 +1,8 @@
 #include "app/headless/StateDump.hpp"
 
 #include "goals/GoalsInstaller.hpp"
+#include "guidance/hard_tutorials/HardTutorialInstaller.hpp"
+#include "guidance/hud/HudInstaller.hpp"
 
 #include "app/Application.hpp"
 #include "app/headless/FieldScript.hpp"
@@ -76,6 +78,7 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     // The player's models; later features add their sections here.
     if (auto* map = app.Scenes().GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map))) {
         dump["map"] = Game::Map::View::DumpMapView(map->Container(), app.Camera());
+        if (auto tutorial = Tutorial::HardTutorial::DumpHardTutorials(map->Container()); !tutorial.is_null()) dump["tutorial"] = std::move(tutorial);
     }
     auto player = DumpPlayer(app.ProjectContainer());
     if (!player.is_null()) dump["player"] = std::move(player);
@@ -88,6 +91,8 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     }
     for (auto* scene : app.Scenes().LoadedScenes())
         if (auto goals = Goals::DumpGoals(scene->Container()); !goals.is_null()) dump["goals"] = std::move(goals);
+    for (auto* scene : app.Scenes().LoadedScenes())
+        if (auto hud = Guidance::Hud::DumpHud(scene->Container()); !hud.is_null()) dump["hud"] = std::move(hud);
     // What would have played: the silent device records it.
     if (auto output = app.ProjectContainer().TryResolve<Torvane::Audio::AudioOutput>()) {
         if (auto* recording = dynamic_cast<engine::audio::RecordingAudioDevice*>(output->Device().get())) {

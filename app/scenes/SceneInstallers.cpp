@@ -10,6 +10,8 @@
 #include "backend/quests/QuestsClientApi.hpp"
 #include "backend/store/StoreClientApi.hpp"
 #include "goals/GoalsInstaller.hpp"
+#include "guidance/hard_tutorials/HardTutorialInstaller.hpp"
+#include "guidance/hud/HudInstaller.hpp"
 #include "goals/dailytasks/DailyTasksDataWriter.hpp"
 #include "shop/store/StoreDataWriter.hpp"
 #include "app/loading/StartupSteps.hpp"
@@ -192,10 +194,12 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     UI::Windows::Chest::BindChestWindowPresenter(scene.container);
     InstallGoalsWindows(scene.container, *templates);
     Shop::InstallShopWindow(scene.container, *templates);
+    Guidance::Hud::InstallHud(scene.container, *templates);
     scene.container.BindInterfacesAndSelfTo<Core::Scenes::UISceneInitializer>()
         .FromFactory([](Container& c) {
-            return std::make_shared<Core::Scenes::UISceneInitializer>(*c.Resolve<Core::Scenes::SceneLoader>(),
-                                                                      std::function<void()>{});
+            Container* container = &c;
+            return std::make_shared<Core::Scenes::UISceneInitializer>(
+                *c.Resolve<Core::Scenes::SceneLoader>(), [container] { Guidance::Hud::OpenHud(*container); });
         })
         .NonLazy();
 }
@@ -208,6 +212,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     InstallDeveloperConsole(scene.container);
     BindMapSceneFieldServices(scene.container);
     InstallGoals(scene.container);
+    Tutorial::HardTutorial::InstallHardTutorials(scene);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()
         .FromFactory([](Container& c) {
             auto services = FieldStartupServices(c);

@@ -99,7 +99,9 @@ bool Meadow(const engine::sdl::Rgba8& p) { return p.g > p.r + 30 && p.g > p.b + 
 
 TEST(MapScreen, TheLandIsDrawnAndCloudsCoverTheLockedLocations) {
     testsupport::TempDir temp;
-    const auto run = RunMap("after-loading", "wait-map\nwait 1.5\nscreenshot @PNG\n", temp.Path() / "data");
+    // Without the start-up tutorial's darkness over the land.
+    const auto assets = AssetsWithoutTutorials(temp);
+    const auto run = RunMap("after-loading", "wait-map\nwait 1.5\nscreenshot @PNG\n", temp.Path() / "data", assets);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_TRUE(run.frame) << run.output;
     const auto& camera = run.state["map"]["camera"];
@@ -114,14 +116,16 @@ TEST(MapScreen, TheLandIsDrawnAndCloudsCoverTheLockedLocations) {
 
 TEST(MapScreen, APinchZoomsInAboutItsCellAndACellDragPansTheMap) {
     testsupport::TempDir temp;
-    const auto before = RunMap("camera-start", "wait-map\nwait 1.5\n", temp.Path() / "a");
+    // The start-up tutorial holds the camera still: this player has done it.
+    const auto assets = AssetsWithoutTutorials(temp);
+    const auto before = RunMap("camera-start", "wait-map\nwait 1.5\n", temp.Path() / "a", assets);
     ASSERT_EQ(before.exitCode, 0) << before.output;
-    const auto pinched = RunMap("camera-pinch", "wait-map\nwait 1.5\npinch 3 3 2\nwait 0.5\n", temp.Path() / "b");
+    const auto pinched = RunMap("camera-pinch", "wait-map\nwait 1.5\npinch 3 3 2\nwait 0.5\n", temp.Path() / "b", assets);
     ASSERT_EQ(pinched.exitCode, 0) << pinched.output;
     EXPECT_LT(pinched.state["map"]["camera"]["orthographicSize"].get<float>(),
               before.state["map"]["camera"]["orthographicSize"].get<float>());
     // A drag over empty land pans the map against the finger.
-    const auto panned = RunMap("camera-pan", "wait-map\nwait 1.5\ndrag-cell 1 4 1 1\nwait 0.5\n", temp.Path() / "c");
+    const auto panned = RunMap("camera-pan", "wait-map\nwait 1.5\ndrag-cell 1 4 1 1\nwait 0.5\n", temp.Path() / "c", assets);
     ASSERT_EQ(panned.exitCode, 0) << panned.output;
     EXPECT_GT(panned.state["map"]["camera"]["y"].get<float>(), before.state["map"]["camera"]["y"].get<float>());
 }

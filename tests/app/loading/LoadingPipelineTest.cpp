@@ -37,10 +37,22 @@ protected:
         App::LaunchOptions options;
         options.Headless = true;
         options.DataDir = temp.Path();
-        options.AssetsDir = testsupport::SourceDir() / "assets";
+        options.AssetsDir = AssetsWithoutTutorials();
         auto app = std::make_unique<App::Application>(options);
         EXPECT_TRUE(app->Start());
         return app;
+    }
+
+    // The shipped assets with the hard tutorials marked done: the same new player each run (the
+    // start-up tutorial spawns its own items).
+    std::filesystem::path AssetsWithoutTutorials() {
+        const auto assets = temp.Path() / "assets";
+        if (std::filesystem::exists(assets)) return assets;
+        std::filesystem::copy(testsupport::SourceDir() / "assets", assets, std::filesystem::copy_options::recursive);
+        auto server = nlohmann::json::parse(testsupport::ReadFile(assets / "Server/server.json"));
+        server["skipHardTutorials"] = true;
+        testsupport::WriteFile(assets / "Server/server.json", server.dump());
+        return assets;
     }
 
     static server::GameServer& Server(App::Application& app) {
