@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The windowed game idling at the map under a virtual X display: the share of one core it uses
+# The windowed game idling at the map (a player past the start-up tutorial) under a virtual X display: the share of one core it uses
 # over a span of wall time, measured from the process's own CPU time (all its threads, the
 # software GL rasteriser's included). Fails (exit 1) at or above the limit.
 #   usage: idle-cpu.sh [GAME] [SECONDS] [LIMIT_PERCENT]
@@ -13,7 +13,10 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 command -v xvfb-run >/dev/null || { echo "idle-cpu: xvfb-run is missing" >&2; exit 2; }
 
-xvfb-run -a -s '-screen 0 720x1280x24' "$game" --data-dir "$work/data" --assets "$root/assets" --region none \
+# A returning player's map: the hard tutorials are marked done, so no tutorial hand moves over it.
+cp -r "$root/assets" "$work/assets"
+sed -i '1s/^{/{"skipHardTutorials": true, /' "$work/assets/Server/server.json"
+xvfb-run -a -s '-screen 0 720x1280x24' "$game" --data-dir "$work/data" --assets "$work/assets" --region none \
   >"$work/log" 2>&1 &
 runner=$!
 # The game is the runner's child; wait until it is there and has reached the map.
