@@ -43,6 +43,14 @@
 //   drop X1 Y1 X2 Y2         drags the item on grid cell (X1, Y1) and lets it go over (X2, Y2),
 //                            as the drag of an item ends (MapItemDragSignal, MapDragEndSignal)
 //   buy-location ID          buys the location, as its purchase panel does
+//   ad complete|skip|fail    what the next ad shown does: plays to its end at once (a rewarded
+//                            video pays out), is closed at once without reward, or fails to play.
+//                            Without it an ad plays for its countdown, or until its close button
+//                            is pressed
+//   ad reward ID [PLACEMENT] offers the reward with this id for a rewarded ad on the placement
+//                            ("test" by default) and shows the ad: watched to its end it grants
+//                            the reward, closed early or failed nothing; fails the run when no
+//                            ad can be offered there now
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
@@ -58,7 +66,7 @@ namespace App::Headless {
 struct ScriptCommand {
     enum class Kind {
         Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot,
-        Spawn, Drop, BuyLocation, Goal, CellGesture, Consent, Console
+        Spawn, Drop, BuyLocation, Goal, CellGesture, Consent, Console, Ad
     };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
@@ -107,6 +115,9 @@ public:
         std::function<bool(const std::string& design, int x, int y)> spawn;
         std::function<bool(int x1, int y1, int x2, int y2)> drop;
         std::function<bool(const std::string& locationId)> buyLocation;
+        // Decides the next ad ("complete", "skip" or "fail"); false without the ads SDK.
+        std::function<bool(const std::string& outcome)> ad;
+        std::function<bool(const std::string& rewardId, const std::string& placement)> adReward;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };

@@ -10,6 +10,9 @@
 #include "backend/quests/QuestsClientApi.hpp"
 #include "backend/store/StoreClientApi.hpp"
 #include "goals/GoalsInstaller.hpp"
+#include "shop/ads/AdsInstaller.hpp"
+#include "shop/wheel/WheelInstaller.hpp"
+#include "shop/timerskip/TimerSkipWindow.hpp"
 #include "goals/dailytasks/DailyTasksDataWriter.hpp"
 #include "shop/store/StoreDataWriter.hpp"
 #include "app/loading/StartupSteps.hpp"
@@ -185,6 +188,8 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     UI::Windows::BindSystemWindowPresenters(scene.container);
     BindSettingsWindowPresenters(scene.container);
     InstallGoalsWindows(scene.container, *templates);
+    InstallBonusWheelWindow(scene.container, *templates);
+    InstallTimerSkipWindow(scene.container, *templates);
     scene.container.BindInterfacesAndSelfTo<Core::Scenes::UISceneInitializer>()
         .FromFactory([](Container& c) {
             return std::make_shared<Core::Scenes::UISceneInitializer>(*c.Resolve<Core::Scenes::SceneLoader>(),
@@ -201,6 +206,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     InstallDeveloperConsole(scene.container);
     BindMapSceneFieldServices(scene.container);
     InstallGoals(scene.container);
+    InstallMapAds(scene.container);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()
         .FromFactory([](Container& c) {
             auto services = FieldStartupServices(c);

@@ -26,6 +26,10 @@ void RememberPresenterType(std::type_index presenterType) {
     PresenterTypes().insert_or_assign(SimpleTypeName(presenterType), presenterType);
 }
 
+void RememberPresenterName(const std::string& windowName, std::type_index presenterType) {
+    PresenterTypes().insert_or_assign(windowName, presenterType);
+}
+
 std::optional<std::type_index> FindPresenterType(const std::string& simpleName) {
     const auto found = PresenterTypes().find(simpleName);
     if (found == PresenterTypes().end()) return std::nullopt;

@@ -54,6 +54,8 @@ std::string PresenterBindingId(std::type_index presenterType);
 // windows by name). Main thread only.
 void RememberPresenterType(std::type_index presenterType);
 std::optional<std::type_index> FindPresenterType(const std::string& simpleName);
+// A window name that also finds the presenter type (the HUD's buttons ask for windows by name).
+void RememberPresenterName(const std::string& windowName, std::type_index presenterType);
 
 // Binds the maker of TPresenter in `container` (a scene's, or the project's for presenters every
 // scene may open). Without a maker, TPresenter is made from (view, model).
