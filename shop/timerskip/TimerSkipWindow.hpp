@@ -107,6 +107,7 @@ public:
     void OnPay();
     void OnStop();
     void Refresh();
+    bool Closed() const { return closed_; }
 
 protected:
     engine::Task<void> OnInitialize() override;
