@@ -9,6 +9,8 @@
 #include "app/signals/UiSignals.hpp"
 #include "ui/manager/Factories.hpp"
 #include "platform/backend/EmbeddedBackendClient.hpp"
+#include "platform/ads/AdsSdk.hpp"
+#include "shop/ads/RewardedAdOffer.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "telemetry/gdpr/GdprWindowView.hpp"
 #include "telemetry/DevelopmentBuild.hpp"
@@ -110,6 +112,18 @@ void Application::DeliverInput() {
         };
         effects.consent = [this](const std::string& choice) { return PressConsent(choice); };
         effects.console = [this](const std::string& name) { return RunConsoleAction(name); };
+        effects.ad = [this](const std::string& outcome) {
+            auto sdk = projectContainer_->TryResolve<platform::ads::AdsSdk>();
+            const auto decided = platform::ads::ParseAdOutcome(outcome);
+            if (!sdk || !decided) return false;
+            sdk->QueueOutcome(*decided);
+            return true;
+        };
+        effects.adReward = [this](const std::string& rewardId, const std::string& placement) {
+            auto* map = scenes_->GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map));
+            auto offer = map != nullptr ? map->Container().TryResolve<Ads::RewardedAdOffer>() : nullptr;
+            return offer != nullptr && offer->Offer(placement, rewardId);
+        };
         Headless::AddFieldEffects(effects, *projectContainer_, *scenes_);
         Headless::AddShopEffects(effects, *projectContainer_, *scenes_);
         Headless::AddTutorialEffects(effects, *scenes_);

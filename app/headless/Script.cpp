@@ -134,6 +134,18 @@ ParsedScript ParseScript(const std::string& text) {
                            : word == "window" ? ScriptCommand::Kind::Window
                                               : ScriptCommand::Kind::Screenshot;
             if (!(in >> command.text)) return fail(word + " needs an argument"), result;
+        } else if (word == "ad") {
+            command.kind = ScriptCommand::Kind::Ad;
+            if (!(in >> command.text) ||
+                (command.text != "complete" && command.text != "skip" && command.text != "fail" && command.text != "reward")) {
+                return fail("ad takes complete, skip, fail or reward"), result;
+            }
+            if (command.text == "reward") {
+                std::string id;
+                if (!(in >> id)) return fail("ad reward needs a reward id"), result;
+                command.arguments = {id, "test"};
+                if (std::string placement; in >> placement) command.arguments[1] = placement;
+            }
         } else if (word == "goal") {
             command.kind = ScriptCommand::Kind::Goal;
             if (!(in >> command.text)) return fail("goal needs a verb"), result;
@@ -381,6 +393,15 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
             case ScriptCommand::Kind::Window:
                 if (!effects.window || !effects.window(command.text)) {
                     return fail(command, "no window named '" + command.text + "'");
+                }
+                break;
+            case ScriptCommand::Kind::Ad:
+                if (command.text == "reward") {
+                    if (!effects.adReward || !effects.adReward(command.arguments[0], command.arguments[1])) {
+                        return fail(command, "no rewarded ad can be offered on '" + command.arguments[1] + "' now");
+                    }
+                } else if (!effects.ad || !effects.ad(command.text)) {
+                    return fail(command, "no ads SDK to decide the next ad");
                 }
                 break;
             case ScriptCommand::Kind::Goal:

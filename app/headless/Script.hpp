@@ -57,6 +57,14 @@
 //   tutorial follow          does what the tutorial's pointer hand shows, as a finger would: a
 //                            drag-cell from its start cell to its end cell, or a tap-cell; fails
 //                            the run when no hand is shown
+//   ad complete|skip|fail    what the next ad shown does: plays to its end at once (a rewarded
+//                            video pays out), is closed at once without reward, or fails to play.
+//                            Without it an ad plays for its countdown, or until its close button
+//                            is pressed
+//   ad reward ID [PLACEMENT] offers the reward with this id for a rewarded ad on the placement
+//                            ("test" by default) and shows the ad: watched to its end it grants
+//                            the reward, closed early or failed nothing; fails the run when no
+//                            ad can be offered there now
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
@@ -74,6 +82,7 @@ struct ScriptCommand {
     enum class Kind {
         Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot,
         Spawn, Drop, BuyLocation, BuyPack, MarketReset, ShopTab, ShopClick, Goal, CellGesture, Consent, Console, Tutorial,
+        Ad,
     };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
@@ -133,6 +142,9 @@ public:
         // without a hand).
         std::function<bool()> tutorialContinue;
         std::function<std::optional<std::array<int, 4>>()> tutorialHand;
+        // Decides the next ad ("complete", "skip" or "fail"); false without the ads SDK.
+        std::function<bool(const std::string& outcome)> ad;
+        std::function<bool(const std::string& rewardId, const std::string& placement)> adReward;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };

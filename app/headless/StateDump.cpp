@@ -18,6 +18,7 @@
 #include "engine/ui/Text.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "telemetry/TelemetryDump.hpp"
+#include "shop/ads/AdsDump.hpp"
 
 #include <fstream>
 
@@ -83,6 +84,8 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     auto player = DumpPlayer(app.ProjectContainer());
     if (!player.is_null()) dump["player"] = std::move(player);
     dump["telemetry"] = Telemetry::DumpTelemetry(app.ProjectContainer(), app.Options().DataDir);
+    auto* mapScene = app.Scenes().GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map));
+    dump["ads"] = Ads::DumpAds(app.ProjectContainer(), mapScene != nullptr ? &mapScene->Container() : nullptr);
     if (auto field = DumpField(app.ProjectContainer(), app.Scenes()); !field.is_null()) dump["field"] = std::move(field);
     if (auto store = DumpStore(app.ProjectContainer()); !store.is_null()) dump["store"] = std::move(store);
     if (auto* prefs = dynamic_cast<engine::FilePreferences*>(app.ProjectContainer().TryResolve<engine::IPreferences>().get())) {

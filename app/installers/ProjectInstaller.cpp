@@ -22,6 +22,7 @@
 #include "app/prefabs/PrefabLoaderService.hpp"
 #include "shop/store/StoreDataInstaller.hpp"
 #include "telemetry/analytics/AnalyticsInstaller.hpp"
+#include "shop/ads/AdsInstaller.hpp"
 #include "ui/fpscounter/FPSCounter.hpp"
 #include "telemetry/notifications/NotificationsInstaller.hpp"
 #include "engine/assets/AssetLoader.hpp"
@@ -157,6 +158,7 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
     InstallAudio(container);
     InstallGameSounds(container);
     // ads,
+    InstallAds(container);
     BindStoreData(container);
 }
 

@@ -12,6 +12,9 @@
 #include "goals/GoalsInstaller.hpp"
 #include "guidance/hard_tutorials/HardTutorialInstaller.hpp"
 #include "guidance/hud/HudInstaller.hpp"
+#include "shop/ads/AdsInstaller.hpp"
+#include "shop/wheel/WheelInstaller.hpp"
+#include "shop/timerskip/TimerSkipWindow.hpp"
 #include "goals/dailytasks/DailyTasksDataWriter.hpp"
 #include "shop/store/StoreDataWriter.hpp"
 #include "app/loading/StartupSteps.hpp"
@@ -195,6 +198,8 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     InstallGoalsWindows(scene.container, *templates);
     Shop::InstallShopWindow(scene.container, *templates);
     Guidance::Hud::InstallHud(scene.container, *templates);
+    InstallBonusWheelWindow(scene.container, *templates);
+    InstallTimerSkipWindow(scene.container, *templates);
     scene.container.BindInterfacesAndSelfTo<Core::Scenes::UISceneInitializer>()
         .FromFactory([](Container& c) {
             Container* container = &c;
@@ -213,6 +218,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     BindMapSceneFieldServices(scene.container);
     InstallGoals(scene.container);
     Tutorial::HardTutorial::InstallHardTutorials(scene);
+    InstallMapAds(scene.container);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()
         .FromFactory([](Container& c) {
             auto services = FieldStartupServices(c);

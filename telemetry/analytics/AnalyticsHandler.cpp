@@ -1,4 +1,5 @@
 #include "telemetry/analytics/AnalyticsHandler.hpp"
+#include "telemetry/ads/AdImpressionListener.hpp"
 
 #include "app/signals/Signals.hpp"
 #include "data/config/EnumNames.hpp"
@@ -92,6 +93,11 @@ void AnalyticsHandler::TrackGetItems(const std::vector<std::string>& ids,
 void AnalyticsHandler::Initialize() {
     if (initialized_) return;
     initialized_ = true;
+    if (sources_.impressions) {
+        impressionId_ = sources_.impressions->ImpressionTrackedEvent.Subscribe([this](const Torvane::Ads::AdImpressionData& data) {
+            Track("ad_impression_show_mopub", Parameters{{"mopub_json", data.ToJson()}});
+        });
+    }
     using namespace Signals;
     On<Merge::MergeResponseSuccessSignal>([this](const Merge::MergeResponseSuccessSignal& s) {
         model_.MergeCount += 1;
@@ -220,6 +226,8 @@ void AnalyticsHandler::Initialize() {
 void AnalyticsHandler::Dispose() {
     if (!initialized_) return;
     initialized_ = false;
+    if (sources_.impressions) sources_.impressions->ImpressionTrackedEvent.Unsubscribe(impressionId_);
+    impressionId_ = 0;
     connections_.clear();
     scope_.Dispose();
     data_.PostData(model_);

@@ -18,6 +18,10 @@
 #include <optional>
 #include <vector>
 
+namespace Torvane::Ads {
+class AdImpressionListener;
+}
+
 namespace Handlers::Analytics {
 
 class AnalyticsHandler final : public engine::di::IInitializable, public engine::di::IDisposable {
@@ -32,6 +36,8 @@ public:
         std::function<std::string()> deviceId;        // the attribution SDK's device id
         // The store's install-referrer details; none while it has not answered.
         std::function<std::optional<std::string>()> installReferrer;
+        // Paid ad impressions ("ad_impression_show_mopub"); none: not reported.
+        std::shared_ptr<Torvane::Ads::AdImpressionListener> impressions;
     };
 
     AnalyticsHandler(engine::SignalBus& signalBus, Torvane::Analytics::Core::IAnalyticsService& analyticsService,
@@ -64,6 +70,7 @@ private:
     engine::TaskScope scope_{"AnalyticsHandler"};
     bool isBonusWheelWindowOpen_ = false;
     bool initialized_ = false;
+    std::uint64_t impressionId_ = 0;
 };
 
 }  // namespace Handlers::Analytics

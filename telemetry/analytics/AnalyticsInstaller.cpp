@@ -11,6 +11,8 @@
 #include "engine/core/Preferences.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "telemetry/analytics/AnalyticsHandler.hpp"
+#include "telemetry/ads/AdImpressionListener.hpp"
+#include "platform/ads/AdsSdk.hpp"
 #include "telemetry/analytics/AnalyticsNetworks.hpp"
 #include "telemetry/analytics/AnalyticsService.hpp"
 #include "telemetry/analytics/CommonParametersProvider.hpp"
@@ -72,6 +74,12 @@ void InstallAnalytics(Container& container, const std::filesystem::path& dataDir
         auto holder = std::make_shared<Holder>(Holder{parameters, A::Core::AnalyticsService(std::move(networks), parameters)});
         return std::shared_ptr<A::Core::IAnalyticsService>(holder, &holder->service);
     });
+    // The impression listener exists before the handler that subscribes to it.
+    container.BindInterfacesAndSelfTo<Torvane::Ads::AdImpressionListener>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<Torvane::Ads::AdImpressionListener>(c.TryResolve<platform::ads::AdsSdk>());
+        })
+        .AsSingle();
     container.BindInterfacesAndSelfTo<Handlers::Analytics::AnalyticsHandler>()
         .FromFactory([](Container& c) {
             auto time = c.Resolve<Core::Services::ITimeProvider>();
@@ -86,6 +94,7 @@ void InstallAnalytics(Container& container, const std::filesystem::path& dataDir
             sources.deviceId = [preferences] { return AttributionDeviceId(*preferences); };
             // This platform has no store: its install-referrer answer is an empty record.
             sources.installReferrer = [] { return std::optional<std::string>("{}"); };
+            sources.impressions = c.TryResolve<Torvane::Ads::AdImpressionListener>();
             return std::make_shared<Handlers::Analytics::AnalyticsHandler>(
                 *c.Resolve<engine::SignalBus>(), *c.Resolve<A::Core::IAnalyticsService>(),
                 *c.Resolve<A::AnalyticsDataModel>(), *c.Resolve<Core::Data::IDataProvider>(), std::move(sources));

@@ -8,6 +8,8 @@
 #include "telemetry/analytics/AnalyticsConsent.hpp"
 #include "telemetry/gdpr/GdprWindowView.hpp"
 
+#include "platform/ads/AdsService.hpp"
+
 namespace Installers {
 
 using engine::di::Container;
@@ -39,6 +41,10 @@ void InstallConsent(Container& sceneContainer, Handlers::Gdpr::GdprWindowView& v
                 controller->ShareAdvertisementDataValueSet.Subscribe([link](bool ads) { link->ads = ads; });
                 controller->ShareAnalyticsDataValueSet.Subscribe(
                     [link, consent](bool analytics) { consent->SetDecision(link->ads, analytics); });
+            }
+            // The ads start once the gate has decided, with its advertising decision.
+            if (auto ads = c.TryResolve<Torvane::Ads::Service::IAdsService>()) {
+                controller->ShareAdvertisementDataValueSet.Subscribe([ads](bool share) { ads->Initialize(share); });
             }
             auto bus = c.Resolve<engine::SignalBus>();
             window->SetShownCallback([bus] { bus->Fire(Signals::UI::GdprWindowShowSignal{}); });
