@@ -1,5 +1,6 @@
 #include "app/Application.hpp"
 #include "app/headless/FieldScript.hpp"
+#include "app/headless/ItemsScript.hpp"
 
 #include "goals/GoalsInstaller.hpp"
 
@@ -110,6 +111,7 @@ void Application::DeliverInput() {
         effects.consent = [this](const std::string& choice) { return PressConsent(choice); };
         effects.console = [this](const std::string& name) { return RunConsoleAction(name); };
         Headless::AddFieldEffects(effects, *projectContainer_, *scenes_);
+        Headless::AddItemEffects(effects, *projectContainer_, *scenes_);
         effects.fail = [this](int code, const std::string& message) {
             engine::log::Error("Application: {}", message);
             loop_->RequestQuit(code);
@@ -185,6 +187,7 @@ bool Application::Start() {
         backendOptions.dataDir = (options_.DataDir / "backend").string();
         backendOptions.designDir = options_.AssetsDir.string();
         backendOptions.regionCountry = options_.RegionCountry;
+        backendOptions.clockOffsetSeconds = options_.ServerTimeOffset;
         backend_ = platform::backend::MakeBackendClient(*loop_, backendOptions);
         if (!backend_) {
             engine::log::Error("Application: the game backend could not be opened");

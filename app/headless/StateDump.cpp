@@ -4,6 +4,7 @@
 
 #include "app/Application.hpp"
 #include "app/headless/FieldScript.hpp"
+#include "app/headless/ItemsScript.hpp"
 #include "app/headless/PlayerDump.hpp"
 #include "app/scenes/SceneLoader.hpp"
 #include "field/view/MapDump.hpp"
@@ -80,6 +81,7 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     if (!player.is_null()) dump["player"] = std::move(player);
     dump["telemetry"] = Telemetry::DumpTelemetry(app.ProjectContainer(), app.Options().DataDir);
     if (auto field = DumpField(app.ProjectContainer(), app.Scenes()); !field.is_null()) dump["field"] = std::move(field);
+    if (auto workers = DumpWorkers(app.ProjectContainer(), app.Scenes()); !workers.is_null()) dump["workers"] = std::move(workers);
     if (auto* prefs = dynamic_cast<engine::FilePreferences*>(app.ProjectContainer().TryResolve<engine::IPreferences>().get())) {
         static constexpr const char* kStates[] = {"read", "from-backup", "unreadable"};
         dump["preferences"] = {{"state", kStates[static_cast<int>(prefs->LoadState())]}};

@@ -29,6 +29,8 @@
 #include "field/FieldConfiguration.hpp"
 #include "field/FieldServicesInstaller.hpp"
 #include "field/view/MapViewInstaller.hpp"
+#include "items/ItemsInstaller.hpp"
+#include "items/windows/BuyExtraWorkerWindow.hpp"
 #include "ui/installers/UiInstaller.hpp"
 #include "ui/windows/settings/SettingsWindowsInstaller.hpp"
 #include "ui/windows/system/SystemWindowTemplates.hpp"
@@ -184,6 +186,7 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     InstallUiManager(scene.container, scene.views);
     UI::Windows::BindSystemWindowPresenters(scene.container);
     BindSettingsWindowPresenters(scene.container);
+    InstallBuyExtraWorkerWindow(scene.container, *templates);
     InstallGoalsWindows(scene.container, *templates);
     scene.container.BindInterfacesAndSelfTo<Core::Scenes::UISceneInitializer>()
         .FromFactory([](Container& c) {
@@ -200,6 +203,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     BindRewardServices(scene.container);
     InstallDeveloperConsole(scene.container);
     BindMapSceneFieldServices(scene.container);
+    InstallItemComponents(scene.container);
     InstallGoals(scene.container);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()
         .FromFactory([](Container& c) {
