@@ -85,6 +85,7 @@ void ItemComponentsService::Attach(const std::shared_ptr<BaseMapItemModel>& mode
 void ItemComponentsService::Detach(const std::string& runtimeId) {
     const auto it = entries_.find(runtimeId);
     if (it == entries_.end()) return;
+    ++detaches_;
     Entry entry = std::move(it->second);
     entries_.erase(it);
     order_.erase(std::remove(order_.begin(), order_.end(), runtimeId), order_.end());
@@ -96,17 +97,16 @@ void ItemComponentsService::Detach(const std::string& runtimeId) {
 }
 
 void ItemComponentsService::Tick() {
+    // An idle frame allocates nothing: no copies, only lookups. An item removed by an update (an
+    // obstacle's last state) ends this frame's pass; the rest run on the next frame.
     retired_.clear();
     const auto now = s_.Time.CurrentTime();
-    const auto ids = order_;
-    for (const auto& id : ids) {
-        const auto it = entries_.find(id);
+    const std::uint64_t detaches = detaches_;
+    for (std::size_t i = 0; i < order_.size() && detaches_ == detaches; ++i) {
+        const auto it = entries_.find(order_[i]);
         if (it == entries_.end()) continue;
-        for (std::size_t i = 0; i < it->second.components.size(); ++i) {
-            const auto again = entries_.find(id);
-            if (again == entries_.end()) break;
-            again->second.components[i]->Update(now);
-        }
+        auto& components = it->second.components;
+        for (std::size_t c = 0; detaches_ == detaches && c < components.size(); ++c) components[c]->Update(now);
     }
 }
 

@@ -66,6 +66,7 @@ private:
     bool initialized_ = false;
     std::unordered_map<std::string, Entry> entries_;
     std::vector<std::string> order_;
+    std::uint64_t detaches_ = 0;
     // Components of removed items, destroyed on the next frame (they may be on the stack now).
     std::vector<std::unique_ptr<BaseComponentPresenter>> retired_;
 };
