@@ -2,6 +2,7 @@
 // chooses from the worker state.
 
 #include "items/workers/ExtraWorkerOffer.hpp"
+#include "items/workers/WorkerService.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,45 @@ TEST(ExtraWorkerOffer, TheDiscountShowsItsCentsInTwoDigitsAndALongCurrencyOnItsO
     price.Currency = "EUR";
     EXPECT_EQ(DiscountPriceText(price), "0<sup><u><size=120%>05</size></u></sup><size=50%>\nEUR</size>");
     EXPECT_EQ(FullPriceText(*ParsePriceText("$1.99")), "1,99 $");
+}
+
+class Workers final : public IWorkerService {
+public:
+    bool hired = false, active = false, freeOfWork = true;
+    bool HasHiredExtraWorker() const override { return hired; }
+    std::optional<Core::DateTime> ExtraWorkerExpirationDate() const override { return std::nullopt; }
+    bool PassedExtraWorkerRequirements() const override { return true; }
+    void Build(const std::string&, const std::string&) override {}
+    void Degrade(const std::string&, int, const std::string&) override {}
+    void Destroy(const std::string&, const std::string&) override {}
+    void Restore(const std::string&, const std::string&) override {}
+    void Finish(const std::string&, std::function<void()>) override {}
+    void Stop(const std::string&) override {}
+    bool CanHireExtraWorker() const override { return !active && freeOfWork; }
+    bool HasExtraWorker() const override { return active; }
+    bool IsExtraWorkerFreeOfWork() const override { return freeOfWork; }
+    void HireExtraWorker() override {}
+    bool SkipPaid(const std::string&, int, std::function<void(bool)>) override { return false; }
+    bool SkipPending(const std::string&) const override { return false; }
+};
+
+TEST(ExtraWorkerOffer, TheWindowOffersARehireOnlyOnceTheHireHasEndedAndItsWorkIsDone) {
+    const struct {
+        bool hired, active, freeOfWork;
+        ExtraWorkerPanel panel;
+    } cases[] = {
+        {false, false, true, ExtraWorkerPanel::FirstHire},
+        {true, true, true, ExtraWorkerPanel::HasHired},
+        {true, false, false, ExtraWorkerPanel::HasHired},  // ended, its work still running
+        {true, false, true, ExtraWorkerPanel::Rehire},
+    };
+    for (const auto& c : cases) {
+        Workers workers;
+        workers.hired = c.hired;
+        workers.active = c.active;
+        workers.freeOfWork = c.freeOfWork;
+        EXPECT_EQ(ChooseExtraWorkerPanel(workers), c.panel);
+    }
 }
 
 }  // namespace
