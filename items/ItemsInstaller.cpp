@@ -16,6 +16,7 @@
 #include "field/FieldDataProvider.hpp"
 #include "field/ItemGeneratorService.hpp"
 #include "field/FieldService.hpp"
+#include "goals/requirements/FeatureRequirements.hpp"
 #include "field/ItemsCollectionDataModel.hpp"
 #include "items/workers/SpecialWorkerDrop.hpp"
 #include "items/workers/WorkerHintHandler.hpp"
@@ -76,7 +77,18 @@ void BindWorkerServices(Container& container) {
                     }
                     return terms;
                 },
-                {},
+                [titleData, bus = c.Resolve<engine::SignalBus>(), progress] {
+                    // Every buy requirement of the title data holds (an empty list holds).
+                    const auto& model = titleData->Model();
+                    if (!model || !model->FeatureAvailabilityConfiguration) return true;
+                    Game::RequirementSystem::FeatureRequirementContext context{*bus, [progress] { return progress->Level(); }};
+                    for (const auto& data : model->FeatureAvailabilityConfiguration->BuyExtraWorkerRequirements) {
+                        if (!data) return false;
+                        const auto requirement = Game::RequirementSystem::CreateRequirement(*data, context);
+                        if (!requirement || !requirement->IsSatisfied()) return false;
+                    }
+                    return true;
+                },
                 [configs] { return configs->GetConfiguration<ConfigsData::SpecialWorkersConfig>(); },
                 [field](const std::string& runtimeId) -> std::optional<Game::Map::CellCoordinates> {
                     return field->GetItemFieldPosition(runtimeId);
