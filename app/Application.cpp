@@ -1,6 +1,7 @@
 #include "app/Application.hpp"
 #include "app/headless/FieldScript.hpp"
 #include "app/headless/ShopScript.hpp"
+#include "app/headless/ItemsScript.hpp"
 
 #include "goals/GoalsInstaller.hpp"
 
@@ -127,6 +128,7 @@ void Application::DeliverInput() {
         Headless::AddFieldEffects(effects, *projectContainer_, *scenes_);
         Headless::AddShopEffects(effects, *projectContainer_, *scenes_);
         Headless::AddTutorialEffects(effects, *scenes_);
+        Headless::AddItemEffects(effects, *projectContainer_, *scenes_);
         effects.fail = [this](int code, const std::string& message) {
             engine::log::Error("Application: {}", message);
             loop_->RequestQuit(code);
@@ -202,6 +204,7 @@ bool Application::Start() {
         backendOptions.dataDir = (options_.DataDir / "backend").string();
         backendOptions.designDir = options_.AssetsDir.string();
         backendOptions.regionCountry = options_.RegionCountry;
+        backendOptions.clockOffsetSeconds = options_.ServerTimeOffset;
         backend_ = platform::backend::MakeBackendClient(*loop_, backendOptions);
         if (!backend_) {
             engine::log::Error("Application: the game backend could not be opened");

@@ -42,6 +42,7 @@ struct LaunchOptions {
     std::filesystem::path DumpStateFile;    // write the state here when the run ends
     std::string BackendUrl;                 // empty: the embedded backend; else a merge-backend
     std::string RegionCountry = "none";     // embedded backend: the consent region lookup's country
+    double ServerTimeOffset = 0.0;          // embedded backend: its clock runs this many seconds ahead
     std::filesystem::path Screenshot;       // headless: after the run, write the last frame here
     // The sound output (a window run's SDL device); none: a silent device that records what plays.
     std::shared_ptr<engine::audio::IAudioDevice> Audio;

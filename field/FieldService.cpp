@@ -219,6 +219,12 @@ void FieldService::OnMapDragEnd(const Signals::Map::MapDragEndSignal& signal) {
         MoveMapItemToCell(*item, drop);
         return;
     }
+    // A special worker dropped on an item that needs a worker starts its work and goes home.
+    if (specialWorkerDrop_ && s_.Workers.IsSpecialWorker(item->RuntimeId()) &&
+        specialWorkerDrop_(item->RuntimeId(), CellCoordinates::FromArrayIndices(drop))) {
+        item->ItemDragDiscarded(homeCell);
+        return;
+    }
     if (s_.Field.AreaAvailable(drop, size, item->RuntimeId())) {
         const std::vector<std::string> items = GetItemRuntimeIdsInArea(drop, size);
         if (CanBeMerged(*item, drop, items)) {

@@ -11,8 +11,8 @@
 // NotEnoughSpaceSignal, so no path loses an item or puts two items on one cell. A push-aside finds
 // every pushed item a place first; when one has none the drop is refused and nothing moves.
 //
-// The special worker's drop on a building, obstacle, mine or house needs the worker service,
-// which the game does not have yet: a special worker is moved, merged or refused like any item.
+// A special worker dropped on a building, obstacle, mine or house that needs a worker hands the
+// job to the worker service (the drop handler set by the item production) and goes back home.
 
 #include "engine/core/Vector.hpp"
 #include "engine/di/Lifecycle.hpp"
@@ -106,6 +106,11 @@ public:
     void Initialize();
     void Dispose() override;
 
+    // Starts a special worker's job on the item at `drop`; true when the drop was taken (the
+    // worker then goes back to its cell). Without one a special worker drops like any item.
+    using SpecialWorkerDrop = std::function<bool(const std::string& workerRuntimeId, const CellCoordinates& drop)>;
+    void SetSpecialWorkerDrop(SpecialWorkerDrop drop) { specialWorkerDrop_ = std::move(drop); }
+
     // The runtime ids of saved items whose views have not appeared yet.
     const std::vector<std::string>& PendingSavedItems() const { return createItems_; }
     bool SavedItemsDone() const { return savedItemsDone_; }
@@ -184,6 +189,7 @@ private:
     std::unordered_map<std::string, std::pair<std::weak_ptr<MapItems::BaseMapItemModel>, std::uint64_t>>
         destroyedSubscriptions_;
     std::function<std::string(const MapItems::BaseMapItemPresenter&)> presenterRuntimeId_;
+    SpecialWorkerDrop specialWorkerDrop_;
     engine::TaskScope scope_{"FieldService"};
 };
 

@@ -183,6 +183,19 @@ ParsedScript ParseScript(const std::string& text) {
                 }
                 command.cells[i] = static_cast<int>(value);
             }
+        } else if (word == "item") {
+            command.kind = ScriptCommand::Kind::Item;
+            static const char* kVerbs[] = {"press", "special", "collect", "skip", "free-skip", "stop"};
+            if (!(in >> command.text) || std::find(std::begin(kVerbs), std::end(kVerbs), command.text) == std::end(kVerbs)) {
+                return fail("item takes press, special, collect, skip, free-skip or stop, then X Y"), result;
+            }
+            for (int i = 0; i < 2; ++i) {
+                double value = 0;
+                if (!ReadNumber(in, value) || value != std::floor(value) || std::abs(value) > 100000) {
+                    return fail("item " + command.text + " takes X Y (whole numbers)"), result;
+                }
+                command.cells[i] = static_cast<int>(value);
+            }
         } else if (word == "buy-location") {
             command.kind = ScriptCommand::Kind::BuyLocation;
             if (!(in >> command.text)) return fail("buy-location needs a location id"), result;
@@ -427,6 +440,12 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
                 EmitGestureStep(effects);
                 return;
             }
+            case ScriptCommand::Kind::Item:
+                if (!effects.item || !effects.item(command.text, command.cells[0], command.cells[1])) {
+                    return fail(command, "item " + command.text + " could not be carried out on cell (" +
+                                             std::to_string(command.cells[0]) + ", " + std::to_string(command.cells[1]) + ")");
+                }
+                break;
             case ScriptCommand::Kind::CellGesture:
                 if (!StartGesture(command, effects)) {
                     return fail(command, command.text + ": no map cell there (is the map active?)");

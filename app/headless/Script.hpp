@@ -26,6 +26,10 @@
 //   goal VERB [ARG...]       drives the goals of the map (Goals::RunScriptGoal lists the verbs):
 //                            tutorial-step ID, merge COUNT [DESIGN], daily-claim TASK,
 //                            daily-day INDEX, daily-search TASK, character-complete QUEST
+//   item VERB X Y            acts on the map item on grid cell (X, Y) as its on-item buttons do:
+//                            press (the open panel's start button), special (its special-worker
+//                            button), collect (the collect bubble), skip (the timer-skip window's
+//                            hard-currency skip), free-skip, stop (the window's stop button)
 //   tap-cell X Y             a finger taps the map cell at grid coordinates X Y (as the dump
 //                            prints them): press, release the next frame
 //   drag-cell X1 Y1 X2 Y2    a finger drags from one cell to another: press, moves over eight
@@ -82,7 +86,7 @@ struct ScriptCommand {
     enum class Kind {
         Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot,
         Spawn, Drop, BuyLocation, BuyPack, MarketReset, ShopTab, ShopClick, Goal, CellGesture, Consent, Console, Tutorial,
-        Ad,
+        Ad, Item,
     };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
@@ -121,6 +125,7 @@ public:
         std::function<bool(const std::string& file)> screenshot;
         // False when the verb or its arguments cannot be carried out.
         std::function<bool(const std::string& verb, const std::vector<std::string>& arguments)> goal;
+        std::function<bool(const std::string& verb, int x, int y)> item;
         // The world centre of a map cell by grid coordinates, and a world point on screen; the
         // cell commands fail without them (no map).
         std::function<std::optional<engine::Vector2>(int x, int y)> cellToWorld;

@@ -35,6 +35,8 @@
 #include "field/FieldConfiguration.hpp"
 #include "field/FieldServicesInstaller.hpp"
 #include "field/view/MapViewInstaller.hpp"
+#include "items/ItemsInstaller.hpp"
+#include "items/windows/BuyExtraWorkerWindow.hpp"
 #include "ui/installers/UiInstaller.hpp"
 #include "ui/windows/settings/SettingsWindowsInstaller.hpp"
 #include "ui/windows/chest/ChestWindowPresenter.hpp"
@@ -195,6 +197,7 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     BindRewardDataProvider(scene.container);
     BindSettingsWindowPresenters(scene.container);
     UI::Windows::Chest::BindChestWindowPresenter(scene.container);
+    InstallBuyExtraWorkerWindow(scene.container, *templates);
     InstallGoalsWindows(scene.container, *templates);
     Shop::InstallShopWindow(scene.container, *templates);
     Guidance::Hud::InstallHud(scene.container, *templates);
@@ -216,6 +219,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     BindRewardServices(scene.container);
     InstallDeveloperConsole(scene.container);
     BindMapSceneFieldServices(scene.container);
+    InstallItemComponents(scene.container);
     InstallGoals(scene.container);
     Tutorial::HardTutorial::InstallHardTutorials(scene);
     InstallMapAds(scene.container);

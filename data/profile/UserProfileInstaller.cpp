@@ -6,6 +6,7 @@
 #include "goals/dailytasks/DailyTaskDataInstaller.hpp"
 #include "data/profile/UserProfileModel.hpp"
 #include "field/FieldInstaller.hpp"
+#include "items/ItemsInstaller.hpp"
 
 namespace Installers {
 
@@ -50,6 +51,7 @@ void InstallUserProfile(Container& container, std::filesystem::path dataDir) {
     // Wallet, energy and progress services over the models above; the worker service joins after
     // them.
     BindEconomyServices(container);
+    BindWorkerServices(container);
 }
 
 void BindProfileClients(Container& container) {

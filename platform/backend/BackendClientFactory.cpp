@@ -2,6 +2,9 @@
 #include "platform/backend/EmbeddedBackendClient.hpp"
 #include "platform/backend/HttpBackendClient.hpp"
 #include "server/GameServer.hpp"
+#include "server/Util.hpp"
+
+#include <chrono>
 
 namespace platform::backend {
 
@@ -17,6 +20,11 @@ std::unique_ptr<IBackendClient> MakeBackendClient(engine::FrameLoop& loop, const
         config.dataDir = options.dataDir;
         config.designDir = options.designDir;
         config.region = server::RegionSetting::ForCountry(options.regionCountry);
+        if (options.clockOffsetSeconds != 0.0) {
+            const auto offset = std::chrono::milliseconds(static_cast<std::int64_t>(options.clockOffsetSeconds * 1000.0));
+            config.clock = [offset] { return server::SystemNow() + offset; };
+            engine::log::Info("Embedded backend: its clock runs {} s ahead", options.clockOffsetSeconds);
+        }
         auto server = std::make_shared<server::GameServer>(std::move(config));
         return std::make_unique<EmbeddedBackendClient>(loop, std::move(server),
                                                        EmbeddedBackendClient::Settings{options.latencySeconds});

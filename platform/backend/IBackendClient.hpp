@@ -122,6 +122,8 @@ struct BackendClientOptions {
     double latencySeconds = 0.0;
     // Embedded: the country code the consent region lookup answers ("none": no dialog).
     std::string regionCountry = "none";
+    // Embedded: the backend's clock runs this many seconds ahead of the system clock.
+    double clockOffsetSeconds = 0.0;
     // HTTP: give up on a call after this many seconds ("Request timeout").
     double requestTimeoutSeconds = 10.0;
 };

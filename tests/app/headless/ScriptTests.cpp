@@ -66,6 +66,9 @@ TEST(HeadlessScript, RefusesMalformedLinesNamingTheLine) {
         {"frames 3x", "line 1"},
         {"tutorial", "line 1"},
         {"tutorial skip", "line 1"},
+        {"item jump 1 2", "line 1"},
+        {"item press 1", "line 1"},
+        {"item skip 1 2.5", "line 1"},
     };
     for (const auto& [text, where] : cases) {
         const auto parsed = ParseScript(text);
@@ -76,9 +79,12 @@ TEST(HeadlessScript, RefusesMalformedLinesNamingTheLine) {
 }
 
 TEST(HeadlessScript, FieldCommandsTakeGridCells) {
-    const auto parsed = ParseScript("spawn 60001 -2 3\ndrop 0 1 2 -3\nbuy-location 2\n");
+    const auto parsed = ParseScript("spawn 60001 -2 3\ndrop 0 1 2 -3\nbuy-location 2\nitem free-skip 4 -1\n");
     ASSERT_TRUE(parsed.Ok()) << parsed.error;
-    ASSERT_EQ(parsed.commands.size(), 3u);
+    ASSERT_EQ(parsed.commands.size(), 4u);
+    EXPECT_EQ(parsed.commands[3].kind, ScriptCommand::Kind::Item);
+    EXPECT_EQ(parsed.commands[3].text, "free-skip");
+    EXPECT_EQ((std::vector<int>{parsed.commands[3].cells[0], parsed.commands[3].cells[1]}), (std::vector<int>{4, -1}));
     EXPECT_EQ(parsed.commands[0].kind, ScriptCommand::Kind::Spawn);
     EXPECT_EQ(parsed.commands[0].text, "60001");
     EXPECT_EQ((std::vector<int>{parsed.commands[0].cells[0], parsed.commands[0].cells[1]}), (std::vector<int>{-2, 3}));

@@ -1,0 +1,180 @@
+#include "items/ItemsInstaller.hpp"
+
+#include "app/time/ITimeProvider.hpp"
+#include "app/signals/UiSignals.hpp"
+#include "backend/profile/ProfileClientApis.hpp"
+#include "data/config/ConfigurationProvider.hpp"
+#include "data/config/FieldObjectData.hpp"
+#include "data/config/SettingsConfigs.hpp"
+#include "data/economy/EnergyService.hpp"
+#include "data/economy/UserProgressService.hpp"
+#include "data/economy/WalletService.hpp"
+#include "data/profile/WorkersDataModel.hpp"
+#include "data/titledata/TitleDataProvider.hpp"
+#include "engine/di/Container.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "field/FieldDataProvider.hpp"
+#include "field/ItemGeneratorService.hpp"
+#include "field/FieldService.hpp"
+#include "goals/requirements/FeatureRequirements.hpp"
+#include "field/ItemsCollectionDataModel.hpp"
+#include "items/workers/SpecialWorkerDrop.hpp"
+#include "items/workers/WorkerHintHandler.hpp"
+#include "engine/core/Log.hpp"
+#include "items/components/ItemComponentsService.hpp"
+#include "items/components/TimerSkipService.hpp"
+#include "items/workers/WorkerDataProvider.hpp"
+#include "items/workers/WorkerService.hpp"
+#include "ui/manager/Factories.hpp"
+
+namespace Installers {
+
+using engine::di::Container;
+
+namespace {
+
+std::shared_ptr<const Models::Timers::TimerConfiguration> Timers(const ConfigsData::ConfigurationProvider& configs) {
+    return configs.GetConfiguration<Models::Timers::TimerConfiguration>();
+}
+
+}  // namespace
+
+void BindWorkerServices(Container& container) {
+    container.BindInterfacesAndSelfTo<Game::Workers::WorkerService, Game::Workers::IWorkerService>()
+        .FromFactory([](Container& c) {
+            auto configs = c.Resolve<ConfigsData::ConfigurationProvider>();
+            auto titleData = c.Resolve<TitleData::TitleDataProvider>();
+            auto api = c.Resolve<ClientApi::WorkerClientApi>();
+            auto progress = c.Resolve<Services::Progression::IUserProgressionService>();
+            auto wallet = c.Resolve<Services::Wallet::IWalletService>();
+            auto field = c.Resolve<Game::Map::IFieldDataProvider>();
+            auto time = c.Resolve<Core::Services::ITimeProvider>();
+            Game::Workers::WorkerService::Services s{
+                *c.Resolve<engine::SignalBus>(),
+                *c.Resolve<Models::Workers::WorkersDataModel>(),
+                *c.Resolve<Game::Workers::IWorkerDataProvider>(),
+                *time,
+                *c.Resolve<Models::IItemsCollectionDataModel>(),
+                [api](const Models::Workers::WorkersDataModel& model, std::function<void()> success,
+                      std::function<void()> fail) {
+                    api->UpdateWorkers(model, std::move(success),
+                                       [fail = std::move(fail)](const ClientApi::RequestError&) { fail(); });
+                },
+                [configs, progress] {
+                    const auto levels = configs->GetConfiguration<Models::Designs::Levels::LevelConfiguration>();
+                    const auto* info = levels ? levels->GetLevelInfo(progress->Level()) : nullptr;
+                    return info != nullptr ? info->WorkerCount : 0;
+                },
+                [titleData] {
+                    Game::Workers::WorkerService::ExtraWorkerTerms terms;
+                    const auto& model = titleData->Model();
+                    if (model && model->ExtraWorkersConfiguration) {
+                        terms.Count = model->ExtraWorkersConfiguration->ExtraWorkersCount;
+                        terms.LifetimeSeconds = static_cast<int>(
+                            std::chrono::duration_cast<std::chrono::seconds>(
+                                model->ExtraWorkersConfiguration->ExtraWorkersLifetime)
+                                .count());
+                    }
+                    return terms;
+                },
+                [titleData, bus = c.Resolve<engine::SignalBus>(), progress] {
+                    // Every buy requirement of the title data holds (an empty list holds).
+                    const auto& model = titleData->Model();
+                    if (!model || !model->FeatureAvailabilityConfiguration) return true;
+                    Game::RequirementSystem::FeatureRequirementContext context{*bus, [progress] { return progress->Level(); }};
+                    for (const auto& data : model->FeatureAvailabilityConfiguration->BuyExtraWorkerRequirements) {
+                        if (!data) return false;
+                        const auto requirement = Game::RequirementSystem::CreateRequirement(*data, context);
+                        if (!requirement || !requirement->IsSatisfied()) return false;
+                    }
+                    return true;
+                },
+                [configs] { return configs->GetConfiguration<ConfigsData::SpecialWorkersConfig>(); },
+                [field](const std::string& runtimeId) -> std::optional<Game::Map::CellCoordinates> {
+                    return field->GetItemFieldPosition(runtimeId);
+                },
+                [time] {
+                    return static_cast<double>(time->CurrentTime().Ticks()) / static_cast<double>(Core::kTicksPerSecond);
+                },
+                [wallet](int price) { return wallet->IsEnoughCurrency(Models::CurrencyType::Hard, price); },
+                [wallet](int price) { wallet->UseCurrency(Models::CurrencyType::Hard, price); }};
+            return std::make_shared<Game::Workers::WorkerService>(std::move(s));
+        });
+    container.BindInterfacesAndSelfTo<Game::Items::TimerSkipService, Game::Items::ITimerSkipService>()
+        .FromFactory([](Container& c) {
+            auto configs = c.Resolve<ConfigsData::ConfigurationProvider>();
+            return std::make_shared<Game::Items::TimerSkipService>(
+                *c.Resolve<engine::SignalBus>(), *c.Resolve<Game::Workers::IWorkerService>(),
+                *c.Resolve<Game::Workers::IWorkerDataProvider>(), *c.Resolve<Core::Services::ITimeProvider>(),
+                *c.Resolve<Models::IItemsCollectionDataModel>(),
+                [configs] {
+                    const auto timers = Timers(*configs);
+                    return timers ? timers->FreeSkipTime : 60;
+                },
+                [configs](Core::TimeSpan left) {
+                    const auto timers = Timers(*configs);
+                    return timers ? timers->GetTimerSkipPrice(left) : 0;
+                });
+        });
+}
+
+void InstallItemComponents(Container& container) {
+    container.BindInterfacesAndSelfTo<Game::Workers::WorkerHintHandler>().FromFactory([](Container& c) {
+        return std::make_shared<Game::Workers::WorkerHintHandler>(*c.Resolve<engine::SignalBus>(),
+                                                                  *c.Resolve<Game::Workers::IWorkerDataProvider>());
+    });
+    container.BindInterfacesAndSelfTo<Game::Items::Components::ItemComponentsService>().FromFactory([](Container& c) {
+        auto configs = c.Resolve<ConfigsData::ConfigurationProvider>();
+        auto titleData = c.Resolve<TitleData::TitleDataProvider>();
+        auto bus = c.Resolve<engine::SignalBus>();
+        const auto timers = Timers(*configs);
+        Game::Items::Components::ComponentServices s{
+            *bus,
+            *c.Resolve<Game::Workers::IWorkerDataProvider>(),
+            *c.Resolve<Game::Workers::IWorkerService>(),
+            *c.Resolve<Core::Services::ITimeProvider>(),
+            *c.Resolve<Game::Map::IFieldDataProvider>(),
+            *c.Resolve<Game::Map::IItemGeneratorService>(),
+            *c.Resolve<Services::Wallet::IWalletService>(),
+            *c.Resolve<Services::Energy::IEnergyService>(),
+            timers ? timers->FreeSkipTime : 60,
+            [titleData, configs]() -> std::shared_ptr<const ConfigsData::ChestsConfig> {
+                if (auto chests = titleData->GetChestsConfig()) return chests;
+                return configs->GetConfiguration<ConfigsData::ChestsConfig>();
+            },
+            [configs](Core::TimeSpan left) {
+                const auto t = Timers(*configs);
+                return t ? t->GetTimerSkipPrice(left) : 0;
+            },
+            [bus](const std::string& designId, const std::string& runtimeId, Core::DateTime end) {
+                const auto type = Core::Ui::Factories::FindPresenterType("TimerSkipWindowPresenter");
+                if (!type) {
+                    engine::log::Info("Timer skip of {}: the timer-skip window is not available", runtimeId);
+                    return;
+                }
+                auto model = std::make_shared<Game::Items::TimerSkipWindowModel>();
+                model->DesignId = designId;
+                model->RuntimeId = runtimeId;
+                model->TimerEndTime = end;
+                Signals::UI::ShowWindowSignal signal;
+                signal.WindowType = *type;
+                signal.LayerType = Core::Ui::Manager::LayerType::Window;
+                signal.WindowModel = std::move(model);
+                bus->Fire(signal);
+            }};
+        // The field hands special workers dropped on an item that needs one to the worker service.
+        if (auto* field = dynamic_cast<Game::Map::FieldService*>(c.TryResolve<Game::Map::IFieldService>().get())) {
+            Game::Workers::SpecialWorkerDropServices drop{*bus, *c.Resolve<Game::Map::IFieldDataProvider>(),
+                                                          *c.Resolve<Game::Workers::IWorkerDataProvider>(),
+                                                          *c.Resolve<Game::Workers::IWorkerService>(),
+                                                          *c.Resolve<Services::Energy::IEnergyService>()};
+            field->SetSpecialWorkerDrop([drop](const std::string& worker, const Game::Map::CellCoordinates& cell) {
+                return Game::Workers::TryDropSpecialWorker(drop, worker, cell);
+            });
+        }
+        return std::make_shared<Game::Items::Components::ItemComponentsService>(
+            std::move(s), *c.Resolve<Models::IItemsCollectionDataModel>());
+    });
+}
+
+}  // namespace Installers

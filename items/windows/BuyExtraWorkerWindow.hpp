@@ -1,0 +1,100 @@
+#pragma once
+// The buy-extra-worker window: a first-hire panel with the full price, a panel with the running
+// hire's time left, and a rehire panel with the discounted price once the hire has ended and its
+// work is done. The extra worker is sold for real money: the hire itself belongs to a store
+// purchase the backend confirms; until the store sells it, only a development build hires from the
+// button (for testing), and a release build logs that the offer cannot be bought yet.
+
+#include "ui/presenters/BaseView.hpp"
+#include "ui/presenters/BaseWindowPresenter.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class TemplateRegistry;
+class ViewObject;
+namespace ui {
+class Button;
+class Text;
+}  // namespace ui
+}  // namespace engine
+namespace Core::Services {
+class ITimeProvider;
+}
+namespace Core::Ui::Manager {
+class IUiManager;
+}
+namespace TitleData {
+class TitleDataProvider;
+}
+
+namespace Game::Workers {
+
+class IWorkerService;
+
+class BuyExtraWorkerWindowModel final : public ::Core::Ui::Models::IModel {};
+
+class BuyExtraWorkerWindowView : public ::Core::Ui::Views::BaseView {
+public:
+    engine::ViewObject* PanelFirstHire = nullptr;
+    engine::ViewObject* PanelHasHired = nullptr;
+    engine::ViewObject* PanelRehire = nullptr;
+    engine::ui::Button* CloseButton = nullptr;
+    engine::ui::Button* CloseBackgroundButton = nullptr;
+    engine::ui::Text* FirstHireCountText = nullptr;
+    engine::ui::Text* FirstHirePriceText = nullptr;
+    engine::ui::Button* FirstHireButton = nullptr;
+    engine::ui::Text* CountdownText = nullptr;
+    engine::ui::Button* OkButton = nullptr;
+    engine::ui::Text* RehireFullPriceText = nullptr;
+    engine::ui::Text* RehireCountText = nullptr;
+    engine::ui::Text* RehireDiscountText = nullptr;
+    engine::ui::Button* RehireButton = nullptr;
+
+protected:
+    void SetViewInteractable(bool isInteractable) override;
+};
+
+class BuyExtraWorkerWindowPresenter final
+    : public UI::Windows::BaseWindowPresenter<BuyExtraWorkerWindowView, BuyExtraWorkerWindowModel> {
+public:
+    struct Services {
+        std::shared_ptr<IWorkerService> Workers;
+        std::shared_ptr<TitleData::TitleDataProvider> TitleData;
+        std::shared_ptr<Core::Services::ITimeProvider> Time;
+        std::shared_ptr<::Core::Ui::Manager::IUiManager> UiManager;
+        // Whether the button may hire without a purchase (development builds).
+        bool HireWithoutPurchase = false;
+    };
+
+    BuyExtraWorkerWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model, Services services);
+    ~BuyExtraWorkerWindowPresenter() override { Detach(); }
+
+    // The panel shown: "firstHire", "hasHired" or "rehire".
+    const std::string& ShownPanel() const { return shown_; }
+
+protected:
+    engine::Task<void> OnInitialize() override;
+
+private:
+    void Listen(engine::ui::Button* button, std::function<void()> handler);
+    void Hire();
+    void CloseWindow();
+    void Detach();
+
+    Services s_;
+    std::weak_ptr<::Core::Ui::Manager::IUiManager> uiManager_;
+    std::string shown_;
+    std::vector<std::pair<engine::ui::Button*, std::uint64_t>> listeners_;
+};
+
+}  // namespace Game::Workers
+
+namespace Installers {
+// The window's template and presenter in the interface scene.
+void InstallBuyExtraWorkerWindow(engine::di::Container& container, engine::TemplateRegistry& templates);
+}  // namespace Installers
