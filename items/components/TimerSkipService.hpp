@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace engine {
 class SignalBus;
@@ -34,6 +35,9 @@ namespace Game::Items {
 // What the timer-skip window is opened with.
 class TimerSkipWindowModel final : public Core::Ui::Models::IModel {
 public:
+    TimerSkipWindowModel() = default;
+    TimerSkipWindowModel(std::string designId, std::string runtimeId, Core::DateTime timerEndTime)
+        : DesignId(std::move(designId)), RuntimeId(std::move(runtimeId)), TimerEndTime(timerEndTime) {}
     std::string DesignId;
     std::string RuntimeId;
     Core::DateTime TimerEndTime;

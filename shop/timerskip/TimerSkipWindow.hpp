@@ -14,6 +14,7 @@
 #include "ui/manager/IUiManager.hpp"
 #include "ui/presenters/BaseView.hpp"
 #include "ui/presenters/BaseWindowPresenter.hpp"
+#include "items/components/TimerSkipService.hpp"
 #include "ui/presenters/IModel.hpp"
 
 #include <functional>
@@ -49,14 +50,8 @@ class IOfferTracker;
 
 namespace UI::Windows::TimerSkip {
 
-class TimerSkipWindowModel final : public ::Core::Ui::Models::IModel {
-public:
-    TimerSkipWindowModel(std::string designId, std::string runtimeId, Core::DateTime timerEndTime)
-        : DesignId(std::move(designId)), RuntimeId(std::move(runtimeId)), TimerEndTime(timerEndTime) {}
-    std::string DesignId;
-    std::string RuntimeId;
-    Core::DateTime TimerEndTime;
-};
+// The item's work the window is about (what a tap on a working item opens it with).
+using TimerSkipWindowModel = Game::Items::TimerSkipWindowModel;
 
 // What the window offers with this much time left.
 struct TimerSkipOffer {

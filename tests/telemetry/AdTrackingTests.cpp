@@ -37,6 +37,7 @@ public:
     void SetString(const std::string&, const std::string&) override {}
     bool HasKey(const std::string& key) const override { return ints.count(key) != 0; }
     void DeleteKey(const std::string& key) override { ints.erase(key); }
+    void DeleteAll() override { ints.clear(); }
     std::map<std::string, int> ints;
 };
 
