@@ -30,6 +30,7 @@
 #include "field/FieldServicesInstaller.hpp"
 #include "field/view/MapViewInstaller.hpp"
 #include "ui/installers/UiInstaller.hpp"
+#include "ui/panels/quests/StoryQuestsPanel.hpp"
 #include "ui/windows/settings/SettingsWindowsInstaller.hpp"
 #include "ui/windows/system/SystemWindowTemplates.hpp"
 #include "engine/view/TemplateRegistry.hpp"
@@ -201,6 +202,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     InstallDeveloperConsole(scene.container);
     BindMapSceneFieldServices(scene.container);
     InstallGoals(scene.container);
+    InstallStoryQuestsPanel(scene);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()
         .FromFactory([](Container& c) {
             auto services = FieldStartupServices(c);
