@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/GridLayoutGroup.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/view/RectTransform.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "engine/view/ViewTree.hpp"
 #include "ui/handlers/ClickSignalDispatcher.hpp"
@@ -24,6 +25,8 @@
 
 namespace UI::Panels::Quests {
 namespace {
+
+constexpr float kEntrySpacing = 12.0f;
 
 void Unsubscribe(engine::ui::Button* button, engine::Event<>::Id& id) {
     if (button != nullptr && id != 0 && engine::ViewObject::IsAlive(&button->Object())) button->onClick.Unsubscribe(id);
@@ -127,14 +130,30 @@ void StoryQuestsPanel::Initialize(Services services) {
     }
     if (s_.bus == nullptr) return;
     connections_.push_back(s_.bus->Connect<::Signals::Quests::StoryQuestsInitializedSignal>([this] { SetupQuestsList(); }));
-    connections_.push_back(s_.bus->Connect<::Signals::Quests::StoryQuestUnlockedSignal>([this] { SetupQuestsList(); }));
-    connections_.push_back(s_.bus->Connect<::Signals::Quests::StoryQuestCompletedSignal>([this] { SetupQuestsList(); }));
+    // Both signals come at the start of their sequence, before the list of active quests changes.
+    connections_.push_back(s_.bus->Connect<::Signals::Quests::StoryQuestUnlockedSignal>([this] { SetupNextFrame(); }));
+    connections_.push_back(s_.bus->Connect<::Signals::Quests::StoryQuestCompletedSignal>([this] { SetupNextFrame(); }));
     connections_.push_back(s_.bus->Connect<::Signals::Quests::QuestProgressUpdatedSignal>(
         [this](const ::Signals::Quests::QuestProgressUpdatedSignal& signal) { OnProgress(signal.QuestId); }));
     SetupQuestsList();
 }
 
-void StoryQuestsPanel::OnDestroyed() { connections_.clear(); }
+void StoryQuestsPanel::OnDestroyed() {
+    connections_.clear();
+    setups_.Dispose();
+}
+
+void StoryQuestsPanel::SetupNextFrame() {
+    if (setupPending_) return;
+    setupPending_ = true;
+    setups_.Spawn(SetupLater());
+}
+
+engine::Task<void> StoryQuestsPanel::SetupLater() {
+    co_await engine::NextFrame(setups_.Token());
+    setupPending_ = false;
+    SetupQuestsList();
+}
 
 void StoryQuestsPanel::SetupQuestsList() {
     if (!s_.storyQuests || _questItemsParent == nullptr || !_initialQuestItem) return;
@@ -145,17 +164,22 @@ void StoryQuestsPanel::SetupQuestsList() {
         item.QuestItemSelected.Subscribe([this](StoryQuestsPanelItem& selected) { OnSelected(selected); });
         questViews_.push_back(&item);
     }
+    // Placed here rather than by a layout group: the panel stays over the map all the time, and an
+    // idle frame there must cost nothing.
+    const float top = _questItemsParent->EnsureRectTransform().Size().y * 0.5f;
     for (std::size_t i = 0; i < questViews_.size(); ++i) {
         if (i < active.size()) {
+            engine::ViewObject& entry = questViews_[i]->Object();
+            const float height = entry.EnsureRectTransform().Size().y;
+            entry.EnsureRectTransform().anchoredPosition = {0.0f, top - height * 0.5f - static_cast<float>(i) * (height + kEntrySpacing)};
             questViews_[i]->ShowQuestCondition(active[i]);
-            questViews_[i]->Object().SetActive(true);
+            entry.SetActive(true);
         } else {
             questViews_[i]->Object().SetActive(false);
         }
     }
     for (engine::ViewObject* indicator : _scrollIndicators)
         if (indicator != nullptr) indicator->SetActive(active.size() > 3);
-    if (auto* grid = _questItemsParent->GetComponent<engine::ui::GridLayoutGroup>()) grid->SetLayout();
 }
 
 void StoryQuestsPanel::OnProgress(const std::string& questId) {
@@ -190,6 +214,7 @@ const Color kCard{0.98f, 0.95f, 0.88f, 0.95f};
 const Color kPopup{0.96f, 0.92f, 0.84f, 1.0f};
 const Color kBlue{0.28f, 0.50f, 0.80f, 1.0f};
 const Color kGreen{0.30f, 0.66f, 0.34f, 1.0f};
+const Color kText{0.22f, 0.20f, 0.24f, 1.0f};
 
 P::StoryQuestsPanelItem& BuildEntry(ViewObject& parent) {
     engine::ViewBuildScope scope;  // the entry's hooks run once it is whole
@@ -200,6 +225,7 @@ P::StoryQuestsPanelItem& BuildEntry(ViewObject& parent) {
     ViewObject& icon = Child(root, "Icon", {0.0f, 20.0f}, {90.0f, 90.0f});
     auto& image = Panel(icon, Color{1.0f, 1.0f, 1.0f, 0.0f});
     auto& count = Label(root, "Count", {0.0f, -50.0f}, {140.0f, 40.0f}, "", false, 28.0f);
+    count.color = kText;
     ViewObject& popup = Child(root, "ProgressPopup", {55.0f, 55.0f}, {44.0f, 44.0f});
     Panel(popup, kGreen);
     Label(popup, "Plus", {}, {44.0f, 44.0f}, "+", false, 30.0f);
@@ -213,12 +239,6 @@ P::StoryQuestsPanelItem& BuildEntry(ViewObject& parent) {
 
 void BuildPanel(ViewObject& root, P::StoryQuestsPanel& panel) {
     ViewObject& column = Child(root, "Quests", {-270.0f, 220.0f}, {160.0f, 500.0f});
-    auto& grid = column.AddComponent<engine::ui::GridLayoutGroup>();
-    grid.cellSize = {150.0f, 150.0f};
-    grid.spacing = {0.0f, 12.0f};
-    grid.constraint = engine::ui::Constraint::FixedColumnCount;
-    grid.constraintCount = 1;
-    grid.childAlignment = engine::ui::ChildAlignment::UpperCenter;
     panel._questItemsParent = &column;
     ViewObject& more = Child(root, "ScrollIndicator", {-270.0f, -45.0f}, {60.0f, 30.0f});
     Label(more, "More", {}, {60.0f, 30.0f}, "...", false, 30.0f);
@@ -233,7 +253,9 @@ void BuildPanel(ViewObject& root, P::StoryQuestsPanel& panel) {
     auto& card = cardObject.AddComponent<UI::Widget::Quests::StoryQuestConditionView>();
     card._questIconPlaceholder = &Panel(cardIcon, Color{1.0f, 1.0f, 1.0f, 0.0f});
     card._countText = &Label(cardObject, "Count", {-130.0f, -75.0f}, {120.0f, 40.0f}, "", false, 28.0f);
+    card._countText->color = kText;
     card._descriptionText = &Label(cardObject, "Description", {60.0f, 0.0f}, {260.0f, 180.0f}, "", false, 26.0f);
+    card._descriptionText->color = kText;
     popup._questConditionView = &card;
     popup._rewardsPanelView = &UI::Widget::Quests::BuildRewardsPanel(popupObject, {0.0f, -60.0f}, {400.0f, 90.0f});
     ViewObject& find = Child(popupObject, "FindButton", {-90.0f, -165.0f}, {160.0f, 64.0f});

@@ -110,10 +110,14 @@ protected:
 private:
     void OnProgress(const std::string& questId);
     void OnSelected(StoryQuestsPanelItem& item);
+    void SetupNextFrame();
+    engine::Task<void> SetupLater();
 
     Services s_;
     std::vector<StoryQuestsPanelItem*> questViews_;
     std::vector<engine::ScopedConnection> connections_;
+    bool setupPending_ = false;
+    engine::TaskScope setups_{"StoryQuestsPanel"};
 };
 
 }  // namespace UI::Panels::Quests

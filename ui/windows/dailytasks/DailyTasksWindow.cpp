@@ -505,6 +505,7 @@ const Color kRowCollected{0.86f, 0.86f, 0.86f, 1.0f};
 const Color kGreen{0.30f, 0.66f, 0.34f, 1.0f};
 const Color kBlue{0.28f, 0.50f, 0.80f, 1.0f};
 const Color kDay{0.90f, 0.84f, 0.70f, 1.0f};
+const Color kText{0.22f, 0.20f, 0.24f, 1.0f};
 
 ViewObject& Container(ViewObject& parent, const char* name, Color color) {
     ViewObject& object = Child(parent, name, {}, {});
@@ -538,9 +539,11 @@ W::DailyTaskView& BuildTaskRow(ViewObject& parent) {
     description.alignment = engine::ui::TextAlignment::Left;
     auto& progress = Label(root, "Progress", {-35.0f, -40.0f}, {290.0f, 44.0f}, "", false, 28.0f);
     progress.alignment = engine::ui::TextAlignment::Left;
+    progress.color = kText;
     ViewObject& rewardIcon = Child(root, "RewardImage", {150.0f, 18.0f}, {70.0f, 70.0f});
     auto& rewardImage = Panel(rewardIcon, Color::White());
     auto& rewardCount = Label(root, "RewardCount", {150.0f, -42.0f}, {90.0f, 40.0f}, "", false, 26.0f);
+    rewardCount.color = kText;
     auto& search = ColouredButton(root, "SearchButton", {250.0f, 0.0f}, {100.0f, 70.0f}, "TXT_DAILY_TASKS_GO", kBlue);
 
     ViewObject& collectObject = Child(root, "CollectButton", {250.0f, 0.0f}, {100.0f, 70.0f});
@@ -581,6 +584,7 @@ W::DailyRewardView& BuildDayView(ViewObject& parent) {
     Label(completed, "Mark", {}, {70.0f, 36.0f}, "v", false, 24.0f);
     ViewObject& nextDay = Child(root, "NextDay", {0.0f, -40.0f}, {84.0f, 36.0f});
     auto& nextDayText = Label(nextDay, "Text", {}, {84.0f, 36.0f}, "", false, 22.0f);
+    nextDayText.color = kText;
     auto& collect = ColouredButton(root, "CollectButton", {0.0f, -40.0f}, {80.0f, 40.0f}, "TXT_DAILY_TASKS_COLLECT", kGreen);
     auto& today = ColouredButton(root, "TodayButton", {0.0f, -40.0f}, {80.0f, 40.0f}, "TXT_DAILY_TASKS_TODAY", kBlue);
     auto& view = root.AddComponent<W::DailyRewardView>();

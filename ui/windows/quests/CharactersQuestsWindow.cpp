@@ -255,7 +255,9 @@ void CharactersQuestsWindowPresenter::ShowQuest(const CharacterQuestPtr& quest) 
     if (view->_questRewardsPanelView != nullptr) view->_questRewardsPanelView->ShowRewardsIcons(quest->RewardsId);
     engine::log::Debug("Quest window: quest rewards loaded");
     if (view->_characterPhrase != nullptr) {
-        view->_characterPhrase->Object().SetActive(!phrase.empty());
+        // The phrase's bubble goes with it.
+        engine::ViewObject* bubble = view->_characterPhrase->Object().Parent();
+        (bubble != nullptr ? bubble : &view->_characterPhrase->Object())->SetActive(!phrase.empty());
         view->_characterPhrase->SetText(phrase);
     }
     if (view->_characterPortrait != nullptr) view->_characterPortrait->color = engine::Color{1.0f, 1.0f, 1.0f, 0.0f};
@@ -399,6 +401,7 @@ const Color kSelected{1.0f, 0.80f, 0.30f, 1.0f};
 const Color kGreen{0.30f, 0.66f, 0.34f, 1.0f};
 const Color kGrey{0.62f, 0.62f, 0.62f, 1.0f};
 const Color kBlue{0.28f, 0.50f, 0.80f, 1.0f};
+const Color kText{0.22f, 0.20f, 0.24f, 1.0f};
 
 W::CharacterIconView& BuildIcon(ViewObject& parent) {
     engine::ViewBuildScope scope;  // the icon's hooks run once it is whole
@@ -413,6 +416,7 @@ W::CharacterIconView& BuildIcon(ViewObject& parent) {
     ViewObject& picture = Child(root, "Picture", {0.0f, 15.0f}, {100.0f, 100.0f});
     auto& image = Panel(picture, Color{1.0f, 1.0f, 1.0f, 0.0f});
     auto& name = Label(root, "Name", {0.0f, -55.0f}, {126.0f, 36.0f}, "", false, 22.0f);
+    name.color = kText;
     ViewObject& check = Child(root, "Checkmark", {45.0f, 55.0f}, {36.0f, 36.0f});
     Panel(check, kGreen);
     Label(check, "Mark", {}, {36.0f, 36.0f}, "v", false, 24.0f);
@@ -433,6 +437,7 @@ W::QuestRequiredItemView& BuildRequiredItem(ViewObject& parent) {
     ViewObject& icon = Child(root, "Icon", {0.0f, 30.0f}, {90.0f, 90.0f});
     auto& image = Panel(icon, Color{1.0f, 1.0f, 1.0f, 0.0f});
     auto& count = Label(root, "Count", {0.0f, -30.0f}, {120.0f, 36.0f}, "", false, 28.0f);
+    count.color = kText;
     ViewObject& searchObject = Child(root, "SearchButton", {0.0f, -66.0f}, {110.0f, 34.0f});
     Panel(searchObject, kBlue);
     auto& search = searchObject.AddComponent<engine::ui::Button>();
@@ -460,9 +465,9 @@ void BuildCharactersQuestsWindow(ViewObject& root) {
     view._closeButton = &ButtonChild(frame, "CloseButton", {285.0f, 445.0f}, {64.0f, 64.0f}, {}, "Sprites/UI/Close");
     view._noQuestsText = &Label(frame, "NoQuests", {0.0f, 0.0f}, {520.0f, 120.0f}, "TXT_CHARACTERS_QUESTS_NONE", true, 30.0f).Object();
 
-    ViewObject& quests = Child(frame, "Quests", {0.0f, -30.0f}, {640.0f, 900.0f});
+    ViewObject& quests = Child(frame, "Quests", {0.0f, -60.0f}, {640.0f, 840.0f});
     view._questsPanel = &quests;
-    ViewObject& icons = Child(quests, "Icons", {-240.0f, 0.0f}, {140.0f, 880.0f});
+    ViewObject& icons = Child(quests, "Icons", {-240.0f, 0.0f}, {140.0f, 820.0f});
     auto& iconGrid = icons.AddComponent<engine::ui::GridLayoutGroup>();
     iconGrid.cellSize = {130.0f, 150.0f};
     iconGrid.spacing = {0.0f, 10.0f};
@@ -476,6 +481,7 @@ void BuildCharactersQuestsWindow(ViewObject& root) {
     ViewObject& phrase = Child(quests, "Phrase", {70.0f, 140.0f}, {460.0f, 100.0f});
     Panel(phrase, Color::White());
     view._characterPhrase = &Label(phrase, "Text", {}, {440.0f, 96.0f}, "", false, 26.0f);
+    view._characterPhrase->color = kText;
 
     ViewObject& items = Child(quests, "RequiredItems", {70.0f, -40.0f}, {460.0f, 180.0f});
     auto& itemGrid = items.AddComponent<engine::ui::GridLayoutGroup>();

@@ -140,6 +140,7 @@ TEST(StoryQuestsPanelTest, OneEntryPerActiveQuestFollowingTheQuestLine) {
     // A completed quest leaves the list: its entry is hidden, not destroyed.
     f.story->active.erase(f.story->active.begin());
     f.bus.Fire(Signals::Quests::StoryQuestCompletedSignal{});
+    f.Seconds(0.05);
     ASSERT_EQ(f.panel->QuestViews().size(), 4u);
     EXPECT_FALSE(f.panel->QuestViews()[3]->Object().ActiveSelf());
     EXPECT_EQ(f.panel->GetQuestView("a"), nullptr);
