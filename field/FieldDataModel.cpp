@@ -68,8 +68,13 @@ void FieldDataModel::Initialize(const FieldDataModel& incoming) {
                                cell->GridCoordinates.X, cell->GridCoordinates.Y, cell->RuntimeId);
             continue;
         }
-        fieldCells_[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] =
-            std::make_shared<CellData>(cell->RuntimeId, cell->GridCoordinates);
+        auto& slot = fieldCells_[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+        if (slot && !slot->RuntimeId.empty() && slot->RuntimeId != cell->RuntimeId) {
+            engine::log::Error("FieldDataModel: saved cell ({}, {}) holds {} and also {}; the second is skipped",
+                               cell->GridCoordinates.X, cell->GridCoordinates.Y, slot->RuntimeId, cell->RuntimeId);
+            continue;
+        }
+        slot = std::make_shared<CellData>(cell->RuntimeId, cell->GridCoordinates);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "field/FieldDifference.hpp"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/core/Log.hpp"
 #include "field/FieldDataModel.hpp"
 #include "field/ItemsCollectionDataModel.hpp"
@@ -10,6 +13,7 @@
 #include "field/MapItems/PlaceholderItemModel.hpp"
 #include "field/MapItems/SimpleItemModels.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -439,6 +443,18 @@ bool VerifyField(const FieldClientModel& model) {
     add(i.Mines);
     add(i.Houses);
     if (duplicate) return false;
+    // Two cells on one place would leave one of their items off the grid when the field is built.
+    std::vector<std::uint64_t> places;
+    places.reserve(model.Field.Cells.size());
+    for (const auto& cell : model.Field.Cells)
+        places.push_back((static_cast<std::uint64_t>(static_cast<std::uint32_t>(cell.X)) << 32) |
+                         static_cast<std::uint32_t>(cell.Y));
+    std::sort(places.begin(), places.end());
+    if (const auto same = std::adjacent_find(places.begin(), places.end()); same != places.end()) {
+        engine::log::Error("Field model has two cells at x={} y={}", static_cast<std::int32_t>(*same >> 32),
+                           static_cast<std::int32_t>(*same & 0xffffffffu));
+        return false;
+    }
     std::string asymmetric;
     for (const auto& id : itemIds.Ids())
         if (!cellIds.Contains(id)) asymmetric.append(id).append(", ");

@@ -41,6 +41,18 @@ TEST(FieldDataModelTest, SavedCellsInAnyOrderLandOnTheirOwnCells) {
     EXPECT_EQ(grid.GetCell(0, 1), saved.ActiveCells()[0].get()) << "the ordered pass keeps the saved cell itself";
 }
 
+TEST(FieldDataModelTest, ASecondSavedCellOnAnOccupiedPlaceIsLoggedAndSkipped) {
+    for (const auto& cells : {std::vector{Saved("a", 0, 0), Saved("b", 0, 0), Saved("c", 1, 1)},
+                              std::vector{Saved("c", 1, 1), Saved("a", 0, 0), Saved("b", 0, 0)}}) {
+        engine::log::LogCapture capture;
+        FieldDataModel grid;
+        grid.Initialize(FieldDataModel(cells, 0, 0, 2, 2));
+        EXPECT_EQ(capture.Count(Level::Error, "holds a and also b"), 1);
+        EXPECT_EQ(grid.GetCell(0, 0)->RuntimeId, "a") << "the first saved cell keeps its place";
+        EXPECT_EQ(grid.GetCell(1, 1)->RuntimeId, "c");
+    }
+}
+
 TEST(FieldDataModelTest, EmptyListGivesEmptyCellsAndOutsideCellsAreSkipped) {
     engine::log::LogCapture capture;
     FieldDataModel grid;

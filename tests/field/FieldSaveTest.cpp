@@ -82,6 +82,11 @@ TEST(FieldDifferenceTest, VerificationRefusesRepeatedIdsItemsWithoutCellsAndCell
         {R"({"field":{"cells":[{"x":0,"y":0,"r":"a"}]},"items":{"collectables":[{"d":"A1","r":"a"}],"chests":[{"d":"C","r":"a"}]}})", false},
         {R"({"field":{"cells":[]},"items":{"collectables":[{"d":"A1","r":"a"}]}})", false},
         {R"({"field":{"cells":[{"x":0,"y":0,"r":"a"}]},"items":{}})", false},
+        // two items on one cell: building the grid would drop one of them
+        {R"({"field":{"cells":[{"x":0,"y":0,"r":"a"},{"x":0,"y":0,"r":"b"}]},
+            "items":{"collectables":[{"d":"A1","r":"a"},{"d":"A1","r":"b"}]}})", false},
+        {R"({"field":{"cells":[{"x":0,"y":-1,"r":"a"},{"x":-1,"y":0,"r":"b"}]},
+            "items":{"collectables":[{"d":"A1","r":"a"},{"d":"A1","r":"b"}]}})", true},
     };
     for (const auto& [text, valid] : cases) EXPECT_EQ(FieldExtensions::VerifyField(Saved(json::parse(text))), valid) << text;
 }
