@@ -373,9 +373,10 @@ void DailyTasksWindowPresenter::OnCollectTask(DailyTaskView& row) {
             if (alive.expired()) return;
             if (auto* bus = SignalBus()) {
                 bus->Fire(::Signals::RewardCollectedSignal{rewardId, std::nullopt});
-                const bool rowShown = std::find(taskViews_.begin(), taskViews_.end(), rowPointer) != taskViews_.end() &&
-                                      engine::ViewObject::IsAlive(&rowPointer->Object());
-                if (rowShown && !closing_) {
+                // The rows live as long as the view, which outlives the window's closing only briefly.
+                const bool rowShown = !closing_ && View() != nullptr &&
+                                      std::find(taskViews_.begin(), taskViews_.end(), rowPointer) != taskViews_.end();
+                if (rowShown) {
                     ::Signals::FlyItems::UIFlyItemSignal fly;
                     fly.RewardId = rewardId;
                     fly.WorldPosition = rowPointer->Object().Position();
@@ -386,7 +387,7 @@ void DailyTasksWindowPresenter::OnCollectTask(DailyTaskView& row) {
             refreshes_.Spawn(ShowDailyTasksAsync(false));
         },
         [this, alive, rowPointer] {
-            if (alive.expired() || closing_) return;
+            if (alive.expired() || closing_ || View() == nullptr) return;
             if (std::find(taskViews_.begin(), taskViews_.end(), rowPointer) != taskViews_.end()) rowPointer->SetCollectWaiting(false);
         });
 }
@@ -404,13 +405,14 @@ void DailyTasksWindowPresenter::OnCollectDay(int dayIndex) {
                 bus->Fire(::Signals::RewardCollectedSignal{rewardId, std::nullopt});
                 ::Signals::FlyItems::UIFlyItemSignal fly;
                 fly.RewardId = rewardId;
-                if (DailyRewardView* day = DayView(dayIndex); day != nullptr && !closing_) fly.WorldPosition = day->Object().Position();
+                if (DailyRewardView* day = DayView(dayIndex); day != nullptr && !closing_ && View() != nullptr)
+                    fly.WorldPosition = day->Object().Position();
                 bus->Fire(fly);
             }
         },
         [this, alive, dayIndex] {
             // The day shows its collectable look again.
-            if (alive.expired() || closing_) return;
+            if (alive.expired() || closing_ || View() == nullptr) return;
             const auto& days = s_.provider->WeeklyProgress();
             DailyRewardView* day = DayView(dayIndex);
             if (day == nullptr || static_cast<std::size_t>(dayIndex) >= days.size()) return;
@@ -457,7 +459,15 @@ void DailyTasksWindowPresenter::OnWindowClosed() {
 }
 
 void DailyTasksWindowPresenter::Detach() {
-    if (DailyTasksWindowView* view = View(); view != nullptr && closeId_ != 0) view->CloseEvent.Unsubscribe(closeId_);
+    DailyTasksWindowView* view = View();
+    if (view == nullptr) {
+        // The rows went with the view: nothing is left to unsubscribe from.
+        rowSubscriptions_.clear();
+        daySubscriptions_.clear();
+        closeId_ = 0;
+        return;
+    }
+    if (closeId_ != 0) view->CloseEvent.Unsubscribe(closeId_);
     closeId_ = 0;
     for (auto& [event, id] : rowSubscriptions_) event->Unsubscribe(id);
     rowSubscriptions_.clear();

@@ -373,10 +373,16 @@ void CharactersQuestsWindowPresenter::OnWindowClosed() {
 }
 
 void CharactersQuestsWindowPresenter::Detach() {
-    if (CharactersQuestsWindowView* view = View()) {
-        view->CloseClicked.Unsubscribe(closeId_);
-        view->CompleteQuestClicked.Unsubscribe(completeId_);
+    CharactersQuestsWindowView* view = View();
+    if (view == nullptr) {
+        // The icons and items went with the view: nothing is left to unsubscribe from.
+        iconSubscriptions_.clear();
+        itemSubscriptions_.clear();
+        closeId_ = completeId_ = 0;
+        return;
     }
+    view->CloseClicked.Unsubscribe(closeId_);
+    view->CompleteQuestClicked.Unsubscribe(completeId_);
     closeId_ = completeId_ = 0;
     for (auto& [icon, id] : iconSubscriptions_) icon->CharacterIconSelected.Unsubscribe(id);
     iconSubscriptions_.clear();
