@@ -1,6 +1,7 @@
 #include "ui/widgets/QuestWidgets.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/GridLayoutGroup.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/view/ViewObject.hpp"
@@ -19,6 +20,18 @@ void SetSprite(engine::ui::Image* image, const ::Services::Graphics::SpritePtr& 
 }
 
 }  // namespace
+
+void ButtonLink::Connect(engine::ui::Button* target, std::function<void()> onClick) {
+    if (target == nullptr || id != 0) return;
+    button = target;
+    object = &target->Object();
+    id = target->onClick.Subscribe(std::move(onClick));
+}
+
+void ButtonLink::Disconnect() {
+    if (id != 0 && engine::ViewObject::IsAlive(object)) button->onClick.Unsubscribe(id);
+    id = 0;
+}
 
 std::string FormatWith(std::string format, const std::string& first, const std::string& second) {
     for (const auto& [mark, value] : {std::pair<const char*, const std::string*>{"{0}", &first}, {"{1}", &second}}) {

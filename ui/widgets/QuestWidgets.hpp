@@ -16,6 +16,7 @@
 #include "engine/view/Component.hpp"
 #include "goals/quests/StoryQuests.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,7 +27,22 @@ class Image;
 class Text;
 }  // namespace engine::ui
 
+namespace engine::ui {
+class Button;
+}
+
 namespace UI::Widget::Quests {
+
+// A listener on a button that a view holds: dropped only while the button's object lives (a view's
+// children go before the view itself when a tree is torn down).
+struct ButtonLink {
+    engine::ui::Button* button = nullptr;
+    engine::ViewObject* object = nullptr;
+    std::uint64_t id = 0;
+    void Connect(engine::ui::Button* target, std::function<void()> onClick);
+    void Disconnect();
+    bool Connected() const { return id != 0; }
+};
 
 class StoryQuestConditionView : public engine::Component {
 public:

@@ -28,10 +28,6 @@ namespace {
 
 constexpr float kEntrySpacing = 12.0f;
 
-void Unsubscribe(engine::ui::Button* button, engine::Event<>::Id& id) {
-    if (button != nullptr && id != 0 && engine::ViewObject::IsAlive(&button->Object())) button->onClick.Unsubscribe(id);
-    id = 0;
-}
 
 // The design ids a story quest asks for on the field.
 std::vector<std::string> QuestItemIds(const ConfigsData::Quests::StoryQuestData& quest) {
@@ -51,11 +47,11 @@ std::vector<std::string> QuestItemIds(const ConfigsData::Quests::StoryQuestData&
 
 void StoryQuestsPanelItem::OnCreated() {
     if (_progressPopup != nullptr) _progressPopup->SetActive(false);
-    if (_button != nullptr) clickId_ = _button->onClick.Subscribe([this] { QuestItemSelected.Raise(*this); });
+    click_.Connect(_button, [this] { QuestItemSelected.Raise(*this); });
 }
 
 void StoryQuestsPanelItem::OnDestroyed() {
-    Unsubscribe(_button, clickId_);
+    click_.Disconnect();
     popup_.Dispose();
     StoryQuestConditionView::OnDestroyed();
 }
@@ -74,13 +70,13 @@ engine::Task<void> StoryQuestsPanelItem::HidePopupLater(std::uint64_t shownNumbe
 // ---- info popup ----
 
 void StoryQuestInfoPopup::OnCreated() {
-    if (_findButton != nullptr) findId_ = _findButton->onClick.Subscribe([this] { OnFind(); });
-    if (_closeButton != nullptr) closeId_ = _closeButton->onClick.Subscribe([this] { Hide(); });
+    find_.Connect(_findButton, [this] { OnFind(); });
+    close_.Connect(_closeButton, [this] { Hide(); });
 }
 
 void StoryQuestInfoPopup::OnDestroyed() {
-    Unsubscribe(_findButton, findId_);
-    Unsubscribe(_closeButton, closeId_);
+    find_.Disconnect();
+    close_.Disconnect();
 }
 
 void StoryQuestInfoPopup::Initialize(engine::SignalBus* bus, std::shared_ptr<Game::Map::IItemsModelsCollection> items) {

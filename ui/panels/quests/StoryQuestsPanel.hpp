@@ -48,7 +48,7 @@ protected:
 private:
     engine::Task<void> HidePopupLater(std::uint64_t shownNumber);
 
-    engine::Event<>::Id clickId_ = 0;
+    ::UI::Widget::Quests::ButtonLink click_;
     std::uint64_t shownNumber_ = 0;
     engine::TaskScope popup_{"StoryQuestsPanelItem"};
 };
@@ -78,7 +78,7 @@ private:
     std::vector<std::string> targets_;
     std::string questId_;
     std::size_t next_ = 0;
-    engine::Event<>::Id findId_ = 0, closeId_ = 0;
+    ::UI::Widget::Quests::ButtonLink find_, close_;
 };
 
 class StoryQuestsPanel final : public engine::Component {

@@ -81,18 +81,16 @@ std::string FormatFirst(std::string text, const std::string& value) {
 // ---- task row ----
 
 void DailyTaskView::OnCreated() {
-    if (_searchButton != nullptr) searchId_ = _searchButton->onClick.Subscribe([this] { SearchButtonClick.Raise(*this); });
-    if (_collectButton != nullptr)
-        collectId_ = _collectButton->onClick.Subscribe([this] {
-            SetCollectWaiting(true);
-            CollectButtonClick.Raise(*this);
-        });
+    search_.Connect(_searchButton, [this] { SearchButtonClick.Raise(*this); });
+    collect_.Connect(_collectButton, [this] {
+        SetCollectWaiting(true);
+        CollectButtonClick.Raise(*this);
+    });
 }
 
 void DailyTaskView::OnDestroyed() {
-    if (_searchButton != nullptr && engine::ViewObject::IsAlive(&_searchButton->Object())) _searchButton->onClick.Unsubscribe(searchId_);
-    if (_collectButton != nullptr && engine::ViewObject::IsAlive(&_collectButton->Object()))
-        _collectButton->onClick.Unsubscribe(collectId_);
+    search_.Disconnect();
+    collect_.Disconnect();
 }
 
 std::string DailyTaskView::ProgressText(const Colors& colors, int progress, int required) {
@@ -136,17 +134,16 @@ void DailyTaskView::Show(SpritePtr taskIcon, SpritePtr rewardIcon, int rewardCou
 // ---- day of the track ----
 
 void DailyRewardView::OnCreated() {
-    if (_collectButton != nullptr)
-        collectId_ = _collectButton->onClick.Subscribe([this] {
-            ShowCollecting();
-            CollectEvent.Raise(dayIndex_);
-        });
-    if (_todayButton != nullptr) todayId_ = _todayButton->onClick.Subscribe([this] { TodayClickEvent.Raise(); });
+    collect_.Connect(_collectButton, [this] {
+        ShowCollecting();
+        CollectEvent.Raise(dayIndex_);
+    });
+    today_.Connect(_todayButton, [this] { TodayClickEvent.Raise(); });
 }
 
 void DailyRewardView::OnDestroyed() {
-    if (_collectButton != nullptr && engine::ViewObject::IsAlive(&_collectButton->Object())) _collectButton->onClick.Unsubscribe(collectId_);
-    if (_todayButton != nullptr && engine::ViewObject::IsAlive(&_todayButton->Object())) _todayButton->onClick.Unsubscribe(todayId_);
+    collect_.Disconnect();
+    today_.Disconnect();
 }
 
 void DailyRewardView::ShowCollecting() {
@@ -173,16 +170,13 @@ void DailyRewardView::Show(int dayIndex, SpritePtr rewardIcon, bool completed, b
 // ---- window view ----
 
 void DailyTasksWindowView::OnEnabled() {
-    if (_closeButton != nullptr && closeId_ == 0) closeId_ = _closeButton->onClick.Subscribe([this] { CloseEvent.Raise(); });
-    if (_fullCloseButton != nullptr && fullCloseId_ == 0)
-        fullCloseId_ = _fullCloseButton->onClick.Subscribe([this] { CloseEvent.Raise(); });
+    close_.Connect(_closeButton, [this] { CloseEvent.Raise(); });
+    fullClose_.Connect(_fullCloseButton, [this] { CloseEvent.Raise(); });
 }
 
 void DailyTasksWindowView::OnDisabled() {
-    if (_closeButton != nullptr && engine::ViewObject::IsAlive(&_closeButton->Object())) _closeButton->onClick.Unsubscribe(closeId_);
-    if (_fullCloseButton != nullptr && engine::ViewObject::IsAlive(&_fullCloseButton->Object()))
-        _fullCloseButton->onClick.Unsubscribe(fullCloseId_);
-    closeId_ = fullCloseId_ = 0;
+    close_.Disconnect();
+    fullClose_.Disconnect();
 }
 
 void DailyTasksWindowView::SetViewInteractable(bool isInteractable) {

@@ -26,6 +26,7 @@
 #include "ui/manager/IUiManager.hpp"
 #include "ui/presenters/BaseView.hpp"
 #include "ui/presenters/BaseWindowPresenter.hpp"
+#include "ui/widgets/QuestWidgets.hpp"
 
 #include <functional>
 #include <map>
@@ -95,8 +96,7 @@ protected:
     void OnDestroyed() override;
 
 private:
-    engine::Event<>::Id searchId_ = 0;
-    engine::Event<>::Id collectId_ = 0;
+    ::UI::Widget::Quests::ButtonLink search_, collect_;
 };
 
 // One day of the week's track.
@@ -126,8 +126,7 @@ protected:
 
 private:
     int dayIndex_ = 0;
-    engine::Event<>::Id collectId_ = 0;
-    engine::Event<>::Id todayId_ = 0;
+    ::UI::Widget::Quests::ButtonLink collect_, today_;
 };
 
 class DailyTasksWindowView final : public ::Core::Ui::Views::BaseView {
@@ -152,8 +151,7 @@ protected:
     void SetViewInteractable(bool isInteractable) override;
 
 private:
-    engine::Event<>::Id closeId_ = 0;
-    engine::Event<>::Id fullCloseId_ = 0;
+    ::UI::Widget::Quests::ButtonLink close_, fullClose_;
 };
 
 struct DailyTasksWindowServices {

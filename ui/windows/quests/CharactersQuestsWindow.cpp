@@ -45,10 +45,6 @@ void Localize(engine::ViewObject& object, const std::shared_ptr<::Services::Loca
     }
 }
 
-void Unsubscribe(engine::ui::Button* button, engine::Event<>::Id& id) {
-    if (button != nullptr && id != 0 && engine::ViewObject::IsAlive(&button->Object())) button->onClick.Unsubscribe(id);
-    id = 0;
-}
 
 }  // namespace
 
@@ -56,13 +52,12 @@ void Unsubscribe(engine::ui::Button* button, engine::Event<>::Id& id) {
 
 void CharacterIconView::OnCreated() {
     SetSelected(false);
-    if (_button != nullptr)
-        clickId_ = _button->onClick.Subscribe([this] {
-            if (!selected_) SetSelected(true);
-        });
+    click_.Connect(_button, [this] {
+        if (!selected_) SetSelected(true);
+    });
 }
 
-void CharacterIconView::OnDestroyed() { Unsubscribe(_button, clickId_); }
+void CharacterIconView::OnDestroyed() { click_.Disconnect(); }
 
 void CharacterIconView::ShowCharacterIcon(CharacterQuestPtr quest, bool canBeCompleted, const std::string& name, SpritePtr photo) {
     quest_ = std::move(quest);
@@ -82,10 +77,10 @@ void CharacterIconView::SetSelected(bool value) {
 // ---- required item ----
 
 void QuestRequiredItemView::OnCreated() {
-    if (_searchButton != nullptr) clickId_ = _searchButton->onClick.Subscribe([this] { FindItemClicked.Raise(designId_); });
+    click_.Connect(_searchButton, [this] { FindItemClicked.Raise(designId_); });
 }
 
-void QuestRequiredItemView::OnDestroyed() { Unsubscribe(_searchButton, clickId_); }
+void QuestRequiredItemView::OnDestroyed() { click_.Disconnect(); }
 
 void QuestRequiredItemView::ShowRequiredItem(const std::string& designId, int required, int onField, SpritePtr icon) {
     designId_ = designId;
@@ -101,17 +96,15 @@ bool QuestRequiredItemView::QuestItemTaken() const { return _searchButton == nul
 // ---- window view ----
 
 void CharactersQuestsWindowView::OnEnabled() {
-    if (_completeQuestButton != nullptr && completeId_ == 0)
-        completeId_ = _completeQuestButton->onClick.Subscribe([this] { CompleteQuestClicked.Raise(); });
-    if (_closeButton != nullptr && closeId_ == 0) closeId_ = _closeButton->onClick.Subscribe([this] { CloseClicked.Raise(); });
-    if (_fullCloseButton != nullptr && fullCloseId_ == 0)
-        fullCloseId_ = _fullCloseButton->onClick.Subscribe([this] { CloseClicked.Raise(); });
+    complete_.Connect(_completeQuestButton, [this] { CompleteQuestClicked.Raise(); });
+    close_.Connect(_closeButton, [this] { CloseClicked.Raise(); });
+    fullClose_.Connect(_fullCloseButton, [this] { CloseClicked.Raise(); });
 }
 
 void CharactersQuestsWindowView::OnDisabled() {
-    Unsubscribe(_completeQuestButton, completeId_);
-    Unsubscribe(_closeButton, closeId_);
-    Unsubscribe(_fullCloseButton, fullCloseId_);
+    complete_.Disconnect();
+    close_.Disconnect();
+    fullClose_.Disconnect();
 }
 
 void CharactersQuestsWindowView::SetViewInteractable(bool isInteractable) {

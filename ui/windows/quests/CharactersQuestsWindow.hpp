@@ -71,7 +71,7 @@ private:
     CharacterQuestPtr quest_;
     bool selected_ = false;
     bool canBeCompleted_ = false;
-    engine::Event<>::Id clickId_ = 0;
+    ::UI::Widget::Quests::ButtonLink click_;
 };
 
 class QuestRequiredItemView final : public engine::Component {
@@ -96,7 +96,7 @@ protected:
 
 private:
     std::string designId_;
-    engine::Event<>::Id clickId_ = 0;
+    ::UI::Widget::Quests::ButtonLink click_;
 };
 
 class CharactersQuestsWindowView final : public ::Core::Ui::Views::BaseView {
@@ -126,7 +126,7 @@ protected:
     void SetViewInteractable(bool isInteractable) override;
 
 private:
-    engine::Event<>::Id completeId_ = 0, closeId_ = 0, fullCloseId_ = 0;
+    ::UI::Widget::Quests::ButtonLink complete_, close_, fullClose_;
 };
 
 struct CharactersQuestsWindowServices {
