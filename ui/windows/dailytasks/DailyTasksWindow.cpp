@@ -433,8 +433,10 @@ void DailyTasksWindowPresenter::OnSearchTask(DailyTaskView& row) {
     std::shared_ptr<ConfigsData::DailyTasks::DailyTaskData> task;
     for (const auto& info : s_.provider->ActiveTasks())
         if (info.DailyTaskData && info.DailyTaskData->Id == found->second) task = info.DailyTaskData;
+    // The close may end this presenter at once: what the search needs is held here.
+    const auto search = s_.search;
     CloseWindow();
-    if (task && task->RequirementData && s_.search) s_.search->Search(*task->RequirementData);
+    if (task && task->RequirementData && search) search->Search(*task->RequirementData);
 }
 
 void DailyTasksWindowPresenter::CloseWindow() {

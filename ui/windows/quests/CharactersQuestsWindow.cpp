@@ -301,7 +301,11 @@ void CharactersQuestsWindowPresenter::OnComplete() {
 }
 
 void CharactersQuestsWindowPresenter::OnFindItem(const std::string& designId) {
-    CloseWindow();
+    // The close may end this presenter at once: the search runs first.
+    struct CloseAfter {
+        CharactersQuestsWindowPresenter* self;
+        ~CloseAfter() { self->CloseWindow(); }
+    } closeAfter{this};
     auto* bus = SignalBus();
     if (bus == nullptr) return;
     auto highlight = [bus](const std::string& runtimeId) { bus->Fire(::Signals::Quests::HighlightMapItemSignal{runtimeId}); };
