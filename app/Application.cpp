@@ -1,5 +1,6 @@
 #include "app/Application.hpp"
 #include "app/headless/FieldScript.hpp"
+#include "app/headless/ShopScript.hpp"
 
 #include "goals/GoalsInstaller.hpp"
 
@@ -110,6 +111,8 @@ void Application::DeliverInput() {
         effects.consent = [this](const std::string& choice) { return PressConsent(choice); };
         effects.console = [this](const std::string& name) { return RunConsoleAction(name); };
         Headless::AddFieldEffects(effects, *projectContainer_, *scenes_);
+        Headless::AddShopEffects(effects, *projectContainer_, *scenes_);
+        Headless::AddTutorialEffects(effects, *scenes_);
         effects.fail = [this](int code, const std::string& message) {
             engine::log::Error("Application: {}", message);
             loop_->RequestQuit(code);
@@ -271,6 +274,7 @@ bool Application::RequestWindow(const std::string& presenterName) {
     Signals::UI::ShowWindowSignal signal;
     signal.WindowType = *type;
     signal.LayerType = Core::Ui::Manager::LayerType::Window;
+    signal.WindowModel = Core::Ui::Factories::MakeSampleModel(*type, *projectContainer_);
     projectContainer_->Resolve<engine::SignalBus>()->Fire(signal);
     return true;
 }

@@ -157,7 +157,7 @@ void BindMapSceneFieldServices(Container& container) {
                 const auto config = titleData ? titleData->GetAppConfig() : nullptr;
                 return config ? config->DelayBeforeRefreshOnRefocus : ConfigsData::AppConfig{}.DelayBeforeRefreshOnRefocus;
             },
-            [loop] { return loop->Time().unscaledTime; }, std::move(steps));
+            [loop] { return loop->Clock().UtcSeconds(); }, std::move(steps));
     });
 }
 

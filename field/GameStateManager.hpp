@@ -2,8 +2,9 @@
 // Focus loss and return in the map scene. Once the map is ready and the start-up tutorial is
 // done, a focus loss starts a forced field save and notes the time; a return after more than the
 // configured delay ("DelayBeforeRefreshOnRefocus", read at each use) opens the in-game loading
-// window that refreshes the player data. Absence is measured on the device's monotonic clock, so
-// neither a daylight-saving change nor the server time moves it. The developer action
+// window that refreshes the player data. Absence is measured on the device's clock in UTC, so a
+// daylight-saving change does not move it, while a player who moves the device's clock does (the
+// server time plays no part). The developer action
 // (SimulateFocusRegainSignal) saves and refreshes at once.
 
 #include "engine/di/Lifecycle.hpp"

@@ -3,6 +3,7 @@
 // runtime id. Filled by the profile load; afterwards only the item registry
 // (Game::Map::ItemsModelsCollection) adds and removes.
 
+#include "data/profile/IDataModel.hpp"
 #include "field/MapItems/BaseMapItemModel.hpp"
 
 #include <memory>
@@ -25,16 +26,16 @@ public:
     virtual const std::vector<ItemPtr>& Items() const = 0;
 };
 
-class ItemsCollectionDataModel final : public IItemsCollectionDataModel {
+class ItemsCollectionDataModel final : public IItemsCollectionDataModel, public IDataModel<ItemsCollectionDataModel> {
 public:
     void AddMapItem(ItemPtr mapItem) override;
     ItemPtr GetItem(std::string_view runtimeId) const override;
     void RemoveItem(std::string_view runtimeId) override;
     const std::vector<ItemPtr>& Items() const override { return items_; }
 
-    void Reset();
+    void Reset() override;
     // Takes over the other's list; a later item with a repeated id wins in the map.
-    void Initialize(const ItemsCollectionDataModel& other);
+    void Initialize(const ItemsCollectionDataModel& other) override;
 
 private:
     std::vector<ItemPtr> items_;

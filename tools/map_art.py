@@ -66,7 +66,7 @@ KIND_FILES = [("Buildings", "Buildings"), ("Obstacles", "Obstacles"), ("Chests",
 
 # Interface pictures of the map, in the Items atlas.
 MAP_EXTRAS = ["Cloud", "Lock_Marker", "Plate_White", "Plate_Green", "Plate_Red", "Ground_Light", "Ground_Dark",
-              "Ground_Water", "Panel_Back", "Bar_Empty", "Bar_Full", "Button_Buy", "Drone_Body"] + \
+              "Ground_Water", "Panel_Back", "Bar_Empty", "Bar_Full", "Button_Buy", "Drone_Body", "Gull"] + \
              ["Digit_%d" % d for d in range(10)] + ["Digit_Slash"]
 
 
@@ -361,6 +361,26 @@ def extra_pixel(name, x, y):
             return (200, 210, 220, 200)
         if arm or hook:
             return (70, 70, 80, 255)
+        return (0, 0, 0, 0)
+    if name == "Gull":
+        # A gull gliding, seen from below: two bent wings in a flat M, a white body, a yellow beak.
+        wing_y = 0.12 - 0.45 * abs(abs(x) - 0.22)  # the wing line, highest at the bends
+        wing = abs(x) < 0.46 and abs(y - wing_y) < 0.05 + 0.04 * (1.0 - abs(x) / 0.46)
+        tip = abs(x) > 0.36 and wing
+        body = ((x / 0.09) ** 2 + ((y - 0.02) / 0.2) ** 2) <= 1
+        head = math.hypot(x, y - 0.2) < 0.08
+        beak = abs(x) < 0.025 and 0.26 < y < 0.33
+        eye = math.hypot(abs(x) - 0.035, y - 0.22) < 0.015
+        if eye:
+            return (30, 30, 40, 255)
+        if beak:
+            return (250, 190, 40, 255)
+        if head or body:
+            return shade((250, 250, 252), 1.0 if y > 0.0 else 0.9) + (255,)
+        if tip:
+            return (60, 60, 70, 255)
+        if wing:
+            return (225, 230, 238, 255)
         return (0, 0, 0, 0)
     if name == "Panel_Back":
         if not rounded_box(x, y, 0.48, 0.48, 0.14):

@@ -563,7 +563,7 @@ def build():
         "VfxData": [{"VfxType": n + 1, "PrefabPath": f"Assets/Prefabs/Vfx/{v}.prefab"} for n, v in enumerate(vfx_names)]}
     files["Configs/FlyItemData.json"] = {"FlyItemData": {
         "FlyItemPrefabPath": "Assets/Prefabs/UI/FlyItem.prefab", "QuestFlyItemPrefabPath": "Assets/Prefabs/UI/QuestFlyItem.prefab",
-        "FlyItemAmount": 5, "FlyItemMaxSpeed": 12.0}}
+        "FlyItemAmount": 5, "FlyItemMaxSpeed": 1.0}}
     files["Configs/CollectingSignData.json"] = {"PrefabPath": "Assets/Prefabs/MapItems/CollectingSign.prefab"}
     site = "https://example.org/merge-sample"
     files["Configs/LinksConfiguration.json"] = {k: f"{site}/{k[0].lower()}{k[1:]}" for k in [

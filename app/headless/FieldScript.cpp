@@ -5,6 +5,11 @@
 #include "engine/scene/SceneManager.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "features/drones/DroneService.hpp"
+#include "features/gull/GullEasterEggHandler.hpp"
+#include "features/vfx/VfxService.hpp"
+#include "field/view/GullView.hpp"
+#include "field/view/LocationsOverlay.hpp"
+#include "guidance/hard_tutorials/HardTutorialInstaller.hpp"
 #include "field/FieldDataModel.hpp"
 #include "field/FieldDataProvider.hpp"
 #include "field/FieldDifference.hpp"
@@ -49,6 +54,18 @@ void AddItems(nlohmann::ordered_json& out, const char* kind, const std::vector<E
 
 }  // namespace
 
+void AddTutorialEffects(ScriptRunner::Effects& effects, engine::SceneManager& scenes) {
+    effects.tutorialContinue = [&scenes] {
+        auto* map = MapContainer(scenes);
+        return map != nullptr && Tutorial::HardTutorial::PressTutorialContinue(*map);
+    };
+    effects.tutorialHand = [&scenes]() -> std::optional<std::array<int, 4>> {
+        auto* map = MapContainer(scenes);
+        if (map == nullptr) return std::nullopt;
+        return Tutorial::HardTutorial::TutorialHandCells(*map);
+    };
+}
+
 void AddFieldEffects(ScriptRunner::Effects& effects, engine::di::Container& project, engine::SceneManager& scenes) {
     effects.spawn = [&project, &scenes](const std::string& design, int x, int y) {
         if (!FieldReady(scenes)) return false;
@@ -66,6 +83,13 @@ void AddFieldEffects(ScriptRunner::Effects& effects, engine::di::Container& proj
         bus->Fire(Signals::Map::MapItemDragSignal(id, from, to));
         bus->Fire(Signals::Map::MapDragEndSignal(id, from, to));
         return true;
+    };
+    effects.gullWorld = [&scenes]() -> std::optional<engine::Vector2> {
+        auto* map = MapContainer(scenes);
+        auto gull = map != nullptr ? map->TryResolve<Game::Map::View::GullView>() : nullptr;
+        if (!gull || gull->Object() == nullptr) return std::nullopt;
+        const engine::Vector3 p = gull->Position();
+        return engine::Vector2{p.x, p.y};
     };
     effects.buyLocation = [&scenes](const std::string& locationId) {
         auto* map = MapContainer(scenes);
@@ -122,6 +146,21 @@ nlohmann::ordered_json DumpField(engine::di::Container& project, engine::SceneMa
         }
     }
     out["drones"] = std::move(drones);
+    if (auto* map = MapContainer(scenes)) {
+        auto gull = map->TryResolve<Game::Map::View::GullView>();
+        auto handler = map->TryResolve<Game::EasterEggs::GullEasterEggHandler>();
+        if (gull && handler) {
+            const engine::Vector3 p = gull->Position();
+            out["gull"] = {{"position", {p.x, p.y}}, {"taps", handler->TapCount()}};
+        }
+        if (auto overlay = map->TryResolve<Game::Map::View::LocationsOverlay>()) out["locationReveals"] = overlay->Reveals();
+        if (auto vfx = map->TryResolve<Game::Vfx::VfxService>()) {
+            nlohmann::ordered_json played = nlohmann::ordered_json::object();
+            for (const auto& [kind, count] : std::map<std::string, int>(vfx->Played().begin(), vfx->Played().end()))
+                played[kind] = count;
+            out["effects"] = std::move(played);
+        }
+    }
     return out;
 }
 

@@ -17,6 +17,9 @@ namespace App::Headless {
 // is not there.
 void AddFieldEffects(ScriptRunner::Effects& effects, engine::di::Container& project, engine::SceneManager& scenes);
 
+// Wires the tutorial commands (continue, follow) to the map scene's hard tutorials.
+void AddTutorialEffects(ScriptRunner::Effects& effects, engine::SceneManager& scenes);
+
 // Every item (design id, runtime id, kind, state, cells in grid coordinates), the locked cells,
 // the free-cell count and the drones with their items; null before the field exists.
 nlohmann::ordered_json DumpField(engine::di::Container& project, engine::SceneManager& scenes);

@@ -138,6 +138,14 @@ ParsedScript ParseScript(const std::string& text) {
             command.kind = ScriptCommand::Kind::Goal;
             if (!(in >> command.text)) return fail("goal needs a verb"), result;
             for (std::string argument; in >> argument;) command.arguments.push_back(argument);
+        } else if (word == "tap-gull") {
+            command.kind = ScriptCommand::Kind::CellGesture;
+            command.text = word;
+        } else if (word == "tutorial") {
+            command.kind = ScriptCommand::Kind::Tutorial;
+            if (!(in >> command.text) || (command.text != "continue" && command.text != "follow")) {
+                return fail("tutorial takes continue or follow"), result;
+            }
         } else if (word == "tap-cell" || word == "drag-cell" || word == "pinch") {
             command.kind = ScriptCommand::Kind::CellGesture;
             command.text = word;
@@ -166,6 +174,17 @@ ParsedScript ParseScript(const std::string& text) {
         } else if (word == "buy-location") {
             command.kind = ScriptCommand::Kind::BuyLocation;
             if (!(in >> command.text)) return fail("buy-location needs a location id"), result;
+        } else if (word == "buy") {
+            command.kind = ScriptCommand::Kind::BuyPack;
+            if (!(in >> command.text)) return fail("buy needs a pack id"), result;
+        } else if (word == "market-reset") {
+            command.kind = ScriptCommand::Kind::MarketReset;
+            if (!(in >> command.text) || (command.text != "free" && command.text != "paid"))
+                return fail("market-reset takes free or paid"), result;
+            command.flag = command.text == "paid";
+        } else if (word == "shop-tab" || word == "shop-click") {
+            command.kind = word == "shop-tab" ? ScriptCommand::Kind::ShopTab : ScriptCommand::Kind::ShopClick;
+            if (!(in >> command.text)) return fail(word + (word == "shop-tab" ? " needs a tab" : " needs a pack id")), result;
         } else if (word == "console") {
             command.kind = ScriptCommand::Kind::Console;
             std::getline(in >> std::ws, command.text);
@@ -195,6 +214,19 @@ ParsedScript ParseScript(const std::string& text) {
 
 bool ScriptRunner::StartGesture(const ScriptCommand& command, Effects& effects) {
     if (!effects.cellToWorld || !effects.worldToScreen) return false;
+    if (command.text == "tap-gull") {
+        const auto at = effects.gullWorld ? effects.gullWorld() : std::nullopt;
+        if (!at) return false;
+        gesture_.clear();
+        gestureNext_ = 0;
+        for (const auto action : {engine::PointerAction::Press, engine::PointerAction::Release}) {
+            GestureStep s;
+            s.action = action;
+            s.world = effects.worldToScreen(*at);
+            gesture_.push_back(s);
+        }
+        return true;
+    }
     const auto a = effects.cellToWorld(static_cast<int>(command.values[0]), static_cast<int>(command.values[1]));
     if (!a) return false;
     gesture_.clear();
@@ -356,6 +388,24 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
                     return fail(command, "the goal command '" + command.text + "' could not be carried out");
                 }
                 break;
+            case ScriptCommand::Kind::Tutorial: {
+                if (command.text == "continue") {
+                    if (!effects.tutorialContinue || !effects.tutorialContinue()) {
+                        return fail(command, "no tutorial continue button is shown");
+                    }
+                    break;
+                }
+                const auto hand = effects.tutorialHand ? effects.tutorialHand() : std::nullopt;
+                if (!hand) return fail(command, "no tutorial pointer hand is shown");
+                ScriptCommand gesture = command;
+                gesture.kind = ScriptCommand::Kind::CellGesture;
+                const bool tap = (*hand)[0] == (*hand)[2] && (*hand)[1] == (*hand)[3];
+                gesture.text = tap ? "tap-cell" : "drag-cell";
+                for (int i = 0; i < 4; ++i) gesture.values[i] = (*hand)[static_cast<std::size_t>(i)];
+                if (!StartGesture(gesture, effects)) return fail(command, "the hand's cells are not on the map");
+                EmitGestureStep(effects);
+                return;
+            }
             case ScriptCommand::Kind::CellGesture:
                 if (!StartGesture(command, effects)) {
                     return fail(command, command.text + ": no map cell there (is the map active?)");
@@ -381,6 +431,26 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
             case ScriptCommand::Kind::BuyLocation:
                 if (!effects.buyLocation || !effects.buyLocation(command.text)) {
                     return fail(command, "location " + command.text + " could not be bought");
+                }
+                break;
+            case ScriptCommand::Kind::BuyPack:
+                if (!effects.buy || !effects.buy(command.text)) {
+                    return fail(command, "pack " + command.text + " could not be bought");
+                }
+                break;
+            case ScriptCommand::Kind::ShopTab:
+                if (!effects.shopTab || !effects.shopTab(command.text)) {
+                    return fail(command, "the shop could not show the tab " + command.text);
+                }
+                break;
+            case ScriptCommand::Kind::ShopClick:
+                if (!effects.shopClick || !effects.shopClick(command.text)) {
+                    return fail(command, "the shop shows no pack " + command.text);
+                }
+                break;
+            case ScriptCommand::Kind::MarketReset:
+                if (!effects.marketReset || !effects.marketReset(command.flag)) {
+                    return fail(command, "the market could not be reset (" + command.text + ")");
                 }
                 break;
             case ScriptCommand::Kind::Screenshot:

@@ -30,6 +30,7 @@
 //                            prints them): press, release the next frame
 //   drag-cell X1 Y1 X2 Y2    a finger drags from one cell to another: press, moves over eight
 //                            frames, a hold at the end, release
+//   tap-gull                 a finger taps the gull flying over the map where it is now
 //   pinch X Y FACTOR         two fingers around cell X Y spread to FACTOR times their distance
 //                            (above 1 zooms in) over ten frames, then lift
 // The cell commands go through the map camera as a finger would: the cells' screen points are
@@ -43,11 +44,25 @@
 //   drop X1 Y1 X2 Y2         drags the item on grid cell (X1, Y1) and lets it go over (X2, Y2),
 //                            as the drag of an item ends (MapItemDragSignal, MapDragEndSignal)
 //   buy-location ID          buys the location, as its purchase panel does
+//   buy PACK                 buys the shop pack with that id through the store service, as its
+//                            buy button does (fails while a purchase runs or for an unknown id;
+//                            the outcome shows in the dump's store.lastPurchase)
+//   market-reset free|paid   asks for a new market assortment; paid takes the reset price in
+//                            hard currency first (fails when it is short)
+//   shop-tab TAB             shows the shop window on a tab (energy, soft, hard, market,
+//                            buildings), opening it when it is not shown
+//   shop-click PACK          clicks the buy button of that pack in the shown shop window
+//   tutorial continue        presses the continue button of the hard tutorial's hint popup or
+//                            full-screen popup; fails the run when none is shown
+//   tutorial follow          does what the tutorial's pointer hand shows, as a finger would: a
+//                            drag-cell from its start cell to its end cell, or a tap-cell; fails
+//                            the run when no hand is shown
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
 #include "engine/input/PointerEvent.hpp"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,7 +73,7 @@ namespace App::Headless {
 struct ScriptCommand {
     enum class Kind {
         Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot,
-        Spawn, Drop, BuyLocation, Goal, CellGesture, Consent, Console
+        Spawn, Drop, BuyLocation, BuyPack, MarketReset, ShopTab, ShopClick, Goal, CellGesture, Consent, Console, Tutorial,
     };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
@@ -101,12 +116,23 @@ public:
         // cell commands fail without them (no map).
         std::function<std::optional<engine::Vector2>(int x, int y)> cellToWorld;
         std::function<engine::Vector2(engine::Vector2 world)> worldToScreen;
+        // Where the gull is now, in the world; none without a map.
+        std::function<std::optional<engine::Vector2>()> gullWorld;
         // Presses the consent window's button ("agree" or "necessary"); false while it is not shown.
         std::function<bool(const std::string& choice)> consent;
         std::function<bool(const std::string& name)> console;
         std::function<bool(const std::string& design, int x, int y)> spawn;
         std::function<bool(int x1, int y1, int x2, int y2)> drop;
         std::function<bool(const std::string& locationId)> buyLocation;
+        std::function<bool(const std::string& packId)> buy;
+        std::function<bool(bool paid)> marketReset;
+        std::function<bool(const std::string& tab)> shopTab;
+        std::function<bool(const std::string& packId)> shopClick;
+        // The hard tutorial: presses a continue button (false when none is shown), and the
+        // pointer hand's gesture as cells {x1, y1, x2, y2} (a tap has both the same; none
+        // without a hand).
+        std::function<bool()> tutorialContinue;
+        std::function<std::optional<std::array<int, 4>>()> tutorialHand;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };

@@ -1,9 +1,12 @@
 #include "app/headless/StateDump.hpp"
 
 #include "goals/GoalsInstaller.hpp"
+#include "guidance/hard_tutorials/HardTutorialInstaller.hpp"
+#include "guidance/hud/HudInstaller.hpp"
 
 #include "app/Application.hpp"
 #include "app/headless/FieldScript.hpp"
+#include "app/headless/ShopScript.hpp"
 #include "app/headless/PlayerDump.hpp"
 #include "app/scenes/SceneLoader.hpp"
 #include "field/view/MapDump.hpp"
@@ -75,17 +78,21 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     // The player's models; later features add their sections here.
     if (auto* map = app.Scenes().GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map))) {
         dump["map"] = Game::Map::View::DumpMapView(map->Container(), app.Camera());
+        if (auto tutorial = Tutorial::HardTutorial::DumpHardTutorials(map->Container()); !tutorial.is_null()) dump["tutorial"] = std::move(tutorial);
     }
     auto player = DumpPlayer(app.ProjectContainer());
     if (!player.is_null()) dump["player"] = std::move(player);
     dump["telemetry"] = Telemetry::DumpTelemetry(app.ProjectContainer(), app.Options().DataDir);
     if (auto field = DumpField(app.ProjectContainer(), app.Scenes()); !field.is_null()) dump["field"] = std::move(field);
+    if (auto store = DumpStore(app.ProjectContainer()); !store.is_null()) dump["store"] = std::move(store);
     if (auto* prefs = dynamic_cast<engine::FilePreferences*>(app.ProjectContainer().TryResolve<engine::IPreferences>().get())) {
         static constexpr const char* kStates[] = {"read", "from-backup", "unreadable"};
         dump["preferences"] = {{"state", kStates[static_cast<int>(prefs->LoadState())]}};
     }
     for (auto* scene : app.Scenes().LoadedScenes())
         if (auto goals = Goals::DumpGoals(scene->Container()); !goals.is_null()) dump["goals"] = std::move(goals);
+    for (auto* scene : app.Scenes().LoadedScenes())
+        if (auto hud = Guidance::Hud::DumpHud(scene->Container()); !hud.is_null()) dump["hud"] = std::move(hud);
     // What would have played: the silent device records it.
     if (auto output = app.ProjectContainer().TryResolve<Torvane::Audio::AudioOutput>()) {
         if (auto* recording = dynamic_cast<engine::audio::RecordingAudioDevice*>(output->Device().get())) {

@@ -1,5 +1,8 @@
 #include "app/installers/SignalInstaller.hpp"
 
+#include "guidance/hard_tutorials/TutorialPresentation.hpp"
+#include "items/flyitems/UIFlyItems.hpp"
+
 #include "app/signals/Signals.hpp"
 #include "engine/signals/SignalBus.hpp"
 
@@ -90,6 +93,10 @@ void DeclareTutorialSignals(engine::SignalBus& bus) {
     Optional<Signals::Tutorial::HardTutorialStartedSignal>(bus);
     Optional<Signals::Tutorial::HardTutorialCompleteSignal>(bus);
     Optional<Signals::Tutorial::TutorialStepCompleteSignal>(bus);
+    Optional<Signals::Tutorial::ActiveHardTutorialStepQuery>(bus);
+    Optional<Signals::UI::WindowLayersEmptyQuery>(bus);
+    Optional<Signals::FlyItems::MapCellScreenQuery>(bus);
+    Optional<Signals::Tutorial::TutorialForeshadowQuery>(bus);
     Optional<Signals::Quests::HighlightMapItemSignal>(bus);
     Optional<Signals::Quests::HighlightMapUISignal>(bus);
     Optional<Signals::Quests::HighlightUIItemSignal>(bus);

@@ -10,6 +10,8 @@
 #include "backend/quests/QuestsClientApi.hpp"
 #include "backend/store/StoreClientApi.hpp"
 #include "goals/GoalsInstaller.hpp"
+#include "guidance/hard_tutorials/HardTutorialInstaller.hpp"
+#include "guidance/hud/HudInstaller.hpp"
 #include "goals/dailytasks/DailyTasksDataWriter.hpp"
 #include "shop/store/StoreDataWriter.hpp"
 #include "app/loading/StartupSteps.hpp"
@@ -24,6 +26,7 @@
 #include "backend/profile/ProfileClientApis.hpp"
 #include "data/config/ConfigurationProvider.hpp"
 #include "data/economy/EconomyInstaller.hpp"
+#include "shop/window/ShopWindow.hpp"
 #include "data/profile/UserProfileModel.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
 #include "field/FieldConfiguration.hpp"
@@ -32,6 +35,7 @@
 #include "ui/installers/UiInstaller.hpp"
 #include "ui/panels/quests/StoryQuestsPanel.hpp"
 #include "ui/windows/settings/SettingsWindowsInstaller.hpp"
+#include "ui/windows/chest/ChestWindowPresenter.hpp"
 #include "ui/windows/system/SystemWindowTemplates.hpp"
 #include "engine/view/TemplateRegistry.hpp"
 #include "app/scenes/SceneInitializers.hpp"
@@ -182,14 +186,21 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     auto templates = scene.container.Resolve<engine::TemplateRegistry>();
     UI::Windows::RegisterSystemWindowTemplates(*templates);
     RegisterSettingsWindowTemplates(*templates);
+    UI::Windows::Chest::RegisterChestWindowTemplate(*templates);
     InstallUiManager(scene.container, scene.views);
     UI::Windows::BindSystemWindowPresenters(scene.container);
+    // The windows of this scene show rewards (a new level's, a quest's).
+    BindRewardDataProvider(scene.container);
     BindSettingsWindowPresenters(scene.container);
+    UI::Windows::Chest::BindChestWindowPresenter(scene.container);
     InstallGoalsWindows(scene.container, *templates);
+    Shop::InstallShopWindow(scene.container, *templates);
+    Guidance::Hud::InstallHud(scene.container, *templates);
     scene.container.BindInterfacesAndSelfTo<Core::Scenes::UISceneInitializer>()
         .FromFactory([](Container& c) {
-            return std::make_shared<Core::Scenes::UISceneInitializer>(*c.Resolve<Core::Scenes::SceneLoader>(),
-                                                                      std::function<void()>{});
+            Container* container = &c;
+            return std::make_shared<Core::Scenes::UISceneInitializer>(
+                *c.Resolve<Core::Scenes::SceneLoader>(), [container] { Guidance::Hud::OpenHud(*container); });
         })
         .NonLazy();
 }
@@ -203,6 +214,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     BindMapSceneFieldServices(scene.container);
     InstallGoals(scene.container);
     InstallStoryQuestsPanel(scene);
+    Tutorial::HardTutorial::InstallHardTutorials(scene);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()
         .FromFactory([](Container& c) {
             auto services = FieldStartupServices(c);

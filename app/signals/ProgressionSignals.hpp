@@ -83,4 +83,10 @@ struct TutorialStepCompleteSignal {
     std::string StepId;
 };
 
+// Asks for the running hard-tutorial step: the hard-tutorial service writes its step id ("" when
+// none runs); with no service the answer stays "".
+struct ActiveHardTutorialStepQuery {
+    std::string StepId;
+};
+
 }  // namespace Signals::Tutorial

@@ -25,6 +25,12 @@ struct WindowOpenSignal {
     std::type_index Type = typeid(void);
 };
 
+// Asks whether the window and popup layers are empty (no window shown or waiting); the window
+// manager's scene answers, and without one the answer stays true.
+struct WindowLayersEmptyQuery {
+    bool Empty = true;
+};
+
 // A window closed.
 struct CloseWindowSignal {
     std::type_index Type = typeid(void);

@@ -55,12 +55,16 @@ void BindEconomyServices(Container& container) {
         .AsSingle();
 }
 
-void BindRewardServices(Container& container) {
+void BindRewardDataProvider(Container& container) {
     container.BindInterfacesTo<Services::Rewards::RewardDataProvider, Services::Rewards::IRewardDataProvider>()
         .FromFactory([](Container& c) {
             return std::make_shared<Services::Rewards::RewardDataProvider>(*c.Resolve<TitleData::TitleDataProvider>());
         })
         .AsSingle();
+}
+
+void BindRewardServices(Container& container) {
+    BindRewardDataProvider(container);
     container.BindInterfacesTo<Services::Rewards::RewardService, Services::Rewards::IRewardService>()
         .FromFactory([](Container& c) {
             std::shared_ptr<ConfigsData::ConfigurationProvider> configs = c.Resolve<ConfigsData::ConfigurationProvider>();

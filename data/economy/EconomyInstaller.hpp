@@ -16,6 +16,8 @@
 namespace Installers {
 
 void BindEconomyServices(engine::di::Container& container);
+// The reward records alone (read-only, over the title data): for scenes whose windows show rewards.
+void BindRewardDataProvider(engine::di::Container& container);
 void BindRewardServices(engine::di::Container& container);
 
 }  // namespace Installers

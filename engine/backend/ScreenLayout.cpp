@@ -15,7 +15,7 @@ bool Usable(float value) { return std::isfinite(value) && value > 0.0f; }
 
 // Places the first enabled canvases on each path down from `object`; their insides are theirs.
 int Walk(ViewObject& object, Vector2 screenSize, Vector2 reference) {
-    if (object.IsDestroyed() || !object.ActiveInHierarchy()) return 0;
+    if (object.IsDestroyed() || !object.ActiveInHierarchy() || object.LayoutPartsInSubtree() == 0) return 0;
     if (auto* canvas = object.GetComponent<ui::Canvas>(); canvas != nullptr && canvas->Enabled()) {
         ScreenLayout::CoverScreen(object, screenSize, reference);
         return 1;

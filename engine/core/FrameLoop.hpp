@@ -62,6 +62,7 @@ public:
     int TargetFrameRate() const { return targetFrameRate_; }
 
     const FrameTime& Time() const { return time_; }
+    const IClock& Clock() const { return clock_; }
 
 private:
     template <typename Callback>

@@ -133,4 +133,9 @@ void FilePreferences::DeleteKey(const std::string& key) {
     if (values_.erase(key) != 0) Save();
 }
 
+void FilePreferences::DeleteAll() {
+    values_.clear();
+    Save();
+}
+
 }  // namespace engine

@@ -23,6 +23,8 @@ public:
     virtual std::string GetString(const std::string& key, const std::string& defaultValue = {}) const = 0;
     virtual void SetString(const std::string& key, const std::string& value) = 0;
     virtual void DeleteKey(const std::string& key) = 0;
+    // Every key, as on a fresh install.
+    virtual void DeleteAll() = 0;
 };
 
 class FilePreferences final : public IPreferences {
@@ -35,6 +37,7 @@ public:
     std::string GetString(const std::string& key, const std::string& defaultValue = {}) const override;
     void SetString(const std::string& key, const std::string& value) override;
     void DeleteKey(const std::string& key) override;
+    void DeleteAll() override;
 
     const std::filesystem::path& File() const { return file_; }
     std::filesystem::path BackupFile() const;

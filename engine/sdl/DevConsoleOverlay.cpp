@@ -80,6 +80,8 @@ void Render() {
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }
 
+bool Visible() { return g_attached && g_console != nullptr && g_console->visible; }
+
 void Detach() {
     if (!g_attached) return;
     ImGui_ImplSDLRenderer_Shutdown();
@@ -98,6 +100,7 @@ namespace engine::sdl::devconsole {
 void Attach(SDL_Window*, SDL_Renderer*, DevConsole*) {}
 bool ProcessEvent(const SDL_Event&) { return false; }
 void Render() {}
+bool Visible() { return false; }
 void Detach() {}
 
 }  // namespace engine::sdl::devconsole

@@ -18,6 +18,8 @@ void Attach(SDL_Window* window, SDL_Renderer* renderer, DevConsole* console);
 bool ProcessEvent(const SDL_Event& event);
 // Draws the console onto the current render target.
 void Render();
+// True while the console is attached and shown.
+bool Visible();
 void Detach();
 
 }  // namespace engine::sdl::devconsole

@@ -19,6 +19,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <limits>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -156,6 +157,11 @@ struct SdlBackend::Impl {
     };
     std::unordered_map<std::string, TextTexture> texts;
     std::uint64_t frameNumber = 0;
+    // What the window shows: the digest of the frame last drawn, and whether the window has to be
+    // drawn again whatever the digest says (shown, exposed, resized, the console open).
+    std::uint64_t shownFingerprint = 0;
+    bool redrawNeeded = true;
+    std::uint64_t skippedFrames = 0;
 
     ~Impl() { Release(); }
 
@@ -212,6 +218,7 @@ struct SdlBackend::Impl {
     }
 
     bool CreateFrameTexture() {
+        redrawNeeded = true;
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w < 1 || h < 1) {
             log::Error("Backend: cannot read the window's drawable size: {}", SDL_GetError());
@@ -434,6 +441,36 @@ struct SdlBackend::Impl {
         return static_cast<float>(w);
     }
 
+    // One word of a warped text, character by character: each is lifted by the curve at its middle
+    // and turned to the curve's slope about the middle of its baseline.
+    void DrawWarpedWord(const Piece& word, float x, float top, const ui::TextWarp& warp, float minX, float maxX) {
+        TTF_Font* font = Font(word.fontSize);
+        if (font == nullptr) return;
+        const float ascent = static_cast<float>(TTF_FontAscent(font));
+        std::size_t i = 0;
+        while (i < word.text.size()) {
+            std::size_t next = i + 1;
+            while (next < word.text.size() && (static_cast<unsigned char>(word.text[next]) & 0xC0) == 0x80) ++next;
+            Piece prefix = word;
+            prefix.text = word.text.substr(0, i);
+            float ignored = 0.0f;
+            const float offset = i == 0 ? 0.0f : Measure(prefix, &ignored);
+            Piece character = word;
+            character.text = word.text.substr(i, next - i);
+            i = next;
+            TextTexture* texture = TextPiece(character);
+            if (texture == nullptr) continue;
+            const float width = static_cast<float>(texture->width);
+            const ui::CharacterWarp bend = ui::WarpCharacter(warp, minX, maxX, x + offset + width * 0.5f);
+            SDL_SetTextureColorMod(texture->texture, word.color.r, word.color.g, word.color.b);
+            SDL_SetTextureAlphaMod(texture->texture, word.color.a);
+            const SDL_FRect place{x + offset, top - bend.lift, width, static_cast<float>(texture->height)};
+            const SDL_FPoint pivot{width * 0.5f, ascent};
+            // Screen y grows downwards: a counter-clockwise turn is a negative angle here.
+            SDL_RenderCopyExF(renderer, texture->texture, nullptr, &place, -bend.angleDegrees, &pivot, SDL_FLIP_NONE);
+        }
+    }
+
     void DrawText(const DrawCommand& command) {
         const ui::Text& text = *command.text;
         const RectTransform* rect = text.Object().Rect();
@@ -521,6 +558,21 @@ struct SdlBackend::Impl {
         const int align = static_cast<int>(text.alignment);
         const int column = align % 3, row = align / 3;  // 0 left/top, 1 centre, 2 right/bottom
         const float left = box.Min().x, top = static_cast<float>(drawable.y) - box.Max().y;
+        // A warped text: the curve runs across the laid-out text, in pixels.
+        std::optional<ui::TextWarp> warp;
+        float warpMinX = 0.0f, warpMaxX = 0.0f;
+        if (text.warp) {
+            warp = *text.warp;
+            warp->scale *= scale;
+            warpMinX = std::numeric_limits<float>::max();
+            warpMaxX = std::numeric_limits<float>::lowest();
+            for (const Line& line : lines) {
+                if (line.pieces.empty()) continue;
+                const float start = left + (maxWidth - line.width) * static_cast<float>(column) * 0.5f;
+                warpMinX = std::min(warpMinX, start);
+                warpMaxX = std::max(warpMaxX, start + line.width);
+            }
+        }
         float y = top + (box.size.y - total) * static_cast<float>(row) * 0.5f;
         for (const Line& line : lines) {
             float x = left + (maxWidth - line.width) * static_cast<float>(column) * 0.5f;
@@ -547,6 +599,8 @@ struct SdlBackend::Impl {
                         SDL_RenderCopyF(renderer, icon, nullptr, &place);
                         SDL_SetTextureAlphaMod(icon, 255);
                     }
+                } else if (!piece.space && warp) {
+                    DrawWarpedWord(piece, x, baseline, *warp, warpMinX, warpMaxX);
                 } else if (!piece.space) {
                     if (TextTexture* texture = TextPiece(piece)) {
                         SDL_SetTextureColorMod(texture->texture, piece.color.r, piece.color.g, piece.color.b);
@@ -562,13 +616,95 @@ struct SdlBackend::Impl {
         }
     }
 
-    void DrawCommandList(const std::vector<DrawCommand>& commands, const Camera2D* camera) {
+    // True when the quad lies wholly outside the drawable area.
+    static bool OffScreen(const std::array<Vector2, 4>& corners, Vector2 screen) {
+        float left = corners[0].x, right = corners[0].x, low = corners[0].y, high = corners[0].y;
+        for (const Vector2& corner : corners) {
+            left = std::min(left, corner.x);
+            right = std::max(right, corner.x);
+            low = std::min(low, corner.y);
+            high = std::max(high, corner.y);
+        }
+        return right < 0.0f || high < 0.0f || left > screen.x || low > screen.y;
+    }
+
+    // Whole pixels covering the quad, in renderer space (y down), a pixel wider on each side for
+    // smoothing; null for a text (its glyphs may spill out of its rectangle).
+    std::optional<SDL_Rect> PixelBox(const DrawCommand& command) const {
+        if (command.kind == DrawKind::Text) return std::nullopt;
+        float left = command.corners[0].x, right = left, low = command.corners[0].y, high = low;
+        for (const Vector2& corner : command.corners) {
+            if (!std::isfinite(corner.x) || !std::isfinite(corner.y)) return std::nullopt;
+            left = std::min(left, corner.x), right = std::max(right, corner.x);
+            low = std::min(low, corner.y), high = std::max(high, corner.y);
+        }
+        const float x0 = std::clamp(std::floor(left) - 1.0f, -1.0f, static_cast<float>(drawable.x) + 1.0f);
+        const float x1 = std::clamp(std::ceil(right) + 1.0f, -1.0f, static_cast<float>(drawable.x) + 1.0f);
+        const float y0 = std::clamp(static_cast<float>(drawable.y) - std::ceil(high) - 1.0f, -1.0f,
+                                    static_cast<float>(drawable.y) + 1.0f);
+        const float y1 = std::clamp(static_cast<float>(drawable.y) - std::floor(low) + 1.0f, -1.0f,
+                                    static_cast<float>(drawable.y) + 1.0f);
+        return SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    }
+
+    // What the kept frame shows, command by command.
+    struct ShownQuad {
+        std::uint64_t digest = 0;
+        std::optional<SDL_Rect> box;
+    };
+    std::vector<ShownQuad> shown;
+    std::uint64_t partialFrames = 0;
+
+    void RememberShown(const std::vector<DrawCommand>& commands) {
+        shown.resize(commands.size());
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            shown[i] = {DrawListFingerprint(std::span<const DrawCommand>(&commands[i], 1)), PixelBox(commands[i])};
+        }
+    }
+
+    // The rectangle the changed quads cover in the kept frame and in the new one; none when the
+    // whole frame is better drawn again (another number of quads, a text changed, or most of the
+    // screen changed).
+    std::optional<SDL_Rect> ChangedArea(const std::vector<DrawCommand>& commands) const {
+        if (commands.size() != shown.size()) return std::nullopt;
+        SDL_Rect area{0, 0, 0, 0};
+        bool any = false;
+        const auto add = [&](const SDL_Rect& box) {
+            if (box.w <= 0 || box.h <= 0) return;
+            if (!any) {
+                area = box;
+                any = true;
+            } else {
+                SDL_UnionRect(&area, &box, &area);
+            }
+        };
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            if (DrawListFingerprint(std::span<const DrawCommand>(&commands[i], 1)) == shown[i].digest) continue;
+            const auto now = PixelBox(commands[i]);
+            if (!now || !shown[i].box) return std::nullopt;
+            add(*now);
+            add(*shown[i].box);
+        }
+        const SDL_Rect whole{0, 0, drawable.x, drawable.y};
+        SDL_Rect clipped{};
+        if (!any || !SDL_IntersectRect(&area, &whole, &clipped)) return std::nullopt;
+        if (static_cast<long>(clipped.w) * clipped.h * 2 > static_cast<long>(drawable.x) * drawable.y) return std::nullopt;
+        return clipped;
+    }
+
+    void DrawCommandList(const std::vector<DrawCommand>& commands, const Camera2D* camera, const SDL_Rect* area = nullptr) {
         const Vector2 screen{static_cast<float>(drawable.x), static_cast<float>(drawable.y)};
         for (const DrawCommand& command : commands) {
             if (command.color.a <= 0.0f && command.kind != DrawKind::Text) continue;
             std::array<Vector2, 4> corners = command.corners;
             if (command.layer == DrawLayer::World && camera != nullptr) {
                 for (Vector2& corner : corners) corner = camera->WorldToScreen(corner, screen);
+            }
+            if (command.kind != DrawKind::Text && OffScreen(corners, screen)) continue;  // culled
+            if (area != nullptr) {
+                const auto box = PixelBox(command);
+                SDL_Rect overlap{};
+                if (box && !SDL_IntersectRect(&*box, area, &overlap)) continue;  // outside the redrawn area
             }
             switch (command.kind) {
                 case DrawKind::Text:
@@ -591,6 +727,31 @@ struct SdlBackend::Impl {
         }
     }
 };
+
+namespace {
+
+// True when the renderer draws through an OpenGL driver that rasterises on the CPU.
+bool OnSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = getString(kGlRenderer);
+    if (text == nullptr) return false;
+    std::string rasteriser(reinterpret_cast<const char*>(text));
+    std::transform(rasteriser.begin(), rasteriser.end(), rasteriser.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+        if (rasteriser.find(software) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 SdlBackend::SdlBackend(BackendKind kind, BackendOptions options)
     : BackendBase(std::move(options)), kind_(kind), impl_(std::make_unique<Impl>()) {}
@@ -636,8 +797,20 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(BackendKind kind, BackendOptions 
         Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                                (checked.vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
         impl.renderer = SDL_CreateRenderer(impl.window, -1, rendererFlags);
+        bool softwareGl = false;
+        if (impl.renderer != nullptr && OnSoftwareGl(impl.renderer)) {
+            softwareGl = true;
+            // GL drawn by the CPU (a virtual display, no GPU driver): SDL's own software renderer
+            // draws the same quads without a rasteriser's thread pool, and keeping a frame and
+            // showing it cost a copy instead of a textured pass.
+            log::Info("Backend: the GL driver draws in software; using SDL's software renderer");
+            SDL_DestroyRenderer(impl.renderer);
+            impl.renderer = nullptr;
+        }
         if (impl.renderer == nullptr) {
-            log::Warning("Backend: no accelerated renderer ({}); drawing in software", SDL_GetError());
+            if (!softwareGl) log::Warning("Backend: no accelerated renderer ({}); drawing in software", SDL_GetError());
+            // The window's pixels go to the display as they are, not through GL again.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             impl.renderer = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         }
         if (impl.renderer == nullptr) {
@@ -657,6 +830,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(BackendKind kind, BackendOptions 
 bool SdlBackend::IsRunning() const { return impl_ && impl_->running; }
 
 void SdlBackend::Shutdown() {
+    if (impl_ && impl_->running && kind_ == BackendKind::Window) {
+        log::Info("Backend: {} window frames drawn ({} in part), {} kept as they were", impl_->frameNumber,
+                  impl_->partialFrames, impl_->skippedFrames);
+    }
     devconsole::Detach();
     if (impl_) impl_->Release();
 }
@@ -696,6 +873,10 @@ void SdlBackend::CollectPlatformEvents(std::vector<RawEvent>& events) {
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) events.push_back(RawEvent::Focus(false));
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     events.push_back(RawEvent::Resize(event.window.data1, event.window.data2));
+                }
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    impl_->redrawNeeded = true;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -747,12 +928,48 @@ void SdlBackend::CollectPlatformEvents(std::vector<RawEvent>& events) {
 
 void SdlBackend::Draw(std::span<ViewTree* const> trees) {
     Impl& impl = *impl_;
+    std::vector<DrawCommand> commands = BuildDrawList(trees);
+    // World corners to screen pixels once, for the digest and the drawing alike.
+    const Vector2 screen{static_cast<float>(impl.drawable.x), static_cast<float>(impl.drawable.y)};
+    if (const Camera2D* camera = Camera()) {
+        for (DrawCommand& command : commands) {
+            if (command.layer != DrawLayer::World) continue;
+            for (Vector2& corner : command.corners) corner = camera->WorldToScreen(corner, screen);
+        }
+    }
+    // A window whose picture would not change keeps the one it shows: an idle screen costs the
+    // walk over the trees, not a redraw and a present. Where only some quads changed (a gull
+    // gliding, a drone bobbing) only the rectangle they cover, before and after, is drawn again
+    // into the kept frame. Offscreen frames are always drawn whole.
+    const std::array<float, 2> view{screen.x, screen.y};
+    const std::uint64_t fingerprint = DrawListFingerprint(commands, view);
+    const bool console = devconsole::Visible();
+    const bool window = kind_ == BackendKind::Window;
+    if (window && !impl.redrawNeeded && !console && fingerprint == impl.shownFingerprint) {
+        ++impl.skippedFrames;
+        return;
+    }
+    std::optional<SDL_Rect> dirty;
+    if (window && impl.frame != nullptr && !impl.redrawNeeded && !console) dirty = impl.ChangedArea(commands);
+    impl.RememberShown(commands);
+    impl.redrawNeeded = console;  // the console animates by itself; once closed, one more frame clears it
+    impl.shownFingerprint = fingerprint;
     ++impl.frameNumber;
+    if (dirty) ++impl.partialFrames;
     if (impl.frame != nullptr) SDL_SetRenderTarget(impl.renderer, impl.frame);
     const SDL_Color clear = ToSdl(Options().clearColor);
     SDL_SetRenderDrawColor(impl.renderer, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(impl.renderer);
-    impl.DrawCommandList(BuildDrawList(trees), Camera());
+    if (dirty) {
+        SDL_RenderSetClipRect(impl.renderer, &*dirty);
+        SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(impl.renderer, &*dirty);
+        SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_BLEND);
+        impl.DrawCommandList(commands, nullptr, &*dirty);
+        SDL_RenderSetClipRect(impl.renderer, nullptr);
+    } else {
+        SDL_RenderClear(impl.renderer);
+        impl.DrawCommandList(commands, nullptr);
+    }
     if (impl.frame != nullptr) {
         SDL_SetRenderTarget(impl.renderer, nullptr);
         SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
@@ -767,6 +984,8 @@ void SdlBackend::Draw(std::span<ViewTree* const> trees) {
         impl.EvictUnusedTextures();
     }
 }
+
+std::uint64_t SdlBackend::SkippedFrames() const { return impl_->skippedFrames; }
 
 bool SdlBackend::CaptureFrame(const std::filesystem::path& path) {
     Impl& impl = *impl_;

@@ -47,6 +47,8 @@ public:
     std::size_t CachedSpriteCount() const;
     std::size_t CachedTextureCount() const;  // uploaded engine textures and their grayed copies
     std::size_t CachedTextCount() const;
+    // Window frames not drawn again because they would have looked like the one shown.
+    std::uint64_t SkippedFrames() const;
 
     struct Impl;
 

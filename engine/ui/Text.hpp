@@ -5,8 +5,10 @@
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/RichText.hpp"
 #include "engine/ui/TextSpriteAsset.hpp"
+#include "engine/ui/TextWarp.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,8 @@ public:
     // Where <sprite> tags take their icons from; without one (or for a name it lacks) the back
     // end draws a placeholder.
     std::shared_ptr<const TextSpriteAsset> spriteAsset;
+    // Set, the characters follow this curve across the text (drawn by the window back end).
+    std::optional<TextWarp> warp;
 
     // The parsed runs (one plain run without rich text); kept until the text or size changes.
     const std::vector<TextRun>& Runs() const;

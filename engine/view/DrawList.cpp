@@ -6,10 +6,14 @@
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/view/SpriteRenderer.hpp"
+#include "engine/view/Texture.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "engine/view/ViewTree.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -115,6 +119,78 @@ std::vector<DrawCommand> BuildDrawList(std::span<ViewTree* const> trees) {
         commands.push_back(std::move(command));
     }
     return commands;
+}
+
+namespace {
+
+// FNV-1a over the bytes given.
+class Digest {
+public:
+    void Bytes(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            value_ ^= bytes[i];
+            value_ *= 1099511628211ull;
+        }
+    }
+    template <typename T>
+    void Value(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&value, sizeof value);
+    }
+    void Float(float value) { Value(value == 0.0f ? 0.0f : value); }  // -0 draws as +0
+    void Quarter(float value) {
+        const float scaled = value * 4.0f;
+        Value(std::isfinite(scaled) ? static_cast<std::int64_t>(std::clamp(std::round(scaled), -1e15f, 1e15f)) : std::int64_t{0});
+    }
+    void String(std::string_view text) {
+        Value(text.size());
+        Bytes(text.data(), text.size());
+    }
+    std::uint64_t Result() const { return value_; }
+
+private:
+    std::uint64_t value_ = 14695981039346656037ull;
+};
+
+}  // namespace
+
+std::uint64_t DrawListFingerprint(std::span<const DrawCommand> commands, std::span<const float> view) {
+    Digest digest;
+    for (float value : view) digest.Float(value);
+    digest.Value(commands.size());
+    for (const DrawCommand& command : commands) {
+        digest.Value(static_cast<int>(command.kind));
+        digest.Value(static_cast<int>(command.layer));
+        for (const Vector2& corner : command.corners) {
+            digest.Quarter(corner.x);
+            digest.Quarter(corner.y);
+        }
+        digest.Float(command.color.r);
+        digest.Float(command.color.g);
+        digest.Float(command.color.b);
+        digest.Float(command.color.a);
+        digest.String(command.sprite);
+        if (const Sprite* sprite = command.spriteAsset) {
+            digest.Value(static_cast<const void*>(sprite));
+            digest.Float(sprite->rect.x);
+            digest.Float(sprite->rect.y);
+            digest.Float(sprite->rect.width);
+            digest.Float(sprite->rect.height);
+            digest.Value(static_cast<const void*>(sprite->texture.get()));
+            if (sprite->texture) digest.Value(sprite->texture->Revision());
+        }
+        if (const ui::Text* text = command.text) {
+            digest.String(text->GetText());
+            digest.Float(text->FontSize());
+            digest.Value(static_cast<int>(text->alignment));
+            digest.Value(text->RichText());
+            digest.Value(static_cast<const void*>(text->spriteAsset.get()));
+        }
+        digest.Value(command.grayscale.has_value());
+        if (command.grayscale) digest.Value(*command.grayscale);
+    }
+    return digest.Result();
 }
 
 }  // namespace engine

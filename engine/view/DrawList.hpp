@@ -14,6 +14,7 @@
 #include "engine/view/ViewHandle.hpp"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,6 +62,13 @@ struct RenderEntry {
 std::vector<RenderEntry> CollectInDrawOrder(std::span<ViewTree* const> trees);
 
 std::vector<DrawCommand> BuildDrawList(std::span<ViewTree* const> trees);
+
+// A digest of everything a back end draws from the commands: geometry, colours, sprite keys,
+// texture regions and the pixels' revisions, texts with their size and alignment, grayscale. Two
+// frames with the same digest look the same, so a window may keep the picture it shows. Corners
+// count to a quarter unit (give screen corners: a quarter pixel), so a motion too small to see
+// draws nothing new. `view` adds what the back end draws them through (the screen size).
+std::uint64_t DrawListFingerprint(std::span<const DrawCommand> commands, std::span<const float> view = {});
 inline std::vector<DrawCommand> BuildDrawList(ViewTree& tree) {
     ViewTree* trees[] = {&tree};
     return BuildDrawList(trees);

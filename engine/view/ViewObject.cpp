@@ -1,6 +1,7 @@
 #include "engine/view/ViewObject.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/view/Layout.hpp"
 #include "engine/view/ViewTree.hpp"
 
@@ -148,7 +149,16 @@ std::vector<std::unique_ptr<ViewObject>>& ViewObject::OwnerList() {
     return parent_ != nullptr ? parent_->children_ : tree_->roots_;
 }
 
+void ViewObject::CountLayoutParts(std::int64_t delta) {
+    if (delta == 0) return;
+    for (ViewObject* object = this; object != nullptr; object = object->parent_) {
+        object->layoutParts_ = static_cast<std::uint32_t>(static_cast<std::int64_t>(object->layoutParts_) + delta);
+    }
+}
+
 std::unique_ptr<ViewObject> ViewObject::TakeFromOwner() {
+    // The ancestors no longer hold what this subtree holds.
+    if (parent_ != nullptr) parent_->CountLayoutParts(-static_cast<std::int64_t>(layoutParts_));
     auto& list = OwnerList();
     auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
     std::unique_ptr<ViewObject> self = std::move(*it);
@@ -220,6 +230,7 @@ bool ViewObject::SetParent(ViewObject* parent, bool worldPositionStays) {
     ViewTree& newTree = parent != nullptr ? *parent->tree_ : *tree_;
     if (&newTree != tree_) SetTreeRecursive(newTree);
     OwnerList().push_back(std::move(self));
+    if (parent_ != nullptr) parent_->CountLayoutParts(layoutParts_);
 
     if (worldPositionStays) {
         const float parentRotation = parent != nullptr ? parent->WorldRotation() : 0.0f;
@@ -306,6 +317,9 @@ void ViewObject::Attach(std::unique_ptr<Component> component) {
     Component& ref = *component;
     ref.object_ = this;
     components_.push_back(std::move(component));
+    if (dynamic_cast<ui::Canvas*>(&ref) != nullptr || dynamic_cast<ILayoutController*>(&ref) != nullptr) {
+        CountLayoutParts(1);
+    }
     ref.OnAttach();
     if (buildDepth > 0) {
         PendingCreations().push_back({handle_, &ref});
@@ -498,12 +512,15 @@ void ViewTree::UpdateLayouts() {
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(ViewObject& root) {
-    if (root.IsDestroyed() || !root.ActiveInHierarchy()) return;
+    if (root.IsDestroyed() || !root.ActiveInHierarchy() || root.LayoutPartsInSubtree() == 0) return;
     for (ILayoutController* controller : root.GetComponents<ILayoutController>()) {
         auto* component = dynamic_cast<Component*>(controller);
         if (component == nullptr || component->IsActiveAndEnabled()) controller->SetLayout();
     }
-    for (std::size_t i = 0; i < root.ChildCount(); ++i) ForceRebuildLayoutImmediate(root.GetChild(i));
+    for (std::size_t i = 0; i < root.ChildCount(); ++i) {
+        ViewObject& child = root.GetChild(i);
+        if (child.LayoutPartsInSubtree() > 0) ForceRebuildLayoutImmediate(child);
+    }
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/view/ViewHandle.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -156,6 +157,10 @@ public:
     std::size_t ComponentCount() const { return components_.size(); }
     Component& GetComponentAt(std::size_t index) const { return *components_.at(index); }
 
+    // How many canvases and layout controllers this object and its descendants hold. The layout
+    // passes of a frame skip the parts of a tree without any (most of a map's item views).
+    std::uint32_t LayoutPartsInSubtree() const { return layoutParts_; }
+
 private:
     friend class ViewTree;
     friend class ViewBuildScope;
@@ -183,6 +188,8 @@ private:
     std::unique_ptr<ViewObject> TakeFromOwner();
     std::vector<std::unique_ptr<ViewObject>>& OwnerList();
     void SetTreeRecursive(ViewTree& tree);
+    // Adds `delta` to the layout part count of this object and of its ancestors.
+    void CountLayoutParts(std::int64_t delta);
     void MarkDestroyedRecursive();
     void RefreshActive();
     static void SyncComponent(Component& component);
@@ -201,6 +208,7 @@ private:
     float localRotation_ = 0.0f;
     Vector3 localScale_{1.0f, 1.0f, 1.0f};
     std::unique_ptr<RectTransform> rect_;
+    std::uint32_t layoutParts_ = 0;
 };
 
 // While one lives, components added anywhere get OnCreated (and then OnEnabled) only when the

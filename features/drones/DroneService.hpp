@@ -55,6 +55,8 @@ public:
     virtual void CreateFieldDroneWithItem(::Models::DroneRewardItem itemReward, Map::SpawnItemPlacement placement) = 0;
     // The interface drone, if any, becomes a field drone with the same model.
     virtual void SwitchToFieldDrone() = 0;
+    // The interface drone a window shows; null when there is none.
+    virtual DronePtr UiDrone() const { return nullptr; }
 };
 
 class DroneService final : public IDroneService,
@@ -85,7 +87,7 @@ public:
     void OnDroneContentUpdated(const DronePtr& drone);
     void OnDroneDestroyed(const DronePtr& drone);
 
-    DronePtr UiDrone() const { return uiDrone_; }
+    DronePtr UiDrone() const override { return uiDrone_; }
     bool SaveMarked() const { return saveMark_; }
 
     // IDronesSource: what "updateDrones" writes.

@@ -4,6 +4,8 @@
 #include "app/signals/EconomySignals.hpp"
 #include "app/signals/InputSignals.hpp"
 #include "app/signals/LocationSignals.hpp"
+#include "app/signals/UiSignals.hpp"
+#include "engine/tasks/Awaitables.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "engine/tween/Sequence.hpp"
 #include "engine/tween/ViewTweens.hpp"
@@ -51,7 +53,13 @@ void LocationsOverlay::Initialize() {
     connections_.push_back(signalBus_.Connect<Signals::UserProfile::CurrencyAddedSignal>([this] { RefreshPanels(); }));
     connections_.push_back(signalBus_.Connect<Signals::CurrencySubtractedSignal>([this] { RefreshPanels(); }));
     connections_.push_back(signalBus_.Connect<Signals::UserLevelUpSignal>([this] { RefreshPanels(); }));
-    connections_.push_back(signalBus_.Connect<Signals::Location::LocationBecameAvailableSignal>([this] { RefreshPanels(); }));
+    connections_.push_back(signalBus_.Connect<Signals::Location::LocationBecameAvailableSignal>(
+        [this](const Signals::Location::LocationBecameAvailableSignal& signal) {
+            RefreshPanels();
+            scope_.Spawn(RevealWhenFree(this, signal.LocationID, scope_.Token()));
+        }));
+    connections_.push_back(signalBus_.Connect<Signals::UI::WindowOpenSignal>([this] { ++openWindows_; }));
+    connections_.push_back(signalBus_.Connect<Signals::UI::CloseWindowSignal>([this] { openWindows_ = std::max(0, openWindows_ - 1); }));
     subscribed_ = true;
 }
 
@@ -81,6 +89,40 @@ engine::Task<void> LocationsOverlay::LoadAndBuild(LocationsOverlay* self, engine
     if (token.IsCancellationRequested()) co_return;
     self->atlas_ = std::move(atlas);
     self->Build();
+}
+
+engine::Task<void> LocationsOverlay::RevealWhenFree(LocationsOverlay* self, std::string locationId,
+                                                   engine::CancellationToken token) {
+    try {
+        co_await engine::NextFrame(token);
+        bool waiting = true;
+        while (waiting) {
+            co_await engine::Delay(1.0, token);
+            waiting = self->openWindows_ > 0;
+        }
+    } catch (const engine::OperationCanceledError&) {
+        co_return;  // the map went away
+    }
+    if (token.IsCancellationRequested()) co_return;
+    self->Reveal(locationId);
+}
+
+void LocationsOverlay::Reveal(const std::string& locationId) {
+    const auto marker = markers_.find(locationId);
+    if (marker == markers_.end() || !engine::ViewObject::IsAlive(marker->second)) return;
+    ++reveals_;
+    engine::ViewHandle panel;
+    if (const auto it = panels_.find(locationId); it != panels_.end() && engine::ViewObject::IsAlive(it->second.root)) {
+        panel = it->second.root->Handle();
+    }
+    engine::TweenManager* tweens = &tweens_;
+    signalBus_.Fire(Signals::CameraMoveSignal(marker->second->Position(), [panel, tweens] {
+        engine::ViewObject* root = panel.Get();
+        if (root == nullptr || !root->ActiveInHierarchy()) return;
+        const engine::Vector3 scale = root->LocalScale();
+        root->SetLocalScale({0.0f, 0.0f, 0.0f});
+        tweens->Add(engine::tweens::Scale(*root, scale, 0.2f, engine::Ease::Linear));
+    }));
 }
 
 const engine::ViewObject* LocationsOverlay::Marker(const std::string& locationId) const {

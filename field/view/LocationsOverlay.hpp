@@ -93,6 +93,16 @@ public:
 private:
     void OnInitialLoadingFinished();
     static engine::Task<void> LoadAndBuild(LocationsOverlay* self, engine::CancellationToken token);
+    // A location that became available is shown once no window is open: a second after the last
+    // one closed the camera flies to its marker, and the purchase panel pops up there.
+    static engine::Task<void> RevealWhenFree(LocationsOverlay* self, std::string locationId, engine::CancellationToken token);
+    void Reveal(const std::string& locationId);
+
+public:
+    // Camera flights to a newly available location so far (for the state dump).
+    int Reveals() const { return reveals_; }
+
+private:
     void OnClick(const Signals::Input::InputClickSignal& signal);
     void OnLocationPurchased(const Signals::Location::LocationPurchasedSignal& signal);
     void Blink(const std::string& locationId);
@@ -130,6 +140,8 @@ private:
     std::vector<engine::ScopedConnection> connections_;
     bool subscribed_ = false;
     bool built_ = false;
+    int openWindows_ = 0;
+    int reveals_ = 0;
     engine::TaskScope scope_{"LocationsOverlay"};
 };
 

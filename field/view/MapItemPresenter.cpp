@@ -106,7 +106,25 @@ void MapItemPresenter::PlayCreateAnimation() {
 void MapItemPresenter::OnSelectionChanged(bool selected) {
     if (!selected) return;
     TouchMapItem();
-    if (dynamic_cast<ChestItemModel*>(model_.get()) != nullptr) OpenChest();
+    auto* chest = dynamic_cast<ChestItemModel*>(model_.get());
+    if (chest == nullptr) return;
+    if (services_.ChestWindow && chest->Playable()) {
+        // The window shows what the chest can give; its open button opens it (while it is still
+        // this chest's view).
+        std::vector<std::string> contents;
+        if (const ConfigsData::ItemsGenerationRules* rules = chest->GenerationRules()) {
+            for (const auto& entry : rules->GenerationParams) contents.push_back(entry.Id);
+        }
+        const std::string runtimeId = chest->RuntimeId();
+        const engine::ViewHandle self = Object().Handle();
+        auto open = [self, runtimeId] {
+            engine::ViewObject* view = self.Get();
+            auto* presenter = view != nullptr ? view->GetComponent<MapItemPresenter>() : nullptr;
+            if (presenter != nullptr && presenter->model_ && presenter->model_->RuntimeId() == runtimeId) presenter->OpenChest();
+        };
+        if (services_.ChestWindow(chest->DesignId(), runtimeId, std::move(contents), std::move(open))) return;
+    }
+    OpenChest();
 }
 
 void MapItemPresenter::OnSelectForMerge(bool selected, const CellCoordinates&, bool) {

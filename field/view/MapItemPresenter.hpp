@@ -59,6 +59,11 @@ public:
         IItemGeneratorService* Generator = nullptr;
         // Gives the view back to the pool of its design id.
         std::function<void(const std::string& designId, engine::ViewObject& view)> ReturnToPool;
+        // Shows the chest window for a selected chest (its design and runtime ids, what it can
+        // give, and what opens it); false when there is no window, and the chest opens at once.
+        std::function<bool(const std::string& designId, const std::string& runtimeId, std::vector<std::string> contents,
+                           std::function<void()> open)>
+            ChestWindow;
     };
 
     MapItemPresenter(Services services, View::ItemMovementComponent& movement, engine::ViewObject& container)

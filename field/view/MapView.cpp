@@ -62,6 +62,7 @@ engine::ViewObject& MapItemsManager::Build(const std::string& designId) {
     presenterServices.Tweens = services_.Tweens;
     presenterServices.Field = services_.Field;
     presenterServices.Generator = services_.Generator;
+    presenterServices.ChestWindow = services_.ChestWindow;
     presenterServices.ReturnToPool = [this](const std::string& id, engine::ViewObject& view) { Return(id, view); };
     root.AddComponent<MapItems::MapItemPresenter>(std::move(presenterServices), movement, container);
     return root;

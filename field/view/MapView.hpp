@@ -28,6 +28,7 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+#include <vector>
 
 namespace engine {
 class SignalBus;
@@ -78,6 +79,10 @@ public:
         const IGridCoordinatesConverter* Grid = nullptr;
         const IFieldDataProvider* Field = nullptr;
         IItemGeneratorService* Generator = nullptr;
+        // Given to each item presenter (see MapItemPresenter::Services).
+        std::function<bool(const std::string& designId, const std::string& runtimeId, std::vector<std::string> contents,
+                           std::function<void()> open)>
+            ChestWindow;
     };
 
     static constexpr int DefaultSortingOrder = 10;

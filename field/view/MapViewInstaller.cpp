@@ -21,6 +21,12 @@
 #include "features/drones/DroneService.hpp"
 #include "field/FieldConfiguration.hpp"
 #include "field/view/FieldDrones.hpp"
+#include "field/view/GullView.hpp"
+#include "features/gull/GullEasterEggHandler.hpp"
+#include "features/vfx/VfxService.hpp"
+#include "app/signals/UiSignals.hpp"
+#include "ui/windows/chest/ChestWindowPresenter.hpp"
+#include "engine/core/Preferences.hpp"
 #include "field/view/LocationsOverlay.hpp"
 #include "field/view/MapView.hpp"
 
@@ -90,6 +96,19 @@ void InstallMapViews(engine::SceneBuildContext& scene) {
             } catch (const std::exception& e) {
                 engine::log::Warning("MapItemsManager: no item generator ({}); chests do not open", e.what());
             }
+            // A selected chest shows the chest window, whose open button opens it.
+            engine::SignalBus* bus = services.SignalBus;
+            services.ChestWindow = [bus](const std::string& designId, const std::string& runtimeId,
+                                         std::vector<std::string> contents, std::function<void()> open) {
+                auto model = std::make_shared<UI::Windows::Chest::ChestWindowModel>();
+                model->ItemGeneratorDesignId = designId;
+                model->ItemGeneratorRuntimeId = runtimeId;
+                model->GeneratedIds = std::move(contents);
+                model->ChestOpenPressedCallback = std::move(open);
+                bus->Fire(Signals::UI::ShowWindowSignal{typeid(UI::Windows::Chest::ChestWindowPresenter),
+                                                        Core::Ui::Manager::LayerType::Window, model, false});
+                return true;
+            };
             return std::make_shared<View::MapItemsManager>(*views, services);
         })
         .AsSingle();
@@ -129,12 +148,40 @@ void InstallMapViews(engine::SceneBuildContext& scene) {
                     return items->Atlas() ? items->Atlas()->GetSprite(name) : nullptr;
                 });
         });
+    // The gull over the map, and its easter egg.
+    container.BindInterfacesAndSelfTo<View::GullView>()
+        .FromFactory([views, grid](Container& c) {
+            auto manager = c.Resolve<View::MapItemsManager>();
+            View::MapItemsManager* items = manager.get();
+            return std::make_shared<View::GullView>(
+                *views, *c.Resolve<engine::SignalBus>(), *c.Resolve<engine::TweenManager>(),
+                PlayableCentre(*c.Resolve<IFieldDataProvider>(), grid),
+                [items](const std::string& name) -> std::shared_ptr<const engine::Sprite> {
+                    return items->Atlas() ? items->Atlas()->GetSprite(name) : nullptr;
+                });
+        });
+    container.BindInterfacesAndSelfTo<Game::EasterEggs::GullEasterEggHandler>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<Game::EasterEggs::GullEasterEggHandler>(
+                *c.Resolve<engine::SignalBus>(), *c.Resolve<engine::IPreferences>(), *c.Resolve<IFieldDataProvider>(),
+                *c.Resolve<IGridCoordinatesConverter>());
+        })
+        .NonLazy();
+    // What floats over the map takes a gesture before the items: the drones, then the gull.
+    container.Bind<View::MapHoverPickers>()
+        .FromFactory([](Container& c) {
+            auto pickers = std::make_shared<View::MapHoverPickers>();
+            pickers->Add(c.Resolve<View::FieldDronesPresenter>().get());
+            pickers->Add(c.Resolve<View::GullView>().get());
+            return pickers;
+        })
+        .AsSingle();
     container.BindInterfacesAndSelfTo<Input::MapInputHandler>()
         .FromFactory([](Container& c) {
             return std::make_shared<Input::MapInputHandler>(*c.Resolve<engine::SignalBus>(),
                                                             *c.Resolve<IGridCoordinatesConverter>(),
                                                             c.Resolve<View::MapItemsManager>()->ItemsRoot(),
-                                                            c.Resolve<View::FieldDronesPresenter>().get());
+                                                            c.Resolve<View::MapHoverPickers>().get());
         })
         .NonLazy();
     container.BindInterfacesAndSelfTo<Camera::CameraMovementPresenter, Camera::ICameraMovement>()
@@ -159,6 +206,7 @@ void InstallMapViews(engine::SceneBuildContext& scene) {
             return presenter;
         });
     BindLocationsOverlay(scene);
+    Game::Vfx::InstallVfx(container, *views);
     // The field service learns which saved item got its view, and which could get none.
     struct FieldViewLink {};
     container.Bind<FieldViewLink>()

@@ -4,6 +4,12 @@
 #include "shop/store/StoreDataProvider.hpp"
 #include "shop/store/StoreDataWriter.hpp"
 #include "shop/store/StoreModels.hpp"
+#include "shop/store/StoreService.hpp"
+#include "backend/store/StoreClientApi.hpp"
+#include "data/economy/WalletService.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "app/time/ITimeProvider.hpp"
+#include "data/profile/UserProfileModel.hpp"
 
 namespace Installers {
 
@@ -27,6 +33,31 @@ void BindStoreData(Container& container) {
         .FromFactory([](Container& c) {
             return std::make_shared<Services::Store::StoreDataWriter>(*c.Resolve<TitleData::TitleDataProvider>(),
                                                                       *c.Resolve<IStoreModel>());
+        });
+    // The energy bonus wheel is unlocked once its hard tutorial has started or is complete.
+    container.BindInterfacesAndSelfTo<Services::Store::EnergyBonusService, Services::Store::IEnergyBonusService>()
+        .FromFactory([](Container& c) {
+            auto profile = c.Resolve<Models::UserProfileModel>();
+            auto unlocked = [profile] {
+                using Type = Models::TutorialDataModel::HardTutorialType;
+                const auto& tutorials = profile->TutorialModel;
+                return tutorials.ActiveTutorialType() == Type::EnergyBonus ||
+                       tutorials.IsHardTutorialStepComplete(Type::EnergyBonus);
+            };
+            return std::make_shared<Services::Store::EnergyBonusService>(
+                unlocked, *c.Resolve<Services::Store::IStoreDataProvider>(),
+                *c.Resolve<Core::Services::ITimeProvider>());
+        });
+    // Real-money packs are refused until a store front with a backend receipt check exists; the
+    // ads facade, once bound, pays the ad packs (without it they end as failures at once).
+    container.BindInterfacesAndSelfTo<Services::Store::NoRealMoneyPurchases, Services::Store::IRealMoneyPurchases>();
+    container.BindInterfacesAndSelfTo<Services::Store::StoreService, Services::Store::IStoreService>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<Services::Store::StoreService>(
+                *c.Resolve<ClientApi::StoreClientApi>(), *c.Resolve<Services::Wallet::IWalletService>(),
+                *c.Resolve<Services::Store::IStoreDataWriter>(), *c.Resolve<Services::Store::IStoreDataProvider>(),
+                *c.Resolve<engine::SignalBus>(), c.TryResolve<Services::Store::IStoreAds>(),
+                c.TryResolve<Services::Store::IRealMoneyPurchases>());
         });
 }
 

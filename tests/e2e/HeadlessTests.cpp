@@ -129,6 +129,18 @@ std::string LoggedInPlayer(const std::string& output) {
     return output.substr(begin, output.find(' ', begin) - begin);
 }
 
+// The shipped assets with the hard tutorials marked done for new players (these runs are about
+// loading and windows, not the start-up tutorial, which holds the field and lays its popups over).
+std::filesystem::path AssetsWithoutTutorials(const testsupport::TempDir& temp) {
+    const auto assets = temp.Path() / "assets";
+    if (std::filesystem::exists(assets)) return assets;
+    std::filesystem::copy(testsupport::SourceDir() / "assets", assets, std::filesystem::copy_options::recursive);
+    auto server = nlohmann::json::parse(testsupport::ReadFile(assets / "Server/server.json"));
+    server["skipHardTutorials"] = true;
+    testsupport::WriteFile(assets / "Server/server.json", server.dump());
+    return assets;
+}
+
 TEST(HeadlessGame, UntilMapCreatesAPlayerAndTheNextRunLoadsTheSamePlayerAndModels) {
     testsupport::TempDir temp;
     const auto dataDir = (temp.Path() / "data").string();
@@ -137,7 +149,8 @@ TEST(HeadlessGame, UntilMapCreatesAPlayerAndTheNextRunLoadsTheSamePlayerAndModel
     for (int run = 0; run < 2; ++run) {
         const auto dump = temp.Path() / ("state" + std::to_string(run) + ".json");
         const auto result =
-            e2e::RunProgram("merge-game", {"--until-map", "--dump-state", dump.string(), "--data-dir", dataDir});
+            e2e::RunProgram("merge-game", {"--until-map", "--dump-state", dump.string(), "--data-dir", dataDir, "--assets",
+                                           AssetsWithoutTutorials(temp).string()});
         ASSERT_EQ(result.exitCode, 0) << result.output;
         EXPECT_NE(result.output.find("the map is active after"), std::string::npos);
         EXPECT_EQ(result.output.find("Create new user.") != std::string::npos, run == 0) << run;
@@ -236,6 +249,25 @@ TEST(HeadlessWindows, ScreenshotsOfTheSettingsQuitAndNetworkErrorWindowsOverTheM
     }
 }
 
+TEST(HeadlessWindows, AWindowThatNeedsAModelOpensByNameWithASampleOne) {
+    testsupport::TempDir temp;
+    const auto dir = testsupport::BinaryDir() / "render";
+    std::filesystem::create_directories(dir);
+    const auto shot = dir / "new_level_window.png";
+    std::filesystem::remove(shot);
+    const auto result = RunScript(temp, "level", "wait-map\nwindow NewLevelWindowPresenter\nwait 1.5\nscreenshot " + shot.string() + "\n",
+                                  {"--offscreen"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output.find("Could not initialize"), std::string::npos) << result.output;
+    // The interface scene reads the level's reward to show it.
+    EXPECT_EQ(result.output.find("no reward"), std::string::npos) << result.output;
+    const auto image = engine::sdl::LoadPng(shot);
+    ASSERT_TRUE(image);
+    const auto centre = image->At(225, 400);
+    const auto corner = image->At(10, 10);
+    EXPECT_GT(centre.r + centre.g + centre.b, corner.r + corner.g + corner.b + 120);
+}
+
 }  // namespace
 
 namespace {
@@ -283,7 +315,8 @@ TEST(HeadlessGame, ALanguageChosenByANewPlayerIsStillChosenAfterARestart) {
         const auto dump = temp.Path() / ("state" + std::to_string(run) + ".json");
         testsupport::WriteFile(temp.Path() / "run.txt", scripts[run]);
         const auto result = e2e::RunProgram("merge-game", {"--headless", "--script", (temp.Path() / "run.txt").string(),
-                                                           "--dump-state", dump.string(), "--data-dir", dataDir.string()});
+                                                           "--dump-state", dump.string(), "--data-dir", dataDir.string(),
+                                                           "--assets", AssetsWithoutTutorials(temp).string()});
         ASSERT_EQ(result.exitCode, 0) << result.output;
         runs[run] = nlohmann::json::parse(testsupport::ReadFile(dump));
     }

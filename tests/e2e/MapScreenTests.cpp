@@ -99,7 +99,9 @@ bool Meadow(const engine::sdl::Rgba8& p) { return p.g > p.r + 30 && p.g > p.b + 
 
 TEST(MapScreen, TheLandIsDrawnAndCloudsCoverTheLockedLocations) {
     testsupport::TempDir temp;
-    const auto run = RunMap("after-loading", "wait-map\nwait 1.5\nscreenshot @PNG\n", temp.Path() / "data");
+    // Without the start-up tutorial's darkness over the land.
+    const auto assets = AssetsWithoutTutorials(temp);
+    const auto run = RunMap("after-loading", "wait-map\nwait 1.5\nscreenshot @PNG\n", temp.Path() / "data", assets);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_TRUE(run.frame) << run.output;
     const auto& camera = run.state["map"]["camera"];
@@ -114,14 +116,16 @@ TEST(MapScreen, TheLandIsDrawnAndCloudsCoverTheLockedLocations) {
 
 TEST(MapScreen, APinchZoomsInAboutItsCellAndACellDragPansTheMap) {
     testsupport::TempDir temp;
-    const auto before = RunMap("camera-start", "wait-map\nwait 1.5\n", temp.Path() / "a");
+    // The start-up tutorial holds the camera still: this player has done it.
+    const auto assets = AssetsWithoutTutorials(temp);
+    const auto before = RunMap("camera-start", "wait-map\nwait 1.5\n", temp.Path() / "a", assets);
     ASSERT_EQ(before.exitCode, 0) << before.output;
-    const auto pinched = RunMap("camera-pinch", "wait-map\nwait 1.5\npinch 3 3 2\nwait 0.5\n", temp.Path() / "b");
+    const auto pinched = RunMap("camera-pinch", "wait-map\nwait 1.5\npinch 3 3 2\nwait 0.5\n", temp.Path() / "b", assets);
     ASSERT_EQ(pinched.exitCode, 0) << pinched.output;
     EXPECT_LT(pinched.state["map"]["camera"]["orthographicSize"].get<float>(),
               before.state["map"]["camera"]["orthographicSize"].get<float>());
     // A drag over empty land pans the map against the finger.
-    const auto panned = RunMap("camera-pan", "wait-map\nwait 1.5\ndrag-cell 1 4 1 1\nwait 0.5\n", temp.Path() / "c");
+    const auto panned = RunMap("camera-pan", "wait-map\nwait 1.5\ndrag-cell 1 4 1 1\nwait 0.5\n", temp.Path() / "c", assets);
     ASSERT_EQ(panned.exitCode, 0) << panned.output;
     EXPECT_GT(panned.state["map"]["camera"]["y"].get<float>(), before.state["map"]["camera"]["y"].get<float>());
 }
@@ -151,6 +155,8 @@ TEST(MapPlay, ADragOntoTwoAlikeMergesThemAtTheDropCellAndTheMergeSurvivesARestar
     ASSERT_FALSE(merged.is_null()) << run.state["map"].dump();
     EXPECT_EQ(merged["designId"], "60002");
     EXPECT_EQ(CountDesign(run, "60001"), 1);  // the new player's own, on (4, 0)
+    // The energy chain's merge sparkles played once.
+    EXPECT_EQ(run.state["field"]["effects"]["EnergyMerge"], 1) << run.state["field"]["effects"].dump();
     ASSERT_TRUE(run.frame);
     const auto at = CellOnScreen(run.state["map"]["camera"], 1, 0);
     EXPECT_TRUE(BadgeDrawnAt(*run.frame, at));
@@ -177,17 +183,27 @@ TEST(MapPlay, ADropOnAnotherItemPushesItAsideAndADropOnLockedLandIsRefused) {
     EXPECT_EQ(ViewAt(run, 3, 0)["designId"], "60201");
 }
 
-TEST(MapPlay, ATapOnAChestSpawnsItsItems) {
+TEST(MapPlay, ATapOnAChestShowsItsWindowWhoseOpenButtonSpawnsItsItems) {
     testsupport::TempDir temp;
     const auto assets = AssetsWithoutTutorials(temp);
-    const auto before = RunMap("chest-before", "wait-map\nspawn 70001 0 0\nwait 1.5\n", temp.Path() / "a", assets);
-    ASSERT_EQ(before.exitCode, 0) << before.output;
-    ASSERT_EQ(ViewAt(before, 0, 0)["designId"], "70001");
-    const auto after = RunMap("chest-after", "wait-map\nspawn 70001 0 0\nwait 1.5\ntap-cell 0 0\nwait 1.5\n", temp.Path() / "b", assets);
+    // The window's buttons on a 450 x 800 screen (origin bottom-left): open, and the close cross.
+    const std::string open = "click 225 269\n", close = "click 356 556\n";
+    const std::string chest = "wait-map\nspawn 70001 0 0\nwait 1.5\ntap-cell 0 0\nwait 1\n";
+    const auto shut = RunMap("chest-closed", chest + "screenshot @MID\n" + close + "wait 1.5\n", temp.Path() / "a", assets);
+    ASSERT_EQ(shut.exitCode, 0) << shut.output;
+    ASSERT_EQ(ViewAt(shut, 0, 0)["designId"], "70001");  // closing leaves the chest shut
+    EXPECT_EQ(shut.output.find("Opened Chest"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::current_path() / "map-screens" / "chest-closed-mid.png"));
+
+    // Open, pressed twice: the chest opens once.
+    const auto after = RunMap("chest-after", chest + open + "frames 1\n" + open + "wait 1.5\n", temp.Path() / "b", assets);
     ASSERT_EQ(after.exitCode, 0) << after.output;
     EXPECT_TRUE(ViewAt(after, 0, 0).is_null() || ViewAt(after, 0, 0)["designId"] != "70001");
     // The chest's two items came out of it.
-    EXPECT_EQ(after.state["map"]["items"].size(), before.state["map"]["items"].size() + 1);
+    EXPECT_EQ(after.state["map"]["items"].size(), shut.state["map"]["items"].size() + 1);
+    const auto first = after.output.find("Opened Chest with DesignId: 70001");
+    ASSERT_NE(first, std::string::npos) << after.output;
+    EXPECT_EQ(after.output.find("Opened Chest", first + 1), std::string::npos);
 }
 
 TEST(MapPlay, WithEnoughLocationCurrencyThePanelBuysTheNextLocationAndItsCloudsGo) {
@@ -213,6 +229,44 @@ TEST(MapScreen, CellCommandsNeedTheMap) {
                                                        (temp.Path() / "data").string()});
     EXPECT_EQ(result.exitCode, 4) << result.output;
     EXPECT_NE(result.output.find("no map cell there"), std::string::npos) << result.output;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MapPlay, TheTenthTapOnTheGullPutsItsRewardOnTheField) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    std::string script = "wait-map\nwait 1\n";
+    for (int i = 0; i < 10; ++i) script += "tap-gull\nwait 0.4\n";
+    script += "wait 1.5\n";
+    const auto run = RunMap("gull", script, temp.Path() / "data", assets);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.state["field"]["gull"]["taps"], 10) << run.state["field"]["gull"].dump();
+    int rewards = 0;
+    for (const auto& item : run.state["field"]["items"]) rewards += item["designId"] == "60101" ? 1 : 0;
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(CountDesign(run, "60101"), 1);  // and its view is on the map
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MapPlay, ALocationThatBecomesAvailableIsShownOnceTheWindowsAreClosed) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    // Level 2 makes location 2 available and opens the new-level window; the camera waits for it.
+    const std::string script = "wait-map\nreward CharacterReward_11007\nreward CharacterReward_11007\nwait 2\n";
+    const auto waiting = RunMap("reveal-waits", script, temp.Path() / "a", assets);
+    ASSERT_EQ(waiting.exitCode, 0) << waiting.output;
+    EXPECT_EQ(waiting.state["field"]["locationReveals"], 0);
+    const auto shown = RunMap("reveal-shown", script + "key escape tap\nwait 3\n", temp.Path() / "b", assets);
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
+    EXPECT_EQ(shown.state["field"]["locationReveals"], 1);
+    // The camera went over to the location's marker.
+    EXPECT_GT(shown.state["map"]["camera"]["x"].get<float>(), waiting.state["map"]["camera"]["x"].get<float>() + 2.0f);
 }
 
 }  // namespace

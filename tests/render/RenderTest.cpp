@@ -313,3 +313,53 @@ TEST(SdlBackendTest, WindowOpensOnTheDummyVideoDriverAndCaptures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row of letters bent into an arch: the middle letters stand higher than those at the ends,
+// and the same row unbent stays level.
+TEST(SdlBackendTest, AWarpedTextFollowsItsCurve) {
+    auto topOfInk = [](bool warped) {
+        engine::BackendOptions options;
+        options.width = 360;
+        options.height = 640;
+        options.clearColor = {0, 0, 0, 1};
+        auto backend = engine::MakeBackend(engine::BackendKind::Offscreen, options);
+        engine::ViewTree tree;
+        ViewObject& canvas = tree.CreateRoot("canvas");
+        canvas.AddComponent<engine::ui::Canvas>();
+        ViewObject& object = canvas.CreateChild("title");
+        auto& text = object.AddComponent<engine::ui::Text>();
+        object.Rect()->sizeDelta = {680, 300};
+        text.SetFontSize(60);
+        text.SetText("HHHHHHHHHHHH");
+        if (warped) text.warp = engine::ui::TextWarp{engine::ui::KeyCurve({{0, 0}, {0.5f, 1}, {1, 0}}), 80.0f};
+        engine::ViewTree* trees[] = {&tree};
+        backend->Render(trees);
+        const auto file = Artifact(warped ? "warped_text.png" : "level_text.png");
+        EXPECT_TRUE(backend->CaptureFrame(file));
+        const auto image = engine::sdl::LoadPng(file);
+        // The highest inked row at the text's two ends and at its middle (a tenth of its width each).
+        std::vector<int> column(360, -1);
+        for (int x = 0; image && x < 360; ++x)
+            for (int y = 0; y < 640; ++y)
+                if (image->AtScreen(x, y).r > 128) column[static_cast<std::size_t>(x)] = std::max(column[static_cast<std::size_t>(x)], y);
+        int first = 0, last = 359;
+        while (first < 359 && column[static_cast<std::size_t>(first)] < 0) ++first;
+        while (last > 0 && column[static_cast<std::size_t>(last)] < 0) --last;
+        auto highest = [&](float from) {
+            const int a = first + static_cast<int>((last - first) * from), b = first + static_cast<int>((last - first) * (from + 0.1f));
+            return *std::max_element(column.begin() + a, column.begin() + b + 1);
+        };
+        return std::vector<int>{highest(0.0f), highest(0.45f), highest(0.9f)};
+    };
+    const auto level = topOfInk(false);
+    const auto arch = topOfInk(true);
+    ASSERT_GE(level[0], 0);
+    EXPECT_NEAR(level[1], level[0], 2);
+    EXPECT_NEAR(level[2], level[0], 2);
+    EXPECT_GT(arch[1], arch[0] + 20) << "the middle is lifted by 40 pixels, the ends by little";
+    EXPECT_GT(arch[1], arch[2] + 20);
+}
+
+}  // namespace

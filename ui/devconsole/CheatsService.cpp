@@ -14,6 +14,10 @@
 #include "engine/di/Lifecycle.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "field/CellCoordinates.hpp"
+#include "field/FieldDataProvider.hpp"
+#include "field/MapItems/HouseItemModel.hpp"
+#include "field/ItemsCollectionDataModel.hpp"
+#include "field/MapItems/SimpleItemModels.hpp"
 
 #include <random>
 
@@ -31,9 +35,10 @@ public:
     CheatsService(engine::DevConsole* console, Core::Scenes::SceneLoader& sceneLoader,
                   Services::Progression::IUserProgressionService* progression,
                   Services::Wallet::IWalletService* wallet, Services::Energy::IEnergyService* energy,
-                  engine::IPreferences& preferences, engine::SignalBus& signalBus)
+                  engine::IPreferences& preferences, engine::SignalBus& signalBus,
+                  Game::Map::IFieldDataProvider* field, Models::IItemsCollectionDataModel* items)
         : consolePtr_(console), console_(console ? *console : fallback_), sceneLoader_(sceneLoader), progression_(progression), wallet_(wallet), energy_(energy),
-          preferences_(preferences), signalBus_(signalBus) {}
+          preferences_(preferences), signalBus_(signalBus), field_(field), items_(items) {}
 
     void Initialize() override {
         if (!consolePtr_) return;  // no console window in this run
@@ -67,6 +72,13 @@ public:
             spawn.Placement = Game::Map::SpawnItemPlacement::Cheats;
             signalBus_.Fire(spawn);
         });
+        Add("Remove item", [this] { RemoveItem(); });
+        Add("Reset User Data", [this] {
+            // The login id goes too: the next start is a new player's.
+            engine::log::Info("CheatsService: every preference deleted");
+            preferences_.DeleteAll();
+            Restart();
+        });
         Add("Simulate App Focus Regain", [this] { signalBus_.Fire(Signals::SimulateFocusRegainSignal{}); });
     }
 
@@ -79,6 +91,26 @@ private:
     void Add(const std::string& name, engine::DevConsole::Action action) {
         console_.RegisterAction(name, std::move(action));
         registered_.push_back(name);
+    }
+
+    void RemoveItem() {
+        if (!field_ || !items_) return;
+        const int x = console_.IntVariable(Variables::CreateXPosition);
+        const int y = console_.IntVariable(Variables::CreateYPosition);
+        const auto cell = Game::Map::CellCoordinates::FromGridCoordinates(x, y);
+        const std::string id = field_->GetItemRuntimeIdAtCell(cell);
+        if (id.empty()) {
+            engine::log::Error("No item on ({}, {})", x, y);
+            return;
+        }
+        const auto model = items_->GetItem(id);
+        if (!model) return;
+        // Characters and houses belong to the map's story: they stay.
+        if (std::dynamic_pointer_cast<Game::Map::MapItems::CharacterItemModel>(model) ||
+            std::dynamic_pointer_cast<Game::Map::MapItems::HouseItemModel>(model)) {
+            return;
+        }
+        model->SendItemDestroyed();
     }
 
     void Restart() { sceneLoader_.LoadScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Loading)); }
@@ -104,6 +136,8 @@ private:
     Services::Energy::IEnergyService* energy_;
     engine::IPreferences& preferences_;
     engine::SignalBus& signalBus_;
+    Game::Map::IFieldDataProvider* field_;
+    Models::IItemsCollectionDataModel* items_;
     std::vector<std::string> registered_;
     std::mt19937 random_{std::random_device{}()};
 };
@@ -122,7 +156,8 @@ void InstallDeveloperConsole(engine::di::Container& sceneContainer) {
                 c.TryResolve<Services::Progression::IUserProgressionService>().get(),
                 c.TryResolve<Services::Wallet::IWalletService>().get(),
                 c.TryResolve<Services::Energy::IEnergyService>().get(), *c.Resolve<engine::IPreferences>(),
-                *c.Resolve<engine::SignalBus>());
+                *c.Resolve<engine::SignalBus>(), c.TryResolve<Game::Map::IFieldDataProvider>().get(),
+                c.TryResolve<Models::IItemsCollectionDataModel>().get());
         })
         .AsSingle()
         .NonLazy();

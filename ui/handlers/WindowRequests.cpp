@@ -1,16 +1,13 @@
 #include "ui/handlers/WindowRequests.hpp"
 
+#include "shop/window/ShopWindow.hpp"
 #include "ui/windows/system/SystemWindowPresenters.hpp"
 
 #include <typeinfo>
 
 namespace Shop {
-namespace {
-// Stands in for the shop window's presenter.
-struct ShopWindowPresenterTag {};
-}  // namespace
 
-std::type_index ShopWindowType() { return typeid(ShopWindowPresenterTag); }
+std::type_index ShopWindowType() { return typeid(ShopWindowPresenter); }
 
 }  // namespace Shop
 

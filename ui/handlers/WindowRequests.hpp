@@ -1,8 +1,7 @@
 #pragma once
 // The windows that the UI's signal handling opens by itself, with their models: the shop on a
-// chosen tab, and the quit window. QuitGameWindowType() is the system windows' quit presenter;
-// the shop's presenter does not exist yet, so ShopWindowType() answers a stand-in tag type
-// (WindowRequests.cpp is the one place to point it at the real presenter).
+// chosen tab, and the quit window. QuitGameWindowType() is the system windows' quit presenter,
+// ShopWindowType() the shop window's (Shop::ShopWindowPresenter).
 
 #include "ui/presenters/IModel.hpp"
 

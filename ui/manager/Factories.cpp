@@ -20,10 +20,28 @@ std::map<std::string, std::type_index>& PresenterTypes() {
     return types;
 }
 
+std::map<std::type_index, SampleModelMaker>& SampleModels() {
+    static std::map<std::type_index, SampleModelMaker> makers;
+    return makers;
+}
+
 }  // namespace
+
+void RememberSampleModel(std::type_index presenterType, SampleModelMaker make) {
+    SampleModels().insert_or_assign(presenterType, std::move(make));
+}
+
+Models::ModelPtr MakeSampleModel(std::type_index presenterType, engine::di::Container& container) {
+    const auto found = SampleModels().find(presenterType);
+    return found != SampleModels().end() && found->second ? found->second(container) : nullptr;
+}
 
 void RememberPresenterType(std::type_index presenterType) {
     PresenterTypes().insert_or_assign(SimpleTypeName(presenterType), presenterType);
+}
+
+void RememberPresenterName(const std::string& windowName, std::type_index presenterType) {
+    PresenterTypes().insert_or_assign(windowName, presenterType);
 }
 
 std::optional<std::type_index> FindPresenterType(const std::string& simpleName) {

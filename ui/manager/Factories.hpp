@@ -54,6 +54,15 @@ std::string PresenterBindingId(std::type_index presenterType);
 // windows by name; "DailyTasksWindow" finds "DailyTasksWindowPresenter"). Main thread only.
 void RememberPresenterType(std::type_index presenterType);
 std::optional<std::type_index> FindPresenterType(const std::string& simpleName);
+// A window name that also finds the presenter type (the HUD's buttons ask for windows by name).
+void RememberPresenterName(const std::string& windowName, std::type_index presenterType);
+
+// A model to open a window with when it is asked for by name alone (the headless driver's `window`
+// command): windows that cannot open without a model register one that shows a typical content.
+using SampleModelMaker = std::function<Models::ModelPtr(engine::di::Container&)>;
+void RememberSampleModel(std::type_index presenterType, SampleModelMaker make);
+// Null when the window has no sample model.
+Models::ModelPtr MakeSampleModel(std::type_index presenterType, engine::di::Container& container);
 
 // Binds the maker of TPresenter in `container` (a scene's, or the project's for presenters every
 // scene may open). Without a maker, TPresenter is made from (view, model).

@@ -132,3 +132,22 @@ void ChestWindowItemView::SetIcon(std::shared_ptr<const engine::Sprite> itemSpri
 }
 
 }  // namespace UI::Windows
+
+namespace UI {
+
+engine::ui::Text* CurvedTextWarp::Target() {
+    if (m_TextComponent == nullptr) m_TextComponent = Object().GetComponent<engine::ui::Text>();
+    return m_TextComponent;
+}
+
+void CurvedTextWarp::Warp() {
+    if (auto* text = Target()) text->warp = engine::ui::TextWarp{VertexCurve, CurveScale};
+}
+
+void CurvedTextWarp::OnEnabled() { Warp(); }
+
+void CurvedTextWarp::OnDisabled() {
+    if (auto* text = Target()) text->warp.reset();
+}
+
+}  // namespace UI

@@ -7,6 +7,7 @@
 //   TapToContinueWidget   a hint that appears 3 s of real time after the widget is enabled and
 //                         pulses 2 s later; a press of the primary pointer hides it for 3 s more
 //   ChestWindowItemView   one entry of the chest window's list of possible contents
+//   CurvedTextWarp        bends the characters of a Text along a curve
 
 #include "app/localization/LocalizationService.hpp"
 #include "engine/core/Event.hpp"
@@ -14,6 +15,7 @@
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "engine/ui/TextWarp.hpp"
 #include "engine/view/Component.hpp"
 #include "engine/view/Texture.hpp"
 #include "ui/presenters/IMemberInjected.hpp"
@@ -117,6 +119,30 @@ private:
 };
 
 }  // namespace UI::Widget
+
+namespace UI {
+
+// Bends its text along `VertexCurve` (over the text's width, 0 to 1) times `CurveScale`. The text
+// keeps the bend while the component is enabled, through later changes of its string: the back end
+// places the characters at each draw, so there is no geometry to warp again after a rebuild.
+class CurvedTextWarp : public engine::Component {
+public:
+    engine::ui::Text* m_TextComponent = nullptr;  // the Text on this object when left unset
+    engine::ui::KeyCurve VertexCurve{{{0.0f, 0.0f}, {0.25f, 2.0f}, {0.5f, 0.0f}, {0.75f, 2.0f}, {1.0f, 0.0f}}};
+    float CurveScale = 1.0f;
+
+    // Applies the current curve and scale (again after they change).
+    void Warp();
+
+protected:
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+private:
+    engine::ui::Text* Target();
+};
+
+}  // namespace UI
 
 namespace UI::Windows {
 

@@ -64,6 +64,8 @@ TEST(HeadlessScript, RefusesMalformedLinesNamingTheLine) {
         {"quit 1e999", "line 1"},
         {"press 1 2 1e999", "line 1"},
         {"frames 3x", "line 1"},
+        {"tutorial", "line 1"},
+        {"tutorial skip", "line 1"},
     };
     for (const auto& [text, where] : cases) {
         const auto parsed = ParseScript(text);
@@ -107,6 +109,66 @@ TEST(HeadlessScript, RunnerWaitsBetweenCommandsAndReleasesTappedKeysNextFrame) {
     EXPECT_NEAR(seen[2].first, 0.7, 1e-9);          // key down two frames later
     EXPECT_NEAR(seen[3].first, 0.8, 1e-9);          // and up the frame after
     EXPECT_TRUE(runner.Finished());
+}
+
+}  // namespace
+
+namespace {
+
+// "tutorial follow" becomes the hand's gesture through the map camera: a drag from the start cell
+// to the end cell (a tap when both are the same); without a hand, or without a continue button for
+// "tutorial continue", the run fails.
+TEST(HeadlessScript, TutorialFollowDragsAlongTheHandAndFailsWithoutOne) {
+    struct Case {
+        std::optional<std::array<int, 4>> hand;
+        bool fails;
+        std::size_t presses, releases, moves;
+    };
+    for (const Case& c : {Case{std::array<int, 4>{0, 0, 1, 4}, false, 1, 1, 20}, Case{std::array<int, 4>{2, 3, 2, 3}, false, 1, 1, 0},
+                          Case{std::nullopt, true, 0, 0, 0}}) {
+        auto parsed = ParseScript("tutorial follow\n");
+        ASSERT_TRUE(parsed.Ok()) << parsed.error;
+        ScriptRunner runner(parsed.commands);
+        engine::InputFrame input;
+        ScriptRunner::Effects effects;
+        effects.input = &input;
+        effects.tutorialHand = [&c] { return c.hand; };
+        effects.cellToWorld = [](int x, int y) { return std::optional<engine::Vector2>(engine::Vector2{x + 0.5f, y + 0.5f}); };
+        effects.worldToScreen = [](engine::Vector2 w) { return engine::Vector2{w.x * 10.0f, w.y * 10.0f}; };
+        bool failed = false;
+        effects.fail = [&failed](int, const std::string&) { failed = true; };
+        std::size_t presses = 0, releases = 0, moves = 0;
+        for (int frame = 0; frame < 40 && !runner.Finished() && !failed; ++frame) {
+            runner.Frame(frame * 0.016, effects);
+            for (const auto& p : input.pointers) {
+                presses += p.action == engine::PointerAction::Press;
+                releases += p.action == engine::PointerAction::Release;
+                moves += p.action == engine::PointerAction::Move;
+            }
+            input.Clear();
+        }
+        EXPECT_EQ(failed, c.fails);
+        EXPECT_EQ(presses, c.presses);
+        EXPECT_EQ(releases, c.releases);
+        EXPECT_EQ(moves, c.moves);
+    }
+    auto parsed = ParseScript("tutorial continue\n");
+    ScriptRunner runner(parsed.commands);
+    ScriptRunner::Effects effects;
+    engine::InputFrame input;
+    effects.input = &input;
+    int presses = 0;
+    bool shown = true;
+    effects.tutorialContinue = [&] { return shown && ++presses > 0; };
+    bool failed = false;
+    effects.fail = [&failed](int, const std::string&) { failed = true; };
+    runner.Frame(0.0, effects);
+    EXPECT_EQ(presses, 1);
+    EXPECT_FALSE(failed);
+    shown = false;
+    ScriptRunner again(ParseScript("tutorial continue\n").commands);
+    again.Frame(0.0, effects);
+    EXPECT_TRUE(failed);
 }
 
 }  // namespace

@@ -37,10 +37,22 @@ protected:
         App::LaunchOptions options;
         options.Headless = true;
         options.DataDir = temp.Path();
-        options.AssetsDir = testsupport::SourceDir() / "assets";
+        options.AssetsDir = AssetsWithoutTutorials();
         auto app = std::make_unique<App::Application>(options);
         EXPECT_TRUE(app->Start());
         return app;
+    }
+
+    // The shipped assets with the hard tutorials marked done: the same new player each run (the
+    // start-up tutorial spawns its own items).
+    std::filesystem::path AssetsWithoutTutorials() {
+        const auto assets = temp.Path() / "assets";
+        if (std::filesystem::exists(assets)) return assets;
+        std::filesystem::copy(testsupport::SourceDir() / "assets", assets, std::filesystem::copy_options::recursive);
+        auto server = nlohmann::json::parse(testsupport::ReadFile(assets / "Server/server.json"));
+        server["skipHardTutorials"] = true;
+        testsupport::WriteFile(assets / "Server/server.json", server.dump());
+        return assets;
     }
 
     static server::GameServer& Server(App::Application& app) {
@@ -210,6 +222,36 @@ TEST_F(LoadingPipeline, TheInGameRefreshTakesTheServersStateAndKeepsUnsentChange
 }  // namespace
 
 namespace {
+
+TEST_F(LoadingPipeline, GainsMadeWhileTheGamesOwnRefreshRunsAreNeitherLostNorCountedTwice) {
+    int soft = 0;
+    {
+        auto app = MakeApp();
+        ASSERT_TRUE(RunToMap(*app));
+        auto& c = app->ProjectContainer();
+        auto profile = c.Resolve<Models::UserProfileModel>();
+        auto wallet = c.Resolve<Services::Wallet::IWalletService>();
+        soft = profile->WalletModel.GetBalance(Models::CurrencyType::Soft);
+        // A gain not yet sent, then the refresh the game runs when the player comes back, with a
+        // coin earned on every frame while its profile request is out and its fill is applied.
+        wallet->AddCurrency(Models::CurrencyType::Soft, 5);
+        c.Resolve<engine::SignalBus>()->Fire(Signals::SimulateFocusRegainSignal{});
+        constexpr int kFrames = 40;
+        int frame = 0;
+        StepUntil(*app, [&] {
+            if (frame < kFrames) wallet->AddCurrency(Models::CurrencyType::Soft, 1);
+            return ++frame > kFrames;
+        });
+        StepUntil(*app, [] { return false; }, 3.0);
+        EXPECT_EQ(profile->WalletModel.GetBalance(Models::CurrencyType::Soft), soft + 5 + kFrames);
+        soft += 5 + kFrames;
+    }
+    auto reload = MakeApp();
+    ASSERT_TRUE(RunToMap(*reload));
+    EXPECT_EQ(reload->ProjectContainer().Resolve<Models::UserProfileModel>()->WalletModel.GetBalance(
+                  Models::CurrencyType::Soft),
+              soft);
+}
 
 TEST_F(LoadingPipeline, ARewardAndExperienceOfANewPlayerAgreeWithTheServerAfterAReload) {
     nlohmann::ordered_json before;

@@ -1,5 +1,7 @@
 #include "app/installers/SignalInstaller.hpp"
 #include "app/signals/Signals.hpp"
+#include "guidance/hard_tutorials/TutorialPresentation.hpp"
+#include "items/flyitems/UIFlyItems.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/signals/SignalBus.hpp"
 
@@ -63,7 +65,8 @@ using AllSignals = std::tuple<
     Discoveries::DiscoveriesUpdateNotificationSignal, DailyTasks::DailyTaskStartSignal,
     DailyTasks::DailyTaskCompleteSignal, DailyTasks::DailyTasksUpdatedSignal, DailyTasks::ForceRefreshDailyTasksSignal,
     Signals::Tutorial::HardTutorialStartedSignal, Signals::Tutorial::HardTutorialCompleteSignal,
-    Signals::Tutorial::TutorialStepCompleteSignal,
+    Signals::Tutorial::TutorialStepCompleteSignal, Signals::Tutorial::ActiveHardTutorialStepQuery,
+    UI::WindowLayersEmptyQuery, FlyItems::MapCellScreenQuery, Signals::Tutorial::TutorialForeshadowQuery,
     // shop, offers and special modes
     Store::StorePurchaseSuccessSignal, Store::StorePurchaseFailureSignal, Store::NotEnoughCurrencyInStoreSignal,
     Store::StoreResetSignal, Offers::ItemPromoOfferBuySignal, MidasTouch::EnterMidasTouchModeSignal,
@@ -104,7 +107,7 @@ protected:
 
 TEST_F(SignalCatalogueTest, DeclaresEverySignalOnceWithEighteenRequired) {
     constexpr std::size_t count = std::tuple_size_v<AllSignals>;
-    static_assert(count == 116);
+    static_assert(count == 120);
 
     const auto declarations = bus.Declarations();
     ASSERT_EQ(declarations.size(), count);

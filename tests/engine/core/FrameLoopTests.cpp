@@ -14,6 +14,19 @@ using engine::FramePhase;
 using engine::FrameTime;
 using engine::ManualClock;
 
+TEST(FrameLoop, TheSimulatedWallClockFollowsSimulatedTimeAndMovesAloneWhenTheDeviceClockIsSet) {
+    ManualClock clock;
+    const double utc = clock.UtcSeconds();
+    EXPECT_NEAR(utc, engine::SystemUtcSeconds(), 60.0);  // starts at the machine's time
+    clock.Advance(90.0);
+    EXPECT_DOUBLE_EQ(clock.UtcSeconds(), utc + 90.0);
+    clock.SetUtc(utc + 3600.0);  // the player moves the device's clock an hour on
+    EXPECT_DOUBLE_EQ(clock.UtcSeconds(), utc + 3600.0);
+    EXPECT_DOUBLE_EQ(clock.NowSeconds(), 90.0) << "the frame loop's own time does not jump";
+    FrameLoop loop(clock);
+    EXPECT_EQ(&loop.Clock(), &clock);
+}
+
 TEST(FrameLoop, PhasesRunInFixedOrderAndListenersInAddOrder) {
     ManualClock clock;
     FrameLoop loop(clock);

@@ -51,3 +51,26 @@ TEST(FilePreferences, ADamagedFileIsReadFromItsBackupCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reset of the user data: nothing comes back, not even from the backup copy after a damaged file.
+TEST(FilePreferences, DeleteAllLeavesNothingToReadBack) {
+    testsupport::TempDir dir;
+    const auto file = dir.Path() / "prefs.json";
+    {
+        engine::FilePreferences prefs(file);
+        prefs.SetString("UserId", "first-id");
+        prefs.SetInt("Sound", 1);
+        prefs.DeleteAll();
+        EXPECT_FALSE(prefs.HasKey("UserId"));
+    }
+    EXPECT_FALSE(engine::FilePreferences(file).HasKey("UserId"));
+    testsupport::WriteFile(file, "{\"UserId\": \"fir");
+    engine::log::LogCapture capture;
+    engine::FilePreferences damaged(file);
+    EXPECT_FALSE(damaged.HasKey("UserId"));
+    EXPECT_FALSE(damaged.HasKey("Sound"));
+}
+
+}  // namespace

@@ -86,3 +86,36 @@ TEST(RichTextTest, TextComponentCachesRunsAndHonoursTheRichTextFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextWarpTest, CharactersRiseWithTheCurveAndTurnWithItsSlope) {
+    const engine::ui::TextWarp wave{engine::ui::KeyCurve({{0.0f, 0.0f}, {0.25f, 2.0f}, {0.5f, 0.0f}, {0.75f, 2.0f}, {1.0f, 0.0f}}), 10.0f};
+    struct Case {
+        float middle;  // in a text from 100 to 200
+        float lift;
+        float fromAngle, toAngle;  // counter-clockwise from, to (through 0 when from > to)
+    };
+    const Case cases[] = {
+        {100.0f, 0.0f, 359.9f, 0.1f},     // the start: a flat key
+        {125.0f, 20.0f, 359.9f, 0.1f},    // the crest of the first wave: level, at the top
+        {112.5f, 10.0f, 1.0f, 90.0f},     // rising: turned counter-clockwise
+        {137.5f, 10.0f, 270.0f, 359.0f},  // falling: turned the other way
+        {200.0f, 0.0f, 359.9f, 0.1f},     // the end
+        {250.0f, 0.0f, 359.9f, 0.1f},     // past the end the curve holds its last value
+    };
+    for (const Case& c : cases) {
+        const auto bend = engine::ui::WarpCharacter(wave, 100.0f, 200.0f, c.middle);
+        EXPECT_NEAR(bend.lift, c.lift, 1e-3f) << c.middle;
+        const float a = bend.angleDegrees;
+        EXPECT_TRUE(a >= 0.0f && a < 360.0f) << c.middle << ": " << a;
+        const bool within = c.fromAngle <= c.toAngle ? (a >= c.fromAngle && a <= c.toAngle) : (a >= c.fromAngle || a <= c.toAngle);
+        EXPECT_TRUE(within) << c.middle << ": " << a;
+    }
+    // A text with no width is left as it is.
+    const auto none = engine::ui::WarpCharacter(wave, 100.0f, 100.0f, 100.0f);
+    EXPECT_EQ(none.lift, 0.0f);
+    EXPECT_EQ(none.angleDegrees, 0.0f);
+}
+
+}  // namespace

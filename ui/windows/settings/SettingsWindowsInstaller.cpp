@@ -1,5 +1,6 @@
 #include "ui/windows/settings/SettingsWindowsInstaller.hpp"
 
+#include "data/economy/NewLevelWindowModel.hpp"
 #include "engine/di/Container.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Graphic.hpp"
@@ -9,6 +10,7 @@
 #include "engine/view/ViewObject.hpp"
 #include "ui/handlers/ClickSignalDispatcher.hpp"
 #include "ui/manager/Factories.hpp"
+#include "ui/widgets/SharedWidgets.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
 #include "ui/windows/about/AboutWindowPresenter.hpp"
 #include "ui/windows/language/LanguageWindowPresenter.hpp"
@@ -176,6 +178,12 @@ void BuildAboutWindow(ViewObject& root) {
 void BuildNewLevelWindow(ViewObject& root) {
     auto [backgroundButton, panel] = Frame(root, {400.0f, 480.0f}, "TXT_NEW_LEVEL_TITLE");
     (void)backgroundButton;
+    // The title arches like a ribbon.
+    if (ViewObject* title = panel->Find("Title")) {
+        auto& arch = title->AddComponent<UI::CurvedTextWarp>();
+        arch.VertexCurve = engine::ui::KeyCurve({{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}});
+        arch.CurveScale = 14.0f;
+    }
     auto& view = root.AddComponent<UI::Windows::NewLevelWindowView>();
     ViewObject& badge = Child(*panel, "LevelBadge", {0.0f, 100.0f}, {140.0f, 140.0f});
     Panel(badge, engine::Color::White(), "Sprites/UI/LevelStar");
@@ -237,6 +245,10 @@ void BindSettingsWindowPresenters(engine::di::Container& container) {
     BindPresenter<UI::Windows::NewLevelWindowPresenter>(container, [](Container& c, IView* view, ModelPtr model) {
         return std::make_shared<UI::Windows::NewLevelWindowPresenter>(
             view, std::move(model), Optional<Services::Rewards::IRewardDataProvider>(c), Optional<IUiManager>(c));
+    });
+    // Opened by name: the window of the sample game's first level-up.
+    Core::Ui::Factories::RememberSampleModel(typeid(UI::Windows::NewLevelWindowPresenter), [](Container&) {
+        return std::make_shared<Services::Progression::NewLevelWindowModel>(2, "LevelReward_2");
     });
 }
 

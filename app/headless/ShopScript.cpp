@@ -1,0 +1,177 @@
+#include "app/headless/ShopScript.hpp"
+
+#include "app/scenes/SceneLoader.hpp"
+#include "data/economy/RewardService.hpp"
+#include "data/economy/WalletService.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "features/drones/DroneService.hpp"
+#include "shop/ShopDelivery.hpp"
+#include "shop/store/StoreDataProvider.hpp"
+#include "shop/store/StoreService.hpp"
+#include "shop/window/ShopWindow.hpp"
+#include "app/signals/UiSignals.hpp"
+#include "engine/signals/SignalBus.hpp"
+
+#include <memory>
+#include <optional>
+
+namespace App::Headless {
+namespace {
+
+namespace Packs = ConfigsData::Store::Packs;
+
+struct LastPurchase {
+    std::string packId;
+    std::string outcome;  // "running", "bought", "failed"
+};
+
+std::shared_ptr<LastPurchase> Last() {
+    static auto last = std::make_shared<LastPurchase>();
+    return last;
+}
+
+engine::di::Container* MapContainer(engine::SceneManager& scenes) {
+    const std::string name = Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map);
+    for (auto* scene : scenes.LoadedScenes())
+        if (scene->Name() == name) return &scene->Container();
+    return nullptr;
+}
+
+nlohmann::ordered_json DumpPack(const ConfigsData::Store::StorePack& pack) {
+    nlohmann::ordered_json out;
+    out["id"] = pack.Id;
+    std::string kind(pack.TypeName());
+    if (auto dot = kind.rfind('.'); dot != std::string::npos) kind = kind.substr(dot + 1);
+    out["kind"] = kind;
+    out["rewardId"] = pack.RewardId;
+    out["price"] = {{"currency", Services::Wallet::CurrencyTypeName(pack.Price.CurrencyType)},
+                    {"amount", pack.Price.Amount}};
+    if (const auto* market = dynamic_cast<const Packs::MarketPurchasePack*>(&pack)) out["left"] = market->LeftCount;
+    if (const auto* ad = dynamic_cast<const Packs::AdPurchasePack*>(&pack)) {
+        out["placement"] = ad->Placement;
+        out["nextAvailable"] = ad->NextAvailable.ToIsoString();
+    }
+    if (const auto* bonus = dynamic_cast<const Packs::EnergyBonusShopPackData*>(&pack)) {
+        out["nextReset"] = bonus->NextResetDate.ToIsoString();
+        out["rewards"] = bonus->Rewards;
+        out["stopSector"] = bonus->StopSector;
+    }
+    if (const auto* rewardless = dynamic_cast<const Packs::RewardlessPurchasePack*>(&pack))
+        if (rewardless->RewardItem) out["energy"] = rewardless->RewardItem->Amount;
+    return out;
+}
+
+nlohmann::ordered_json DumpList(const Models::Stores::StorePackList& list) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const auto& pack : list)
+        if (pack) out.push_back(DumpPack(*pack));
+    return out;
+}
+
+}  // namespace
+
+void AddShopWindowEffects(ScriptRunner::Effects& effects, engine::di::Container& project);
+
+void AddShopEffects(ScriptRunner::Effects& effects, engine::di::Container& project, engine::SceneManager& scenes) {
+    effects.buy = [&project, &scenes](const std::string& packId) {
+        auto store = project.TryResolve<Services::Store::IStoreService>();
+        if (!store || store->PurchaseRunning()) return false;
+        auto provider = project.TryResolve<Services::Store::IStoreDataProvider>();
+        if (!provider || !provider->GetPackData(packId)) return false;
+        auto last = Last();
+        last->packId = packId;
+        last->outcome = "running";
+        engine::SceneManager* scenesPtr = &scenes;
+        engine::di::Container* projectPtr = &project;
+        store->TryPurchasePack(packId, [last, scenesPtr, projectPtr](bool success, Models::Stores::StorePackPtr pack) {
+            last->outcome = success ? "bought" : "failed";
+            engine::log::Info("Shop: pack {} {}", last->packId, success ? "bought" : "not bought");
+            if (!success || !pack || !dynamic_cast<Packs::MarketPurchasePack*>(pack.get())) return;
+            auto* map = MapContainer(*scenesPtr);
+            auto drones = map ? map->TryResolve<Game::Drones::IDroneService>() : nullptr;
+            auto rewards = projectPtr->TryResolve<Services::Rewards::IRewardDataProvider>();
+            if (!rewards && map) rewards = map->TryResolve<Services::Rewards::IRewardDataProvider>();
+            if (!rewards) engine::log::Error("Shop: no reward lookup; the items of pack {} stay undelivered", pack->Id);
+            // No shop window is open: the interface drone flies out at once, as when the shop closes.
+            if (rewards && Services::Store::DeliverMarketPack(*pack, *rewards, drones.get())) drones->SwitchToFieldDrone();
+        });
+        return true;
+    };
+    AddShopWindowEffects(effects, project);
+    effects.marketReset = [&project](bool paid) {
+        auto store = project.TryResolve<Services::Store::IStoreService>();
+        auto provider = project.TryResolve<Services::Store::IStoreDataProvider>();
+        auto wallet = project.TryResolve<Services::Wallet::IWalletService>();
+        if (!store || !provider || !wallet) return false;
+        return Services::Store::RequestMarketReset(paid, *store, *provider, *wallet, [](bool success) {
+            engine::log::Info("Shop: market reset {}", success ? "done" : "failed");
+        });
+    };
+}
+
+namespace {
+std::optional<Shop::ShopTab> TabNamed(const std::string& name) {
+    static const std::pair<const char*, Shop::ShopTab> kTabs[] = {{"energy", Shop::ShopTab::Energy},
+                                                                  {"soft", Shop::ShopTab::SoftCurrency},
+                                                                  {"hard", Shop::ShopTab::HardCurrency},
+                                                                  {"market", Shop::ShopTab::MarketSpecial},
+                                                                  {"buildings", Shop::ShopTab::MarketBuildings}};
+    for (const auto& [n, tab] : kTabs)
+        if (name == n) return tab;
+    return std::nullopt;
+}
+}  // namespace
+
+void AddShopWindowEffects(ScriptRunner::Effects& effects, engine::di::Container& project) {
+    effects.shopTab = [&project](const std::string& name) {
+        const auto tab = TabNamed(name);
+        if (!tab) return false;
+        if (auto* shown = Shop::ShopWindowPresenter::Shown()) {
+            shown->OnOpenTab(*tab);
+            return true;
+        }
+        Signals::UI::ShowWindowSignal signal;
+        signal.WindowType = Shop::ShopWindowType();
+        signal.LayerType = Core::Ui::Manager::LayerType::Window;
+        signal.WindowModel = std::make_shared<Shop::ShopWindowModel>(*tab);
+        project.Resolve<engine::SignalBus>()->Fire(signal);
+        return true;
+    };
+    effects.shopClick = [](const std::string& packId) {
+        auto* shown = Shop::ShopWindowPresenter::Shown();
+        return shown != nullptr && shown->ClickPack(packId);
+    };
+}
+
+nlohmann::ordered_json DumpStore(engine::di::Container& project) {
+    auto store = project.TryResolve<Services::Store::IStoreService>();
+    auto provider = project.TryResolve<Services::Store::IStoreDataProvider>();
+    if (!store || !provider) return nullptr;
+    nlohmann::ordered_json out;
+    out["energy"] = DumpList(provider->GetEnergyPacksData());
+    out["soft"] = DumpList(provider->GetSoftCurrencyPacksData());
+    out["hard"] = DumpList(provider->GetHardCurrencyPacksData());
+    Core::DateTime nextReset;
+    int resetPrice = 0;
+    provider->GetMarketTimerData(nextReset, resetPrice);
+    out["market"] = {{"nextReset", nextReset.ToIsoString()},
+                     {"resetPrice", resetPrice},
+                     {"specials", DumpList(provider->GetMarketPacksData())},
+                     {"buildings", DumpList(provider->GetMarketBuildingsPacksData())}};
+    out["purchaseRunning"] = store->PurchaseRunning();
+    if (auto* shown = Shop::ShopWindowPresenter::Shown()) {
+        nlohmann::ordered_json window;
+        window["tab"] = static_cast<int>(shown->ActiveTab());
+        nlohmann::ordered_json packs = nlohmann::ordered_json::array();
+        for (const auto& [id, view] : shown->ShownPacks()) packs.push_back(id);
+        window["packs"] = std::move(packs);
+        out["window"] = std::move(window);
+    }
+    out["pinata"] = store->PinataAvailability();
+    const auto last = Last();
+    if (!last->packId.empty()) out["lastPurchase"] = {{"pack", last->packId}, {"outcome", last->outcome}};
+    return out;
+}
+
+}  // namespace App::Headless

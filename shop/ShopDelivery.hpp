@@ -1,0 +1,42 @@
+#pragma once
+// What a bought shop pack hands on beside the store service, shared by the shop window and the
+// headless driver: a market pack's map items go onto the interface drone (which flies out as a
+// field drone when the shop closes; a tap unloads it onto free cells), and the market's paid
+// reset takes its hard currency before it asks and gives it back when the reset fails.
+
+#include "data/profile/DronesDataModel.hpp"
+#include "shop/store/StoreModels.hpp"
+
+#include <functional>
+#include <vector>
+
+namespace Services::Rewards {
+class IRewardDataProvider;
+}
+namespace Services::Wallet {
+class IWalletService;
+}
+namespace Game::Drones {
+class IDroneService;
+}
+
+namespace Services::Store {
+
+class IStoreService;
+class IStoreDataProvider;
+
+// The map items of a market pack's reward, in order (other reward kinds are left out).
+std::vector<::Models::DroneRewardItem> MarketPackItems(const ConfigsData::Store::StorePack& pack,
+                                                       const Rewards::IRewardDataProvider& rewards);
+
+// Puts the pack's items on the interface drone; false (logged) when the pack is no market pack,
+// carries no map item or there is no drone service.
+bool DeliverMarketPack(const ConfigsData::Store::StorePack& pack, const Rewards::IRewardDataProvider& rewards,
+                       Game::Drones::IDroneService* drones);
+
+// A market reset. A paid one needs the reset price in hard currency and takes it first; false
+// (nothing asked) when it is short. When the backend refuses or fails, the price goes back.
+bool RequestMarketReset(bool paid, IStoreService& store, const IStoreDataProvider& provider,
+                        Wallet::IWalletService& wallet, std::function<void(bool success)> done = {});
+
+}  // namespace Services::Store

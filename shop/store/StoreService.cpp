@@ -1,0 +1,243 @@
+#include "shop/store/StoreService.hpp"
+
+#include "app/signals/EconomySignals.hpp"
+#include "app/signals/ShopSignals.hpp"
+#include "app/time/ITimeProvider.hpp"
+#include "backend/store/StoreClientApi.hpp"
+#include "data/economy/WalletService.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "shop/store/StoreDataProvider.hpp"
+#include "shop/store/StoreDataWriter.hpp"
+
+#include <algorithm>
+
+namespace Services::Store {
+
+namespace Packs = ConfigsData::Store::Packs;
+using Models::Stores::StorePackList;
+using Models::Stores::StorePackPtr;
+
+void NoRealMoneyPurchases::Purchase(const std::string& packId, std::function<void(bool)> done) {
+    engine::log::Warning("Real-money purchases are not available; pack {} is not bought", packId);
+    if (done) done(false);
+}
+
+StoreService::StoreService(ClientApi::StoreClientApi& api, Wallet::IWalletService& wallet, IStoreDataWriter& writer,
+                           IStoreDataProvider& provider, engine::SignalBus& signalBus, std::shared_ptr<IStoreAds> ads,
+                           std::shared_ptr<IRealMoneyPurchases> realMoney)
+    : api_(api),
+      wallet_(wallet),
+      writer_(writer),
+      provider_(provider),
+      signalBus_(signalBus),
+      ads_(std::move(ads)),
+      realMoney_(std::move(realMoney)) {}
+
+StoreService::~StoreService() { *alive_ = false; }
+
+namespace {
+bool Holds(const StorePackList& list, const std::string& id) {
+    return std::any_of(list.begin(), list.end(), [&](const StorePackPtr& p) { return p && p->Id == id; });
+}
+}  // namespace
+
+StoreService::Tab StoreService::ListOf(const std::string& id) const {
+    if (Holds(provider_.GetEnergyPacksData(), id)) return Tab::Energy;
+    if (Holds(provider_.GetSoftCurrencyPacksData(), id)) return Tab::Soft;
+    if (Holds(provider_.GetHardCurrencyPacksData(), id)) return Tab::Hard;
+    if (Holds(provider_.GetMarketPacksData(), id) || Holds(provider_.GetMarketBuildingsPacksData(), id))
+        return Tab::Market;
+    return Tab::None;
+}
+
+bool StoreService::PinataAvailability() const {
+    for (const StorePackPtr& pack : provider_.GetMarketPacksData()) {
+        const auto* market = dynamic_cast<const Packs::MarketPurchasePack*>(pack.get());
+        if (market && market->Id == PinataId && market->LeftCount > 0) return true;
+    }
+    return false;
+}
+
+void StoreService::GetStoreModel() {
+    api_.GetStoreModel([](const auto&) { engine::log::Info("Get Store model success."); },
+                       [](const ClientApi::RequestError& error) {
+                           engine::log::Warning("Get Store model fail: {}", error.ServerError);
+                       });
+}
+
+void StoreService::ResetMarket(std::function<void(bool)> done) {
+    std::weak_ptr<bool> alive = alive_;
+    api_.ResetMarket(
+        [this, alive, done](const ClientApi::Models::Store::MarketStoreClientModel& market) {
+            if (alive.expired() || !*alive.lock()) return;
+            writer_.UpdateMarket(market);
+            UpdateStoreEvent.Raise();
+            if (done) done(true);
+        },
+        [alive, done](const ClientApi::RequestError& error) {
+            engine::log::Error("Could not reset market: {}.", error.Message);
+            if (!alive.expired() && *alive.lock() && done) done(false);
+        });
+}
+
+void StoreService::TryPurchasePack(const std::string& packId, PurchaseCallback callback) {
+    if (pack_) {
+        engine::log::Info("Purchase of pack {} dropped: another purchase is running", packId);
+        return;
+    }
+    StorePackPtr pack = provider_.GetPackData(packId);
+    if (!pack) {
+        if (callback) callback(false, nullptr);
+        return;
+    }
+    pack_ = pack;
+    callback_ = std::move(callback);
+    heldAmount_ = 0;
+
+    if (dynamic_cast<Packs::InAppPurchasePack*>(pack.get())) {
+        BuyPack(true);
+        return;
+    }
+    if (auto* ad = dynamic_cast<Packs::AdPurchasePack*>(pack.get())) {
+        if (!ads_ || !ads_->IsRewardedReady(ad->Placement)) {
+            engine::log::Info("No rewarded ad ready for {}", ad->Placement);
+            CompletePurchase(false);
+            return;
+        }
+        std::weak_ptr<bool> alive = alive_;
+        const std::string placement = ad->Placement;
+        ads_->ShowRewarded(placement, [this, alive, pack, placement](IStoreAds::Outcome outcome) {
+            if (alive.expired() || !*alive.lock() || pack_ != pack) return;
+            if (outcome == IStoreAds::Outcome::Failed) engine::log::Info("Rewarded ad failed {}", placement);
+            BuyPack(outcome == IStoreAds::Outcome::Rewarded);
+        });
+        return;
+    }
+    BuyPack(TakePrice());
+}
+
+bool StoreService::TakePrice() {
+    const auto type = pack_->Price.CurrencyType;
+    const int count = static_cast<int>(pack_->Price.Amount);
+    if (count <= 0) return true;
+    if (!wallet_.IsEnoughCurrency(type, count)) {
+        engine::log::Info("Not enough {} to purchase pack with price {}", Wallet::CurrencyTypeName(type),
+                          pack_->Price.Amount);
+        return false;
+    }
+    wallet_.UseCurrency(type, count);
+    heldCurrency_ = type;
+    heldAmount_ = count;
+    return true;
+}
+
+void StoreService::BuyPack(bool available) {
+    engine::log::Info("Purchase shop pack {} available = {}", pack_->Id, available ? "True" : "False");
+    if (!available) {
+        CompletePurchase(false);
+        return;
+    }
+    StorePackPtr pack = pack_;
+    std::weak_ptr<bool> alive = alive_;
+    auto live = [alive, this, pack] { return !alive.expired() && *alive.lock() && pack_ == pack; };
+    switch (ListOf(pack->Id)) {
+        case Tab::Energy:
+            api_.BuyEnergyPack(
+                pack->Id,
+                [this, live, pack](const ClientApi::Models::Store::EnergyStoreClientModel& energy) {
+                    if (!live()) return;
+                    if (auto* rewardless = dynamic_cast<Packs::RewardlessPurchasePack*>(pack.get()))
+                        signalBus_.Fire(Signals::RewardItemCollectedSignal(rewardless->RewardItem));
+                    else
+                        signalBus_.Fire(Signals::RewardCollectedSignal{pack->RewardId, std::nullopt});
+                    writer_.UpdateEnergyStore(energy);
+                    CompletePurchase(true);
+                    UpdateStoreEvent.Raise();
+                },
+                [this, live](const ClientApi::RequestError& error) {
+                    if (!live()) return;
+                    engine::log::Warning("buyEnergyPack failed: {}", error.Message);
+                    CompletePurchase(false);
+                });
+            return;
+        case Tab::Soft:
+            signalBus_.Fire(Signals::RewardCollectedSignal{pack->RewardId, std::nullopt});
+            CompletePurchase(true);
+            return;
+        case Tab::Hard:
+            if (!realMoney_) {
+                signalBus_.Fire(Signals::Store::StorePurchaseFailureSignal{});
+                CompletePurchase(false);
+                return;
+            }
+            realMoney_->Purchase(pack->Id, [this, live, pack](bool success) {
+                if (!live()) return;
+                if (success) {
+                    signalBus_.Fire(Signals::RewardCollectedSignal{pack->RewardId, std::nullopt});
+                } else {
+                    signalBus_.Fire(Signals::Store::StorePurchaseFailureSignal{});
+                }
+                CompletePurchase(success);
+            });
+            return;
+        case Tab::Market:
+            api_.BuyMarketPack(
+                pack->Id,
+                [this, live](const ClientApi::Models::Store::MarketStoreClientModel& market) {
+                    if (!live()) return;
+                    writer_.UpdateMarket(market);
+                    UpdateStoreEvent.Raise();
+                    CompletePurchase(true);
+                },
+                [this, live](const ClientApi::RequestError& error) {
+                    if (!live()) return;
+                    engine::log::Warning("buyMarketPack failed: {}", error.Message);
+                    signalBus_.Fire(Signals::Store::StorePurchaseFailureSignal{});
+                    CompletePurchase(false);
+                });
+            return;
+        case Tab::None:
+            engine::log::Warning("Pack {} is no longer in the store", pack->Id);
+            CompletePurchase(false);
+            return;
+    }
+}
+
+void StoreService::CompletePurchase(bool success) {
+    // A failed purchase costs nothing: what the wallet test took goes back first.
+    if (!success && heldAmount_ > 0) wallet_.AddCurrency(heldCurrency_, heldAmount_);
+    heldAmount_ = 0;
+    StorePackPtr pack = pack_;
+    PurchaseCallback callback = callback_;
+    if (callback) callback(success, pack);
+    if (success) signalBus_.Fire(Signals::Store::StorePurchaseSuccessSignal{pack});
+    pack_.reset();
+    callback_ = nullptr;
+}
+
+void StoreService::ClaimEnergyBonus(std::function<void()> onClaimComplete) {
+    std::weak_ptr<bool> alive = alive_;
+    api_.ClaimEnergyBonus(
+        [this, alive, onClaimComplete](const ClientApi::Models::Store::EnergyStoreClientModel& energy) {
+            if (alive.expired() || !*alive.lock()) return;
+            writer_.UpdateEnergyStore(energy);
+            UpdateStoreEvent.Raise();
+            if (onClaimComplete) onClaimComplete();
+        },
+        [onClaimComplete](const ClientApi::RequestError& error) {
+            engine::log::Warning("Claim energy bonus fail: {}({})", error.Message, error.ServerError);
+            if (onClaimComplete) onClaimComplete();
+        });
+}
+
+bool EnergyBonusService::IsEnergyBonusAvailable() const {
+    if (!IsEnergyBonusUnlocked()) return false;
+    for (const StorePackPtr& pack : provider_.GetEnergyPacksData()) {
+        if (const auto* bonus = dynamic_cast<const Packs::EnergyBonusShopPackData*>(pack.get()))
+            return time_.CurrentTime() >= bonus->NextResetDate;
+    }
+    return false;
+}
+
+}  // namespace Services::Store

@@ -1,0 +1,159 @@
+#pragma once
+// Shop purchases, one at a time. A pack is paid with the wallet (its price without the fraction;
+// the wallet reports the change to the backend with its own currency delta, the backend never
+// charges) or with a watched rewarded ad; energy and market packs are then delivered by the
+// backend ("buyEnergyPack", "buyMarketPack") and the store model is rewritten from its answer.
+//
+//   energy pack   wallet, "buyEnergyPack"; on success the reward signal, the energy store
+//                 written, callback, StorePurchaseSuccessSignal, UpdateStoreEvent
+//   soft pack     wallet, then the reward at once (no backend call)
+//   hard pack     the real-money purchase step (IRealMoneyPurchases), then the reward
+//   market pack   wallet, "buyMarketPack"; the market written, UpdateStoreEvent, callback,
+//                 StorePurchaseSuccessSignal; the caller hands the pack to the drone
+//   ad pack       IStoreAds shows a rewarded ad on the pack's placement; a paid ad delivers as
+//                 an energy pack does
+//
+// A purchase that fails after the wallet took the price gives the amount back, so a refused or
+// failed delivery never costs anything; a lost answer is repeated by the request queue under the
+// same request id and the backend replays its first answer, so a repeat neither delivers nor
+// charges twice. Every way a purchase can end (unknown pack, no ad ready, the ad closed without
+// a reward, the pack gone from the lists at delivery) completes it, so the slot never stays
+// busy. A request while a purchase runs is dropped and its callback never called.
+//
+// Main thread only.
+
+#include "backend/BackendErrors.hpp"
+#include "engine/core/Event.hpp"
+#include "shop/store/StoreModels.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ClientApi {
+class StoreClientApi;
+}
+namespace engine {
+class SignalBus;
+}
+namespace Services::Wallet {
+class IWalletService;
+}
+namespace Core::Services {
+class ITimeProvider;
+}
+
+namespace Services::Store {
+
+class IStoreDataProvider;
+class IStoreDataWriter;
+
+// Rewarded ads as the store uses them (the ads facade stands behind it).
+class IStoreAds {
+public:
+    enum class Outcome { Rewarded, Closed, Failed };
+    virtual ~IStoreAds() = default;
+    virtual bool IsRewardedReady(const std::string& placement) const = 0;
+    // Shows one rewarded ad; `done` is called exactly once with how it ended.
+    virtual void ShowRewarded(const std::string& placement, std::function<void(Outcome)> done) = 0;
+};
+
+// The outside purchase step of real-money packs: exactly one report per call.
+class IRealMoneyPurchases {
+public:
+    virtual ~IRealMoneyPurchases() = default;
+    virtual void Purchase(const std::string& packId, std::function<void(bool success)> done) = 0;
+};
+
+// Refuses every real-money purchase: the game has no store front or receipt check yet, so
+// nothing real-money is granted on the client's word.
+class NoRealMoneyPurchases final : public IRealMoneyPurchases {
+public:
+    void Purchase(const std::string& packId, std::function<void(bool)> done) override;
+};
+
+class IStoreService {
+public:
+    using PurchaseCallback = std::function<void(bool success, Models::Stores::StorePackPtr pack)>;
+    virtual ~IStoreService() = default;
+
+    // Raised after every change of the store model that the service makes.
+    engine::Event<> UpdateStoreEvent;
+
+    // Whether the market's pinata pack is for sale.
+    virtual bool PinataAvailability() const = 0;
+    virtual void GetStoreModel() = 0;
+    // Asks for a new market assortment; `done` (optional) learns whether it came.
+    virtual void ResetMarket(std::function<void(bool success)> done = {}) = 0;
+    virtual void TryPurchasePack(const std::string& packId, PurchaseCallback callback) = 0;
+    virtual void ClaimEnergyBonus(std::function<void()> onClaimComplete) = 0;
+    // Whether a purchase is running.
+    virtual bool PurchaseRunning() const = 0;
+};
+
+class StoreService final : public IStoreService {
+public:
+    static constexpr const char* PinataId = "40307";
+
+    StoreService(ClientApi::StoreClientApi& api, Wallet::IWalletService& wallet, IStoreDataWriter& writer,
+                 IStoreDataProvider& provider, engine::SignalBus& signalBus, std::shared_ptr<IStoreAds> ads,
+                 std::shared_ptr<IRealMoneyPurchases> realMoney);
+    ~StoreService() override;
+
+    bool PinataAvailability() const override;
+    void GetStoreModel() override;
+    void ResetMarket(std::function<void(bool success)> done = {}) override;
+    void TryPurchasePack(const std::string& packId, PurchaseCallback callback) override;
+    void ClaimEnergyBonus(std::function<void()> onClaimComplete) override;
+    bool PurchaseRunning() const override { return pack_ != nullptr; }
+
+private:
+    enum class Tab { None, Energy, Soft, Hard, Market };
+    Tab ListOf(const std::string& id) const;
+    // The wallet test; the price taken is kept until the purchase ends.
+    bool TakePrice();
+    void BuyPack(bool available);
+    void CompletePurchase(bool success);
+
+    ClientApi::StoreClientApi& api_;
+    Wallet::IWalletService& wallet_;
+    IStoreDataWriter& writer_;
+    IStoreDataProvider& provider_;
+    engine::SignalBus& signalBus_;
+    std::shared_ptr<IStoreAds> ads_;
+    std::shared_ptr<IRealMoneyPurchases> realMoney_;
+
+    // The purchase slot.
+    Models::Stores::StorePackPtr pack_;
+    PurchaseCallback callback_;
+    int heldAmount_ = 0;
+    ::Models::CurrencyType heldCurrency_{};
+    // Shared with the answers in flight: false once the service is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Whether the energy bonus wheel is unlocked and ready.
+class IEnergyBonusService {
+public:
+    virtual ~IEnergyBonusService() = default;
+    virtual bool IsEnergyBonusUnlocked() const = 0;
+    virtual bool IsEnergyBonusAvailable() const = 0;
+};
+
+class EnergyBonusService final : public IEnergyBonusService {
+public:
+    // `unlocked` answers whether the energy bonus tutorial has started or is complete.
+    EnergyBonusService(std::function<bool()> unlocked, const IStoreDataProvider& provider,
+                       const Core::Services::ITimeProvider& time)
+        : unlocked_(std::move(unlocked)), provider_(provider), time_(time) {}
+
+    bool IsEnergyBonusUnlocked() const override { return unlocked_ && unlocked_(); }
+    bool IsEnergyBonusAvailable() const override;
+
+private:
+    std::function<bool()> unlocked_;
+    const IStoreDataProvider& provider_;
+    const Core::Services::ITimeProvider& time_;
+};
+
+}  // namespace Services::Store

@@ -1,0 +1,442 @@
+#include "shop/window/ShopWindow.hpp"
+
+#include "app/localization/LocalizationService.hpp"
+#include "app/signals/FlyItemSignals.hpp"
+#include "app/signals/ShopSignals.hpp"
+#include "app/signals/UiSignals.hpp"
+#include "app/time/ITimeProvider.hpp"
+#include "app/time/TimerFactory.hpp"
+#include "app/time/TimeFormatterService.hpp"
+#include "data/economy/RewardService.hpp"
+#include "data/economy/WalletService.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/GridLayoutGroup.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/view/ViewObject.hpp"
+#include "features/drones/DroneService.hpp"
+#include "ui/manager/Factories.hpp"
+#include "ui/widgets/ViewBuilding.hpp"
+#include "shop/ShopDelivery.hpp"
+#include "shop/store/StoreDataProvider.hpp"
+#include "shop/store/StoreService.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace Shop {
+
+namespace Packs = ConfigsData::Store::Packs;
+using Models::CurrencyType;
+
+// ---- pack views ----
+
+void ShopPackView::SetInteractable(bool interactable) {
+    if (buyButton) buyButton->interactable = interactable && available;
+}
+
+namespace PackViews {
+namespace {
+using namespace UI::Widget::Build;
+
+std::string CurrencyName(CurrencyType type) {
+    switch (type) {
+        case CurrencyType::Soft: return "coins";
+        case CurrencyType::Hard: return "gems";
+        default: return {};
+    }
+}
+
+std::string Number(float amount) {
+    if (amount == std::floor(amount)) return std::to_string(static_cast<long long>(amount));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(amount));
+    return text;
+}
+
+std::string RewardText(const ConfigsData::Store::StorePack& pack, const Services::Rewards::IRewardDataProvider* rewards) {
+    std::shared_ptr<Services::Rewards::RewardTypes::IRewardItem> item;
+    if (const auto* rewardless = dynamic_cast<const Packs::RewardlessPurchasePack*>(&pack)) item = rewardless->RewardItem;
+    if (!item && rewards) {
+        if (const auto* data = rewards->GetRewardData(pack.RewardId); data && !data->RewardItems.empty())
+            item = data->RewardItems.front();
+    }
+    if (!item) return {};
+    std::string kind(item->TypeName());
+    if (auto dot = kind.rfind('.'); dot != std::string::npos) kind = kind.substr(dot + 1);
+    if (const auto* mapItem = dynamic_cast<const Services::Rewards::RewardTypes::MapItemReward*>(item.get()))
+        return "x" + std::to_string(item->Amount) + " #" + mapItem->MapItemId;
+    static const std::pair<const char*, const char*> kNames[] = {{"EnergyCurrencyReward", "energy"},
+                                                                 {"SoftCurrencyReward", "coins"},
+                                                                 {"HardCurrencyReward", "gems"},
+                                                                 {"HardCurrencyBonusReward", "gems"}};
+    for (const auto& [type, name] : kNames)
+        if (kind == type) return std::to_string(item->Amount) + " " + name;
+    return "x" + std::to_string(item->Amount);
+}
+}  // namespace
+
+ShopPackView& Create(engine::ViewObject& parent) {
+    engine::ViewObject& root = Child(parent, "Pack", {}, {190.0f, 230.0f});
+    auto& view = root.AddComponent<ShopPackView>();
+    view.background = &Panel(root, {0.98f, 0.95f, 0.88f, 1.0f}, "Sprites/UI/Window_Panel");
+    view.nameText = &Label(root, "Name", {0.0f, 90.0f}, {180.0f, 40.0f}, "", false, 22.0f);
+    view.amountText = &Label(root, "Amount", {0.0f, 20.0f}, {180.0f, 60.0f}, "", false, 28.0f);
+    view.leftText = &Label(root, "Left", {0.0f, -35.0f}, {180.0f, 30.0f}, "", false, 20.0f);
+    view.buyButton = &ButtonChild(root, "BuyButton", {0.0f, -85.0f}, {160.0f, 50.0f}, {}, "Sprites/UI/Button_Green");
+    view.priceText = &Label(view.buyButton->Object(), "Price", {}, {150.0f, 46.0f}, "", false, 24.0f);
+    // The button is the view's own child: it goes with the view.
+    ShopPackView* self = &view;
+    view.buyButton->onClick.Subscribe([self] { self->PurchaseClicked.Raise(*self); });
+    return view;
+}
+
+void Fill(ShopPackView& view, const ConfigsData::Store::StorePack& pack, ShopTab tab,
+          Services::Localization::ILocalizationService* localization,
+          const Services::Rewards::IRewardDataProvider* rewards, Core::DateTime now) {
+    view.PackId = pack.Id;
+    view.Object().SetName(pack.Id.empty() ? "ComingSoon" : pack.Id);
+    const std::string name = localization && !pack.Header.empty() ? localization->GetTranslation(pack.Header) : pack.Header;
+    view.nameText->SetText(name);
+    view.amountText->SetText(RewardText(pack, rewards));
+    view.leftText->SetText({});
+    view.available = true;
+    engine::Color color{0.98f, 0.95f, 0.88f, 1.0f};
+    std::string price = Number(pack.Price.Amount) + " " + CurrencyName(pack.Price.CurrencyType);
+
+    if (dynamic_cast<const Packs::ComingSoonPack*>(&pack)) {
+        view.amountText->SetText("...");
+        price = "soon";
+        view.available = false;
+        color = {0.8f, 0.8f, 0.8f, 1.0f};
+    } else if (const auto* ad = dynamic_cast<const Packs::AdPurchasePack*>(&pack)) {
+        color = {0.85f, 0.92f, 1.0f, 1.0f};
+        if (now < ad->NextAvailable) {
+            price = Core::Services::TimeFormatHelper::TimeFormat(ad->NextAvailable - now);
+            view.available = false;
+        } else {
+            price = "watch";
+        }
+    } else if (const auto* bonus = dynamic_cast<const Packs::EnergyBonusShopPackData*>(&pack)) {
+        color = {1.0f, 0.9f, 0.7f, 1.0f};
+        view.amountText->SetText("wheel");
+        if (now < bonus->NextResetDate) {
+            price = Core::Services::TimeFormatHelper::TimeFormat(bonus->NextResetDate - now);
+            view.available = false;
+        } else {
+            price = "spin";
+        }
+    } else if (const auto* inApp = dynamic_cast<const Packs::InAppPurchasePack*>(&pack)) {
+        color = {0.9f, 0.85f, 1.0f, 1.0f};
+        price = inApp->Currency.empty() ? "$" + Number(pack.Price.Amount) : Number(pack.Price.Amount) + " " + inApp->Currency;
+        if (pack.LabelType == ConfigsData::Store::LabelType::BestPrice) view.leftText->SetText("best price");
+        if (pack.LabelType == ConfigsData::Store::LabelType::UserChoice) view.leftText->SetText("players' choice");
+    } else if (const auto* market = dynamic_cast<const Packs::MarketPurchasePack*>(&pack)) {
+        color = tab == ShopTab::MarketBuildings ? engine::Color{0.85f, 1.0f, 0.85f, 1.0f}
+                                                : engine::Color{1.0f, 0.95f, 0.8f, 1.0f};
+        view.leftText->SetText(std::to_string(std::max(0, market->LeftCount)) + " left");
+        if (pack.Price.Amount <= 0.0f) price = "claim";
+        if (market->LeftCount <= 0) {
+            view.available = false;
+            price = "sold out";
+            color = {0.75f, 0.75f, 0.75f, 1.0f};
+        }
+    }
+    view.background->color = color;
+    view.priceText->SetText(price);
+    view.SetInteractable(true);
+}
+
+}  // namespace PackViews
+
+// ---- the window's view ----
+
+void ShopWindowView::OpenTab(ShopTab tab) {
+    const bool market = tab == ShopTab::MarketSpecial || tab == ShopTab::MarketBuildings;
+    for (const TabButton& t : tabs)
+        if (t.activeLook) t.activeLook->SetActive(t.tab == tab || (market && t.tab == ShopTab::MarketSpecial));
+    for (const TabButton& t : marketTabs)
+        if (t.activeLook) t.activeLook->SetActive(t.tab == tab);
+    if (marketBar) marketBar->SetActive(market);
+}
+
+void ShopWindowView::SetWaitingScreenVisible(bool visible) {
+    if (waitingScreen) waitingScreen->SetActive(visible);
+}
+
+void ShopWindowView::SetViewInteractable(bool isInteractable) {
+    for (const auto* list : {&tabs, &marketTabs})
+        for (const TabButton& t : *list)
+            if (t.button) t.button->interactable = isInteractable;
+    for (engine::ui::Button* button : {closeButton, resetButton})
+        if (button) button->interactable = isInteractable;
+}
+
+// ---- the presenter ----
+
+ShopWindowPresenter::ShopWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model,
+                                         Services services)
+    : BaseWindowPresenter(view, std::move(model)), services_(std::move(services)) {
+    // Weak: the manager holds the presenter of the window it shows.
+    uiManager_ = services_.uiManager;
+    services_.uiManager.reset();
+}
+
+namespace {
+ShopWindowPresenter* gShown = nullptr;
+}  // namespace
+
+ShopWindowPresenter* ShopWindowPresenter::Shown() { return gShown; }
+
+ShopWindowPresenter::~ShopWindowPresenter() {
+    if (gShown == this) gShown = nullptr;
+    if (resetTimer_) resetTimer_->Stop();
+    *alive_ = false;
+    Detach();
+}
+
+engine::Task<void> ShopWindowPresenter::OnInitialize() {
+    ShopWindowView* view = View();
+    if (view == nullptr) throw std::runtime_error("the shop window has no view");
+    ShopTab start = Model() ? Model()->StartTab : ShopTab::None;
+    if (start == ShopTab::None) start = ShopTab::Energy;
+    for (const auto* list : {&view->tabs, &view->marketTabs})
+        for (const ShopWindowView::TabButton& t : *list) {
+            const ShopTab tab = t.tab;
+            Listen(t.button, [this, tab] { OnOpenTab(tab); });
+        }
+    Listen(view->closeButton, [this] { OnClose(); });
+    Listen(view->resetButton, [this] { OnResetClicked(); });
+    view->SetWaitingScreenVisible(false);
+    activeTab_ = start;
+    gShown = this;
+    view->OpenTab(start);
+    CreatePacks();
+    co_return;
+}
+
+void ShopWindowPresenter::OnWindowOpened() {
+    if (services_.store) {
+        std::weak_ptr<bool> alive = alive_;
+        storeUpdateId_ = services_.store->UpdateStoreEvent.Subscribe([this, alive] {
+            if (alive.expired() || !*alive.lock()) return;
+            FillResetTimer();
+            CreatePacks();
+            if (View()) View()->SetWaitingScreenVisible(false);
+        });
+    }
+    FillResetTimer();
+    if (SignalBus()) SignalBus()->Fire(Signals::UI::ShopWindowOpenedSignal{});
+}
+
+void ShopWindowPresenter::OnWindowClosed() {
+    if (gShown == this) gShown = nullptr;
+    if (resetTimer_) resetTimer_->Stop();
+    Detach();
+    if (SignalBus()) SignalBus()->Fire(Signals::UI::ShopWindowClosedSignal{});
+}
+
+void ShopWindowPresenter::Listen(engine::ui::Button* button, std::function<void()> handler) {
+    if (button == nullptr) return;
+    listeners_.emplace_back(button, button->onClick.Subscribe(std::move(handler)));
+}
+
+void ShopWindowPresenter::Detach() {
+    if (View() != nullptr)
+        for (auto& [button, id] : listeners_) button->onClick.Unsubscribe(id);
+    listeners_.clear();
+    if (services_.store && storeUpdateId_) services_.store->UpdateStoreEvent.Unsubscribe(storeUpdateId_);
+    storeUpdateId_ = 0;
+}
+
+void ShopWindowPresenter::OnOpenTab(ShopTab tab) {
+    if (tab == activeTab_ || tab == ShopTab::None) return;
+    activeTab_ = tab;
+    if (View()) View()->OpenTab(tab);
+    CreatePacks();
+}
+
+const Models::Stores::StorePackList* ShopWindowPresenter::PacksOf(ShopTab tab) const {
+    if (!services_.provider) return nullptr;
+    switch (tab) {
+        case ShopTab::Energy: return &services_.provider->GetEnergyPacksData();
+        case ShopTab::SoftCurrency: return &services_.provider->GetSoftCurrencyPacksData();
+        case ShopTab::HardCurrency: return &services_.provider->GetHardCurrencyPacksData();
+        case ShopTab::MarketSpecial: return &services_.provider->GetMarketPacksData();
+        case ShopTab::MarketBuildings: return &services_.provider->GetMarketBuildingsPacksData();
+        case ShopTab::None: return nullptr;
+    }
+    return nullptr;
+}
+
+void ShopWindowPresenter::CreatePacks() {
+    ShopWindowView* view = View();
+    if (view == nullptr || view->packsParent == nullptr) return;
+    const auto* list = PacksOf(activeTab_);
+    const Core::DateTime now = services_.time ? services_.time->CurrentTime() : Core::DateTime{};
+    for (auto& [id, packView] : shown_) packView->Object().SetActive(false);
+    shown_.clear();
+    if (list == nullptr) return;
+    // Free market packs go first, in list order; the rest keep theirs.
+    Models::Stores::StorePackList packs = *list;
+    std::stable_partition(packs.begin(), packs.end(), [](const Models::Stores::StorePackPtr& p) {
+        return p && dynamic_cast<Packs::MarketPurchasePack*>(p.get()) && p->Price.Amount <= 0.0f;
+    });
+    int index = 0;
+    for (auto pack : packs) {
+        if (pack && dynamic_cast<Packs::EnergyBonusShopPackData*>(pack.get()) &&
+            !(services_.energyBonus && services_.energyBonus->IsEnergyBonusUnlocked()))
+            pack = comingSoon_;
+        if (!pack || shown_.count(pack->Id)) continue;
+        ShopPackView*& packView = views_[pack->Id];
+        if (packView == nullptr || packView->Object().IsDestroyed()) {
+            packView = &PackViews::Create(*view->packsParent);
+            packView->PurchaseClicked.Subscribe([this](ShopPackView& clicked) { OnPackPurchaseClicked(clicked); });
+        }
+        PackViews::Fill(*packView, *pack, activeTab_, services_.localization.get(), services_.rewards.get(), now);
+        packView->Object().SetActive(true);
+        packView->Object().SetSiblingIndex(index++);
+        packView->SetInteractable(!purchaseRunning_);
+        shown_[pack->Id] = packView;
+    }
+}
+
+bool ShopWindowPresenter::ClickPack(const std::string& packId) {
+    auto it = shown_.find(packId);
+    if (it == shown_.end() || it->second->buyButton == nullptr) return false;
+    it->second->buyButton->Click();
+    return true;
+}
+
+void ShopWindowPresenter::OnPackPurchaseClicked(ShopPackView& view) {
+    if (purchaseRunning_ || !services_.store || !services_.provider) return;
+    auto pack = services_.provider->GetPackData(view.PackId);
+    if (!pack) return;
+    if (dynamic_cast<Packs::EnergyBonusShopPackData*>(pack.get())) {
+        // The wheel opens by name; it pays its sector and claims the bonus itself.
+        if (SignalBus()) {
+            auto type = ::Core::Ui::Factories::FindPresenterType("EnergyWheelWindow");
+            if (!type) type = ::Core::Ui::Factories::FindPresenterType("BonusWheelWindowPresenter");
+            if (type) {
+                Signals::UI::ShowWindowSignal signal;
+                signal.WindowType = *type;
+                signal.LayerType = ::Core::Ui::Manager::LayerType::Window;
+                SignalBus()->Fire(signal);
+            } else {
+                engine::log::Info("Shop: the energy wheel is not available yet");
+            }
+        }
+        return;
+    }
+    const auto type = pack->Price.CurrencyType;
+    const int count = static_cast<int>(pack->Price.Amount);
+    const bool enough = pack->Price.Amount <= 0.0f || (type != CurrencyType::Soft && type != CurrencyType::Hard) ||
+                        (services_.wallet && services_.wallet->IsEnoughCurrency(type, count));
+    if (!enough) {
+        ShowNotEnoughCurrency(type);
+        return;
+    }
+    purchaseRunning_ = true;
+    SetPacksInteractable(false);
+    if (View()) View()->SetWaitingScreenVisible(true);
+    std::weak_ptr<bool> alive = alive_;
+    services_.store->TryPurchasePack(pack->Id, [this, alive](bool success, Models::Stores::StorePackPtr bought) {
+        if (alive.expired() || !*alive.lock()) return;
+        OnPurchaseFinished(success, bought);
+    });
+}
+
+void ShopWindowPresenter::OnPurchaseFinished(bool success, const Models::Stores::StorePackPtr& pack) {
+    purchaseRunning_ = false;
+    SetPacksInteractable(true);
+    if (View()) View()->SetWaitingScreenVisible(false);
+    if (!success || !pack) return;
+    if (dynamic_cast<Packs::MarketPurchasePack*>(pack.get())) {
+        if (services_.rewards)
+            ::Services::Store::DeliverMarketPack(*pack, *services_.rewards, services_.drones ? services_.drones() : nullptr);
+    } else if (SignalBus()) {
+        Signals::FlyItems::UIFlyItemSignal fly;
+        fly.RewardId = pack->RewardId;
+        if (auto it = shown_.find(pack->Id); it != shown_.end()) fly.WorldPosition = it->second->Object().Position();
+        SignalBus()->Fire(fly);
+    }
+    CreatePacks();
+}
+
+void ShopWindowPresenter::ShowNotEnoughCurrency(CurrencyType type) {
+    if (type != CurrencyType::Soft && type != CurrencyType::Hard) {
+        engine::log::Error("Unsupported currency {}", static_cast<int>(type));
+        return;
+    }
+    if (SignalBus()) SignalBus()->Fire(Signals::Store::NotEnoughCurrencyInStoreSignal{type});
+    OnOpenTab(type == CurrencyType::Soft ? ShopTab::SoftCurrency : ShopTab::HardCurrency);
+}
+
+void ShopWindowPresenter::SetPacksInteractable(bool interactable) {
+    for (auto& [id, view] : shown_) view->SetInteractable(interactable);
+}
+
+void ShopWindowPresenter::FillResetTimer() {
+    ShopWindowView* view = View();
+    if (view == nullptr || !services_.provider) return;
+    Core::DateTime endTime;
+    int price = 0;
+    services_.provider->GetMarketTimerData(endTime, price);
+    const Core::DateTime now = services_.time ? services_.time->CurrentTime() : Core::DateTime{};
+    if (view->resetTimeText)
+        view->resetTimeText->SetText(now < endTime ? Core::Services::TimeFormatHelper::TimeFormat(endTime - now) : "");
+    if (view->resetPriceText) view->resetPriceText->SetText(std::to_string(price));
+    if (view->resetButton) view->resetButton->interactable = true;
+    if (!resetTimer_ && services_.timers) {
+        resetTimer_ = services_.timers->Create();
+        std::weak_ptr<bool> alive = alive_;
+        resetTimer_->TickEvent().Subscribe([this, alive] {
+            if (alive.expired() || !*alive.lock() || View() == nullptr || View()->resetTimeText == nullptr) return;
+            View()->resetTimeText->SetText(Core::Services::TimeFormatHelper::TimeFormat(resetTimer_->TimeLeft()));
+        });
+        resetTimer_->CompleteEvent().Subscribe([this, alive](Timers::ITimer&) {
+            if (alive.expired() || !*alive.lock() || gShown != this || !services_.store) return;
+            if (SignalBus()) SignalBus()->Fire(Signals::Store::StoreResetSignal{false});
+            services_.store->ResetMarket();
+        });
+    }
+    // A reset time already passed asks at the timer service's next update; a market without a
+    // reset time (not loaded) has no countdown.
+    if (resetTimer_ && endTime != Core::DateTime{})
+        resetTimer_->Start(now < endTime ? endTime - now : Core::TimeSpan::zero(), std::chrono::seconds(1));
+}
+
+void ShopWindowPresenter::OnResetClicked() {
+    if (!services_.store || !services_.provider || !services_.wallet) return;
+    if (SignalBus()) SignalBus()->Fire(Signals::Store::StoreResetSignal{true});
+    std::weak_ptr<bool> alive = alive_;
+    const bool asked = ::Services::Store::RequestMarketReset(
+        true, *services_.store, *services_.provider, *services_.wallet, [this, alive](bool success) {
+            if (alive.expired() || !*alive.lock() || success) return;  // the store update refills the rest
+            if (View()) View()->SetWaitingScreenVisible(false);
+            FillResetTimer();
+        });
+    if (!asked) {
+        ShowNotEnoughCurrency(CurrencyType::Hard);
+        return;
+    }
+    if (View()) {
+        View()->SetWaitingScreenVisible(true);
+        if (View()->resetButton) View()->resetButton->interactable = false;
+    }
+}
+
+void ShopWindowPresenter::OnClose() {
+    if (View()) View()->SetWaitingScreenVisible(false);
+    // A bought market pack's drone flies out onto the map as the shop closes.
+    if (auto* drones = services_.drones ? services_.drones() : nullptr) drones->SwitchToFieldDrone();
+    Detach();
+    if (auto manager = uiManager_.lock()) {
+        engine::Task<bool> closing = manager->Close<ShopWindowPresenter>();
+        (void)closing;
+    }
+}
+
+}  // namespace Shop

@@ -1,0 +1,190 @@
+#pragma once
+// The shop window: one store at a time in tabs (energy, soft currency, hard currency, and the
+// market with its specials and buildings), the pack views of the shown store, purchases through
+// the store service, the way to the currency tab when the wallet is short, and the market's reset
+// timer with its paid reset (and the free reset when the countdown runs out while it shows).
+//
+// A click on a pack: when the pack's price is in soft or hard currency and the wallet is short,
+// NotEnoughCurrencyInStoreSignal fires and the tab of that currency opens; otherwise every pack
+// view turns non-interactable, the waiting screen shows and the store service buys the pack. When
+// the purchase ends the views come back; a bought market pack's items go onto the interface drone
+// (which flies out as a field drone when the shop closes), any other pack flies its reward to the
+// HUD (UIFlyItemSignal); the tab's packs are built again. A store update refills the reset timer
+// and rebuilds the tab. The views are built at once from the live lists, one per pack id and
+// window (reused while the window lives, hidden when not shown), so a rebuild never races another.
+//
+// Opened by name ("ShopWindow" or "ShopWindowPresenter") or with a ShopWindowModel naming its
+// first tab; None opens the energy tab. The energy bonus pack opens the wheel by its window name
+// ("EnergyWheelWindow"); while the bonus is locked a coming-soon pack stands in its place.
+
+#include "engine/core/Event.hpp"
+#include "engine/tasks/TaskScope.hpp"
+#include "shop/store/StoreModels.hpp"
+#include "ui/handlers/WindowRequests.hpp"
+#include "ui/manager/IUiManager.hpp"
+#include "ui/presenters/BaseView.hpp"
+#include "ui/presenters/BaseWindowPresenter.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class TemplateRegistry;
+class ViewObject;
+namespace ui {
+class Button;
+class Image;
+class Text;
+}  // namespace ui
+}  // namespace engine
+namespace Services::Store {
+class IEnergyBonusService;
+class IStoreService;
+class IStoreDataProvider;
+}  // namespace Services::Store
+namespace Services::Wallet {
+class IWalletService;
+}
+namespace Services::Rewards {
+class IRewardDataProvider;
+}
+namespace Services::Localization {
+class ILocalizationService;
+}
+namespace Game::Drones {
+class IDroneService;
+}
+namespace Core::Services {
+class ITimeProvider;
+}
+namespace Timers {
+class ITimer;
+class TimerFactory;
+}
+
+namespace Shop {
+
+// One pack in the shop: its name, what it gives, its price, how many are left, and its buy
+// button. Kinds differ by colour and by which texts show.
+class ShopPackView : public engine::Component {
+public:
+    engine::ui::Image* background = nullptr;
+    engine::ui::Text* nameText = nullptr;
+    engine::ui::Text* amountText = nullptr;
+    engine::ui::Text* priceText = nullptr;
+    engine::ui::Text* leftText = nullptr;
+    engine::ui::Button* buyButton = nullptr;
+    std::string PackId;
+    bool available = true;  // false: sold out, not yet available, or coming soon
+    engine::Event<ShopPackView&> PurchaseClicked;
+
+    void SetInteractable(bool interactable);
+};
+
+// Builds and fills the pack views of each store.
+namespace PackViews {
+// A new pack view under `parent`.
+ShopPackView& Create(engine::ViewObject& parent);
+// Fills a view for this pack; `now` decides an ad pack's or the energy bonus's countdown.
+void Fill(ShopPackView& view, const ConfigsData::Store::StorePack& pack, ShopTab tab,
+          Services::Localization::ILocalizationService* localization,
+          const Services::Rewards::IRewardDataProvider* rewards, Core::DateTime now);
+}  // namespace PackViews
+
+class ShopWindowView : public ::Core::Ui::Views::BaseView {
+public:
+    struct TabButton {
+        ShopTab tab = ShopTab::None;
+        engine::ui::Button* button = nullptr;
+        engine::ViewObject* activeLook = nullptr;
+    };
+    std::vector<TabButton> tabs;         // Energy, SoftCurrency, HardCurrency, MarketSpecial
+    std::vector<TabButton> marketTabs;   // MarketSpecial, MarketBuildings
+    engine::ViewObject* marketBar = nullptr;  // the sub-buttons and the reset timer
+    engine::ui::Text* resetTimeText = nullptr;
+    engine::ui::Text* resetPriceText = nullptr;
+    engine::ui::Button* resetButton = nullptr;
+    engine::ui::Button* closeButton = nullptr;
+    engine::ViewObject* packsParent = nullptr;
+    engine::ViewObject* waitingScreen = nullptr;
+
+    // Shows the looks of this tab.
+    void OpenTab(ShopTab tab);
+    void SetWaitingScreenVisible(bool visible);
+
+protected:
+    void SetViewInteractable(bool isInteractable) override;
+};
+
+class ShopWindowPresenter final : public UI::Windows::BaseWindowPresenter<ShopWindowView, ShopWindowModel> {
+public:
+    struct Services {
+        std::shared_ptr<::Services::Store::IStoreService> store;
+        std::shared_ptr<::Services::Store::IStoreDataProvider> provider;
+        std::shared_ptr<::Services::Wallet::IWalletService> wallet;
+        std::shared_ptr<::Services::Rewards::IRewardDataProvider> rewards;
+        std::shared_ptr<::Services::Localization::ILocalizationService> localization;
+        std::shared_ptr<::Core::Ui::Manager::IUiManager> uiManager;
+        std::shared_ptr<::Core::Services::ITimeProvider> time;
+        std::shared_ptr<Timers::TimerFactory> timers;
+        std::shared_ptr<::Services::Store::IEnergyBonusService> energyBonus;
+        // The map scene's drone service while the map is loaded.
+        std::function<Game::Drones::IDroneService*()> drones;
+    };
+
+    ShopWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model, Services services);
+    ~ShopWindowPresenter() override;
+
+    // The shop window being shown, if any (main thread; for the driver).
+    static ShopWindowPresenter* Shown();
+
+    ShopTab ActiveTab() const { return activeTab_; }
+    // Switches to a tab and builds its packs.
+    void OnOpenTab(ShopTab tab);
+    // The shown pack views by pack id (for the driver and tests).
+    const std::map<std::string, ShopPackView*>& ShownPacks() const { return shown_; }
+    // Clicks a shown pack's buy button as a tap would; false when it is not shown.
+    bool ClickPack(const std::string& packId);
+
+protected:
+    engine::Task<void> OnInitialize() override;
+    void OnWindowOpened() override;
+    void OnWindowClosed() override;
+
+private:
+    const Models::Stores::StorePackList* PacksOf(ShopTab tab) const;
+    void CreatePacks();
+    void OnPackPurchaseClicked(ShopPackView& view);
+    void OnPurchaseFinished(bool success, const Models::Stores::StorePackPtr& pack);
+    void ShowNotEnoughCurrency(::Models::CurrencyType type);
+    void SetPacksInteractable(bool interactable);
+    void FillResetTimer();
+    void OnResetClicked();
+    void OnClose();
+    void Listen(engine::ui::Button* button, std::function<void()> handler);
+    void Detach();
+
+    Services services_;
+    std::weak_ptr<::Core::Ui::Manager::IUiManager> uiManager_;
+    ShopTab activeTab_ = ShopTab::None;
+    std::map<std::string, ShopPackView*> views_;  // every view made in this window, by pack id
+    std::map<std::string, ShopPackView*> shown_;
+    std::vector<std::pair<engine::ui::Button*, std::uint64_t>> listeners_;
+    std::uint64_t storeUpdateId_ = 0;
+    bool purchaseRunning_ = false;
+    // The market's countdown: it ticks the reset time each second and, run out while the window
+    // shows, asks for the free reset.
+    std::shared_ptr<Timers::ITimer> resetTimer_;
+    // Shown in the wheel's place while the energy bonus is locked.
+    Models::Stores::StorePackPtr comingSoon_ = std::make_shared<ConfigsData::Store::Packs::ComingSoonPack>();
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    engine::TaskScope scope_{"ShopWindowPresenter"};
+};
+
+// The window's templates and its presenter's maker, with the item promo window's (the UI scene).
+void InstallShopWindow(engine::di::Container& container, engine::TemplateRegistry& templates);
+
+}  // namespace Shop

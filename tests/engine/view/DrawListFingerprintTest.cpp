@@ -1,0 +1,83 @@
+// A window keeps its picture while the digest of the draw list stays the same: every visible
+// change has to change it, and motion below a quarter pixel must not.
+
+#include "engine/ui/Text.hpp"
+#include "engine/view/DrawList.hpp"
+#include "engine/view/Texture.hpp"
+#include "engine/view/ViewObject.hpp"
+#include "engine/view/ViewTree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using engine::DrawCommand;
+
+std::vector<DrawCommand> Frame() {
+    DrawCommand sprite;
+    sprite.corners = {{{10, 10}, {10, 40}, {40, 40}, {40, 10}}};
+    sprite.color = engine::Color::White();
+    sprite.sprite = "Ground_Light";
+    DrawCommand image = sprite;
+    image.kind = engine::DrawKind::Image;
+    image.layer = engine::DrawLayer::Ui;
+    image.sprite = "Panel_Back";
+    return {sprite, image};
+}
+
+TEST(DrawListFingerprintTest, VisibleChangesChangeItAndInvisibleOnesDoNot) {
+    const float view[] = {450.0f, 800.0f};
+    const auto base = engine::DrawListFingerprint(Frame(), view);
+    EXPECT_EQ(engine::DrawListFingerprint(Frame(), view), base);
+
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<DrawCommand>&)> change;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"a tenth of a pixel", [](auto& f) { for (auto& c : f[0].corners) c.x += 0.1f; }, false},
+        {"half a pixel", [](auto& f) { for (auto& c : f[0].corners) c.x += 0.5f; }, true},
+        {"alpha", [](auto& f) { f[1].color.a = 0.5f; }, true},
+        {"sprite key", [](auto& f) { f[0].sprite = "Ground_Dark"; }, true},
+        {"order", [](auto& f) { std::swap(f[0], f[1]); }, true},
+        {"one fewer", [](auto& f) { f.pop_back(); }, true},
+        {"grayscale", [](auto& f) { f[0].grayscale = engine::GrayscaleEffect{}; }, true},
+        {"sorting order alone", [](auto& f) { f[0].sortingOrder = 7; }, false},
+    };
+    for (const Case& c : cases) {
+        auto frame = Frame();
+        c.change(frame);
+        EXPECT_EQ(engine::DrawListFingerprint(frame, view) != base, c.visible) << c.what;
+    }
+    const float resized[] = {800.0f, 450.0f};
+    EXPECT_NE(engine::DrawListFingerprint(Frame(), resized), base);
+}
+
+TEST(DrawListFingerprintTest, FollowsTextContentAndTexturePixels) {
+    engine::ViewTree tree;
+    auto& text = tree.CreateRoot("label").AddComponent<engine::ui::Text>();
+    text.SetText("12:00");
+    auto texture = std::make_shared<engine::Texture>(4, 4, "atlas");
+    auto sprite = std::make_shared<engine::Sprite>();
+    sprite->texture = texture;
+    sprite->rect = {0, 0, 4, 4};
+
+    std::vector<DrawCommand> frame(2);
+    frame[0].kind = engine::DrawKind::Text;
+    frame[0].text = &text;
+    frame[1].spriteAsset = sprite.get();
+    const auto before = engine::DrawListFingerprint(frame);
+    text.SetText("11:59");
+    const auto ticked = engine::DrawListFingerprint(frame);
+    EXPECT_NE(ticked, before);
+    texture->SetPixel(1, 1, engine::Color32{255, 0, 0, 255});
+    texture->Apply();  // what a back end uploads again
+    EXPECT_NE(engine::DrawListFingerprint(frame), ticked);
+}
+
+}  // namespace
