@@ -38,6 +38,7 @@
 #include "items/ItemsInstaller.hpp"
 #include "items/windows/BuyExtraWorkerWindow.hpp"
 #include "ui/installers/UiInstaller.hpp"
+#include "ui/panels/quests/StoryQuestsPanel.hpp"
 #include "ui/windows/settings/SettingsWindowsInstaller.hpp"
 #include "ui/windows/chest/ChestWindowPresenter.hpp"
 #include "ui/windows/system/SystemWindowTemplates.hpp"
@@ -221,6 +222,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     BindMapSceneFieldServices(scene.container);
     InstallItemComponents(scene.container);
     InstallGoals(scene.container);
+    InstallStoryQuestsPanel(scene);
     Tutorial::HardTutorial::InstallHardTutorials(scene);
     InstallMapAds(scene.container);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()

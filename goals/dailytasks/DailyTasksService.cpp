@@ -219,19 +219,9 @@ void DailyTasksService::CollectTaskReward(const std::string& taskId, std::functi
         return;
     }
     Flush();  // the backend must have seen the total that completed the task
-    std::weak_ptr<bool> alive = alive_;
-    d_.backend.CollectDailyTaskReward(
-        taskId,
-        [this, alive, success = std::move(success)](const ClientApi::Models::DailyTasksClientModel& answer) {
-            if (alive.expired()) return;
-            OnAnswer(answer);
-            if (success) success();
-        },
-        [alive, fail = std::move(fail)](const ClientApi::RequestError& error) {
-            if (alive.expired()) return;
-            LogRequestError(error);
-            if (fail) fail();
-        });
+    SendClaim([this, taskId](IDailyTasksBackend::Answer answer, IDailyTasksBackend::Failure failure) {
+        d_.backend.CollectDailyTaskReward(taskId, std::move(answer), std::move(failure));
+    }, std::move(success), std::move(fail));
 }
 
 void DailyTasksService::CollectDailyReward(int dayIndex, std::function<void()> success, std::function<void()> fail) {
@@ -248,9 +238,15 @@ void DailyTasksService::CollectDailyReward(int dayIndex, std::function<void()> s
         if (fail) fail();
         return;
     }
+    SendClaim([this, dayIndex](IDailyTasksBackend::Answer answer, IDailyTasksBackend::Failure failure) {
+        d_.backend.CollectDailyReward(dayIndex, std::move(answer), std::move(failure));
+    }, std::move(success), std::move(fail));
+}
+
+void DailyTasksService::SendClaim(const std::function<void(IDailyTasksBackend::Answer, IDailyTasksBackend::Failure)>& send,
+                                  std::function<void()> success, std::function<void()> fail) {
     std::weak_ptr<bool> alive = alive_;
-    d_.backend.CollectDailyReward(
-        dayIndex,
+    send(
         [this, alive, success = std::move(success)](const ClientApi::Models::DailyTasksClientModel& answer) {
             if (alive.expired()) return;
             OnAnswer(answer);

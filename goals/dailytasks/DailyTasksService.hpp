@@ -109,6 +109,9 @@ private:
     void OnAnswer(const ClientApi::Models::DailyTasksClientModel& answer);
     void OnFailure(const ClientApi::RequestError& error);
     void Flush();
+    // Sends a claim through `send`; its answer replaces the model before `success` runs.
+    void SendClaim(const std::function<void(IDailyTasksBackend::Answer, IDailyTasksBackend::Failure)>& send,
+                   std::function<void()> success, std::function<void()> fail);
     Held* Find(const std::string& taskId);
 
     Dependencies d_;

@@ -41,3 +41,18 @@ std::type_index QuestCompleteWindowType();
 std::type_index NewCharacterWindowType();
 
 }  // namespace Quests::Windows
+
+namespace Quests::Windows {
+
+// The characters quests window: empty from the HUD; from a character on the map, that
+// character's runtime id (preselected) and whether the window points at what to do next.
+class CharactersQuestsWindowModel final : public ::Core::Ui::Models::IModel {
+public:
+    CharactersQuestsWindowModel() = default;
+    CharactersQuestsWindowModel(std::string selectedCharacterRuntimeId, bool showQuestTip)
+        : SelectedCharacterRuntimeId(std::move(selectedCharacterRuntimeId)), ShowQuestTip(showQuestTip) {}
+    std::string SelectedCharacterRuntimeId;
+    bool ShowQuestTip = false;
+};
+
+}  // namespace Quests::Windows

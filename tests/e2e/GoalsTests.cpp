@@ -106,4 +106,27 @@ TEST(GoalsEndToEnd, AMergeOnTheFieldCompletesTheFirstStoryQuestAndCountsForTheMe
     EXPECT_EQ((*merge)["progress"], 1);
 }
 
+// The daily tasks window opened by name: two merges finish the merge task, the player taps its
+// collect button (the first row: finished tasks come first), the first reply is lost and the
+// client's retry is answered; the reward arrives once and the task stays collected.
+TEST(GoalsEndToEnd, AMergeTaskIsClaimedFromTheDailyTasksWindowOnceThoughItsFirstReplyIsLost) {
+    testsupport::TempDir temp;
+    const auto assets = GoalsAssets(temp);
+    const auto dump = temp.Path() / "window.json";
+    // 450 x 800 screen, y up: the first row's collect button sits at (250, 70) of the 720 x 1280
+    // canvas around its centre.
+    const auto result = RunGoals(temp, assets, "window",
+                                 "wait-map\ngoal merge 3\nwait 0.3\ngoal merge 3\nwait 1\n"
+                                 "window DailyTasksWindow\nwait 1.5\n"
+                                 "fault lost-reply collectDailyTaskReward\nclick 381 444\nwait 4\n"
+                                 "click 381 444\nwait 2\n",
+                                 dump);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto state = nlohmann::json::parse(testsupport::ReadFile(dump));
+    const auto* merge = Task(state, "daily_merge");
+    ASSERT_NE(merge, nullptr) << state["goals"].dump();
+    EXPECT_EQ((*merge)["collected"], true) << result.output;
+    EXPECT_EQ(state["player"]["wallet"]["soft"], 115) << result.output;
+}
+
 }  // namespace

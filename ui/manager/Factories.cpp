@@ -45,7 +45,9 @@ void RememberPresenterName(const std::string& windowName, std::type_index presen
 }
 
 std::optional<std::type_index> FindPresenterType(const std::string& simpleName) {
-    const auto found = PresenterTypes().find(simpleName);
+    auto found = PresenterTypes().find(simpleName);
+    // A window is also named without its presenter's suffix ("DailyTasksWindow").
+    if (found == PresenterTypes().end()) found = PresenterTypes().find(simpleName + "Presenter");
     if (found == PresenterTypes().end()) return std::nullopt;
     return found->second;
 }

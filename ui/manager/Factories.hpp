@@ -51,7 +51,7 @@ struct PresenterMaker {
 std::string PresenterBindingId(std::type_index presenterType);
 
 // Every presenter type a maker was bound for, by its simple class name (the headless driver opens
-// windows by name). Main thread only.
+// windows by name; "DailyTasksWindow" finds "DailyTasksWindowPresenter"). Main thread only.
 void RememberPresenterType(std::type_index presenterType);
 std::optional<std::type_index> FindPresenterType(const std::string& simpleName);
 // A window name that also finds the presenter type (the HUD's buttons ask for windows by name).

@@ -6,6 +6,7 @@
 #include "data/config/ConfigurationProvider.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/tasks/Awaitables.hpp"
 #include "engine/tasks/Scheduler.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
@@ -14,8 +15,11 @@
 #include "goals/GoalsInstaller.hpp"
 #include "ui/manager/Factories.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
+#include "ui/windows/dailytasks/DailyTasksWindow.hpp"
+#include "ui/windows/quests/CharactersQuestsWindow.hpp"
 
 #include <stdexcept>
+#include <vector>
 
 namespace Quests::Windows {
 std::type_index QuestReceiveWindowType() { return typeid(UI::Windows::Quests::QuestReceiveWindowPresenter); }
@@ -84,6 +88,10 @@ engine::Task<void> RewardingQuestWindowPresenter<TView, TModel>::OnInitialize() 
     if (view == nullptr || !this->Model() || !this->Model()->QuestData) throw std::runtime_error("a quest window without its view or quest");
     SetText(view->bodyText, BodyText());
     SetText(view->rewardsText, DescribeReward(services_.rewards.get(), this->Model()->QuestData->RewardsId));
+    if (view->rewardsPanel != nullptr) {
+        view->rewardsPanel->Initialize(::UI::Widget::Quests::BuildRewardView, services_.rewards, services_.graphics);
+        view->rewardsPanel->ShowRewardsIcons(this->Model()->QuestData->RewardsId);
+    }
     closeId_ = view->CloseEvent.Subscribe([this] { OnClose(); });
     co_return;
 }
@@ -175,13 +183,67 @@ void DialogsPresenter::ShowLine() {
     if (view == nullptr || Model()->CurrentDialogPart == nullptr) return;
     const auto& part = *Model()->CurrentDialogPart;
     SetText(view->speakerText, characterName_ ? characterName_(part.ActorId) : part.ActorId);
-    SetText(view->bodyText, Translate(services_.localization.get(), part.Text));
-    // The line is shown whole at once; the next tap moves on.
-    run_->SetLineShown(true);
+    lineText_ = Translate(services_.localization.get(), part.Text);
+    run_->SetLineShown(false);
+    SetText(view->bodyText, PartlyShown(lineText_, 0));
+    typing_.Spawn(TypeLine(++line_));
+}
+
+namespace {
+
+// Where each visible character of a rich text begins (tags and continuation bytes left out).
+std::vector<std::size_t> VisibleStarts(const std::string& text) {
+    std::vector<std::size_t> starts;
+    bool inTag = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inTag) {
+            inTag = c != '>';
+            continue;
+        }
+        if (c == '<' && text.find('>', i) != std::string::npos) {
+            inTag = true;
+            continue;
+        }
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
+        starts.push_back(i);
+    }
+    return starts;
+}
+
+}  // namespace
+
+std::string DialogsPresenter::PartlyShown(const std::string& text, std::size_t shown) {
+    const auto starts = VisibleStarts(text);
+    if (shown >= starts.size()) return text;
+    return text.substr(0, starts[shown]) + "<alpha=#00>" + text.substr(starts[shown]);
+}
+
+engine::Task<void> DialogsPresenter::TypeLine(std::uint64_t line) {
+    const std::size_t characters = VisibleStarts(lineText_).size();
+    const double start = RealTime();
+    const double duration = TypingDuration(characters);
+    while (line == line_ && !closed_) {
+        const double done = (RealTime() - start) / duration;
+        const std::size_t shown = done >= 1.0 ? characters : static_cast<std::size_t>(done * static_cast<double>(characters));
+        if (DialogsView* view = View()) SetText(view->bodyText, PartlyShown(lineText_, shown));
+        if (shown >= characters) {
+            run_->SetLineShown(true);
+            break;
+        }
+        co_await engine::NextFrame(typing_.Token());
+    }
 }
 
 void DialogsPresenter::OnTap() {
     if (closed_ || !run_) return;
+    if (!run_->LineShown()) {
+        // The tap shows the rest of the line at once.
+        ++line_;
+        if (DialogsView* view = View()) SetText(view->bodyText, lineText_);
+        (void)run_->Tap();
+        return;
+    }
     if (run_->Tap()) {
         ShowLine();
         if (auto* bus = SignalBus()) bus->Fire(::Signals::Dialogs::DialogueProgressSignal{});
@@ -231,7 +293,10 @@ TView& BuildGoalWindow(ViewObject& root, const char* titleKey, const char* butto
     auto& view = root.AddComponent<TView>();
     view.titleText = &Label(panel, "Title", {0.0f, 200.0f}, {340.0f, 60.0f}, titleKey, true, 36.0f);
     view.bodyText = &Label(panel, "Body", {0.0f, 70.0f}, {340.0f, 180.0f}, "", false, 26.0f);
-    if (rewards) view.rewardsText = &Label(panel, "Rewards", {0.0f, -80.0f}, {360.0f, 80.0f}, "", false, 26.0f);
+    if (rewards) {
+        view.rewardsPanel = &UI::Widget::Quests::BuildRewardsPanel(panel, {0.0f, -60.0f}, {380.0f, 90.0f});
+        view.rewardsText = &Label(panel, "Rewards", {0.0f, -125.0f}, {360.0f, 40.0f}, "", false, 22.0f);
+    }
     view.closeButton = &PlainButton(panel, "CloseButton", {0.0f, -200.0f}, {240.0f, 70.0f}, buttonKey);
     view.closeDelay = closeDelay;
     return view;
@@ -273,6 +338,8 @@ void InstallGoalsWindows(engine::di::Container& container, engine::TemplateRegis
         BuildGoalWindow<W::QuestReceiveWindowView>(root, "TXT_QUEST_RECEIVE_TITLE", "TXT_QUEST_ACCEPT", false, 0.0);
     });
     add("Prefabs/UI/DialogsPopupView", BuildDialogPopup);
+    InstallDailyTasksWindow(container, templates);
+    InstallCharactersQuestsWindow(container, templates);
 
     auto services = [](Container& c) {
         std::shared_ptr<const Services::Rewards::IRewardDataProvider> rewards = c.TryResolve<Services::Rewards::IRewardDataProvider>();
@@ -281,8 +348,8 @@ void InstallGoalsWindows(engine::di::Container& container, engine::TemplateRegis
             if (auto titleData = c.TryResolve<TitleData::TitleDataProvider>())
                 rewards = std::make_shared<Services::Rewards::RewardDataProvider>(*titleData);
         }
-        return W::GoalWindowServices{rewards,
-                                     c.TryResolve<Services::Localization::ILocalizationService>(), c.TryResolve<IUiManager>()};
+        return W::GoalWindowServices{rewards, c.TryResolve<Services::Localization::ILocalizationService>(),
+                                     c.TryResolve<Services::Graphics::IGraphicsProvider>(), c.TryResolve<IUiManager>()};
     };
     BindPresenter<W::QuestCompleteWindowPresenter>(container, [services](Container& c, IView* view, ModelPtr model) {
         return std::make_shared<W::QuestCompleteWindowPresenter>(view, std::move(model), services(c));

@@ -2,7 +2,8 @@
 // The windows of the goals: the quest receive window (the quests just received), the quest
 // complete and new-character windows (the completed quest and its reward, granted once when the
 // player closes the window), and the dialog popup (one line at a time; a tap shows the rest of a
-// line, then the next line, and closes after the last with DialogCompleteSignal).
+// line, then the next line, and closes after the last with DialogCompleteSignal). A line types
+// itself out letter by letter (0.025 s a letter, plus 0.25 s).
 //
 // The receive window's close button answers at once; the complete and new-character windows
 // answer only from one second after they appeared. Their reward is granted once whichever way
@@ -11,13 +12,16 @@
 #include "app/localization/LocalizationService.hpp"
 #include "data/economy/RewardService.hpp"
 #include "engine/core/Event.hpp"
+#include "engine/tasks/TaskScope.hpp"
 #include "goals/dialogs/DialogsService.hpp"
 #include "goals/quests/QuestWindowModels.hpp"
 #include "ui/manager/IUiManager.hpp"
 #include "ui/presenters/BaseView.hpp"
 #include "ui/presenters/BaseWindowPresenter.hpp"
+#include "ui/widgets/QuestWidgets.hpp"
 #include "ui/windows/newlevel/NewLevelWindowPresenter.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +40,7 @@ public:
     engine::ui::Text* titleText = nullptr;
     engine::ui::Text* bodyText = nullptr;
     engine::ui::Text* rewardsText = nullptr;
+    ::UI::Widget::Quests::RewardsPanelView* rewardsPanel = nullptr;  // the reward's icons, when the window shows one
     engine::ui::Button* closeButton = nullptr;
     double closeDelay = 0.0;
 
@@ -62,6 +67,7 @@ public:
 struct GoalWindowServices {
     std::shared_ptr<const ::Services::Rewards::IRewardDataProvider> rewards;
     std::shared_ptr<::Services::Localization::ILocalizationService> localization;
+    std::shared_ptr<::Services::Graphics::IGraphicsProvider> graphics;  // may be null: no icons
     // Weak: the window manager owns the open presenters, so a presenter holding it would keep
     // both alive for ever.
     std::weak_ptr<::Core::Ui::Manager::IUiManager> uiManager;
@@ -139,13 +145,24 @@ public:
     DialogsPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model, GoalWindowServices services,
                      std::function<std::string(const std::string&)> characterName)
         : BaseWindowPresenter(view, std::move(model)), services_(std::move(services)), characterName_(std::move(characterName)) {}
-    ~DialogsPresenter() override { Detach(); }
+    ~DialogsPresenter() override {
+        Detach();
+        typing_.Dispose();
+    }
 
 protected:
     engine::Task<void> OnInitialize() override;
 
+public:
+    // Seconds a line of `characters` visible characters takes to type out.
+    static double TypingDuration(std::size_t characters) { return static_cast<double>(characters) * 0.025 + 0.25; }
+    // The text with its first `shown` visible characters showing and the rest transparent (tags
+    // and multi-byte characters are never cut).
+    static std::string PartlyShown(const std::string& text, std::size_t shown);
+
 private:
     void ShowLine();
+    engine::Task<void> TypeLine(std::uint64_t line);
     void OnTap();
     void Detach();
 
@@ -154,6 +171,9 @@ private:
     std::optional<::Dialogs::DialogRun> run_;
     engine::Event<>::Id tapId_ = 0;
     bool closed_ = false;
+    std::string lineText_;
+    std::uint64_t line_ = 0;  // a new line or a tap stops the typing of the one before
+    engine::TaskScope typing_{"DialogsPresenter"};
 };
 
 }  // namespace UI::Windows::Quests

@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -101,7 +102,9 @@ public:
         "InstagramWebPage": "https://example.org/ig-web", "InstagramAppPage": "",
         "PrivacyPolicy": "https://example.org/privacy", "TermsOfUse": "https://example.org/terms"})";
 
-    explicit SettingsScene(const std::string& links = kLinks)
+    // `install` binds more windows (and what they need) before the container is built.
+    explicit SettingsScene(const std::string& links = kLinks,
+                           const std::function<void(engine::di::Container&, engine::TemplateRegistry&)>& install = {})
         : loop(clock),
           current(scheduler),
           configSource(dataDir.Path()),
@@ -161,6 +164,7 @@ public:
         container.Bind<engine::device::IAppSettingsPage>().FromInstance(settingsPage);
         container.Bind<Services::Rewards::IRewardDataProvider>().FromInstance(rewards);
         Installers::BindSettingsWindowPresenters(container);
+        if (install) install(container, *templates);
         Installers::InstallUiCore(container, views);
         container.Build();
         ui = container.Resolve<Core::Ui::Manager::UiManager>();

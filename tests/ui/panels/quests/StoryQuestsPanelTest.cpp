@@ -1,0 +1,181 @@
+#include "ui/panels/quests/StoryQuestsPanel.hpp"
+
+#include "app/installers/SignalInstaller.hpp"
+#include "app/signals/QuestSignals.hpp"
+#include "engine/core/Clock.hpp"
+#include "engine/core/FrameLoop.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "engine/tasks/Scheduler.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/view/ViewObject.hpp"
+#include "engine/view/ViewTree.hpp"
+#include "field/MapItems/BaseMapItemModel.hpp"
+#include "ui/widgets/ViewBuilding.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using namespace UI::Panels::Quests;
+
+class Story final : public Quests::IStoryQuestDataProvider {
+public:
+    int GetQuestProgress(const std::string& id) const override {
+        auto found = progress.find(id);
+        return found == progress.end() ? 0 : found->second;
+    }
+    const std::vector<Quests::StoryQuestPtr>& LockedQuests() const override { return none; }
+    const std::vector<Quests::StoryQuestPtr>& ActiveQuests() const override { return active; }
+    void Add(const std::string& id, int required, const std::string& item = {}) {
+        auto quest = std::make_shared<ConfigsData::Quests::StoryQuestData>();
+        quest->QuestId = id;
+        if (item.empty()) {
+            auto condition = std::make_shared<ConfigsData::Quests::MergeFiveQuestCondition>();
+            condition->RequiredEventsCount = required;
+            quest->QuestCompletionConditions.push_back(condition);
+        } else {
+            auto condition = std::make_shared<ConfigsData::Quests::RequiredItemsOnFieldQuestCondition>();
+            condition->RequiredEventsCount = required;
+            condition->ItemDesignModelId = item;
+            quest->QuestCompletionConditions.push_back(condition);
+        }
+        active.push_back(quest);
+    }
+    std::map<std::string, int> progress;
+    std::vector<Quests::StoryQuestPtr> active, none;
+};
+
+class Item final : public Game::Map::MapItems::BaseMapItemModel {
+public:
+    Item(std::string design, std::string runtime) : BaseMapItemModel(nullptr, nullptr), design_(std::move(design)) {
+        SetPlayable(true);
+        SetRuntimeId(std::move(runtime));
+    }
+    int MergeXp() const override { return 0; }
+    const std::string& DesignId() const override { return design_; }
+    engine::Vector2Int Size() const override { return {1, 1}; }
+    bool MergeAvailable() const override { return false; }
+    bool MoveAvailable() const override { return false; }
+    const ConfigsData::BaseFieldObjectData* BaseObjectData() const override { return nullptr; }
+
+private:
+    std::string design_;
+};
+
+class FieldItems final : public Game::Map::IItemsModelsCollection {
+public:
+    void AddMapItem(ItemPtr, const Game::Map::CellCoordinates&) override {}
+    ItemPtr GetItemModel(std::string_view) const override { return nullptr; }
+    void RemoveItemModel(std::string_view) override {}
+    std::vector<ItemPtr> FindPlayableItemsWithDesignModelId(std::string_view design) const override {
+        std::vector<ItemPtr> found;
+        for (const auto& item : items)
+            if (item->DesignId() == design) found.push_back(item);
+        return found;
+    }
+    void FindItemsOrProgression(std::string_view, std::vector<std::string>&, bool, int) const override {}
+    void FindItemsOrProgressionInGenerators(std::string_view, std::vector<std::string>&) const override {}
+    void GetAllUniqueDesignIds(std::vector<std::string>&) const override {}
+    int GetLevelByDesignId(std::string_view) const override { return -1; }
+    const std::vector<ItemPtr>& Items() const override { return items; }
+    std::vector<ItemPtr> items;
+};
+
+struct Fixture {
+    Fixture() {
+        Installers::DeclareSignals(bus);
+        loop.Add(engine::FramePhase::Coroutines, [this](const engine::FrameTime& time) { scheduler.RunFrame(time); });
+        engine::ViewBuildScope build;  // as a template is built: the hooks see the whole panel
+        engine::ViewObject& root = tree.CreateRoot("Panel");
+        panel = &root.AddComponent<StoryQuestsPanel>();
+        panel->_questItemsParent = &UI::Widget::Build::Child(root, "Column", {}, {160.0f, 500.0f});
+        panel->_initialQuestItem = [](engine::ViewObject& parent) -> StoryQuestsPanelItem& {
+            engine::ViewBuildScope scope;
+            engine::ViewObject& entry = UI::Widget::Build::Child(parent, "Entry", {}, {150.0f, 150.0f});
+            auto& item = entry.AddComponent<StoryQuestsPanelItem>();
+            item._countText = &UI::Widget::Build::Label(entry, "Count", {}, {100.0f, 40.0f}, "", false);
+            item._progressPopup = &UI::Widget::Build::Child(entry, "Popup", {}, {40.0f, 40.0f});
+            item._button = &entry.AddComponent<engine::ui::Button>();
+            return item;
+        };
+        engine::ViewObject& popupObject = UI::Widget::Build::Child(root, "Popup", {}, {400.0f, 400.0f});
+        popup = &popupObject.AddComponent<StoryQuestInfoPopup>();
+        popup->_findButton = &UI::Widget::Build::Child(popupObject, "Find", {}, {80.0f, 40.0f}).AddComponent<engine::ui::Button>();
+        panel->_storyQuestPopup = popup;
+    }
+    void Start() {
+        StoryQuestsPanel::Services services;
+        services.bus = &bus;
+        services.storyQuests = story;
+        services.items = items;
+        panel->Initialize(services);
+    }
+    void Seconds(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0) + 1; ++i) {
+            clock.Advance(1.0 / 60.0);
+            loop.Step();
+        }
+    }
+
+    engine::ManualClock clock;
+    engine::FrameLoop loop{clock};
+    engine::Scheduler scheduler;
+    engine::Scheduler::ScopedCurrent current{scheduler};
+    engine::SignalBus bus;
+    engine::ViewTree tree;
+    std::shared_ptr<Story> story = std::make_shared<Story>();
+    std::shared_ptr<FieldItems> items = std::make_shared<FieldItems>();
+    StoryQuestsPanel* panel = nullptr;
+    StoryQuestInfoPopup* popup = nullptr;
+};
+
+TEST(StoryQuestsPanelTest, OneEntryPerActiveQuestFollowingTheQuestLine) {
+    Fixture f;
+    for (const char* id : {"a", "b", "c", "d"}) f.story->Add(id, 5);
+    f.Start();
+    ASSERT_EQ(f.panel->QuestViews().size(), 4u);
+    // A completed quest leaves the list: its entry is hidden, not destroyed.
+    f.story->active.erase(f.story->active.begin());
+    f.bus.Fire(Signals::Quests::StoryQuestCompletedSignal{});
+    f.Seconds(0.05);
+    ASSERT_EQ(f.panel->QuestViews().size(), 4u);
+    EXPECT_FALSE(f.panel->QuestViews()[3]->Object().ActiveSelf());
+    EXPECT_EQ(f.panel->GetQuestView("a"), nullptr);
+    ASSERT_NE(f.panel->GetQuestView("b"), nullptr);
+
+    // Progress short of the goal flashes the entry's popup for two seconds.
+    f.story->progress["b"] = 2;
+    f.bus.Fire(Signals::Quests::QuestProgressUpdatedSignal("b"));
+    StoryQuestsPanelItem* b = f.panel->GetQuestView("b");
+    EXPECT_EQ(b->_countText->GetText(), "<color=#BB0821>2</color>/5");
+    EXPECT_TRUE(b->_progressPopup->ActiveSelf());
+    f.Seconds(2.2);
+    EXPECT_FALSE(b->_progressPopup->ActiveSelf());
+}
+
+TEST(StoryQuestsPanelTest, TheInfoPopupFindsTheQuestsItemsOneAfterTheOther) {
+    Fixture f;
+    f.story->Add("q", 2, "50104");
+    f.items->items = {std::make_shared<Item>("50104", "first"), std::make_shared<Item>("50001", "other"),
+                      std::make_shared<Item>("50104", "second")};
+    std::vector<std::string> highlighted;
+    int popups = 0;
+    auto seen = f.bus.Connect<Signals::Quests::HighlightMapItemSignal>(
+        [&](const Signals::Quests::HighlightMapItemSignal& s) { highlighted.push_back(s.ItemRuntimeId); });
+    auto shown = f.bus.Connect<Signals::Quests::StoryQuestsShowPopupSignal>([&] { ++popups; });
+    f.Start();
+    for (int press = 0; press < 3; ++press) {
+        f.panel->QuestViews()[0]->_button->Click();
+        ASSERT_TRUE(f.popup->Object().ActiveSelf());
+        f.popup->_findButton->Click();
+    }
+    EXPECT_EQ(popups, 3);
+    EXPECT_EQ(highlighted, (std::vector<std::string>{"first", "second", "first"}));
+    f.panel->QuestViews()[0]->_button->Click();
+    EXPECT_EQ(f.popup->HighlightTargets(), (std::vector<std::string>{"first", "second"}));
+}
+
+}  // namespace
