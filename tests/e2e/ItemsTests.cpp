@@ -149,8 +149,8 @@ TEST(HeadlessItems, APaidSkipTappedTwiceChargesOnce) {
                              "wait-map\nspawn 20204 0 0\nwait 1.5\ntap-cell 0 0\nitem press 0 0\nwait 0.5\n"
                              "tap-cell 0 0\nwait 0.5\nitem skip 0 0\nitem skip 0 0\nwait 1.5\n");
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
-    EXPECT_NE(run.result.output.find("Timer skip of"), std::string::npos)
-        << "a tap with more than a minute left asks for the timer-skip window";
+    EXPECT_NE(run.state["scenes"].dump().find("TimerSkip"), std::string::npos)
+        << "a tap with more than a minute left opens the timer-skip window";
     EXPECT_NE(run.result.output.find("refused"), std::string::npos) << "the second skip is refused";
     const json building = ItemAt(run.state, 0, 0);
     EXPECT_FALSE(Components(run.state, building["runtimeId"])["build"]["buildRequired"]);

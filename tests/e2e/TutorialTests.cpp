@@ -48,8 +48,8 @@ Run RunGame(const std::string& name, const std::string& script, const std::files
     return run;
 }
 
-// Three taps through a dialog's lines.
-constexpr const char* kDialog = "click 225 400\nwait 0.5\nclick 225 400\nwait 0.5\nclick 225 400\n";
+// Three taps through a dialog's lines, each once the line has typed out.
+constexpr const char* kDialog = "wait 2.5\nclick 225 400\nwait 2.5\nclick 225 400\nwait 2.5\nclick 225 400\n";
 
 // Follows the hand through the whole tutorial: two merges, the continue button and the
 // full-screen popup, dialog "1" and the quest window, the two building merges, the quest's
