@@ -90,13 +90,11 @@ ViewObject::ViewObject(ViewTree& tree, ViewObject* parent, std::string name)
     if (parent != nullptr && parent->destroyRequested_) destroyRequested_ = true;
 }
 
-ViewObject::~ViewObject() {
+void ViewObject::NotifyDestroyedTree() {
     destroyRequested_ = true;
-    // Children first, last to first; each runs its own hooks.
-    while (!children_.empty()) {
-        std::unique_ptr<ViewObject> child = std::move(children_.back());
-        children_.pop_back();
-        child.reset();
+    // Children first, last to first.
+    for (std::size_t i = children_.size(); i > 0; --i) {
+        if (i <= children_.size() && children_[i - 1]) children_[i - 1]->NotifyDestroyedTree();
     }
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component& component = *components_[i];
@@ -111,6 +109,17 @@ ViewObject::~ViewObject() {
             component.destroyed_ = true;
             component.OnDestroyed();
         }
+    }
+}
+
+ViewObject::~ViewObject() {
+    // Every hook of the subtree runs while all of it still exists; then it is freed, children
+    // first, last to first (their hooks have run already).
+    NotifyDestroyedTree();
+    while (!children_.empty()) {
+        std::unique_ptr<ViewObject> child = std::move(children_.back());
+        children_.pop_back();
+        child.reset();
     }
     while (!components_.empty()) components_.pop_back();
     children_.clear();  // hooks may have added some

@@ -162,6 +162,9 @@ public:
     std::uint32_t LayoutPartsInSubtree() const { return layoutParts_; }
 
 private:
+    // The disabled and destroyed hooks of this object's subtree, children first, before any of it
+    // is freed: a component's hook may still reach its children's components. Each hook runs once.
+    void NotifyDestroyedTree();
     friend class ViewTree;
     friend class ViewBuildScope;
     friend class Component;

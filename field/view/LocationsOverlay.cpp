@@ -1,4 +1,9 @@
 #include "field/view/LocationsOverlay.hpp"
+#include "data/config/PresentationConfigs.hpp"
+#include "field/camera/CameraMovementPresenter.hpp"
+#include "app/localization/LocalizationService.hpp"
+#include "data/profile/TutorialDataModel.hpp"
+#include "app/signals/QuestSignals.hpp"
 
 #include "app/signals/AppSignals.hpp"
 #include "app/signals/EconomySignals.hpp"
@@ -158,6 +163,7 @@ void LocationsOverlay::Build() {
             // Houses stand in the open even on locked land.
             if (cell->HasItem() &&
                 dynamic_cast<const MapItems::HouseItemModel*>(models_.GetItemModel(cell->RuntimeId).get()) != nullptr) {
+                houseLocation_[{cell->GridCoordinates.X, cell->GridCoordinates.Y}] = cell->LocationId;
                 continue;
             }
             const engine::Vector3Int gridCell{cell->GridCoordinates.X, cell->GridCoordinates.Y, 0};
@@ -277,10 +283,34 @@ bool LocationsOverlay::TryBuy(engine::Vector2 world) {
 void LocationsOverlay::OnClick(const Signals::Input::InputClickSignal& signal) {
     if (TryBuy({signal.ClickPositionWorld.x, signal.ClickPositionWorld.y})) return;
     const engine::Vector3Int cell = grid_.WorldToCellPosition({signal.ClickPositionWorld.x, signal.ClickPositionWorld.y, 0});
+    if (explain_.StartupTutorialDone && !explain_.StartupTutorialDone()) return;
+    if (houseLocation_.contains({cell.x, cell.y})) {
+        signalBus_.Fire(Signals::UI::ShowHintSignal{"TXT_HINT_CHARACTER_HOUS_KEEP_PLAYING", true,
+                                                    Guidance::Hints::HintType::Center, {}});
+        return;
+    }
     const auto it = cloudLocation_.find({cell.x, cell.y});
     if (it == cloudLocation_.end()) return;
-    Blink(it->second);
+    const std::string locationId = it->second;  // the explanation may change the clouds
+    Blink(locationId);
+    Explain(locationId);
     signalBus_.Fire(Signals::Location::LockedLocationClickedSignal{});
+}
+
+void LocationsOverlay::Explain(const std::string& locationId) {
+    if (hooks_.Available && hooks_.Available(locationId)) {
+        const bool short_ = hooks_.Balance && hooks_.Price && hooks_.Balance() < hooks_.Price(locationId);
+        if (short_ && (!explain_.FingerControl || explain_.FingerControl()) && explain_.LocationTip) explain_.LocationTip();
+        return;
+    }
+    if (const int level = explain_.UnlockLevel ? explain_.UnlockLevel(locationId) : 0; level > 0) {
+        const std::string text = explain_.InsufficientLevelText ? explain_.InsufficientLevelText(level) : std::string();
+        signalBus_.Fire(Signals::UI::ShowHintSignal{text, false, Guidance::Hints::HintType::Center, {}});
+        return;
+    }
+    if (explain_.LockedByObject && explain_.LockedByObject(locationId)) {
+        signalBus_.Fire(Signals::UI::ShowHintSignal{"TXT_HINT_CREATE_CHARACTER", true, Guidance::Hints::HintType::Center, {}});
+    }
 }
 
 void LocationsOverlay::Blink(const std::string& locationId) {
@@ -313,6 +343,7 @@ void LocationsOverlay::RemoveCloud(engine::ViewObject& cloud) {
 }
 
 void LocationsOverlay::OnLocationPurchased(const Signals::Location::LocationPurchasedSignal& signal) {
+    std::erase_if(houseLocation_, [&](const auto& entry) { return entry.second == signal.LocationId; });
     for (auto it = cloudLocation_.begin(); it != cloudLocation_.end();) {
         if (it->second != signal.LocationId) {
             ++it;
@@ -382,6 +413,54 @@ Game::Map::View::LocationsOverlay::PurchaseHooks DesignPurchaseHooks(engine::di:
     return hooks;
 }
 
+// What the overlay says about locked land, from the player's tutorials, the location rules, the
+// texts and the camera; the tip points at the lowest stage of the location currency's chain that
+// stands on the field.
+Game::Map::View::LocationsOverlay::ExplainHooks ExplainHooksOf(engine::di::Container& c) {
+    Game::Map::View::LocationsOverlay::ExplainHooks hooks;
+    if (auto tutorials = c.TryResolve<Models::TutorialDataModel>()) {
+        hooks.StartupTutorialDone = [tutorials] {
+            return tutorials->IsHardTutorialStepComplete(Models::TutorialDataModel::HardTutorialType::Startup);
+        };
+    }
+    if (auto locations = c.TryResolve<Game::Map::Locations::ILocationDataProvider>()) {
+        hooks.UnlockLevel = [locations](const std::string& id) {
+            return locations->LocationLockedByLevel(id) ? std::max(1, locations->GetLocationUnlockLevel(id)) : 0;
+        };
+        hooks.LockedByObject = [locations](const std::string& id) { return locations->LocationLockedByObject(id); };
+    }
+    if (auto texts = c.TryResolve<Services::Localization::ILocalizationService>()) {
+        hooks.InsufficientLevelText = [texts](int level) {
+            std::string text = texts->GetTranslation("TXT_HINT_INSUFFICIENT_LEVEL");
+            if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(level));
+            return text;
+        };
+    }
+    if (auto camera = c.TryResolve<Game::Map::Camera::ICameraMovement>()) {
+        hooks.FingerControl = [camera] { return camera->CameraIsActive(); };
+    }
+    auto configs = c.TryResolve<ConfigsData::ConfigurationProvider>();
+    auto items = c.TryResolve<Game::Map::IItemsModelsCollection>();
+    auto bus = c.TryResolve<engine::SignalBus>();
+    if (configs && items && bus) {
+        hooks.LocationTip = [configs, items, bus] {
+            const auto locations = configs->GetConfiguration<ConfigsData::LocationsConfig>();
+            const auto types = configs->GetConfiguration<ConfigsData::ItemTypesConfig>();
+            const auto* chain = locations && types ? types->GetItemTypesData(locations->LocationCurrencyId) : nullptr;
+            if (chain == nullptr) return;
+            for (const std::string& designId : chain->ItemIds) {
+                const auto found = items->FindPlayableItemsWithDesignModelId(designId);
+                if (found.empty() || !found.front()) continue;
+                Signals::Quests::HighlightMapItemSignal highlight;
+                highlight.ItemRuntimeId = found.front()->RuntimeId();
+                bus->Fire(highlight);
+                return;
+            }
+        };
+    }
+    return hooks;
+}
+
 }  // namespace
 
 void BindLocationsOverlay(engine::SceneBuildContext& scene) {
@@ -394,6 +473,7 @@ void BindLocationsOverlay(engine::SceneBuildContext& scene) {
                 *c.Resolve<Game::Map::IFieldConfiguration>(), *c.Resolve<Game::Map::IItemsModelsCollection>(),
                 c.TryResolve<Services::AtlasLoader::IAtlasProvider>().get());
             overlay->SetPurchaseHooks(DesignPurchaseHooks(c, *c.Resolve<Game::Map::FieldDataModel>()));
+            overlay->SetExplainHooks(ExplainHooksOf(c));
             return overlay;
         })
         .NonLazy();

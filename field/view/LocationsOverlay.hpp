@@ -57,6 +57,16 @@ public:
         std::function<int()> Balance;                                 // location currency
         std::function<bool(const std::string& locationId)> Purchase;  // true when bought
     };
+    // What a tap on locked land asks of the game to explain what keeps the land closed (each
+    // unset hook: that explanation is left out).
+    struct ExplainHooks {
+        std::function<bool()> StartupTutorialDone;  // before it, a tap on locked land does nothing
+        std::function<int(const std::string& locationId)> UnlockLevel;    // 0 unless locked by level
+        std::function<bool(const std::string& locationId)> LockedByObject;
+        std::function<std::string(int level)> InsufficientLevelText;      // translated, with the level
+        std::function<bool()> FingerControl;                              // the camera follows fingers
+        std::function<void()> LocationTip;  // points at what earns location currency
+    };
     static constexpr int PanelSortingOrder = 46;
     static constexpr int DigitSlots = 7;
 
@@ -83,6 +93,7 @@ public:
     const engine::ViewObject* Marker(const std::string& locationId) const;
 
     void SetPurchaseHooks(PurchaseHooks hooks) { hooks_ = std::move(hooks); }
+    void SetExplainHooks(ExplainHooks hooks) { explain_ = std::move(hooks); }
     // Shows the panels of the locations that may be bought now, with the current balance.
     void RefreshPanels();
     // The panel's text as its digit sprites spell it ("3/5"); empty when no panel is shown.
@@ -106,6 +117,7 @@ private:
     void OnClick(const Signals::Input::InputClickSignal& signal);
     void OnLocationPurchased(const Signals::Location::LocationPurchasedSignal& signal);
     void Blink(const std::string& locationId);
+    void Explain(const std::string& locationId);
     void RemoveCloud(engine::ViewObject& cloud);
     void BuildPanel(const std::string& locationId, engine::ViewObject& marker);
     bool TryBuy(engine::Vector2 world);
@@ -133,10 +145,13 @@ private:
     // Grid (x, y) -> cloud, and the location of each.
     std::map<std::pair<int, int>, engine::ViewObject*> clouds_;
     std::map<std::pair<int, int>, std::string> cloudLocation_;
+    // Grid (x, y) of the cells of a house on locked land (they have no cloud) -> its location.
+    std::map<std::pair<int, int>, std::string> houseLocation_;
     std::map<std::string, engine::ViewObject*> markers_;
     std::vector<engine::TweenHandle> blinks_;
     std::map<std::string, Panel> panels_;
     PurchaseHooks hooks_;
+    ExplainHooks explain_;
     std::vector<engine::ScopedConnection> connections_;
     bool subscribed_ = false;
     bool built_ = false;

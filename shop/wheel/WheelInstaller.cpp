@@ -38,10 +38,6 @@ void BuildBonusWheelWindow(ViewObject& root) {
     auto& view = root.AddComponent<W::BonusWheelWindowView>();
 
     Label(root, "Title", {0.0f, 470.0f}, {600.0f, 80.0f}, "TXT_ENERGY_BONUS_TITLE", true, 48.0f);
-    // The pointer over the top sector.
-    ViewObject& pointer = Child(root, "Pointer", {0.0f, 330.0f}, {40.0f, 60.0f});
-    Panel(pointer, engine::Color{0.9f, 0.1f, 0.1f, 1.0f});
-
     ViewObject& wheel = Child(root, "Wheel", {0.0f, 40.0f}, {520.0f, 520.0f});
     Panel(wheel, engine::Color{0.98f, 0.85f, 0.35f, 1.0f});
     view._rotationTransform = &wheel;
@@ -60,6 +56,9 @@ void BuildBonusWheelWindow(ViewObject& root) {
     ViewObject& blur = Child(wheel, "Blur", {}, {520.0f, 520.0f});
     view._blurWheelCanvas = &Panel(blur, engine::Color{1.0f, 1.0f, 1.0f, 0.0f});
     view._blurWheelCanvas->raycastTarget = false;
+    // The pointer over the top sector, drawn after the wheel so that no turn of it covers the pointer.
+    ViewObject& pointer = Child(root, "Pointer", {0.0f, 330.0f}, {40.0f, 60.0f});
+    Panel(pointer, engine::Color{0.9f, 0.1f, 0.1f, 1.0f});
 
     view._rewardAmountText = &Label(root, "RewardAmount", {0.0f, -290.0f}, {300.0f, 60.0f}, "", false, 44.0f);
     view._stopButton = &ButtonChild(root, "StopButton", {0.0f, -450.0f}, {260.0f, 90.0f});

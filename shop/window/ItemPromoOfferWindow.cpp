@@ -12,6 +12,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/di/Container.hpp"
 #include "engine/scene/SceneManager.hpp"
+#include "ui/manager/SceneServices.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/Text.hpp"
@@ -169,14 +170,9 @@ void InstallItemPromoOfferWindow(engine::di::Container& container, engine::Templ
             services.field = Optional<Game::Map::IFieldDataProvider>(c);
             services.uiManager = Optional<Core::Ui::Manager::IUiManager>(c);
             // The project's scene manager (not owned by the container: it outlives every scene).
-        std::shared_ptr<engine::SceneManager> scenes = Optional<engine::SceneManager>(c);
+            std::shared_ptr<engine::SceneManager> scenes = Optional<engine::SceneManager>(c);
             services.drones = [scenes]() -> Game::Drones::IDroneService* {
-                const auto& manager = scenes;
-                if (!manager) return nullptr;
-                const std::string name = Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map);
-                for (auto* scene : manager->LoadedScenes())
-                    if (scene->Name() == name) return scene->Container().TryResolve<Game::Drones::IDroneService>().get();
-                return nullptr;
+                return Core::Ui::FromLoadedScenes<Game::Drones::IDroneService>(scenes.get()).get();
             };
             return std::make_shared<ItemPromoOfferWindowPresenter>(view, std::move(model), std::move(services));
         });

@@ -18,6 +18,7 @@
 #include "features/drones/DroneService.hpp"
 #include "shop/store/StoreDataProvider.hpp"
 #include "shop/store/StoreService.hpp"
+#include "ui/manager/SceneServices.hpp"
 #include "shop/window/ItemPromoOfferWindow.hpp"
 #include "shop/window/ShopWindow.hpp"
 #include "ui/manager/Factories.hpp"
@@ -134,12 +135,7 @@ void InstallShopWindow(engine::di::Container& container, engine::TemplateRegistr
         // The project's scene manager (not owned by the container: it outlives every scene).
         std::shared_ptr<engine::SceneManager> scenes = Optional<engine::SceneManager>(c);
         services.drones = [scenes]() -> Game::Drones::IDroneService* {
-            const auto& manager = scenes;
-            if (!manager) return nullptr;
-            const std::string name = Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map);
-            for (auto* scene : manager->LoadedScenes())
-                if (scene->Name() == name) return scene->Container().TryResolve<Game::Drones::IDroneService>().get();
-            return nullptr;
+            return Core::Ui::FromLoadedScenes<Game::Drones::IDroneService>(scenes.get()).get();
         };
         return std::make_shared<ShopWindowPresenter>(view, std::move(model), std::move(services));
     });

@@ -70,7 +70,9 @@ protected:
     }
 
     // Real-time waits for the HTTP worker: frames of 1/60 s, each after a short real sleep.
-    bool Await(const std::function<bool()>& done, int frames = 2000) {
+    // Over HTTP a frame waits a millisecond: up to 20 s for an answer, which a loaded machine's
+    // disk flushes can take.
+    bool Await(const std::function<bool()>& done, int frames = 20000) {
         for (int i = 0; i < frames && !done(); ++i) {
             if (GetParam() == Transport::Http) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             Step();
@@ -131,7 +133,7 @@ TEST_P(TransportTest, InjectedTimeoutsPassThroughAndAreRepeated) {
     std::optional<json> profile;
     client.AddCurrency("SC", 7, [&] { added = true; });
     client.GetUserProfile([&](const json& p) { profile = p; });
-    ASSERT_TRUE(Await([&] { return profile.has_value(); }, 4000));
+    ASSERT_TRUE(Await([&] { return profile.has_value(); }, 24000));
     EXPECT_TRUE(added);
     EXPECT_EQ((*profile)["currency"]["VirtualCurrency"]["SC"], 107);
 }

@@ -24,6 +24,8 @@
 #include "field/view/MapView.hpp"
 #include "FieldTestSupport.hpp"
 
+#include "app/signals/UiSignals.hpp"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -275,6 +277,63 @@ TEST(LocationsOverlayTest, CloudsCoverLockedCellsBlinkOnATapAndBlowAwayWhenBough
     EXPECT_EQ(overlay.PanelText("2"), "");
     EXPECT_EQ(overlay.CloudCount(), 0u);
     EXPECT_EQ(overlay.Marker("2"), nullptr);
+}
+
+TEST(LocationsOverlayTest, ATapOnLockedLandSaysWhatKeepsItClosed) {
+    fieldtest::Field field;
+    fieldtest::AddStandardRecords(field.configs);
+    field.Build({"..LL", "..LL"});
+    for (int y = 0; y < 2; ++y)
+        for (int x = 2; x < 4; ++x) field.grid.GetCell(x, y)->LocationId = "2";
+    engine::ViewTree views;
+    engine::TweenManager tweens;
+    Game::Map::GridCoordinatesConverterImpl grid;
+    Game::Map::View::LocationsOverlay overlay(views, field.bus, tweens, grid, field.grid, field.configs, field.items, nullptr);
+    overlay.Initialize();
+    field.bus.Fire(Signals::LocalData::InitialLoadingFinishedSignal{});
+    std::vector<std::string> hints;
+    int clicked = 0, tips = 0;
+    auto hintConnection = field.bus.Connect<Signals::UI::ShowHintSignal>([&](const Signals::UI::ShowHintSignal& hint) {
+        hints.push_back(hint.Text + (hint.NeedLocalization ? " (key)" : ""));
+    });
+    auto clickConnection = field.bus.Connect<Signals::Location::LockedLocationClickedSignal>([&] { ++clicked; });
+    struct Case {
+        const char* what;
+        bool tutorialDone, available;
+        int level;
+        bool byObject;
+        int balance;
+        std::vector<std::string> hints;
+        int tips, clicked;
+    };
+    const Case cases[] = {
+        {"during the start-up tutorial", false, false, 5, false, 0, {}, 0, 0},
+        {"locked by level", true, false, 5, false, 0, {"Reach level 5"}, 0, 1},
+        {"locked by an object", true, false, 0, true, 0, {"TXT_HINT_CREATE_CHARACTER (key)"}, 0, 1},
+        {"buyable, short of currency", true, true, 0, false, 2, {}, 1, 1},
+        {"buyable and paid for", true, true, 0, false, 9, {}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hints.clear();
+        clicked = tips = 0;
+        Game::Map::View::LocationsOverlay::PurchaseHooks purchase;
+        purchase.Available = [&](const std::string&) { return c.available; };
+        purchase.Price = [](const std::string&) { return 5; };
+        purchase.Balance = [&] { return c.balance; };
+        overlay.SetPurchaseHooks(purchase);
+        Game::Map::View::LocationsOverlay::ExplainHooks explain;
+        explain.StartupTutorialDone = [&] { return c.tutorialDone; };
+        explain.UnlockLevel = [&](const std::string&) { return c.level; };
+        explain.LockedByObject = [&](const std::string&) { return c.byObject; };
+        explain.InsufficientLevelText = [](int level) { return "Reach level " + std::to_string(level); };
+        explain.LocationTip = [&] { ++tips; };
+        overlay.SetExplainHooks(explain);
+        field.bus.Fire(Signals::Input::InputClickSignal{{2.5f, 0.5f, 0.0f}});
+        EXPECT_EQ(hints, c.hints);
+        EXPECT_EQ(tips, c.tips);
+        EXPECT_EQ(clicked, c.clicked);
+    }
 }
 
 }  // namespace

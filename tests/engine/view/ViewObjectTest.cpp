@@ -77,6 +77,27 @@ TEST(ViewObjectTest, HooksFollowActivationEnablingAndDestruction) {
     EXPECT_EQ(tree.RootCount(), 0u);
 }
 
+TEST(ViewObjectTest, AComponentStillReachesItsChildrensComponentsInItsDestroyedHook) {
+    // A view that listens to a button on a child object stops listening when it is destroyed.
+    struct Counter : Component {
+        int listeners = 1;
+    };
+    struct View : Component {
+        Counter* child = nullptr;
+        int* seen = nullptr;
+        void OnDestroyed() override { *seen = child->listeners--; }
+    };
+    int seen = 0;
+    {
+        ViewTree tree;
+        ViewObject& root = tree.CreateRoot("window");
+        auto& view = root.AddComponent<View>();
+        view.child = &root.CreateChild("button").AddComponent<Counter>();
+        view.seen = &seen;
+    }
+    EXPECT_EQ(seen, 1);
+}
+
 TEST(ViewObjectTest, BuildScopeRunsCreationHooksOnceTheObjectIsComplete) {
     // A view that looks up a sibling component at creation and hides its object, as window
     // views do: it must see the component added after it, and never be enabled.

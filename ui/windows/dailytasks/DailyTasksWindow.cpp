@@ -8,6 +8,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/di/Container.hpp"
 #include "engine/scene/SceneManager.hpp"
+#include "ui/manager/SceneServices.hpp"
 #include "engine/tasks/Awaitables.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/GridLayoutGroup.hpp"
@@ -639,18 +640,6 @@ void BuildDailyTasksWindow(ViewObject& root) {
     view._dayViewTemplate = BuildDayView;
 }
 
-// The daily tasks live with the map scene, the windows with the interface scene: the first loaded
-// scene that binds T gives it.
-template <typename T>
-std::shared_ptr<T> FromLoadedScenes(engine::di::Container& c) {
-    if (auto own = c.TryResolve<T>()) return own;
-    auto scenes = c.TryResolve<engine::SceneManager>();
-    if (!scenes) return nullptr;
-    for (engine::Scene* scene : scenes->LoadedScenes())
-        if (scene != nullptr)
-            if (auto found = scene->Container().TryResolve<T>()) return found;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -663,11 +652,11 @@ void InstallDailyTasksWindow(engine::di::Container& container, engine::TemplateR
     if (!templates.Contains(path)) templates.Register(path, BuildDailyTasksWindow);
     BindPresenter<W::DailyTasksWindowPresenter>(container, [](Container& c, IView* view, ModelPtr model) {
         W::DailyTasksWindowServices services;
-        services.provider = FromLoadedScenes<Services::DailyTask::IDailyTasksDataProvider>(c);
-        services.service = FromLoadedScenes<Services::DailyTask::IDailyTasksService>(c);
-        services.search = FromLoadedScenes<Services::DailyTask::IDailyTasksSearchHandler>(c);
+        services.provider = Core::Ui::FromLoadedScenes<Services::DailyTask::IDailyTasksDataProvider>(c);
+        services.service = Core::Ui::FromLoadedScenes<Services::DailyTask::IDailyTasksService>(c);
+        services.search = Core::Ui::FromLoadedScenes<Services::DailyTask::IDailyTasksSearchHandler>(c);
         services.graphics = c.TryResolve<Services::Graphics::IGraphicsProvider>();
-        services.rewards = FromLoadedScenes<Services::Rewards::IRewardDataProvider>(c);
+        services.rewards = Core::Ui::FromLoadedScenes<Services::Rewards::IRewardDataProvider>(c);
         services.localization = c.TryResolve<Services::Localization::ILocalizationService>();
         services.timers = c.TryResolve<Timers::TimerFactory>();
         services.time = c.TryResolve<Core::Services::ITimeProvider>();

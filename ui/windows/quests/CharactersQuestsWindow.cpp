@@ -5,6 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/di/Container.hpp"
 #include "engine/scene/SceneManager.hpp"
+#include "ui/manager/SceneServices.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/GridLayoutGroup.hpp"
 #include "engine/ui/Text.hpp"
@@ -511,17 +512,6 @@ void BuildCharactersQuestsWindow(ViewObject& root) {
     view._requiredItemTemplate = BuildRequiredItem;
 }
 
-// The character quests live with the map scene, the windows with the interface scene.
-template <typename T>
-std::shared_ptr<T> FromLoadedScenes(engine::di::Container& c) {
-    if (auto own = c.TryResolve<T>()) return own;
-    auto scenes = c.TryResolve<engine::SceneManager>();
-    if (!scenes) return nullptr;
-    for (engine::Scene* scene : scenes->LoadedScenes())
-        if (scene != nullptr)
-            if (auto found = scene->Container().TryResolve<T>()) return found;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -534,15 +524,15 @@ void InstallCharactersQuestsWindow(engine::di::Container& container, engine::Tem
     if (!templates.Contains(path)) templates.Register(path, BuildCharactersQuestsWindow);
     BindPresenter<W::CharactersQuestsWindowPresenter>(container, [](Container& c, IView* view, ModelPtr model) {
         W::CharactersQuestsWindowServices services;
-        services.provider = FromLoadedScenes<::Quests::ICharactersQuestsDataProvider>(c);
-        if (auto quests = FromLoadedScenes<::Quests::CharactersQuestsService>(c))
+        services.provider = Core::Ui::FromLoadedScenes<::Quests::ICharactersQuestsDataProvider>(c);
+        if (auto quests = Core::Ui::FromLoadedScenes<::Quests::CharactersQuestsService>(c))
             services.complete = [quests](const std::string& questId, const std::string& runtimeId) {
                 return quests->RequestCharacterQuestCompletion(questId, runtimeId);
             };
         services.graphics = c.TryResolve<Services::Graphics::IGraphicsProvider>();
-        services.items = FromLoadedScenes<Game::Map::IItemsModelsCollection>(c);
-        services.itemsData = FromLoadedScenes<Models::IItemsCollectionDataModel>(c);
-        services.rewards = FromLoadedScenes<Services::Rewards::IRewardDataProvider>(c);
+        services.items = Core::Ui::FromLoadedScenes<Game::Map::IItemsModelsCollection>(c);
+        services.itemsData = Core::Ui::FromLoadedScenes<Models::IItemsCollectionDataModel>(c);
+        services.rewards = Core::Ui::FromLoadedScenes<Services::Rewards::IRewardDataProvider>(c);
         services.localization = c.TryResolve<Services::Localization::ILocalizationService>();
         services.configs = c.TryResolve<ConfigsData::ConfigurationProvider>();
         services.uiManager = c.TryResolve<Core::Ui::Manager::IUiManager>();
