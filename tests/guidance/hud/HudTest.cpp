@@ -100,8 +100,8 @@ struct HudScene {
 TEST(HudCountersTest, CurrencyCounterCountsUpOnlyWhileVisible) {
     for (bool visible : {true, false}) {
         SCOPED_TRACE(visible ? "visible" : "hidden");
-        HudScene scene;
         FakeWallet wallet;
+        HudScene scene;
         wallet.balances[CurrencyType::Soft] = 120;
         HudView& view = scene.BuildHud();
         CurrencyCounter& counter = *view._softCurrencyCounter;
@@ -138,9 +138,9 @@ TEST(HudCountersTest, EnergyCounterColoursAndRestoreTimer) {
     for (const Case& c : {Case{0, true, false, true}, Case{50, false, false, true}, Case{100, false, false, false},
                           Case{130, false, true, false}}) {
         SCOPED_TRACE(c.energy);
-        HudScene scene;
         const auto now = Core::DateTime::FromUnixMilliseconds(1'700'000'000'000);
         Models::EnergyDataModel model(c.energy, now + std::chrono::seconds(58));
+        HudScene scene;
         HudView& view = scene.BuildHud();
         EnergyCounter& counter = *view._energyCounter;
         counter.Setup(&model, 100, [now] { return now; }, nullptr);
@@ -167,8 +167,8 @@ TEST(HudCountersTest, RestoreTimeAndExperienceTexts) {
 }
 
 TEST(HudCountersTest, ProgressionFollowsExperienceAndLevel) {
+    FakeProgression progression;  // outlives the views that listen to it, as the game's service does
     HudScene scene;
-    FakeProgression progression;
     progression.experience_ = 30;
     HudView& view = scene.BuildHud();
     ProgressionHudView& bar = *view._progressionHudView;

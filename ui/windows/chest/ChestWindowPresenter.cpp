@@ -104,10 +104,12 @@ void ChestWindowPresenter::OnOpenPressed() {
     if (opened_) return;  // a second tap does nothing
     opened_ = true;
     std::function<void()> callback = Model() ? Model()->ChestOpenPressedCallback : nullptr;
+    const std::string designId = designId_, runtimeId = runtimeId_;
     Detach();
+    // The close may free this presenter at once: only locals are used after it.
     CloseWindow();
     if (callback) callback();
-    engine::log::Info("Opened Chest with DesignId: {} and RuntimeId: {}", designId_, runtimeId_);
+    engine::log::Info("Opened Chest with DesignId: {} and RuntimeId: {}", designId, runtimeId);
 }
 
 void ChestWindowPresenter::OnClosePressed() {
