@@ -199,11 +199,15 @@ TEST(MapPlay, ATapOnAChestShowsItsWindowWhoseOpenButtonSpawnsItsItems) {
     const auto after = RunMap("chest-after", chest + open + "frames 1\n" + open + "wait 1.5\n", temp.Path() / "b", assets);
     ASSERT_EQ(after.exitCode, 0) << after.output;
     EXPECT_TRUE(ViewAt(after, 0, 0).is_null() || ViewAt(after, 0, 0)["designId"] != "70001");
-    // The chest's two items came out of it (a guaranteed 60101 and a 60001 here). The second
-    // press may land on the map behind the closed window: a building there produces, so only the
-    // chest's own designs are counted.
-    EXPECT_EQ(CountDesign(after, "60101"), CountDesign(shut, "60101") + 1);
-    EXPECT_EQ(CountDesign(after, "60001"), CountDesign(shut, "60001") + 1);
+    // The chest's two items came out of it: a guaranteed 60101 and a draw of 60101 or 60001. The
+    // second press may land on the map behind the closed window, where a building may produce a
+    // 60001 (never a 60101).
+    const int chestKind = CountDesign(after, "60101") - CountDesign(shut, "60101");
+    const int both = chestKind + CountDesign(after, "60001") - CountDesign(shut, "60001");
+    EXPECT_GE(chestKind, 1);
+    EXPECT_LE(chestKind, 2);
+    EXPECT_GE(both, 2);
+    EXPECT_LE(both, 3);
     const auto first = after.output.find("Opened Chest with DesignId: 70001");
     ASSERT_NE(first, std::string::npos) << after.output;
     EXPECT_EQ(after.output.find("Opened Chest", first + 1), std::string::npos);
