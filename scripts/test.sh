@@ -14,7 +14,8 @@ bash "$root/scripts/build.sh" asan -DCMAKE_BUILD_TYPE=Debug -DMERGE_SANITIZE=ON 
 status=0
 if [ -x "$root/build/tests/bench/merge_bench" ]; then
   echo "== benchmarks (short run; ctest summaries follow) =="
-  "$root/build/tests/bench/merge_bench" --benchmark_min_time=0.01 || status=1
+  # From its build folder: sources name the design data by their path as compiled there.
+  (cd "$root/build/tests" && ./bench/merge_bench --benchmark_min_time=0.01) || status=1
 fi
 echo "== tests =="
 ctest --test-dir "$root/build/tests" --output-on-failure -j"$jobs" || status=1
