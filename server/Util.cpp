@@ -235,7 +235,7 @@ std::optional<nlohmann::json> ParseJsonBounded(std::string_view text, int maxDep
 
 const nlohmann::json* FindMember(const nlohmann::json& object, std::string_view name) {
     if (!object.is_object()) return nullptr;
-    auto exact = object.find(std::string(name));
+    auto exact = object.find(name);
     if (exact != object.end()) return &*exact;
     for (auto it = object.begin(); it != object.end(); ++it) {
         const std::string& key = it.key();

@@ -41,12 +41,22 @@ void JsonReader::Fail(const std::string& path, std::string_view what) {
     throw JsonReadError(path + ": " + std::string(what));
 }
 
+const std::string& JsonReader::Path() const {
+    if (!built_) {
+        path_ = isIndex_ ? parent_->IndexPath(index_) : parent_->MemberPath(name_);
+        built_ = true;
+    }
+    return path_;
+}
+
 std::string JsonReader::MemberPath(std::string_view name) const {
-    return path_ + (IsRootPath(path_) ? ": " : ".") + std::string(name);
+    const std::string& path = Path();
+    return path + (IsRootPath(path) ? ": " : ".") + std::string(name);
 }
 
 std::string JsonReader::IndexPath(std::size_t index) const {
-    return path_ + (IsRootPath(path_) ? ": " : "") + "[" + std::to_string(index) + "]";
+    const std::string& path = Path();
+    return path + (IsRootPath(path) ? ": " : "") + "[" + std::to_string(index) + "]";
 }
 
 void JsonReader::ExpectObject() const {

@@ -144,10 +144,11 @@ std::string_view TypeNameWithoutModule(std::string_view typeText);
 class JsonReader {
 public:
     // `path` names the document ("MapData.json"); members are added to it as they are read.
-    JsonReader(const nlohmann::json& value, std::string path) : value_(&value), path_(std::move(path)) {}
+    JsonReader(const nlohmann::json& value, std::string path) : value_(&value), path_(std::move(path)), built_(true) {}
 
     const nlohmann::json& Value() const { return *value_; }
-    const std::string& Path() const { return path_; }
+    // Made when first asked for (an error, a log line): a sound read builds no paths.
+    const std::string& Path() const;
 
     // The member `name` of this object: exact name first, then ignoring case; null when absent
     // (or when this value is not an object).
@@ -158,7 +159,7 @@ public:
     bool Member(std::string_view name, T& field) {
         const nlohmann::json* member = Find(name);
         if (member == nullptr) return false;
-        JsonReader child(*member, MemberPath(name));
+        JsonReader child(*member, *this, name);
         child.Read(field);
         return true;
     }
@@ -168,7 +169,7 @@ public:
     void Required(std::string_view name, T& field) {
         const nlohmann::json* member = Find(name);
         if (member == nullptr || member->is_null()) Fail(MemberPath(name), "required member is missing");
-        JsonReader child(*member, MemberPath(name));
+        JsonReader child(*member, *this, name);
         child.Read(field);
     }
 
@@ -177,7 +178,7 @@ public:
     void Read(T& out);
 
     // Ends the read with "<path>: <what>".
-    [[noreturn]] void Fail(std::string_view what) const { Fail(path_, what); }
+    [[noreturn]] void Fail(std::string_view what) const { Fail(Path(), what); }
     [[noreturn]] static void Fail(const std::string& path, std::string_view what);
 
     std::string MemberPath(std::string_view name) const;
@@ -187,12 +188,23 @@ public:
     void ExpectObject() const;
 
 private:
+    // A member or an entry of `parent`, which outlives it (children are read within the parent's read).
+    JsonReader(const nlohmann::json& value, const JsonReader& parent, std::string_view name)
+        : value_(&value), parent_(&parent), name_(name) {}
+    JsonReader(const nlohmann::json& value, const JsonReader& parent, std::size_t index)
+        : value_(&value), parent_(&parent), index_(index), isIndex_(true) {}
+
     template <typename T>
     void ReadPolymorphic(std::shared_ptr<T>& out);
     const nlohmann::json& ListValues() const;  // the array, also inside {"$type","$values"}
 
     const nlohmann::json* value_;
-    std::string path_;
+    const JsonReader* parent_ = nullptr;
+    std::string_view name_;
+    std::size_t index_ = 0;
+    bool isIndex_ = false;
+    mutable std::string path_;
+    mutable bool built_ = false;
 };
 
 // Reads a date-time text (ISO 8601).
@@ -280,7 +292,7 @@ void JsonReader::Read(T& out) {
         T result;
         for (auto it = v.begin(); it != v.end(); ++it) {
             if (it.key() == "$type") continue;
-            JsonReader child(it.value(), MemberPath(it.key()));
+            JsonReader child(it.value(), *this, std::string_view(it.key()));
             typename T::mapped_type item{};
             child.Read(item);
             result.insert_or_assign(it.key(), std::move(item));
@@ -292,7 +304,7 @@ void JsonReader::Read(T& out) {
         T result;
         result.reserve(items.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
-            JsonReader child(items[i], IndexPath(i));
+            JsonReader child(items[i], *this, i);
             // A list never holds a hole: a null entry is refused like an entry of the wrong type.
             if (items[i].is_null()) child.Fail("a null entry in a list");
             typename T::value_type item{};

@@ -35,7 +35,7 @@ std::string NeededBy(std::size_t skip = 0) {
     }
     std::string text = " (needed by ";
     for (std::size_t i = tMaking.size() - skip; i-- > 0;) {
-        text += tMaking[i]->implName;
+        text += tMaking[i]->ImplName();
         if (i > 0) {
             text += " <- ";
         }
@@ -93,7 +93,7 @@ detail::Erased CastFor(const detail::Binding& binding, std::type_index type, con
 namespace detail {
 
 void ThrowBuilderError(const Binding& binding, std::string_view what) {
-    throw ContainerError(fmt::format("Container: binding of {}: {}", binding.implName, what));
+    throw ContainerError(fmt::format("Container: binding of {}: {}", binding.ImplName(), what));
 }
 
 }  // namespace detail
@@ -120,7 +120,7 @@ detail::Binding& Container::AddBinding(const std::type_info& type) {
             "Container: cannot bind {} after Build; bindings are fixed once the container is built",
             DemangledName(type)));
     }
-    bindings_.push_back(std::make_unique<detail::Binding>(type, DemangledName(type)));
+    bindings_.push_back(std::make_unique<detail::Binding>(type));
     detail::OffersChanged();
     return *bindings_.back();
 }
@@ -188,14 +188,14 @@ detail::Erased Container::Instance(detail::Binding& binding) {
     if (!binding.make) {
         throw ContainerError(fmt::format(
             "Container: {} cannot be made: it has no factory or instance and no default constructor{}",
-            binding.implName, NeededBy()));
+            binding.ImplName(), NeededBy()));
     }
     if (std::find(tMaking.begin(), tMaking.end(), &binding) != tMaking.end()) {
         std::string cycle;
         for (auto it = std::find(tMaking.begin(), tMaking.end(), &binding); it != tMaking.end(); ++it) {
-            cycle += (*it)->implName + " -> ";
+            cycle += (*it)->ImplName() + " -> ";
         }
-        throw ContainerError(fmt::format("Container: dependency cycle: {}{}", cycle, binding.implName));
+        throw ContainerError(fmt::format("Container: dependency cycle: {}{}", cycle, binding.ImplName()));
     }
 
     detail::Erased made;
@@ -207,14 +207,14 @@ detail::Erased Container::Instance(detail::Binding& binding) {
             throw;
         } catch (const std::exception& error) {
             std::throw_with_nested(ContainerError(
-                fmt::format("Container: making {} failed: {}{}", binding.implName, error.what(), NeededBy(1))));
+                fmt::format("Container: making {} failed: {}{}", binding.ImplName(), error.what(), NeededBy(1))));
         } catch (...) {
             std::throw_with_nested(ContainerError(
-                fmt::format("Container: making {} failed with an unknown exception{}", binding.implName, NeededBy(1))));
+                fmt::format("Container: making {} failed with an unknown exception{}", binding.ImplName(), NeededBy(1))));
         }
     }
     if (!made) {
-        throw ContainerError(fmt::format("Container: the factory of {} returned null{}", binding.implName, NeededBy()));
+        throw ContainerError(fmt::format("Container: the factory of {} returned null{}", binding.ImplName(), NeededBy()));
     }
     if (!binding.transient) {
         binding.instance = made;
@@ -265,17 +265,17 @@ void Container::Validate() const {
     for (const auto& binding : bindings_) {
         if (binding->nonLazy && binding->transient) {
             throw ContainerError(fmt::format("Container: binding of {}: a non-lazy binding must be single",
-                                             binding->implName));
+                                             binding->ImplName()));
         }
         if (!binding->make && !binding->instance) {
             throw ContainerError(fmt::format(
                 "Container: {} cannot be made: it has no factory or instance and no default constructor",
-                binding->implName));
+                binding->ImplName()));
         }
         std::vector<std::type_index> onlyInto = binding->onlyInto;
         std::sort(onlyInto.begin(), onlyInto.end());
         if (!seen.emplace(binding->impl, binding->id, std::move(onlyInto)).second) {
-            throw ContainerError(fmt::format("Container: {}{} is bound twice", binding->implName,
+            throw ContainerError(fmt::format("Container: {}{} is bound twice", binding->ImplName(),
                                              binding->id.empty() ? "" : fmt::format(" with id \"{}\"", binding->id)));
         }
     }
@@ -332,10 +332,10 @@ void Container::RunPass(std::vector<detail::Hooked<Hook>>& hooks, void (Hook::*c
         try {
             (hooks[i].hook->*call)();
         } catch (const std::exception& error) {
-            engine::log::Error("Container: {} of {} failed: {}", pass, hooks[i].binding->implName, error.what());
+            engine::log::Error("Container: {} of {} failed: {}", pass, hooks[i].binding->ImplName(), error.what());
         } catch (...) {
             engine::log::Error("Container: {} of {} failed with an unknown exception", pass,
-                               hooks[i].binding->implName);
+                               hooks[i].binding->ImplName());
         }
     }
     --passDepth_;
@@ -389,10 +389,10 @@ void Container::DisposeNow() {
             try {
                 it->hook->Dispose();
             } catch (const std::exception& error) {
-                engine::log::Error("Container: Dispose of {} failed: {}", it->binding->implName, error.what());
+                engine::log::Error("Container: Dispose of {} failed: {}", it->binding->ImplName(), error.what());
             } catch (...) {
                 engine::log::Error("Container: Dispose of {} failed with an unknown exception",
-                                   it->binding->implName);
+                                   it->binding->ImplName());
             }
         }
     }

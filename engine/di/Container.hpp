@@ -124,10 +124,17 @@ Hook* HookOf(void* impl) {
 }
 
 struct Binding {
-    Binding(const std::type_info& type, std::string name) : impl(type), implName(std::move(name)) {}
+    explicit Binding(const std::type_info& type) : impl(type), implInfo(&type) {}
+
+    // The bound class's readable name, for errors and logs: demangled when first asked for.
+    const std::string& ImplName() const {
+        if (implName.empty()) implName = DemangledName(*implInfo);
+        return implName;
+    }
 
     std::type_index impl;
-    std::string implName;
+    const std::type_info* implInfo;
+    mutable std::string implName;
     std::vector<Contract> contracts;
     std::string id;
     std::vector<std::type_index> onlyInto;  // empty: offered to every requester
@@ -215,7 +222,8 @@ public:
             detail::ThrowBuilderError(*binding_, "To<>() must follow Bind<>() directly");
         }
         binding_->impl = std::type_index(typeid(Concrete));
-        binding_->implName = TypeName<Concrete>();
+        binding_->implInfo = &typeid(Concrete);
+        binding_->implName.clear();
         binding_->contracts.clear();
         detail::OffersChanged();
         detail::AddContract<Concrete, Impl>(*binding_);

@@ -1,5 +1,7 @@
 #include "platform/notifications/NotificationCentre.hpp"
 
+#include "engine/assets/SharedFiles.hpp"
+
 #include "engine/core/Log.hpp"
 
 #include <nlohmann/json.hpp>
@@ -80,11 +82,13 @@ void NotificationCentre::WriteScheduled() {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     const auto file = folder_ / "scheduled.json";
+    const std::string text = list.dump(2) + "\n";
+    if (engine::files::FileHolds(file, text)) return;  // the same list: nothing to rewrite
     auto temp = file;
     temp += ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << list.dump(2) << "\n";
+        out << text;
         if (!out) {
             engine::log::Error("NotificationCentre: cannot write {}", temp.string());
             return;
