@@ -415,6 +415,10 @@ void PointerArrowController::Dispose() {
     _savedArrows.clear();
     for (auto& [id, arrow] : saved)
         if (arrow) arrow->Hide();
+    // Arrows on map objects end with the map; those on the screen UI (which outlives the map
+    // scene) would stay behind, so every arrow of this scene is taken down.
+    for (PointerArrow* arrow : LiveArrows()) arrow->Hide();
+    arrows_.clear();
 }
 
 }  // namespace Guidance::PointerArrow

@@ -290,11 +290,14 @@ TEST(PointerArrowTest, HighlightSignalsPutUpArrows) {
 
     scene.bus.Fire(Signals::Quests::HighlightUIItemSignal{nullptr, PointerArrowPosition::Left, 3.0f});
     EXPECT_EQ(scene.Live(), 2u) << "no target, no arrow";
-    // Disposed, the controller answers no more signals.
+    // Disposed with its scene, the controller takes down its arrows, also those on the screen UI
+    // that outlives the scene, and answers no more signals.
     scene.controller->Dispose();
+    scene.Run(0.1f);
+    EXPECT_EQ(button.GetComponentInChildren<PointerArrow>(true), nullptr);
     engine::ViewObject& other = scene.SceneTarget("Other");
     scene.bus.Fire(Signals::Quests::HighlightMapUISignal{&other});
-    EXPECT_EQ(scene.Live(), 2u);
+    EXPECT_EQ(other.GetComponentInChildren<PointerArrow>(true), nullptr);
 }
 
 }  // namespace
