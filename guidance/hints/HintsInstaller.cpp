@@ -3,7 +3,7 @@
 #include "app/graphics/GraphicsProvider.hpp"
 #include "app/graphics/TextSpriteAssetsService.hpp"
 #include "app/localization/LocalizationService.hpp"
-#include "data/config/ConfigurationProvider.hpp"
+#include "field/FieldConfiguration.hpp"
 #include "engine/di/Container.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/signals/SignalBus.hpp"
@@ -116,7 +116,7 @@ void InstallHints(engine::SceneBuildContext& scene) {
         .FromFactory([](Container& c) {
             SignalToHintConverter::Services services;
             services.SignalBus = c.Resolve<engine::SignalBus>().get();
-            auto configuration = c.TryResolve<::ConfigsData::ConfigurationProvider>();
+            auto configuration = c.TryResolve<::Game::Map::IFieldConfiguration>();
             services.Configuration = configuration.get();
             auto requirements = c.TryResolve<::Game::RequirementSystem::RequirementsFactory>();
             if (requirements) {
@@ -131,8 +131,12 @@ void InstallHints(engine::SceneBuildContext& scene) {
                     return alive ? alive->ActiveStepId() : std::string();
                 };
             }
-            // The configuration lives in the project container, which outlives this scene.
-            return std::make_shared<SignalToHintConverter>(std::move(services));
+            auto converter = std::make_shared<SignalToHintConverter>(std::move(services));
+            // The converter keeps the configuration it reads alive.
+            return std::shared_ptr<SignalToHintConverter>(converter.get(), [converter, configuration](SignalToHintConverter*) mutable {
+                converter.reset();
+                configuration.reset();
+            });
         })
         .NonLazy();
 

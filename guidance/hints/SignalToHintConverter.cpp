@@ -3,10 +3,11 @@
 #include "app/signals/MapSignals.hpp"
 #include "app/signals/ShopSignals.hpp"
 #include "app/signals/UiSignals.hpp"
-#include "data/config/ConfigurationProvider.hpp"
 #include "data/config/FieldObjectData.hpp"
+#include "data/config/PresentationConfigs.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/signals/SignalBus.hpp"
+#include "field/FieldConfiguration.hpp"
 #include "guidance/HintType.hpp"
 
 #include <algorithm>
@@ -95,10 +96,8 @@ void SignalToHintConverter::OnItemsSelectedForMerge(const Signals::Merge::ItemsS
         const auto data = services_.Configuration->GetObjectDataById(signal.ItemDesignId);
         if (data) mergeResult = data->MergeResultId;
         if (std::dynamic_pointer_cast<const ConfigsData::CharacterData>(data)) {
-            std::vector<std::string> chain;
-            if (services_.Configuration->TryGetItemProgression(signal.ItemDesignId, chain) && !chain.empty() &&
-                data->MergeResultId == chain.back())
-                return;
+            const ConfigsData::ItemTypesData* chain = services_.Configuration->GetObjectProgression(signal.ItemDesignId);
+            if (chain != nullptr && !chain->ItemIds.empty() && data->MergeResultId == chain->ItemIds.back()) return;
         }
     }
     std::vector<std::string> items{signal.ItemDesignId};

@@ -25,8 +25,8 @@
 namespace engine {
 class SignalBus;
 }
-namespace ConfigsData {
-class ConfigurationProvider;
+namespace Game::Map {
+class IFieldConfiguration;
 }
 namespace Signals::Map {
 struct NotEnoughSpaceSignal;
@@ -50,7 +50,7 @@ public:
 
     struct Services {
         engine::SignalBus* SignalBus = nullptr;
-        const ::ConfigsData::ConfigurationProvider* Configuration = nullptr;
+        const ::Game::Map::IFieldConfiguration* Configuration = nullptr;
         // The merge-five hard tutorial has started or is complete.
         std::function<bool()> MergeFiveTutorialStarted;
         // The id of the running hard-tutorial step; empty when none runs.

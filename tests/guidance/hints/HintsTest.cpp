@@ -21,6 +21,7 @@
 #include "engine/view/ViewObject.hpp"
 #include "engine/view/ViewTree.hpp"
 #include "field/view/GridCoordinatesConverter.hpp"
+#include "field/FieldTestSupport.hpp"
 #include "support/FakeLocalization.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
 
@@ -145,6 +146,28 @@ TEST(SignalToHintConverterTest, MergeFiveHintLimits) {
     EXPECT_FALSE(converter.ListensToMergeSelection());
     EXPECT_EQ(converter.CurrentMergeFiveHints(), (std::vector<std::string>{"A", "B", "C"}));
     converter.Dispose();  // after its own unsubscription: harmless
+}
+
+// The icons are the design's and its merge result's; a character whose merge gives the last of
+// its chain gets no hint.
+TEST(SignalToHintConverterTest, MergeFiveHintNamesTheMergeResultButNotTheLastCharacter) {
+    Bus b;
+    HintLog log(b.bus);
+    fieldtest::FakeConfigs configs;
+    configs.Add<ConfigsData::CharacterData>("C1", 1, 1, "C2");
+    configs.Add<ConfigsData::CharacterData>("C2", 1, 1, "C3");
+    configs.Add<ConfigsData::CharacterData>("C3");
+    configs.Add<ConfigsData::CollectableData>("I1", 1, 1, "I2");
+    ConfigsData::ItemTypesData characters;
+    characters.ItemIds = {"C1", "C2", "C3"};
+    configs.chains.push_back(characters);
+    SignalToHintConverter converter({&b.bus, &configs, [] { return true; }, [] { return std::string(); }});
+    converter.Initialize();
+    for (const char* id : {"C2", "C1", "I1"}) b.bus.Fire(Signals::Merge::ItemsSelectedForMergeSignal{id, 3});
+    ASSERT_EQ(log.seen.size(), 2u);
+    EXPECT_EQ(log.seen[0].ItemDesignIds, (std::vector<std::string>{"C1", "C2"}));
+    EXPECT_EQ(log.seen[1].ItemDesignIds, (std::vector<std::string>{"I1", "I2"}));
+    EXPECT_EQ(converter.CurrentMergeFiveHints(), (std::vector<std::string>{"C1", "I1"}));
 }
 
 // A handler that records what it was asked to show.
