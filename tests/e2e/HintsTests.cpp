@@ -116,6 +116,30 @@ TEST(HeadlessHints, AMergeOfFiveShowsTheBonusBadge) {
     EXPECT_EQ(bonus["active"], json::array({json::array({1, 3})})) << bonus.dump();
 }
 
+// A player past the merge-five tutorial who drags a coin onto two more is told, with the coin's
+// and its merge result's icons, that five give a bonus; the same design says it once.
+TEST(HeadlessHints, AGroupOfThreeSuggestsMergingFiveWithTheItemsIcons) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    const auto run = RunGame(temp, assets, "merge-five-hint",
+                             "wait-map\nspawn 60001 0 3\nspawn 60001 1 3\nspawn 60001 2 4\nspawn 60001 0 5\nspawn 60001 1 5\n"
+                             "spawn 60001 2 5\nwait 1.5\ndrop 2 4 1 3\nwait 1\ndrop 2 5 1 5\nwait 0.5\nscreenshot @PNG\n");
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    const json& hints = run.state["hints"];
+    const std::string text = "Merge five <sprite=0> at once to get two <sprite=1>!";
+    ASSERT_EQ(CountText(hints["shown"], text), 1) << hints.dump();
+    for (const auto& hint : hints["shown"]) {
+        if (hint["text"] != text) continue;
+        EXPECT_EQ(hint["type"], "Top");
+        EXPECT_EQ(hint["icons"], 2);
+    }
+    EXPECT_EQ(hints["mergeFiveHints"], json::array({"60001"}));
+    // Both groups did merge: the second selection was a second chance for the hint.
+    int merged = 0;
+    for (const auto& item : run.state["field"]["items"]) merged += item["designId"] == "60002" ? 1 : 0;
+    EXPECT_EQ(merged, 2);
+}
+
 // Two workers: a third obstacle's job is refused. The hint says so and an arrow points at the
 // work that ends first (above its item, bobbing), both drawn over the map.
 TEST(HeadlessHints, BusyWorkersShowTheirHintWithAnArrowOnScreen) {
