@@ -55,7 +55,8 @@ constexpr const char* kMerge =
     "spawn 60001 0 0\nspawn 60001 1 0\nspawn 60001 3 1\n"
     "frames 2\n"
     "drop 3 1 1 0\n"
-    "wait 2\n";
+    // Long enough for the field's save and the next unlock batch (sent 10 s after the previous).
+    "wait 11\n";
 
 int Soft(const GameRun& run) { return run.state["player"]["wallet"]["soft"].get<int>(); }
 json Item(const GameRun& run, const char* id) { return run.state["discoveries"]["items"][id]; }
@@ -116,6 +117,7 @@ TEST(HeadlessDiscoveries, AClaimWhoseAnswersAreLostIsRepeatedAndPaysOnce) {
                                  "fault lost-reply collectDiscoveries\nfault lost-reply addCurrency\n"
                                  "discovery claim 60002\nwait 15\n");
     ASSERT_EQ(lost.exitCode, 0) << lost.output;
+    EXPECT_NE(lost.output.find("Repeating current request"), std::string::npos) << lost.output;
     EXPECT_EQ(Item(lost, "60002")["collected"], true);
     EXPECT_EQ(Soft(lost), Soft(merged) + 2);
 
@@ -126,7 +128,7 @@ TEST(HeadlessDiscoveries, AClaimWhoseAnswersAreLostIsRepeatedAndPaysOnce) {
 }
 
 // The window on screen: the claimable tile's gift is gold, a design not yet found is a grey,
-// locked tile, the panel behind them is the window's light paper.
+// locked tile, the panel behind them light paper.
 TEST(HeadlessDiscoveries, TheWindowShowsLockedAndClaimableTilesApart) {
     testsupport::TempDir temp;
     const auto assets = AssetsWithoutTutorials(temp);
@@ -155,9 +157,11 @@ TEST(HeadlessDiscoveries, TheWindowShowsLockedAndClaimableTilesApart) {
     EXPECT_NEAR(locked.r, 189, 12);
     EXPECT_NEAR(locked.g, 184, 12);
     EXPECT_NEAR(locked.b, 178, 12);
-    const auto paper = at(0.0f, -540.0f);
-    EXPECT_GT(paper.r, 220);
-    EXPECT_GT(paper.g, 210);
+    // Beside the tiles, the panel's light paper.
+    const auto paper = at(250.0f, 314.0f);
+    EXPECT_NEAR(paper.r, 237, 12);
+    EXPECT_NEAR(paper.g, 219, 12);
+    EXPECT_NEAR(paper.b, 189, 12);
 }
 
 }  // namespace
