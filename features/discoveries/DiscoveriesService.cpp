@@ -65,6 +65,8 @@ void DiscoveriesService::TryToDiscover(const Signals::Map::NewPlayableItemAddedO
         sources_.FieldPosition ? sources_.FieldPosition(signal.ItemModel->RuntimeId()) : signal.ItemPosition;
     engine::log::Info("Discoveries: {} discovered", designId);
     signalBus_.Fire(Signals::Discoveries::UnlockDiscoveryItemSignal{designId, cell});
+    // A new gift waits: the HUD's count changes too.
+    signalBus_.Fire(Signals::Discoveries::DiscoveriesUpdateNotificationSignal{});
 }
 
 void DiscoveriesService::OnRewardCollected(const Signals::Discoveries::DiscoveryRewardCollectedSignal& signal) {

@@ -2,7 +2,8 @@
 // The discoveries book's bookkeeping. A design counts as discovered when the first playable item
 // of it joins the field (a merge, a producer, a chest, a reward, a bought location...): the
 // service records it in the player's DiscoveriesDataModel with its reward not yet collected,
-// queues "unlockDiscoveries" for it and fires UnlockDiscoveryItemSignal with the item's cell.
+// queues "unlockDiscoveries" for it and fires UnlockDiscoveryItemSignal with the item's cell,
+// then DiscoveriesUpdateNotificationSignal (the HUD badge counts the new gift).
 // Only designs that belong to a merge chain and have design data are recorded; currencies and
 // loose objects never are.
 //

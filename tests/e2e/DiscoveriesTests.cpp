@@ -95,6 +95,10 @@ TEST(HeadlessDiscoveries, AMergedDesignShowsItsGiftAndItsRewardIsPaidOnce) {
     EXPECT_EQ(Tile(claimed, "60004")["state"], "locked");
     EXPECT_EQ(Soft(claimed), Soft(merged) + 2);
     EXPECT_TRUE(claimed.state["discoveries"]["pending"]["collect"].empty());
+    // The HUD's badge counts the gifts still waiting, before and after the claim.
+    EXPECT_EQ(merged.state["hud"]["discoveriesBadge"], merged.state["discoveries"]["claimable"].size());
+    EXPECT_EQ(claimed.state["hud"]["discoveriesBadge"], claimed.state["discoveries"]["claimable"].size());
+    EXPECT_LT(claimed.state["discoveries"]["claimable"].size(), merged.state["discoveries"]["claimable"].size());
 
     // The backend stored the collection: the next run shows it collected and pays nothing more.
     const GameRun again = RunGame(temp, assets, "again",

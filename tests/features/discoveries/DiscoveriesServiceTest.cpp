@@ -125,6 +125,7 @@ TEST(DiscoveriesService, AFirstItemIsRecordedOnceUnderItsTypeAndAnnouncedAtItsFi
     EXPECT_EQ(f.unlocks[0].CellCoordinates, Game::Map::CellCoordinates::FromGridCoordinates(2, 3));
     EXPECT_EQ(f.unlocks[1].CellCoordinates, Game::Map::CellCoordinates::FromGridCoordinates(6, 7));
     EXPECT_EQ(f.client.unlocked, (std::vector<std::string>{"202", "301"}));
+    EXPECT_EQ(f.badgeUpdates, 2);
     ASSERT_EQ(f.model.GetData().count(ItemType::Building), 1u);
     ASSERT_EQ(f.model.GetData().at(ItemType::Building).size(), 1u);
     EXPECT_FALSE(f.model.GetInfo("202")->RewardCollected);
@@ -140,7 +141,7 @@ TEST(DiscoveriesService, ARewardIsMarkedAndSentOnceAndTheBadgeRecountedEveryTime
 
     EXPECT_TRUE(f.model.GetInfo("201")->RewardCollected);
     EXPECT_EQ(f.client.collected, (std::vector<std::string>{"201"}));
-    EXPECT_EQ(f.badgeUpdates, 3);
+    EXPECT_EQ(f.badgeUpdates, 4);  // the discovery and each of the three signals
     EXPECT_EQ(f.model.GetInfo("999"), nullptr);
 }
 
