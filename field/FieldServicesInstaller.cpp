@@ -1,4 +1,5 @@
 #include "field/FieldServicesInstaller.hpp"
+#include "features/discoveries/DiscoveriesService.hpp"
 
 #include "app/localdata/GuidGenerator.hpp"
 #include "app/scenes/GameScenes.hpp"
@@ -164,6 +165,8 @@ void BindMapSceneFieldServices(Container& container) {
 std::vector<Core::Scenes::IStartupInitializable*> FieldStartupServices(Container& container) {
     std::vector<Core::Scenes::IStartupInitializable*> services;
     if (auto locations = container.TryResolve<StartupLocationService>()) services.push_back(locations.get());
+    // Subscribed before the field places its saved items, which it announces as new ones.
+    if (auto discoveries = container.TryResolve<Services::Discoveries::DiscoveriesService>()) services.push_back(discoveries.get());
     if (auto field = container.TryResolve<StartupFieldService>()) services.push_back(field.get());
     return services;
 }

@@ -146,6 +146,11 @@ ParsedScript ParseScript(const std::string& text) {
                 command.arguments = {id, "test"};
                 if (std::string placement; in >> placement) command.arguments[1] = placement;
             }
+        } else if (word == "discovery") {
+            command.kind = ScriptCommand::Kind::Discovery;
+            if (!(in >> command.text) || (command.text != "claim" && command.text != "tab") || !(in >> command.argument)) {
+                return fail("discovery takes claim ID or tab TYPE"), result;
+            }
         } else if (word == "goal") {
             command.kind = ScriptCommand::Kind::Goal;
             if (!(in >> command.text)) return fail("goal needs a verb"), result;
@@ -415,6 +420,11 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
                     }
                 } else if (!effects.ad || !effects.ad(command.text)) {
                     return fail(command, "no ads SDK to decide the next ad");
+                }
+                break;
+            case ScriptCommand::Kind::Discovery:
+                if (!effects.discovery || !effects.discovery(command.text, command.argument)) {
+                    return fail(command, "discovery " + command.text + " " + command.argument + ": not in the open discoveries window");
                 }
                 break;
             case ScriptCommand::Kind::Goal:

@@ -69,6 +69,11 @@
 //                            ("test" by default) and shows the ad: watched to its end it grants
 //                            the reward, closed early or failed nothing; fails the run when no
 //                            ad can be offered there now
+//   discovery claim ID       taps the tile of that design in the open discoveries window (its
+//                            category shown first), as a finger would; fails while the window is
+//                            not open or has no such tile
+//   discovery tab TYPE       shows the window's category of that item type (building, chest,
+//                            character, obstacle, quest, collectable)
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
@@ -87,6 +92,7 @@ struct ScriptCommand {
         Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot,
         Spawn, Drop, BuyLocation, BuyPack, MarketReset, ShopTab, ShopClick, Goal, CellGesture, Consent, Console, Tutorial,
         Ad, Item,
+        Discovery,
     };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
@@ -150,6 +156,8 @@ public:
         // Decides the next ad ("complete", "skip" or "fail"); false without the ads SDK.
         std::function<bool(const std::string& outcome)> ad;
         std::function<bool(const std::string& rewardId, const std::string& placement)> adReward;
+        // The discoveries window: a verb ("claim", "tab") and its argument.
+        std::function<bool(const std::string& verb, const std::string& argument)> discovery;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };

@@ -10,6 +10,7 @@
 #include "app/headless/FieldScript.hpp"
 #include "app/headless/ShopScript.hpp"
 #include "app/headless/ItemsScript.hpp"
+#include "app/headless/DiscoveriesScript.hpp"
 #include "app/headless/PlayerDump.hpp"
 #include "app/scenes/SceneLoader.hpp"
 #include "field/view/MapDump.hpp"
@@ -94,6 +95,7 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     if (auto field = DumpField(app.ProjectContainer(), app.Scenes()); !field.is_null()) dump["field"] = std::move(field);
     if (auto store = DumpStore(app.ProjectContainer()); !store.is_null()) dump["store"] = std::move(store);
     if (auto workers = DumpWorkers(app.ProjectContainer(), app.Scenes()); !workers.is_null()) dump["workers"] = std::move(workers);
+    if (auto book = DumpDiscoveries(app.ProjectContainer(), app.Scenes()); !book.is_null()) dump["discoveries"] = std::move(book);
     if (auto* prefs = dynamic_cast<engine::FilePreferences*>(app.ProjectContainer().TryResolve<engine::IPreferences>().get())) {
         static constexpr const char* kStates[] = {"read", "from-backup", "unreadable"};
         dump["preferences"] = {{"state", kStates[static_cast<int>(prefs->LoadState())]}};

@@ -36,10 +36,12 @@
 #include "data/titledata/TitleDataProvider.hpp"
 #include "field/FieldConfiguration.hpp"
 #include "field/FieldServicesInstaller.hpp"
+#include "features/discoveries/DiscoveriesService.hpp"
 #include "field/view/MapViewInstaller.hpp"
 #include "items/ItemsInstaller.hpp"
 #include "items/windows/BuyExtraWorkerWindow.hpp"
 #include "ui/installers/UiInstaller.hpp"
+#include "ui/windows/discoveries/DiscoveriesWindow.hpp"
 #include "ui/panels/quests/StoryQuestsPanel.hpp"
 #include "ui/windows/settings/SettingsWindowsInstaller.hpp"
 #include "ui/windows/chest/ChestWindowPresenter.hpp"
@@ -206,6 +208,7 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     Guidance::Hud::InstallHud(scene.container, *templates);
     InstallBonusWheelWindow(scene.container, *templates);
     InstallTimerSkipWindow(scene.container, *templates);
+    InstallDiscoveriesWindow(scene.container, *templates);
     scene.container.BindInterfacesAndSelfTo<Core::Scenes::UISceneInitializer>()
         .FromFactory([](Container& c) {
             Container* container = &c;
@@ -222,6 +225,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     BindRewardServices(scene.container);
     InstallDeveloperConsole(scene.container);
     BindMapSceneFieldServices(scene.container);
+    InstallDiscoveries(scene.container);
     InstallItemComponents(scene.container);
     InstallGoals(scene.container);
     InstallStoryQuestsPanel(scene);

@@ -62,4 +62,25 @@ engine::ui::Button& ButtonChild(engine::ViewObject& parent, const std::string& n
     return button;
 }
 
+WindowFrame BuildWindowFrame(engine::ViewObject& root, engine::Vector2 size, const std::string& titleKey,
+                             const std::string& closeName) {
+    const engine::Color dim{0.0f, 0.0f, 0.0f, 0.5f};
+    const engine::Color panelColor{0.96f, 0.92f, 0.84f, 1.0f};
+    WindowFrame frame;
+    FullSize(root);
+    engine::ViewObject& background = Child(root, "Background", {}, {});
+    FullSize(background);
+    Panel(background, dim);
+    frame.background = &background.AddComponent<engine::ui::Button>();
+    engine::ViewObject& panel = Child(root, "Panel", {}, size);
+    Panel(panel, panelColor, "Sprites/UI/WindowPanel");
+    Label(panel, "Title", {0.0f, size.y / 2.0f - 50.0f}, {size.x - 140.0f, 60.0f}, titleKey, true, 40.0f);
+    frame.panel = &panel;
+    if (!closeName.empty()) {
+        frame.close = &ButtonChild(panel, closeName, {size.x / 2.0f - 30.0f, size.y / 2.0f - 30.0f}, {50.0f, 50.0f}, {},
+                                   "Sprites/UI/Close");
+    }
+    return frame;
+}
+
 }  // namespace UI::Widget::Build

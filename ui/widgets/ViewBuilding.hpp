@@ -1,7 +1,8 @@
 #pragma once
 // Helpers for view templates built in code: a child with a rectangle at a position and size (in
 // the parent's rectangle, centred anchors), a panel image, a text that shows a localization key
-// (through LocalizedText) or a plain text, and a button over an image, with an optional label key.
+// (through LocalizedText) or a plain text, and a button over an image, with an optional label key;
+// and the frame every window shares (dimmed background, panel, title, close button).
 
 #include "engine/core/Vector.hpp"
 #include "engine/view/Color.hpp"
@@ -30,5 +31,18 @@ engine::ui::Text& Label(engine::ViewObject& parent, const std::string& name, eng
 engine::ui::Button& ButtonChild(engine::ViewObject& parent, const std::string& name, engine::Vector2 position,
                                 engine::Vector2 size, const std::string& labelKey = {},
                                 const std::string& sprite = "Sprites/UI/Button");
+
+// A window's frame: the dimmed full-screen background (a button, so a tap beside the panel can
+// close), the panel of `size` at the centre with its title, and a close button in the panel's
+// top right corner.
+struct WindowFrame {
+    engine::ui::Button* background = nullptr;
+    engine::ViewObject* panel = nullptr;
+    engine::ui::Button* close = nullptr;  // null when built without one
+};
+// Builds the frame under `root` (stretched over its parent). `closeName` names the close button's
+// object; an empty name builds none.
+WindowFrame BuildWindowFrame(engine::ViewObject& root, engine::Vector2 size, const std::string& titleKey,
+                             const std::string& closeName = "CloseButton");
 
 }  // namespace UI::Widget::Build

@@ -69,6 +69,8 @@ TEST(HeadlessScript, RefusesMalformedLinesNamingTheLine) {
         {"item jump 1 2", "line 1"},
         {"item press 1", "line 1"},
         {"item skip 1 2.5", "line 1"},
+        {"discovery claim", "line 1"},
+        {"discovery open 60001", "line 1"},
     };
     for (const auto& [text, where] : cases) {
         const auto parsed = ParseScript(text);

@@ -27,26 +27,11 @@ using engine::Color;
 using engine::ViewObject;
 using Toggle = Core::UI::Control::ObjectToggle;
 
-const Color kDim{0.0f, 0.0f, 0.0f, 0.5f};
-const Color kPanel{0.96f, 0.92f, 0.84f, 1.0f};
 const Color kOn{0.36f, 0.72f, 0.36f, 1.0f};
 const Color kOff{0.6f, 0.6f, 0.6f, 1.0f};
 
 void RegisterIfMissing(engine::TemplateRegistry& templates, const char* path, engine::ViewTemplate::Builder builder) {
     if (!templates.Contains(path)) templates.Register(path, std::move(builder));
-}
-
-// The dimmed full-screen background (a button that closes) and the window's panel.
-std::pair<engine::ui::Button*, ViewObject*> Frame(ViewObject& root, engine::Vector2 size, const char* titleKey) {
-    FullSize(root);
-    ViewObject& background = Child(root, "Background", {}, {});
-    FullSize(background);
-    Panel(background, kDim);
-    auto& backgroundButton = background.AddComponent<engine::ui::Button>();
-    ViewObject& panel = Child(root, "Panel", {}, size);
-    Panel(panel, kPanel, "Sprites/UI/WindowPanel");
-    Label(panel, "Title", {0.0f, size.y / 2.0f - 50.0f}, {size.x - 140.0f, 60.0f}, titleKey, true, 40.0f);
-    return {&backgroundButton, &panel};
 }
 
 Toggle& ToggleRow(ViewObject& parent, const char* name, float y, const char* labelKey) {
@@ -66,10 +51,11 @@ Toggle& ToggleRow(ViewObject& parent, const char* name, float y, const char* lab
 
 void BuildSettingsWindow(ViewObject& root) {
     using namespace UI::Windows::Settings;
-    auto [backgroundButton, panel] = Frame(root, {400.0f, 640.0f}, "TXT_SETTINGS_TITLE");
+    const WindowFrame frame = BuildWindowFrame(root, {400.0f, 640.0f}, "TXT_SETTINGS_TITLE");
+    ViewObject* panel = frame.panel;
     auto& view = root.AddComponent<SettingsWindowView>();
-    view.backgroundCloseButton = backgroundButton;
-    view.closeButton = &ButtonChild(*panel, "CloseButton", {170.0f, 290.0f}, {50.0f, 50.0f}, {}, "Sprites/UI/Close");
+    view.backgroundCloseButton = frame.background;
+    view.closeButton = frame.close;
 
     auto& tabs = Child(*panel, "Tabs", {0.0f, 215.0f}, {360.0f, 60.0f}).AddComponent<TabsNavigation>();
     auto makeTab = [&](const char* name, float x, const char* key, ViewObject& content) {
@@ -147,10 +133,10 @@ void BuildLanguageButton(ViewObject& root) {
 
 void BuildLanguageWindow(ViewObject& root, const engine::ViewTemplatePtr& buttonTemplate) {
     using namespace UI::Windows::Language;
-    auto [backgroundButton, panel] = Frame(root, {400.0f, 560.0f}, "TXT_LANGUAGE_TITLE");
-    (void)backgroundButton;
+    const WindowFrame frame = BuildWindowFrame(root, {400.0f, 560.0f}, "TXT_LANGUAGE_TITLE", "ExitButton");
+    ViewObject* panel = frame.panel;
     auto& view = root.AddComponent<LanguageWindowView>();
-    view.exitButton = &ButtonChild(*panel, "ExitButton", {170.0f, 250.0f}, {50.0f, 50.0f}, {}, "Sprites/UI/Close");
+    view.exitButton = frame.close;
     ViewObject& list = Child(*panel, "Languages", {0.0f, -30.0f}, {340.0f, 420.0f});
     auto& layout = list.AddComponent<engine::ui::GridLayoutGroup>();
     layout.cellSize = {320.0f, 70.0f};
@@ -164,10 +150,11 @@ void BuildLanguageWindow(ViewObject& root, const engine::ViewTemplatePtr& button
 
 void BuildAboutWindow(ViewObject& root) {
     using namespace UI::Windows::About;
-    auto [backgroundButton, panel] = Frame(root, {400.0f, 420.0f}, "TXT_ABOUT_TITLE");
+    const WindowFrame frame = BuildWindowFrame(root, {400.0f, 420.0f}, "TXT_ABOUT_TITLE");
+    ViewObject* panel = frame.panel;
     auto& view = root.AddComponent<AboutWindowView>();
-    view.CloseBackgroundButton = backgroundButton;
-    view.CloseButton = &ButtonChild(*panel, "CloseButton", {170.0f, 180.0f}, {50.0f, 50.0f}, {}, "Sprites/UI/Close");
+    view.CloseBackgroundButton = frame.background;
+    view.CloseButton = frame.close;
     view.PrivacyPolicyButton =
         &ButtonChild(*panel, "PrivacyPolicyButton", {0.0f, 40.0f}, {340.0f, 64.0f}, "TXT_ABOUT_PRIVACY_POLICY");
     view.TermsOfUseButton =
@@ -176,8 +163,7 @@ void BuildAboutWindow(ViewObject& root) {
 }
 
 void BuildNewLevelWindow(ViewObject& root) {
-    auto [backgroundButton, panel] = Frame(root, {400.0f, 480.0f}, "TXT_NEW_LEVEL_TITLE");
-    (void)backgroundButton;
+    ViewObject* panel = BuildWindowFrame(root, {400.0f, 480.0f}, "TXT_NEW_LEVEL_TITLE", {}).panel;
     // The title arches like a ribbon.
     if (ViewObject* title = panel->Find("Title")) {
         auto& arch = title->AddComponent<UI::CurvedTextWarp>();

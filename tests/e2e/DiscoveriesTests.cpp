@@ -1,0 +1,171 @@
+// The discoveries book end to end: a design first made by a merge is recorded, shows its gift in
+// the book's window and pays its reward once, however often its tile is tapped and also when the
+// answers of the claim are lost and repeated; the backend keeps it collected for the next run.
+// An offscreen frame of the window is kept under build/discoveries-screens.
+
+#include "e2e/Process.hpp"
+#include "engine/sdl/PngImage.hpp"
+#include "support/TestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+namespace {
+
+using nlohmann::json;
+
+std::filesystem::path AssetsWithoutTutorials(const testsupport::TempDir& temp) {
+    const auto assets = temp.Path() / "assets";
+    std::filesystem::copy(testsupport::SourceDir() / "assets", assets, std::filesystem::copy_options::recursive);
+    auto server = json::parse(testsupport::ReadFile(assets / "Server/server.json"));
+    server["skipHardTutorials"] = true;
+    testsupport::WriteFile(assets / "Server/server.json", server.dump());
+    return assets;
+}
+
+struct GameRun {
+    json state;
+    std::string output;
+    int exitCode = -1;
+};
+
+GameRun RunGame(const testsupport::TempDir& temp, const std::filesystem::path& assets, const std::string& name,
+                const std::string& script, bool offscreen = false) {
+    const auto file = temp.Path() / (name + ".txt");
+    const auto dump = temp.Path() / (name + ".json");
+    testsupport::WriteFile(file, script);
+    std::vector<std::string> args = {"--headless", "--until-map", "--script", file.string(), "--data-dir",
+                                     (temp.Path() / "data").string(), "--dump-state", dump.string(),
+                                     "--assets", assets.string()};
+    if (offscreen) args.push_back("--offscreen");
+    const auto result = e2e::RunProgram("merge-game", args);
+    GameRun run;
+    run.exitCode = result.exitCode;
+    run.output = result.output;
+    if (std::filesystem::exists(dump)) run.state = json::parse(testsupport::ReadFile(dump));
+    return run;
+}
+
+// Three energy items of the first stage merge into the second stage on (1, 0).
+constexpr const char* kMerge =
+    "wait-map\n"
+    "spawn 60001 0 0\nspawn 60001 1 0\nspawn 60001 3 1\n"
+    "frames 2\n"
+    "drop 3 1 1 0\n"
+    // Long enough for the field's save and the next unlock batch (sent 10 s after the previous).
+    "wait 11\n";
+
+int Soft(const GameRun& run) { return run.state["player"]["wallet"]["soft"].get<int>(); }
+json Item(const GameRun& run, const char* id) { return run.state["discoveries"]["items"][id]; }
+
+json Tile(const GameRun& run, const std::string& id) {
+    for (const auto& tile : run.state["discoveries"]["window"]["tiles"])
+        if (tile["id"] == id) return tile;
+    return nullptr;
+}
+
+// The design made by the merge, before and after its claim, as the player and the backend see it.
+void ExpectMergedDesignWaits(const GameRun& run) {
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Item(run, "60002"), (json{{"unlocked", true}, {"collected", false}, {"claimable", true}}));
+    // The second energy stage was never on the field before the merge; the fourth never was.
+    EXPECT_EQ(Item(run, "60004")["unlocked"], false);
+}
+
+TEST(HeadlessDiscoveries, AMergedDesignShowsItsGiftAndItsRewardIsPaidOnce) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    const GameRun merged = RunGame(temp, assets, "merge", std::string(kMerge) + "window DiscoveriesWindowPresenter\nwait 1\n");
+    ExpectMergedDesignWaits(merged);
+    const json window = merged.state["discoveries"]["window"];
+    ASSERT_TRUE(window.is_object()) << merged.state["discoveries"].dump();
+    EXPECT_EQ(window["ready"], true);
+    EXPECT_EQ(window["tabs"].size(), 6u);  // every item type of the sample's chains
+
+    // The tile shows its gift; two taps pay the default reward (2 coins) once.
+    const GameRun claimed = RunGame(temp, assets, "claim",
+                                    "wait-map\nwait 1\nwindow DiscoveriesWindowPresenter\nwait 1\ndiscovery tab collectable\nwait 0.5\n"
+                                    "discovery claim 60002\nframes 1\ndiscovery claim 60002\nwait 12\n");
+    ASSERT_EQ(claimed.exitCode, 0) << claimed.output;
+    EXPECT_EQ(Item(claimed, "60002")["collected"], true);
+    EXPECT_EQ(Tile(claimed, "60002")["state"], "collected");
+    EXPECT_EQ(Tile(claimed, "60004")["state"], "locked");
+    EXPECT_EQ(Soft(claimed), Soft(merged) + 2);
+    EXPECT_TRUE(claimed.state["discoveries"]["pending"]["collect"].empty());
+    // The HUD's badge counts the gifts still waiting, before and after the claim.
+    EXPECT_EQ(merged.state["hud"]["discoveriesBadge"], merged.state["discoveries"]["claimable"].size());
+    EXPECT_EQ(claimed.state["hud"]["discoveriesBadge"], claimed.state["discoveries"]["claimable"].size());
+    EXPECT_LT(claimed.state["discoveries"]["claimable"].size(), merged.state["discoveries"]["claimable"].size());
+
+    // The backend stored the collection: the next run shows it collected and pays nothing more.
+    const GameRun again = RunGame(temp, assets, "again",
+                                  "wait-map\nwait 1\nwindow DiscoveriesWindowPresenter\nwait 1\ndiscovery claim 60002\nwait 2\n");
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(Item(again, "60002")["collected"], true);
+    EXPECT_EQ(Soft(again), Soft(claimed));
+}
+
+TEST(HeadlessDiscoveries, AClaimWhoseAnswersAreLostIsRepeatedAndPaysOnce) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    const GameRun merged = RunGame(temp, assets, "merge", kMerge);
+    ExpectMergedDesignWaits(merged);
+
+    // Both calls of the claim run on the backend and their replies are lost: the queue repeats
+    // them with their request ids and the backend answers from its replay cache.
+    const GameRun lost = RunGame(temp, assets, "lost",
+                                 "wait-map\nwait 1\nwindow DiscoveriesWindowPresenter\nwait 1\n"
+                                 "fault lost-reply collectDiscoveries\nfault lost-reply addCurrency\n"
+                                 "discovery claim 60002\nwait 15\n");
+    ASSERT_EQ(lost.exitCode, 0) << lost.output;
+    EXPECT_NE(lost.output.find("Repeating current request"), std::string::npos) << lost.output;
+    EXPECT_EQ(Item(lost, "60002")["collected"], true);
+    EXPECT_EQ(Soft(lost), Soft(merged) + 2);
+
+    const GameRun reload = RunGame(temp, assets, "reload", "wait-map\nwait 1\n");
+    ASSERT_EQ(reload.exitCode, 0) << reload.output;
+    EXPECT_EQ(Item(reload, "60002")["collected"], true);
+    EXPECT_EQ(Soft(reload), Soft(merged) + 2);
+}
+
+// The window on screen: the claimable tile's gift is gold, a design not yet found is a grey,
+// locked tile, the panel behind them light paper.
+TEST(HeadlessDiscoveries, TheWindowShowsLockedAndClaimableTilesApart) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    const auto artifacts = std::filesystem::current_path() / "discoveries-screens";
+    std::filesystem::create_directories(artifacts);
+    const auto png = (artifacts / "collectables.png").string();
+    const GameRun run = RunGame(temp, assets, "screen",
+                                std::string(kMerge) + "window DiscoveriesWindowPresenter\nwait 1\ndiscovery tab collectable\nwait 0.5\n"
+                                                      "screenshot " + png + "\n",
+                                true);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Tile(run, "60002")["state"], "gift");
+    const auto frame = engine::sdl::LoadPng(png);
+    ASSERT_TRUE(frame.has_value());
+    // Interface units (720 x 1280, centred, y up) to the frame's pixels, y up as AtScreen takes them.
+    const auto at = [&](float x, float y) {
+        const float scale = static_cast<float>(frame->width) / 720.0f;
+        return frame->AtScreen(static_cast<int>(frame->width / 2.0f + x * scale), static_cast<int>(frame->height / 2.0f + y * scale));
+    };
+    // The first panel's tiles (energy 1 to 4) stand on one row; each sample is a tile's corner.
+    const auto gift = at(-165.0f - 38.0f, 314.0f + 38.0f);
+    EXPECT_GT(gift.r, 230);
+    EXPECT_GT(gift.g, 180);
+    EXPECT_LT(gift.b, 130);
+    const auto locked = at(55.0f - 38.0f, 314.0f + 38.0f);
+    EXPECT_NEAR(locked.r, 189, 12);
+    EXPECT_NEAR(locked.g, 184, 12);
+    EXPECT_NEAR(locked.b, 178, 12);
+    // Beside the tiles, the panel's light paper.
+    const auto paper = at(250.0f, 314.0f);
+    EXPECT_NEAR(paper.r, 237, 12);
+    EXPECT_NEAR(paper.g, 219, 12);
+    EXPECT_NEAR(paper.b, 189, 12);
+}
+
+}  // namespace
