@@ -223,6 +223,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     InstallItemComponents(scene.container);
     InstallGoals(scene.container);
     InstallStoryQuestsPanel(scene);
+    InstallQuestFlyItems(scene);
     Tutorial::HardTutorial::InstallHardTutorials(scene);
     InstallMapAds(scene.container);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()

@@ -129,4 +129,30 @@ TEST(GoalsEndToEnd, AMergeTaskIsClaimedFromTheDailyTasksWindowOnceThoughItsFirst
     EXPECT_EQ(state["player"]["wallet"]["soft"], 115) << result.output;
 }
 
+
+// A received quest's card flies from its window into the quest panel once the window closes, by
+// its button or by the back key.
+TEST(GoalsEndToEnd, AReceivedQuestsCardFliesIntoTheQuestPanel) {
+    testsupport::TempDir temp;
+    const auto assets = GoalsAssets(temp);
+    const auto flying = temp.Path() / "flying.json";
+    const auto flyingRun = RunGoals(temp, assets, "flying",
+                                    "wait-map\ngoal tutorial-step hard_merge3_4\nwait 1\nkey escape tap\nframes 4\n", flying);
+    ASSERT_EQ(flyingRun.exitCode, 0) << flyingRun.output;
+    const auto inFlight = nlohmann::json::parse(testsupport::ReadFile(flying))["workers"]["questFlights"];
+    ASSERT_EQ(inFlight["flying"].size(), 1u) << inFlight.dump();
+    EXPECT_EQ(inFlight["flying"][0]["questId"], "10001");
+    const std::string text = inFlight["flying"][0]["text"];
+    EXPECT_TRUE(text == "0/1" || text == "1/1") << text << ": the progress over the quest's one item";
+
+    testsupport::TempDir other;
+    const auto landedDump = other.Path() / "landed.json";
+    const auto landedRun = RunGoals(other, GoalsAssets(other), "landed",
+                                    "wait-map\ngoal tutorial-step hard_merge3_4\nwait 1\nkey escape tap\nwait 2\n", landedDump);
+    ASSERT_EQ(landedRun.exitCode, 0) << landedRun.output;
+    const auto landed = nlohmann::json::parse(testsupport::ReadFile(landedDump))["workers"]["questFlights"];
+    EXPECT_TRUE(landed["flying"].empty()) << landed.dump();
+    EXPECT_EQ(landed["landed"], 1);
+}
+
 }  // namespace

@@ -163,6 +163,19 @@ engine::Task<void> QuestReceiveWindowPresenter::OnInitialize() {
     co_return;
 }
 
+void QuestReceiveWindowPresenter::OnWindowClosed() {
+    // However the window closed, each received quest flies as a card from it into the quest panel.
+    auto* bus = SignalBus();
+    if (flown_ || bus == nullptr || !Model()) return;
+    flown_ = true;
+    engine::Vector3 from{};
+    if (QuestReceiveWindowView* view = View(); view != nullptr && engine::ViewObject::IsAlive(&view->Object())) {
+        from = view->bodyText != nullptr ? view->bodyText->Object().Position() : view->Object().Position();
+    }
+    for (const auto& quest : Model()->QuestsData)
+        if (quest) bus->Fire(::Signals::Quests::QuestFlyItemSignal(quest, from, nullptr));
+}
+
 void QuestReceiveWindowPresenter::Detach() {
     if (QuestReceiveWindowView* view = View()) view->CloseEvent.Unsubscribe(closeId_);
     closeId_ = 0;

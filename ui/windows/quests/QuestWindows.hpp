@@ -132,12 +132,14 @@ public:
 
 protected:
     engine::Task<void> OnInitialize() override;
+    void OnWindowClosed() override;
 
 private:
     void Detach();
     GoalWindowServices services_;
     engine::Event<>::Id closeId_ = 0;
     bool closed_ = false;
+    bool flown_ = false;
 };
 
 class DialogsPresenter final : public BaseWindowPresenter<DialogsView, ::Dialogs::DialogsModel> {
