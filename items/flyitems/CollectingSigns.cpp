@@ -74,6 +74,8 @@ void CollectingSignService::Show(FlyItemType type, engine::Vector3 screenPositio
     const std::string text = CollectingSignText(amount);
     engine::ViewObject& sign = UI::Widget::Build::Child(*parent, "CollectingSign", {0.0f, 0.0f}, {150.0f, 56.0f});
     auto& group = sign.AddComponent<engine::ui::CanvasGroup>();
+    // A dark backing keeps the white amount readable over clouds and light ground.
+    UI::Widget::Build::Panel(sign, {0.12f, 0.08f, 0.06f, 0.55f}).raycastTarget = false;
     auto& icon = UI::Widget::Build::Panel(UI::Widget::Build::Child(sign, "Icon", {-48.0f, 0.0f}, {40.0f, 40.0f}),
                                           SignColour(type));
     icon.raycastTarget = false;

@@ -155,4 +155,18 @@ TEST(GoalsEndToEnd, AReceivedQuestsCardFliesIntoTheQuestPanel) {
     EXPECT_EQ(landed["landed"], 1);
 }
 
+
+// A tap on a character whose quest is active opens the characters window; the shipped first
+// character quest belongs to 30001.
+TEST(GoalsEndToEnd, ATapOnACharacterWithAnActiveQuestOpensTheCharactersWindow) {
+    testsupport::TempDir temp;
+    const auto assets = GoalsAssets(temp);
+    const auto dump = temp.Path() / "character.json";
+    const auto result = RunGoals(temp, assets, "character", "wait-map\nspawn 30001 0 0\nwait 1\ntap-cell 0 0\nwait 1\n", dump);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto state = nlohmann::json::parse(testsupport::ReadFile(dump));
+    EXPECT_EQ(state["goals"]["characters"]["active"][0]["character"], "30001");
+    EXPECT_NE(state["scenes"].dump().find("\"CharactersQuestsWindow\""), std::string::npos) << state["scenes"].dump();
+}
+
 }  // namespace

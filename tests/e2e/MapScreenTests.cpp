@@ -312,7 +312,7 @@ TEST(MapScreen, ItemsShowTheirCountdownBubbleStateBarAndProductionWait) {
     // 80002: 30 s and 2 energy for one item, then a second state. 20104 on (3, 3) is ready.
     const auto working = RunMap("views-working",
                                 "wait-map\nspawn 80002 0 5\nwait 1.5\ntap-cell 0 5\nitem press 0 5\nwait 2.2\n"
-                                "tap-cell 3 3\nwait 1.5\nscreenshot @PNG\n",
+                                "tap-cell 3 3\nwait 0.6\nscreenshot @PNG\n",
                                 temp.Path() / "working", assets);
     ASSERT_EQ(working.exitCode, 0) << working.output;
     ASSERT_TRUE(working.frame) << working.output;
@@ -330,6 +330,16 @@ TEST(MapScreen, ItemsShowTheirCountdownBubbleStateBarAndProductionWait) {
     EXPECT_FALSE(building.contains("readyIndicator")) << "waiting, not ready";
     EXPECT_GE(working.state["workers"]["mapFlights"]["landed"].get<int>(), 1) << "its item jumped to the cell next to it";
     EXPECT_EQ(working.state["workers"]["mapFlights"]["flying"], 0);
+    // The coins it cost rise as a sign from above the building.
+    const auto& signs = working.state["workers"]["collectingSigns"];
+    ASSERT_EQ(signs.size(), 1u) << working.state["workers"].dump();
+    EXPECT_EQ(signs[0]["text"], "+0") << "the shipped building produces for nothing";
+    const auto buildingView = ViewAt(working, 3, 3);
+    EXPECT_NEAR(signs[0]["x"].get<float>(), buildingView["screen"][0].get<float>(), 2.0f);
+    const float above = signs[0]["y"].get<float>() - buildingView["screen"][1].get<float>();
+    EXPECT_GT(above, 50.0f) << "it starts 50 px over the building and rises";
+    EXPECT_LT(above, 300.5f);
+
 
     const auto finished = RunMap("views-finished",
                                  "wait-map\nspawn 80002 0 5\nwait 1.5\ntap-cell 0 5\nitem press 0 5\nwait 32\n"
