@@ -311,10 +311,15 @@ void ItemStatusViewsService::LateTick() {
             SyncLife(o, s_.WorkerData.GetSpecialWorkerLeftTime(worker.RuntimeId));
         }
     }
-    for (auto& [view, overlay] : overlays_) {
-        Overlay& o = *overlay;
+    for (auto it = overlays_.begin(); it != overlays_.end();) {
+        Overlay& o = *it->second;
+        if (!engine::ViewObject::IsAlive(o.root)) {
+            // Its item's view is gone (not pooled): so are these views.
+            it = overlays_.erase(it);
+            continue;
+        }
+        ++it;
         if (o.frame == frame_) continue;
-        if (!engine::ViewObject::IsAlive(o.root)) continue;
         if (o.runtimeId.empty() || !o.item->ActiveInHierarchy()) {
             if (!o.idle) o.root->SetActive(false);
             o.idle = true;

@@ -169,4 +169,22 @@ TEST(GoalsEndToEnd, ATapOnACharacterWithAnActiveQuestOpensTheCharactersWindow) {
     EXPECT_NE(state["scenes"].dump().find("\"CharactersQuestsWindow\""), std::string::npos) << state["scenes"].dump();
 }
 
+
+// The quest's completion dialog shows its speaker in the line's emotion (the first line: 30001,
+// happy), over the speech panel.
+TEST(GoalsEndToEnd, TheCompletionDialogShowsItsSpeakerInTheLinesEmotion) {
+    testsupport::TempDir temp;
+    const auto assets = GoalsAssets(temp);
+    const auto dump = temp.Path() / "dialog.json";
+    const auto result = RunGoals(temp, assets, "dialog",
+                                 "wait-map\ngoal tutorial-step hard_merge3_4\nwait 1\nkey escape tap\nwait 1\n"
+                                 "goal merge 3 20104\nwait 1.5\n",
+                                 dump);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string scenes = nlohmann::json::parse(testsupport::ReadFile(dump))["scenes"].dump();
+    const auto portrait = scenes.find("\"name\":\"Portrait\"");
+    ASSERT_NE(portrait, std::string::npos) << "the dialog is open";
+    EXPECT_NE(scenes.find("\"sprite\":\"Emotion_30001_2\"", portrait), std::string::npos) << scenes.substr(portrait, 400);
+}
+
 }  // namespace

@@ -356,13 +356,17 @@ TEST(MapScreen, ItemsShowTheirCountdownBubbleStateBarAndProductionWait) {
     EXPECT_FALSE(done.contains("timer"));
     EXPECT_TRUE(ItemViews(finished, ViewAt(finished, 3, 3))["readyIndicator"]);
 
-    const auto collected = RunMap("views-collected", "wait-map\nwait 1\nitem collect 0 5\nwait 1.5\nscreenshot @PNG\n",
+    const auto collected = RunMap("views-collected", "wait-map\nspawn 40001 0 0\nwait 1\nitem collect 0 5\nwait 1.5\nscreenshot @PNG\n",
                                   temp.Path() / "finished", assets);
     ASSERT_EQ(collected.exitCode, 0) << collected.output;
     ASSERT_TRUE(collected.frame) << collected.output;
     const auto lowered = ItemViews(collected, ViewAt(collected, 0, 5));
     EXPECT_EQ(lowered["stateBar"], nlohmann::json::array({"blink", "done"})) << collected.state["workers"].dump();
     EXPECT_FALSE(lowered.contains("bubble"));
+    // A special worker carries its life under it, full while it has not worked.
+    const auto worker = ItemViews(collected, ViewAt(collected, 0, 0));
+    EXPECT_EQ(worker["specialWorkerLife"]["text"], "01:00:00") << collected.state["workers"].dump();
+    EXPECT_FLOAT_EQ(worker["specialWorkerLife"]["mainRight"].get<float>(), -0.03f);
 
     // As drawn: the countdown's light plate above the working rock, the bubble's white over the
     // finished one, the bar's green under the lowered one; none of them where nothing is shown.
