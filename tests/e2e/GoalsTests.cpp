@@ -170,15 +170,16 @@ TEST(GoalsEndToEnd, ATapOnACharacterWithAnActiveQuestOpensTheCharactersWindow) {
 }
 
 
-// The quest's completion dialog shows its speaker in the line's emotion (the first line: 30001,
-// happy), over the speech panel.
+// The quest's completion dialog, after its window, shows its speaker in the line's emotion (the
+// first line: 30001, happy) over the speech panel.
 TEST(GoalsEndToEnd, TheCompletionDialogShowsItsSpeakerInTheLinesEmotion) {
     testsupport::TempDir temp;
     const auto assets = GoalsAssets(temp);
     const auto dump = temp.Path() / "dialog.json";
     const auto result = RunGoals(temp, assets, "dialog",
                                  "wait-map\ngoal tutorial-step hard_merge3_4\nwait 1\nkey escape tap\nwait 1\n"
-                                 "goal merge 3 20104\nwait 1.5\n",
+                                 // The completion window's collect, then the dialog.
+                                 "goal merge 3 20104\nwait 1.5\nkey escape tap\nwait 1.5\n",
                                  dump);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::string scenes = nlohmann::json::parse(testsupport::ReadFile(dump))["scenes"].dump();
