@@ -25,6 +25,23 @@
 #include "items/components/TimerSkipService.hpp"
 #include "items/workers/WorkerDataProvider.hpp"
 #include "items/workers/WorkerService.hpp"
+#include "items/views/ItemStatusViews.hpp"
+#include "items/flyitems/MapFlyItems.hpp"
+#include "items/flyitems/QuestFlyItems.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/view/ViewObject.hpp"
+#include "engine/view/ViewTree.hpp"
+#include "goals/quests/StoryQuests.hpp"
+#include "goals/quests/CharacterQuests.hpp"
+#include "goals/quests/CharacterWindowOpener.hpp"
+#include "goals/quests/QuestWindowModels.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "ui/panels/quests/StoryQuestsPanel.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "field/view/GridCoordinatesConverter.hpp"
+#include "engine/core/FrameLoop.hpp"
+#include "field/view/GullView.hpp"
+#include "field/view/MapView.hpp"
 #include "ui/manager/Factories.hpp"
 
 namespace Installers {
@@ -175,6 +192,81 @@ void InstallItemComponents(Container& container) {
         return std::make_shared<Game::Items::Components::ItemComponentsService>(
             std::move(s), *c.Resolve<Models::IItemsCollectionDataModel>());
     });
+    InstallItemStatusViews(container);
+}
+
+void InstallItemStatusViews(Container& container) {
+    using Game::Items::Views::ItemStatusViewsService;
+    container.BindInterfacesAndSelfTo<ItemStatusViewsService>()
+        .FromFactory([](Container& c) {
+            auto configs = c.Resolve<ConfigsData::ConfigurationProvider>();
+            const auto special = configs->GetConfiguration<ConfigsData::SpecialWorkersConfig>();
+            auto workers = c.TryResolve<Models::Workers::WorkersDataModel>();
+            ItemStatusViewsService::Services s{*c.Resolve<engine::SignalBus>(),
+                                               *c.Resolve<Game::Items::Components::ItemComponentsService>(),
+                                               *c.Resolve<Game::Map::View::IMapItemsCollectionService>(),
+                                               *c.Resolve<Game::Map::View::MapItemsManager>(),
+                                               *c.Resolve<Game::Workers::IWorkerDataProvider>(),
+                                               *c.Resolve<Game::Map::IFieldDataProvider>(),
+                                               *c.Resolve<Core::Services::ITimeProvider>(),
+                                               *c.Resolve<engine::FrameLoop>(),
+                                               workers.get(),
+                                               special ? special->WorkerLifeTime : 0};
+            auto service = std::make_shared<ItemStatusViewsService>(s);
+            // A tap on a bubble is asked before the items under it.
+            if (auto pickers = c.TryResolve<Game::Map::View::MapHoverPickers>()) pickers->Add(service.get());
+            return service;
+        })
+        .NonLazy();
+    // New items jump from the cell that made them to their own.
+    container.BindInterfacesAndSelfTo<Game::FlyItems::MapFlyItemService>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<Game::FlyItems::MapFlyItemService>(
+                *c.Resolve<engine::SignalBus>(), *c.Resolve<engine::TweenManager>(),
+                *c.Resolve<Game::Map::IGridCoordinatesConverter>(), *c.Resolve<Game::Map::View::IMapItemsCollectionService>());
+        })
+        .NonLazy();
+}
+
+void InstallQuestFlyItems(engine::SceneBuildContext& scene) {
+    // A received story quest's card flies over the quest panel into the quest's place in it.
+    engine::ViewTree* views = &scene.views;
+    auto panelRoot = [views]() -> engine::ViewObject* { return views->Find("StoryQuestsPanel"); };
+    scene.container.BindInterfacesAndSelfTo<Game::FlyItems::QuestFlyItemService>()
+        .FromFactory([panelRoot](Container& c) {
+            Game::FlyItems::QuestFlyItemService::Hooks hooks;
+            hooks.Parent = panelRoot;
+            auto quests = c.TryResolve<::Quests::IStoryQuestDataProvider>();
+            if (quests) hooks.Progress = [quests](const std::string& id) { return quests->GetQuestProgress(id); };
+            hooks.Target = [panelRoot](const std::string& id) -> std::optional<engine::Vector3> {
+                auto* root = panelRoot();
+                auto* panel = root != nullptr ? root->GetComponentInChildren<UI::Panels::Quests::StoryQuestsPanel>(true) : nullptr;
+                auto* item = panel != nullptr ? panel->GetQuestView(id) : nullptr;
+                if (item == nullptr || !item->Object().ActiveInHierarchy()) return std::nullopt;
+                auto* icon = item->_questIconPlaceholder;
+                return icon != nullptr ? icon->Object().Position() : item->Object().Position();
+            };
+            return std::make_shared<Game::FlyItems::QuestFlyItemService>(*c.Resolve<engine::SignalBus>(),
+                                                                         *c.Resolve<engine::TweenManager>(), std::move(hooks));
+        })
+        .NonLazy();
+    // A tap on a character whose quest is active opens the characters window on it.
+    scene.container.BindInterfacesAndSelfTo<::Quests::CharacterWindowOpener>()
+        .FromFactory([](Container& c) {
+            auto bus = c.Resolve<engine::SignalBus>();
+            return std::make_shared<::Quests::CharacterWindowOpener>(
+                *bus, c.TryResolve<::Quests::ICharactersQuestsDataProvider>(), [bus](const std::string& runtimeId) {
+                    const auto type = Core::Ui::Factories::FindPresenterType("CharactersQuestsWindowPresenter");
+                    if (!type) return false;
+                    Signals::UI::ShowWindowSignal signal;
+                    signal.WindowType = *type;
+                    signal.LayerType = Core::Ui::Manager::LayerType::Window;
+                    signal.WindowModel = std::make_shared<::Quests::Windows::CharactersQuestsWindowModel>(runtimeId, false);
+                    bus->Fire(signal);
+                    return true;
+                });
+        })
+        .NonLazy();
 }
 
 }  // namespace Installers

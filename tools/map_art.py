@@ -67,7 +67,8 @@ KIND_FILES = [("Buildings", "Buildings"), ("Obstacles", "Obstacles"), ("Chests",
 # Interface pictures of the map, in the Items atlas.
 MAP_EXTRAS = ["Cloud", "Lock_Marker", "Plate_White", "Plate_Green", "Plate_Red", "Ground_Light", "Ground_Dark",
               "Ground_Water", "Panel_Back", "Bar_Empty", "Bar_Full", "Button_Buy", "Drone_Body", "Gull"] + \
-             ["Digit_%d" % d for d in range(10)] + ["Digit_Slash"]
+             ["Digit_%d" % d for d in range(10)] + ["Digit_Slash"] + \
+             ["Digit_Colon", "Segment", "Timer_Back", "Sand_Clock", "Bubble_Back", "Ready_Marker", "Worker_Marker"]
 
 
 def load_design(assets):
@@ -340,12 +341,76 @@ def glyph_pixel(glyph, x, y):
 
 def extra_pixel(name, x, y):
     if name.startswith("Digit_"):
-        glyph = ("001", "001", "010", "100", "100") if name == "Digit_Slash" else DIGITS[name[-1]]
+        if name == "Digit_Slash":
+            glyph = ("001", "001", "010", "100", "100")
+        elif name == "Digit_Colon":
+            glyph = ("000", "010", "000", "010", "000")
+        else:
+            glyph = DIGITS[name[-1]]
         # Dark strokes with a light outline, readable on the panel and on any ground.
         if glyph_pixel(glyph, x, y):
             return (60, 40, 30, 255)
         near = any(glyph_pixel(glyph, x + dx, y + dy) for dx in (-0.06, 0, 0.06) for dy in (-0.06, 0, 0.06))
         return (255, 250, 240, 255) if near else (0, 0, 0, 0)
+    if name == "Segment":
+        # White, to be tinted: a state bar's segment or a life bar's fill.
+        if not rounded_box(x, y, 0.48, 0.48, 0.22):
+            return (0, 0, 0, 0)
+        edge = not rounded_box(x, y, 0.42, 0.42, 0.18)
+        return (200, 200, 200, 255) if edge else (255, 255, 255, 255)
+    if name == "Timer_Back":
+        if not rounded_box(x, y, 0.48, 0.48, 0.24):
+            return (0, 0, 0, 0)
+        edge = not rounded_box(x, y, 0.44, 0.44, 0.21)
+        return (60, 40, 30, 255) if edge else (255, 250, 240, 235)
+    if name == "Sand_Clock":
+        # An hourglass: wooden caps, a glass waist, sand in the upper bulb.
+        if abs(y) > 0.36 and abs(y) < 0.46 and abs(x) < 0.3:
+            return (125, 80, 40, 255)
+        if abs(y) <= 0.36:
+            half = 0.04 + 0.2 * (abs(y) / 0.36)
+            if abs(x) <= half:
+                if abs(x) > half - 0.05:
+                    return (70, 60, 80, 255)
+                if y > 0.05 or (y < -0.22):
+                    return (240, 185, 60, 255)
+                return (215, 235, 250, 255)
+            if abs(abs(x) - 0.27) < 0.03:
+                return (125, 80, 40, 255)
+        return (0, 0, 0, 0)
+    if name == "Bubble_Back":
+        # A round speech bubble with its tail down to the item.
+        d = math.hypot(x, y + (-0.06))
+        tail = y < -0.25 and y > -0.48 and abs(x + 0.12 + (y + 0.25) * 0.6) < 0.09 * (1.0 - (-0.25 - y) / 0.23)
+        if d <= 0.40 or tail:
+            return (60, 40, 30, 255) if (d > 0.36 and not tail) else (255, 255, 255, 250)
+        if d <= 0.43:
+            return (60, 40, 30, 255)
+        return (0, 0, 0, 0)
+    if name == "Ready_Marker":
+        # An orange disc with a white arrow up: "tap to make one".
+        d = math.hypot(x, y)
+        if d > 0.46:
+            return (0, 0, 0, 0)
+        if d > 0.4:
+            return (120, 60, 20, 255)
+        arrow = (abs(x) < 0.08 and -0.26 < y < 0.1) or (0.0 <= y - 0.1 + abs(x) * 1.0 <= 0.2 and y < 0.3 and abs(x) < 0.22)
+        return (255, 255, 255, 255) if arrow else shade((250, 150, 40), 1.1 if y > 0 else 0.95) + (255,)
+    if name == "Worker_Marker":
+        # A blue disc with a yellow hard hat: a special worker may work here.
+        d = math.hypot(x, y)
+        if d > 0.46:
+            return (0, 0, 0, 0)
+        if d > 0.4:
+            return (30, 60, 110, 255)
+        dome = y > -0.05 and ((x / 0.26) ** 2 + ((y + 0.05) / 0.26) ** 2) <= 1
+        brim = -0.12 < y <= -0.05 and abs(x) < 0.34
+        ridge = abs(x) < 0.04 and -0.05 < y < 0.2
+        if ridge and dome:
+            return (230, 170, 20, 255)
+        if dome or brim:
+            return (255, 215, 50, 255)
+        return shade((70, 140, 230), 1.1 if y > 0 else 0.95) + (255,)
     if name == "Drone_Body":
         # A drone seen from the front: a rounded body, two arms with rotors, a hook below.
         rotor = any((((x - rx) / 0.17) ** 2 + ((y - 0.3) / 0.05) ** 2) <= 1 for rx in (-0.3, 0.3))

@@ -208,14 +208,17 @@ SpriteTask GraphicsProvider::FindSprite(std::shared_ptr<Shared> shared, std::str
         engine::log::Error("GraphicsProvider:: GetSprite():: Error. No graphic resources are loaded; sprite {} not found", path);
         co_return nullptr;
     }
+    if (path.empty()) co_return nullptr;
+    // A picture the resource list names comes from its atlas; others (the dialog emotions, named by
+    // the window prefabs) are looked up in the atlases loaded on demand.
     const std::string* atlasNamePtr = resources->GetSpriteAtlasName(path);
-    if (atlasNamePtr == nullptr || atlasNamePtr->empty()) co_return nullptr;
-    const std::string atlasName = *atlasNamePtr;
-
-    auto atlasTask = shared->atlases->AsyncGetAtlas(atlasName);
-    std::shared_ptr<engine::SpriteAtlas> atlas = co_await atlasTask;
-    if (atlas) {
-        if (SpritePtr sprite = atlas->GetSprite(path)) co_return sprite;
+    if (atlasNamePtr != nullptr && !atlasNamePtr->empty()) {
+        const std::string atlasName = *atlasNamePtr;
+        auto atlasTask = shared->atlases->AsyncGetAtlas(atlasName);
+        std::shared_ptr<engine::SpriteAtlas> atlas = co_await atlasTask;
+        if (atlas) {
+            if (SpritePtr sprite = atlas->GetSprite(path)) co_return sprite;
+        }
     }
     // The atlases loaded on demand, in order.
     auto atlasesConfig = shared->configs.Atlases ? shared->configs.Atlases() : nullptr;
@@ -229,7 +232,7 @@ SpriteTask GraphicsProvider::FindSprite(std::shared_ptr<Shared> shared, std::str
         }
     }
     engine::log::Error("{}:: GetSprite():: Error. Sprite with name {} not found in atlas with name {}!", "GraphicsProvider", path,
-                       atlasName);
+                       atlasNamePtr != nullptr ? *atlasNamePtr : std::string("(none)"));
     co_return nullptr;
 }
 

@@ -13,6 +13,10 @@
 #include "field/MapItems/HouseItemModel.hpp"
 #include "items/components/ItemComponentsService.hpp"
 #include "items/components/TimerSkipService.hpp"
+#include "items/views/ItemStatusViews.hpp"
+#include "items/flyitems/CollectingSigns.hpp"
+#include "items/flyitems/MapFlyItems.hpp"
+#include "items/flyitems/QuestFlyItems.hpp"
 #include "items/workers/WorkerDataProvider.hpp"
 #include "items/workers/WorkerService.hpp"
 
@@ -89,6 +93,17 @@ nlohmann::ordered_json DumpWorkers(engine::di::Container& project, engine::Scene
     if (auto* map = MapContainer(scenes)) {
         if (auto components = map->TryResolve<Game::Items::Components::ItemComponentsService>()) {
             out["components"] = components->Dump();
+        }
+        if (auto views = map->TryResolve<Game::Items::Views::ItemStatusViewsService>()) out["itemViews"] = views->Dump();
+        if (auto fly = map->TryResolve<Game::FlyItems::MapFlyItemService>())
+            out["mapFlights"] = {{"flying", fly->Flying()}, {"landed", fly->Landed()}};
+        if (auto quests = map->TryResolve<Game::FlyItems::QuestFlyItemService>()) out["questFlights"] = quests->Dump();
+    }
+    // The signs of amounts gained or spent, on the HUD (screen pixels).
+    for (auto* scene : scenes.LoadedScenes()) {
+        if (auto signs = scene->Container().TryResolve<Game::FlyItems::CollectingSignService>()) {
+            out["collectingSigns"] = signs->Dump();
+            break;
         }
     }
     return out;

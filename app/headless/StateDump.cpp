@@ -1,5 +1,8 @@
 #include "app/headless/StateDump.hpp"
 
+#include "engine/ui/Graphic.hpp"
+#include "engine/view/SpriteAtlas.hpp"
+
 #include "goals/GoalsInstaller.hpp"
 #include "guidance/arrow/PointerArrowInstaller.hpp"
 #include "guidance/hints/HintsInstaller.hpp"
@@ -44,6 +47,8 @@ nlohmann::ordered_json DumpObject(const engine::ViewObject& object) {
         const auto& component = object.GetComponentAt(i);
         components.push_back(ShortName(engine::DemangledName(typeid(component))));
         if (const auto* text = dynamic_cast<const engine::ui::Text*>(&component)) out["text"] = text->GetText();
+        if (const auto* image = dynamic_cast<const engine::ui::Image*>(&component); image != nullptr && image->spriteAsset)
+            out["sprite"] = image->spriteAsset->name;
     }
     if (!components.empty()) out["components"] = std::move(components);
     if (object.ChildCount() > 0) {

@@ -229,6 +229,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     InstallItemComponents(scene.container);
     InstallGoals(scene.container);
     InstallStoryQuestsPanel(scene);
+    InstallQuestFlyItems(scene);
     Tutorial::HardTutorial::InstallHardTutorials(scene);
     Guidance::PointerArrow::InstallPointerArrows(scene);
     InstallMapAds(scene.container);

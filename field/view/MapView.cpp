@@ -1,6 +1,7 @@
 #include "field/view/MapView.hpp"
 
 #include "app/graphics/AtlasProvider.hpp"
+#include "app/signals/FlyItemSignals.hpp"
 #include "app/signals/MapItemSignals.hpp"
 #include "app/signals/MapSignals.hpp"
 #include "engine/core/Log.hpp"
@@ -278,11 +279,16 @@ bool MapView::CreateView(const std::shared_ptr<BaseMapItemModel>& model, const C
         presenter->Movement()->Initialize(model, cell);
         presenter->PlayCreateAnimation();
     } else {
-        // The view travels from the spawn cell to its place (no fly service is bound yet).
+        // The view travels from the spawn cell to its place: it jumps there when the map's fly
+        // service is bound, else it glides.
         engine::Vector3Int from = spawn.GridCoordinates;
         from.z = 0;
         presenter->Movement()->Initialize(model, from);
-        presenter->Movement()->GlideTo(cell, ItemMovementComponent::FlyDuration);
+        if (signalBus_.SubscriberCount<Signals::FlyItems::FlyItemToPositionSignal>() > 0) {
+            signalBus_.Fire(Signals::FlyItems::FlyItemToPositionSignal(model->RuntimeId(), spawn, target, nullptr));
+        } else {
+            presenter->Movement()->GlideTo(cell, ItemMovementComponent::FlyDuration);
+        }
     }
     if (createdFromMerge) {
         signalBus_.Fire(Signals::Map::MapItemGeneratedOnMergeSuccessSignal{model->RuntimeId()});

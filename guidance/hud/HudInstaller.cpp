@@ -17,6 +17,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "items/flyitems/UIFlyItems.hpp"
+#include "items/flyitems/CollectingSigns.hpp"
 #include "ui/manager/Factories.hpp"
 #include "ui/manager/IUiManager.hpp"
 
@@ -115,6 +116,14 @@ void InstallHud(Container& container, engine::TemplateRegistry& templates) {
                 *c.Resolve<engine::SignalBus>(), *c.Resolve<::Game::FlyItems::IUIFlyItemService>(), *c.Resolve<HudPresenterProxy>(),
                 // The rewards come from the title data; the map scene has its own provider over it.
                 std::make_shared<::Services::Rewards::RewardDataProvider>(*c.Resolve<TitleData::TitleDataProvider>()));
+        })
+        .NonLazy();
+    // Signs of amounts gained or spent rise where it happened.
+    container.BindInterfacesAndSelfTo<::Game::FlyItems::CollectingSignService>()
+        .FromFactory([](Container& c) {
+            auto proxy = c.Resolve<HudPresenterProxy>();
+            return std::make_shared<::Game::FlyItems::CollectingSignService>(
+                *c.Resolve<engine::SignalBus>(), *c.Resolve<engine::TweenManager>(), [proxy] { return proxy->RuntimeHudTransform(); });
         })
         .NonLazy();
     ::Core::Ui::Factories::BindPresenter<HudPresenter>(

@@ -1,5 +1,7 @@
 #include "items/components/BuildingComponents.hpp"
 
+#include "items/flyitems/UIFlyItems.hpp"
+
 #include "app/signals/FlyItemSignals.hpp"
 #include "app/signals/MapItemSignals.hpp"
 #include "app/signals/MapSignals.hpp"
@@ -162,7 +164,12 @@ void ItemsGenerationComponentPresenter::GenerationTap() {
         return;
     }
     S.Wallet.UseCurrency(::Models::CurrencyType::Soft, price);
-    S.SignalBus.Fire(Signals::FlyItems::CollectingSignSignal(FlyItems::FlyItemType::SoftCurrency, engine::Vector3{}, -price));
+    // The sign of the price rises from the building's place on screen.
+    Signals::FlyItems::MapCellScreenQuery where{cell, building.RuntimeId(), std::nullopt};
+    S.SignalBus.Fire(where);
+    if (where.Screen) {
+        S.SignalBus.Fire(Signals::FlyItems::CollectingSignSignal(FlyItems::FlyItemType::SoftCurrency, *where.Screen, -price));
+    }
     Signals::Map::SpawnSingleItemSignal spawn;
     spawn.SpawnCoordinates = cell;
     spawn.ItemId = ids.front();

@@ -39,6 +39,8 @@ public:
     bool PanelOpen() const { return panel_; }
     bool StateBarShown() const { return stateBar_; }
     const std::vector<std::string>& Bubble() const { return bubble_; }
+    // The entry the bubble shows: a chest of the batch (put last), else the first.
+    int BubbleIconIndex() const { return chestId_.empty() || bubble_.empty() ? 0 : static_cast<int>(bubble_.size()) - 1; }
 
 protected:
     bool Accepts(const Map::MapItems::BaseMapItemModel& model) const override;
@@ -75,6 +77,8 @@ public:
     bool PanelOpen() const { return panel_; }
     bool DestroyLook() const { return destroyLook_; }
     const std::vector<std::string>& Bubble() const { return bubble_; }
+    // The entry the bubble shows: a chest of the batch (put last), else the first.
+    int BubbleIconIndex() const { return chestId_.empty() || bubble_.empty() ? 0 : static_cast<int>(bubble_.size()) - 1; }
 
 protected:
     bool Accepts(const Map::MapItems::BaseMapItemModel& model) const override;

@@ -118,6 +118,12 @@ std::vector<BaseComponentPresenter*> ItemComponentsService::Components(const std
     return out;
 }
 
+const std::vector<std::unique_ptr<BaseComponentPresenter>>& ItemComponentsService::Of(const std::string& runtimeId) const {
+    static const std::vector<std::unique_ptr<BaseComponentPresenter>> none;
+    const auto it = entries_.find(runtimeId);
+    return it == entries_.end() ? none : it->second.components;
+}
+
 bool ItemComponentsService::PressStart(const std::string& runtimeId, bool specialWorker) {
     for (auto* component : Components(runtimeId))
         if (component->PressStart(specialWorker)) return true;

@@ -41,6 +41,16 @@ public:
 
     // The components of an item; empty when it has none.
     std::vector<BaseComponentPresenter*> Components(const std::string& runtimeId) const;
+    // The same without a copy (an empty list when it has none); valid until the next change.
+    const std::vector<std::unique_ptr<BaseComponentPresenter>>& Of(const std::string& runtimeId) const;
+    // Every item with components, in the order they came: f(runtimeId, components).
+    template <typename F>
+    void ForEach(F&& f) const {
+        for (const auto& id : order_) {
+            const auto it = entries_.find(id);
+            if (it != entries_.end()) f(id, it->second.components);
+        }
+    }
     // Presses the start (or special-worker) button of the item's open panel; false when none is open.
     bool PressStart(const std::string& runtimeId, bool specialWorker);
     bool PressCollect(const std::string& runtimeId);

@@ -129,4 +129,63 @@ TEST(GoalsEndToEnd, AMergeTaskIsClaimedFromTheDailyTasksWindowOnceThoughItsFirst
     EXPECT_EQ(state["player"]["wallet"]["soft"], 115) << result.output;
 }
 
+
+// A received quest's card flies from its window into the quest panel once the window closes, by
+// its button or by the back key.
+TEST(GoalsEndToEnd, AReceivedQuestsCardFliesIntoTheQuestPanel) {
+    testsupport::TempDir temp;
+    const auto assets = GoalsAssets(temp);
+    const auto flying = temp.Path() / "flying.json";
+    const auto flyingRun = RunGoals(temp, assets, "flying",
+                                    "wait-map\ngoal tutorial-step hard_merge3_4\nwait 1\nkey escape tap\nframes 4\n", flying);
+    ASSERT_EQ(flyingRun.exitCode, 0) << flyingRun.output;
+    const auto inFlight = nlohmann::json::parse(testsupport::ReadFile(flying))["workers"]["questFlights"];
+    ASSERT_EQ(inFlight["flying"].size(), 1u) << inFlight.dump();
+    EXPECT_EQ(inFlight["flying"][0]["questId"], "10001");
+    const std::string text = inFlight["flying"][0]["text"];
+    EXPECT_TRUE(text == "0/1" || text == "1/1") << text << ": the progress over the quest's one item";
+
+    testsupport::TempDir other;
+    const auto landedDump = other.Path() / "landed.json";
+    const auto landedRun = RunGoals(other, GoalsAssets(other), "landed",
+                                    "wait-map\ngoal tutorial-step hard_merge3_4\nwait 1\nkey escape tap\nwait 2\n", landedDump);
+    ASSERT_EQ(landedRun.exitCode, 0) << landedRun.output;
+    const auto landed = nlohmann::json::parse(testsupport::ReadFile(landedDump))["workers"]["questFlights"];
+    EXPECT_TRUE(landed["flying"].empty()) << landed.dump();
+    EXPECT_EQ(landed["landed"], 1);
+}
+
+
+// A tap on a character whose quest is active opens the characters window; the shipped first
+// character quest belongs to 30001.
+TEST(GoalsEndToEnd, ATapOnACharacterWithAnActiveQuestOpensTheCharactersWindow) {
+    testsupport::TempDir temp;
+    const auto assets = GoalsAssets(temp);
+    const auto dump = temp.Path() / "character.json";
+    const auto result = RunGoals(temp, assets, "character", "wait-map\nspawn 30001 0 0\nwait 1\ntap-cell 0 0\nwait 1\n", dump);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto state = nlohmann::json::parse(testsupport::ReadFile(dump));
+    EXPECT_EQ(state["goals"]["characters"]["active"][0]["character"], "30001");
+    EXPECT_NE(state["scenes"].dump().find("\"CharactersQuestsWindow\""), std::string::npos) << state["scenes"].dump();
+}
+
+
+// The quest's completion dialog, after its window, shows its speaker in the line's emotion (the
+// first line: 30001, happy) over the speech panel.
+TEST(GoalsEndToEnd, TheCompletionDialogShowsItsSpeakerInTheLinesEmotion) {
+    testsupport::TempDir temp;
+    const auto assets = GoalsAssets(temp);
+    const auto dump = temp.Path() / "dialog.json";
+    const auto result = RunGoals(temp, assets, "dialog",
+                                 "wait-map\ngoal tutorial-step hard_merge3_4\nwait 1\nkey escape tap\nwait 1\n"
+                                 // The completion window's collect, then the dialog.
+                                 "goal merge 3 20104\nwait 1.5\nkey escape tap\nwait 1.5\n",
+                                 dump);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string scenes = nlohmann::json::parse(testsupport::ReadFile(dump))["scenes"].dump();
+    const auto portrait = scenes.find("\"name\":\"Portrait\"");
+    ASSERT_NE(portrait, std::string::npos) << "the dialog is open";
+    EXPECT_NE(scenes.find("\"sprite\":\"Emotion_30001_2\"", portrait), std::string::npos) << scenes.substr(portrait, 400);
+}
+
 }  // namespace

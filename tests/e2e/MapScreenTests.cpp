@@ -276,4 +276,110 @@ TEST(MapPlay, ALocationThatBecomesAvailableIsShownOnceTheWindowsAreClosed) {
     EXPECT_GT(shown.state["map"]["camera"]["x"].get<float>(), waiting.state["map"]["camera"]["x"].get<float>() + 2.0f);
 }
 
+
+// Pixels in a box (half size `r` pixels) around `at` that pass `test`.
+template <typename Test>
+int CountAround(const engine::sdl::PixelImage& frame, engine::Vector2 at, int r, Test test) {
+    int n = 0;
+    for (int dx = -r; dx <= r; ++dx)
+        for (int dy = -r; dy <= r; ++dy) n += test(frame.AtScreen(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy)) ? 1 : 0;
+    return n;
+}
+
+// Where a view hangs on an item: `offset` world units from the item's view.
+engine::Vector2 OverItem(const MapRun& run, const nlohmann::json& view, float dx, float dy) {
+    const auto& camera = run.state["map"]["camera"];
+    const float ppu = camera["screenHeight"].get<float>() / (2.0f * camera["orthographicSize"].get<float>());
+    return {view["screen"][0].get<float>() + dx * ppu, view["screen"][1].get<float>() + dy * ppu};
+}
+
+nlohmann::json ItemViews(const MapRun& run, const nlohmann::json& view) {
+    const auto& all = run.state["workers"]["itemViews"];
+    return view.is_null() || !all.contains(view["runtimeId"].get<std::string>()) ? nlohmann::json()
+                                                                                 : all[view["runtimeId"].get<std::string>()];
+}
+
+bool Cream(const engine::sdl::Rgba8& p) { return p.r > 240 && p.g > 235 && p.b > 200 && p.b < 248; }
+bool White(const engine::sdl::Rgba8& p) { return p.r > 245 && p.g > 245 && p.b > 245; }
+bool BarGreen(const engine::sdl::Rgba8& p) { return p.r > 100 && p.g > 200 && p.b < 100; }
+
+// An obstacle at work shows its countdown over it; when the work ends the batch waits in a bubble;
+// collected, the state bar under it shows the state left. A building ready to produce shows its
+// indicator, and after its tap the wait fills a bar under it.
+TEST(MapScreen, ItemsShowTheirCountdownBubbleStateBarAndProductionWait) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    // 80002: 30 s and 2 energy for one item, then a second state. 20104 on (3, 3) is ready.
+    const auto working = RunMap("views-working",
+                                "wait-map\nspawn 80002 0 5\nwait 1.5\ntap-cell 0 5\nitem press 0 5\nwait 2.2\n"
+                                "tap-cell 3 3\nwait 0.6\nscreenshot @PNG\n",
+                                temp.Path() / "working", assets);
+    ASSERT_EQ(working.exitCode, 0) << working.output;
+    ASSERT_TRUE(working.frame) << working.output;
+    const auto rock = ViewAt(working, 0, 5);
+    ASSERT_FALSE(rock.is_null());
+    const auto rockViews = ItemViews(working, rock);
+    ASSERT_TRUE(rockViews.contains("timer")) << working.state["workers"].dump();
+    EXPECT_EQ(rockViews["timer"].get<std::string>().substr(0, 4), "00:2") << rockViews.dump();
+    EXPECT_TRUE(rockViews["sandClock"]);
+    EXPECT_FALSE(rockViews.contains("bubble"));
+    const auto building = ItemViews(working, ViewAt(working, 3, 3));
+    ASSERT_TRUE(building.contains("wait")) << working.state["workers"].dump();
+    EXPECT_GT(building["wait"].get<float>(), 0.0f);
+    EXPECT_LT(building["wait"].get<float>(), 0.5f);
+    EXPECT_FALSE(building.contains("readyIndicator")) << "waiting, not ready";
+    EXPECT_GE(working.state["workers"]["mapFlights"]["landed"].get<int>(), 1) << "its item jumped to the cell next to it";
+    EXPECT_EQ(working.state["workers"]["mapFlights"]["flying"], 0);
+    // The coins it cost rise as a sign from above the building.
+    const auto& signs = working.state["workers"]["collectingSigns"];
+    ASSERT_EQ(signs.size(), 1u) << working.state["workers"].dump();
+    EXPECT_EQ(signs[0]["text"], "+0") << "the shipped building produces for nothing";
+    const auto buildingView = ViewAt(working, 3, 3);
+    EXPECT_NEAR(signs[0]["x"].get<float>(), buildingView["screen"][0].get<float>(), 2.0f);
+    const float above = signs[0]["y"].get<float>() - buildingView["screen"][1].get<float>();
+    EXPECT_GT(above, 50.0f) << "it starts 50 px over the building and rises";
+    EXPECT_LT(above, 300.5f);
+
+
+    const auto finished = RunMap("views-finished",
+                                 "wait-map\nspawn 80002 0 5\nwait 1.5\ntap-cell 0 5\nitem press 0 5\nwait 32\n"
+                                 "screenshot @PNG\n",
+                                 temp.Path() / "finished", assets);
+    ASSERT_EQ(finished.exitCode, 0) << finished.output;
+    ASSERT_TRUE(finished.frame) << finished.output;
+    const auto done = ItemViews(finished, ViewAt(finished, 0, 5));
+    ASSERT_TRUE(done.contains("bubble")) << finished.state["workers"].dump();
+    // The state's one draw is locked at the first level: its bubble holds nothing to show.
+    EXPECT_TRUE(done["bubble"]["icon"].is_string());
+    EXPECT_EQ(done["bubble"]["tint"], "normal");
+    EXPECT_FLOAT_EQ(done["bubble"]["scale"].get<float>(), 1.0f) << "its pop-in has ended";
+    EXPECT_FALSE(done.contains("timer"));
+    EXPECT_TRUE(ItemViews(finished, ViewAt(finished, 3, 3))["readyIndicator"]);
+
+    const auto collected = RunMap("views-collected", "wait-map\nspawn 40001 0 0\nwait 1\nitem collect 0 5\nwait 1.5\nscreenshot @PNG\n",
+                                  temp.Path() / "finished", assets);
+    ASSERT_EQ(collected.exitCode, 0) << collected.output;
+    ASSERT_TRUE(collected.frame) << collected.output;
+    const auto lowered = ItemViews(collected, ViewAt(collected, 0, 5));
+    EXPECT_EQ(lowered["stateBar"], nlohmann::json::array({"blink", "done"})) << collected.state["workers"].dump();
+    EXPECT_FALSE(lowered.contains("bubble"));
+    // A special worker carries its life under it, full while it has not worked.
+    const auto worker = ItemViews(collected, ViewAt(collected, 0, 0));
+    EXPECT_EQ(worker["specialWorkerLife"]["text"], "01:00:00") << collected.state["workers"].dump();
+    EXPECT_FLOAT_EQ(worker["specialWorkerLife"]["mainRight"].get<float>(), -0.03f);
+
+    // As drawn: the countdown's light plate above the working rock, the bubble's white over the
+    // finished one, the bar's green under the lowered one; none of them where nothing is shown.
+    const auto timerAt = OverItem(working, rock, 0.0f, 0.5f);
+    EXPECT_GT(CountAround(*working.frame, timerAt, 6, Cream), 40);
+    EXPECT_LT(CountAround(*collected.frame, OverItem(collected, ViewAt(collected, 0, 5), 0.0f, 0.5f), 6, Cream), 10);
+    const auto bubbleAt = OverItem(finished, ViewAt(finished, 0, 5), 0.3f, 0.62f);
+    const int bubbleWhite = CountAround(*finished.frame, bubbleAt, 14, White);
+    EXPECT_GT(bubbleWhite, 40);
+    EXPECT_LT(CountAround(*collected.frame, OverItem(collected, ViewAt(collected, 0, 5), 0.3f, 0.62f), 14, White),
+              bubbleWhite / 4);
+    EXPECT_GT(CountAround(*collected.frame, OverItem(collected, ViewAt(collected, 0, 5), -0.22f, -0.42f), 3, BarGreen), 10);
+    EXPECT_LT(CountAround(*finished.frame, OverItem(finished, ViewAt(finished, 0, 5), -0.22f, -0.42f), 3, BarGreen), 3);
+}
+
 }  // namespace

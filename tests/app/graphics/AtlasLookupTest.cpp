@@ -251,6 +251,32 @@ TEST_F(AtlasLookupTest, AnAtlasNameOutsideThePreloadIsReportedAndEndsNull) {
 
 // ---- the atlas files ----------------------------------------------------------------------------
 
+// A dialog emotion is named by the window prefabs, not by the resource list: it is found in the
+// atlases loaded on demand; an emotion the prefabs do not list yields nothing.
+TEST_F(AtlasLookupTest, ADialogEmotionIsFoundInTheAtlasesLoadedOnDemand) {
+    graphicstest::WriteAtlas(temp.Path(), "Characters", {{"Emotion_c_2", kRed}});
+    auto prefabs = std::make_shared<ConfigsData::UIPrefabsConfig>();
+    ConfigsData::DialogWindowPrefabsData row;
+    row.CharacterId = "c";
+    ConfigsData::DialogWindowPrefabsData::CharacterEmotionData happy;
+    happy.Emotion = Enums::Dialog::CharacterEmotion::Happy;
+    happy.Path = "Emotion_c_2";
+    row.CharacterEmotions.push_back(happy);
+    prefabs->DialogWindowPrefabsData.push_back(row);
+    Services::Graphics::GraphicsConfigs configs{
+        [this] { return resources; }, [prefabs] { return std::shared_ptr<const ConfigsData::UIPrefabsConfig>(prefabs); },
+        [this] { return atlasesConfig; }, [this] { return itemTypes; }};
+    auto withPrefabs = std::make_shared<Services::Graphics::GraphicsProvider>(assets, configs, atlasProvider, questsProgress);
+    StartPreloaded();
+    auto emotion = Run(withPrefabs->GetCharacterDialogEmotionAsync("c", Enums::Dialog::CharacterEmotion::Happy));
+    ASSERT_TRUE(emotion && *emotion);
+    EXPECT_EQ((*emotion)->name, "Emotion_c_2");
+    EXPECT_EQ((*emotion)->texture->GetPixel(static_cast<int>((*emotion)->rect.x) + 3, 5), kRed);
+    auto sad = Run(withPrefabs->GetCharacterDialogEmotionAsync("c", Enums::Dialog::CharacterEmotion::Sad));
+    ASSERT_TRUE(sad.has_value());
+    EXPECT_EQ(*sad, nullptr);
+}
+
 TEST(SpriteAtlasFilesTest, BrokenDescriptionsAreRefusedWithAReason) {
     struct Case {
         const char* label;

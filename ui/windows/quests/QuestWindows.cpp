@@ -163,6 +163,19 @@ engine::Task<void> QuestReceiveWindowPresenter::OnInitialize() {
     co_return;
 }
 
+void QuestReceiveWindowPresenter::OnWindowClosed() {
+    // However the window closed, each received quest flies as a card from it into the quest panel.
+    auto* bus = SignalBus();
+    if (flown_ || bus == nullptr || !Model()) return;
+    flown_ = true;
+    engine::Vector3 from{};
+    if (QuestReceiveWindowView* view = View(); view != nullptr && engine::ViewObject::IsAlive(&view->Object())) {
+        from = view->bodyText != nullptr ? view->bodyText->Object().Position() : view->Object().Position();
+    }
+    for (const auto& quest : Model()->QuestsData)
+        if (quest) bus->Fire(::Signals::Quests::QuestFlyItemSignal(quest, from, nullptr));
+}
+
 void QuestReceiveWindowPresenter::Detach() {
     if (QuestReceiveWindowView* view = View()) view->CloseEvent.Unsubscribe(closeId_);
     closeId_ = 0;
@@ -187,6 +200,35 @@ void DialogsPresenter::ShowLine() {
     run_->SetLineShown(false);
     SetText(view->bodyText, PartlyShown(lineText_, 0));
     typing_.Spawn(TypeLine(++line_));
+    if (services_.graphics && view->portrait != nullptr) portraits_.Spawn(LoadPortrait(part.ActorId, part.Emotion, line_));
+}
+
+engine::Task<void> DialogsPresenter::LoadPortrait(std::string actor, Enums::Dialog::CharacterEmotion emotion, std::uint64_t line) {
+    // No emotion shows the character's own picture; an emotion without a picture keeps the one shown.
+    ::Services::Graphics::SpritePtr sprite;
+    try {
+        engine::Task<::Services::Graphics::SpritePtr> load = emotion == Enums::Dialog::CharacterEmotion::None
+                                                                  ? services_.graphics->GetCharacterDialogIconAsync(actor)
+                                                                  : services_.graphics->GetCharacterDialogEmotionAsync(actor, emotion);
+        sprite = co_await load;
+    } catch (const std::exception& e) {
+        engine::log::Error("DialogsPresenter: no picture of {}: {}", actor, e.what());
+    }
+    if (!sprite && emotion != Enums::Dialog::CharacterEmotion::None && portrait_.empty() && line == line_ && !closed_) {
+        // Nothing shown yet: the character's own picture rather than none.
+        try {
+            engine::Task<::Services::Graphics::SpritePtr> fallback = services_.graphics->GetCharacterDialogIconAsync(actor);
+            sprite = co_await fallback;
+        } catch (const std::exception& e) {
+            engine::log::Error("DialogsPresenter: no picture of {}: {}", actor, e.what());
+        }
+    }
+    DialogsView* view = View();
+    if (!sprite || closed_ || line != line_ || view == nullptr || view->portrait == nullptr) co_return;
+    view->portrait->spriteAsset = sprite;
+    view->portrait->preserveAspect = true;
+    view->portrait->color = engine::Color::White();
+    portrait_ = actor + "/" + std::to_string(static_cast<int>(emotion));
 }
 
 namespace {
@@ -309,6 +351,10 @@ void BuildDialogPopup(ViewObject& root) {
     Panel(tapArea, engine::Color{0.0f, 0.0f, 0.0f, 0.3f});
     auto& view = root.AddComponent<UI::Windows::Quests::DialogsView>();
     view.closeButton = &tapArea.AddComponent<engine::ui::Button>();
+    // The speaker stands over the left of the speech panel.
+    ViewObject& portrait = Child(root, "Portrait", {-110.0f, -20.0f}, {220.0f, 260.0f});
+    view.portrait = &Panel(portrait, engine::Color::Clear());
+    view.portrait->raycastTarget = false;
     ViewObject& speech = Child(root, "Speech", {0.0f, -250.0f}, {420.0f, 220.0f});
     Panel(speech, kPanel);
     view.speakerText = &Label(speech, "Speaker", {0.0f, 80.0f}, {380.0f, 44.0f}, "", false, 30.0f);

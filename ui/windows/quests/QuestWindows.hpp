@@ -28,6 +28,7 @@
 
 namespace engine::ui {
 class Button;
+class Image;
 class Text;
 }  // namespace engine::ui
 
@@ -62,6 +63,7 @@ class QuestReceiveWindowView final : public GoalWindowView {};
 class DialogsView final : public GoalWindowView {
 public:
     engine::ui::Text* speakerText = nullptr;
+    engine::ui::Image* portrait = nullptr;  // the speaker's picture in the line's emotion
 };
 
 struct GoalWindowServices {
@@ -132,12 +134,14 @@ public:
 
 protected:
     engine::Task<void> OnInitialize() override;
+    void OnWindowClosed() override;
 
 private:
     void Detach();
     GoalWindowServices services_;
     engine::Event<>::Id closeId_ = 0;
     bool closed_ = false;
+    bool flown_ = false;
 };
 
 class DialogsPresenter final : public BaseWindowPresenter<DialogsView, ::Dialogs::DialogsModel> {
@@ -148,6 +152,7 @@ public:
     ~DialogsPresenter() override {
         Detach();
         typing_.Dispose();
+        portraits_.Dispose();
     }
 
 protected:
@@ -174,6 +179,15 @@ private:
     std::string lineText_;
     std::uint64_t line_ = 0;  // a new line or a tap stops the typing of the one before
     engine::TaskScope typing_{"DialogsPresenter"};
+    engine::TaskScope portraits_{"DialogsPresenter.Portraits"};
+    std::string portrait_;  // "character/emotion" of the picture shown
+
+public:
+    // The picture shown: "<character>/<emotion>" (the emotion's number), empty before one loaded.
+    const std::string& Portrait() const { return portrait_; }
+
+private:
+    engine::Task<void> LoadPortrait(std::string actor, Enums::Dialog::CharacterEmotion emotion, std::uint64_t line);
 };
 
 }  // namespace UI::Windows::Quests

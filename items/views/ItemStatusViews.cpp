@@ -1,0 +1,633 @@
+#include "items/views/ItemStatusViews.hpp"
+
+#include "app/signals/MapItemSignals.hpp"
+#include "app/signals/MapSignals.hpp"
+#include "app/time/ITimeProvider.hpp"
+#include "app/time/TimeFormatterService.hpp"
+#include "data/profile/WorkersDataModel.hpp"
+#include "engine/core/FrameLoop.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "engine/view/SpriteAtlas.hpp"
+#include "engine/view/SpriteRenderer.hpp"
+#include "engine/view/ViewObject.hpp"
+#include "field/FieldDataProvider.hpp"
+#include "field/MapItems/BaseMapItemModel.hpp"
+#include "field/MapItems/BuildingItemModel.hpp"
+#include "field/MapItems/ItemModelInterfaces.hpp"
+#include "field/view/MapItemPresenter.hpp"
+#include "field/view/MapView.hpp"
+#include "items/components/BuildingComponents.hpp"
+#include "items/components/DegradeComponents.hpp"
+#include "items/components/HouseComponents.hpp"
+#include "items/components/ItemComponentsService.hpp"
+#include "items/workers/WorkerDataProvider.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Game::Items::Views {
+
+// --- state bar -----------------------------------------------------------------------------------
+
+void StateBar::Show(int statesCount, int currentState) {
+    if (currentState < 0) return;
+    if (!built_) {
+        segments_.assign(static_cast<std::size_t>(2 + std::max(0, statesCount - 2)), Look::Normal);
+        built_ = true;
+    }
+    std::fill(segments_.begin(), segments_.end(), Look::Normal);
+    const int size = static_cast<int>(segments_.size());
+    for (int i = 0; i < currentState; ++i) {
+        const int index = statesCount - 1 - i;
+        if (index >= 0 && index < size) segments_[static_cast<std::size_t>(index)] = Look::Done;
+    }
+    const int current = size - 1 - currentState;
+    if (current >= 0 && current < size) segments_[static_cast<std::size_t>(current)] = Look::Blink;
+    visible_ = true;
+}
+
+void StateBar::Hide() {
+    visible_ = false;
+    std::fill(segments_.begin(), segments_.end(), Look::Normal);
+}
+
+// --- collect bubble ------------------------------------------------------------------------------
+
+void CollectBubble::Show(const std::vector<std::string>& itemIds, int showItemAtIndex, int freeCells) {
+    icon_.clear();
+    if (!itemIds.empty()) {
+        const int index = std::clamp(showItemAtIndex, 0, static_cast<int>(itemIds.size()) - 1);
+        icon_ = itemIds[static_cast<std::size_t>(index)];
+    }
+    SetFreeCells(freeCells);
+    visible_ = true;
+}
+
+void CollectBubble::Hide() {
+    visible_ = false;
+    icon_.clear();
+}
+
+// --- special workers -----------------------------------------------------------------------------
+
+bool SpecialWorkerMarkerShown(bool workable, bool haveFreeWorkers, bool freeSpecialWorker, bool dragHighlight) {
+    if (dragHighlight) return workable;
+    return workable && !haveFreeWorkers && freeSpecialWorker;
+}
+
+SpecialWorkerLife SpecialWorkerLifeOf(int leftTime, int maxTime) {
+    SpecialWorkerLife life;
+    life.Text = Core::Services::TimeFormatHelper::TimeFormat(std::chrono::seconds(std::max(0, leftTime)));
+    const float used = maxTime > 0 ? 1.0f - static_cast<float>(leftTime) / static_cast<float>(maxTime) : 1.0f;
+    life.MainRight = std::min(-0.03f, used * -1.34f);
+    life.PopupRight = std::min(-0.03f, used * -1.54f);
+    return life;
+}
+
+// --- the views over the map ----------------------------------------------------------------------
+
+namespace {
+
+constexpr int TimerDigits = 8;  // hh:mm:ss
+constexpr float BarWidth = 0.84f;
+constexpr float BarHeight = 0.16f;
+constexpr float BlinkDuration = 0.45f;
+constexpr float BubblePop = 0.2f;
+constexpr float MarkerPop = 2.0f;
+constexpr float WobbleDuration = 0.15f;
+constexpr float WobbleDelay = 2.4f;
+constexpr float WobbleAngle = 14.0f;
+const engine::Color BarNormal{0.45f, 0.82f, 0.35f, 1.0f};
+const engine::Color BarBlink{1.0f, 0.86f, 0.25f, 1.0f};
+const engine::Color CantCollect{1.0f, 0.55f, 0.5f, 1.0f};
+
+float OutCubic(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float u = 1.0f - t;
+    return 1.0f - u * u * u;
+}
+
+}  // namespace
+
+struct ItemStatusViewsService::Overlay {
+    engine::ViewObject* item = nullptr;
+    engine::ViewObject* root = nullptr;
+    std::string runtimeId;
+    std::uint64_t frame = 0;
+    bool idle = false;  // hidden and nothing shown since
+
+    StateBar bar;
+    int barStates = 0, barState = -1;
+    engine::ViewObject* barRoot = nullptr;
+    std::vector<engine::SpriteRenderer*> segments;
+
+    CollectBubble bubble;
+    std::string bubbleShownIcon;
+    double bubbleShownAt = -1.0;
+    engine::ViewObject* bubbleRoot = nullptr;
+    engine::SpriteRenderer* bubbleBack = nullptr;
+    engine::SpriteRenderer* bubbleIcon = nullptr;
+
+    bool timer = false;
+    bool sandClock = false;
+    std::string timerText;
+    std::int64_t timerSeconds = -1;
+    engine::ViewObject* timerRoot = nullptr;
+    engine::SpriteRenderer* timerBack = nullptr;
+    std::array<engine::SpriteRenderer*, TimerDigits> digits{};
+    engine::SpriteRenderer* clock = nullptr;
+
+    float wait = -1.0f;  // the share of a building's production wait that has passed
+    engine::ViewObject* waitRoot = nullptr;
+    engine::SpriteRenderer* waitFill = nullptr;
+    bool ready = false;
+    float readyPhase = 0.0f;
+    engine::SpriteRenderer* readyMarker = nullptr;
+
+    bool workable = false;
+    bool marker = false;
+    double markerShownAt = -1.0;
+    engine::SpriteRenderer* workerMarker = nullptr;
+
+    int life = -1;
+    SpecialWorkerLife lifeBars;
+    engine::ViewObject* lifeRoot = nullptr;
+    engine::SpriteRenderer* lifeFill = nullptr;
+};
+
+ItemStatusViewsService::ItemStatusViewsService(Services services) : s_(services) {}
+
+ItemStatusViewsService::~ItemStatusViewsService() { Dispose(); }
+
+void ItemStatusViewsService::Initialize() {
+    if (initialized_) return;
+    initialized_ = true;
+    freeCells_ = s_.Field.FreeCellsCount();
+    connections_.push_back(s_.SignalBus.Connect<Signals::Map::FreeCellsCountChangedSignal>(
+        [this](const Signals::Map::FreeCellsCountChangedSignal& signal) {
+            freeCells_ = signal.FreeCells;
+            for (auto& [view, overlay] : overlays_)
+                if (overlay->bubble.Visible()) overlay->bubble.SetFreeCells(freeCells_);
+        }));
+    connections_.push_back(s_.SignalBus.Connect<Signals::MapItems::ItemDragStartedSignal>(
+        [this](const Signals::MapItems::ItemDragStartedSignal& signal) {
+            if (!s_.WorkerData.IsSpecialWorker(signal.ItemRuntimeId)) return;
+            draggedSpecialWorker_ = signal.ItemRuntimeId;
+            markersDirty_ = true;
+        }));
+    connections_.push_back(s_.SignalBus.Connect<Signals::MapItems::ItemDragEndedSignal>([this] {
+        if (draggedSpecialWorker_.empty()) return;
+        draggedSpecialWorker_.clear();
+        markersDirty_ = true;
+    }));
+    if (auto* data = dynamic_cast<const Workers::WorkerDataProvider*>(&s_.WorkerData)) {
+        auto& event = const_cast<Workers::WorkerDataProvider*>(data)->DataChangeEvent;
+        workerDataSubscription_ = event.Subscribe([this] { markersDirty_ = true; });
+    }
+}
+
+void ItemStatusViewsService::Dispose() {
+    if (!initialized_) return;
+    initialized_ = false;
+    connections_.clear();
+    if (auto* data = dynamic_cast<const Workers::WorkerDataProvider*>(&s_.WorkerData)) {
+        const_cast<Workers::WorkerDataProvider*>(data)->DataChangeEvent.Unsubscribe(workerDataSubscription_);
+    }
+    overlays_.clear();
+}
+
+std::shared_ptr<const engine::Sprite> ItemStatusViewsService::Sprite(const std::string& name) const {
+    const auto& atlas = s_.Manager.Atlas();
+    return atlas ? atlas->GetSprite(name) : nullptr;
+}
+
+ItemStatusViewsService::Overlay& ItemStatusViewsService::OverlayOf(engine::ViewObject& itemView, const std::string& runtimeId) {
+    auto& slot = overlays_[&itemView];
+    if (!slot || !engine::ViewObject::IsAlive(slot->root) || slot->item != &itemView) {
+        slot = std::make_unique<Overlay>();
+        slot->item = &itemView;
+        slot->runtimeId = runtimeId;
+        Build(*slot);
+    } else if (slot->runtimeId != runtimeId) {
+        // A pooled view now shows another item: start from nothing.
+        auto* root = slot->root;
+        auto fresh = std::make_unique<Overlay>();
+        fresh->item = &itemView;
+        fresh->runtimeId = runtimeId;
+        fresh->root = root;
+        slot = std::move(fresh);
+        root->Destroy();
+        Build(*slot);
+    }
+    return *slot;
+}
+
+void ItemStatusViewsService::Build(Overlay& o) {
+    o.root = &o.item->CreateChild("StatusViews");
+    auto add = [this](engine::ViewObject& parent, const char* name, const char* sprite, engine::Vector2 size,
+                      engine::Vector3 at, int order) -> engine::SpriteRenderer& {
+        auto& object = parent.CreateChild(name);
+        object.SetLocalPosition(at);
+        auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+        renderer.spriteAsset = Sprite(sprite);
+        renderer.size = size;
+        renderer.sortingOrder = order;
+        return renderer;
+    };
+    // The state bar and the building's wait sit under the item; the timer above it.
+    o.barRoot = &o.root->CreateChild("StateBar");
+    o.barRoot->SetLocalPosition({0.0f, -0.42f, 0.0f});
+    // A dark slot behind the segments: a done state reads as an empty one.
+    add(*o.barRoot, "Back", "Bar_Empty", {BarWidth + 0.06f, BarHeight + 0.06f}, {}, SortingOrder);
+    o.barRoot->SetActive(false);
+
+    o.waitRoot = &o.root->CreateChild("Wait");
+    o.waitRoot->SetLocalPosition({0.0f, -0.42f, 0.0f});
+    add(*o.waitRoot, "Back", "Bar_Empty", {BarWidth, BarHeight}, {}, SortingOrder);
+    o.waitFill = &add(*o.waitRoot, "Fill", "Bar_Full", {BarWidth, BarHeight}, {-BarWidth * 0.5f, 0, 0}, SortingOrder + 1);
+    o.waitFill->pivot = {0.0f, 0.5f};
+    o.waitRoot->SetActive(false);
+
+    o.lifeRoot = &o.root->CreateChild("Life");
+    o.lifeRoot->SetLocalPosition({0.0f, -0.42f, 0.0f});
+    add(*o.lifeRoot, "Back", "Bar_Empty", {BarWidth, BarHeight}, {}, SortingOrder);
+    o.lifeFill = &add(*o.lifeRoot, "Fill", "Segment", {BarWidth, BarHeight * 0.7f}, {-BarWidth * 0.5f, 0, 0}, SortingOrder + 1);
+    o.lifeFill->pivot = {0.0f, 0.5f};
+    o.lifeFill->color = {0.35f, 0.75f, 0.95f, 1.0f};
+    o.lifeRoot->SetActive(false);
+
+    o.timerRoot = &o.root->CreateChild("Timer");
+    o.timerRoot->SetLocalPosition({0.0f, 0.5f, 0.0f});
+    o.timerBack = &add(*o.timerRoot, "Back", "Timer_Back", {1.0f, 0.34f}, {}, SortingOrder + 2);
+    for (int i = 0; i < TimerDigits; ++i) {
+        auto& digit = add(*o.timerRoot, "Digit", "Digit_0", {0.15f, 0.24f}, {}, SortingOrder + 3);
+        o.digits[static_cast<std::size_t>(i)] = &digit;
+    }
+    o.clock = &add(*o.timerRoot, "SandClock", "Sand_Clock", {0.3f, 0.3f}, {-0.5f, 0.0f, 0.0f}, SortingOrder + 4);
+    o.timerRoot->SetActive(false);
+
+    o.bubbleRoot = &o.root->CreateChild("Bubble");
+    o.bubbleRoot->SetLocalPosition({0.3f, 0.62f, 0.0f});
+    o.bubbleBack = &add(*o.bubbleRoot, "Back", "Bubble_Back", {0.72f, 0.72f}, {}, SortingOrder + 5);
+    o.bubbleIcon = &add(*o.bubbleRoot, "Icon", "Segment", {0.46f, 0.46f}, {0.0f, 0.05f, 0.0f}, SortingOrder + 6);
+    o.bubbleRoot->SetActive(false);
+
+    o.readyMarker = &add(*o.root, "Ready", "Ready_Marker", {0.36f, 0.36f}, {0.3f, 0.32f, 0.0f}, SortingOrder + 1);
+    o.readyMarker->Object().SetActive(false);
+    o.workerMarker = &add(*o.root, "WorkerMarker", "Worker_Marker", {0.38f, 0.38f}, {-0.3f, 0.3f, 0.0f}, SortingOrder + 1);
+    o.workerMarker->Object().SetActive(false);
+    // Neighbouring buildings wobble out of step.
+    std::size_t hash = std::hash<std::string>{}(o.runtimeId);
+    o.readyPhase = static_cast<float>(hash % 10) * 0.1f;
+    markersDirty_ = true;
+}
+
+void ItemStatusViewsService::LateTick() {
+    ++frame_;
+    const double time = s_.Frames.Time().unscaledTime;
+    const Core::DateTime now = s_.Time.CurrentTime();
+    const bool refreshMarkers = markersDirty_;
+    s_.Components.ForEach([&](const std::string& runtimeId,
+                              const std::vector<std::unique_ptr<Components::BaseComponentPresenter>>& components) {
+        if (components.empty()) return;
+        auto* presenter = s_.Views.GetMapItem(runtimeId);
+        if (presenter == nullptr || !engine::ViewObject::IsAlive(&presenter->Object())) return;
+        Overlay& o = OverlayOf(presenter->Object(), runtimeId);
+        o.frame = frame_;
+        Sync(o, time, now);
+    });
+    if (refreshMarkers) RefreshMarkers();
+    // Special worker items carry no components: their life bars come from the workers' records.
+    if (s_.Workers != nullptr) {
+        for (const auto& worker : s_.Workers->SpecialWorkers()) {
+            auto* presenter = s_.Views.GetMapItem(worker.RuntimeId);
+            if (presenter == nullptr || !engine::ViewObject::IsAlive(&presenter->Object())) continue;
+            Overlay& o = OverlayOf(presenter->Object(), worker.RuntimeId);
+            o.frame = frame_;
+            if (o.idle) {
+                o.root->SetActive(true);
+                o.idle = false;
+            }
+            SyncLife(o, s_.WorkerData.GetSpecialWorkerLeftTime(worker.RuntimeId));
+        }
+    }
+    for (auto it = overlays_.begin(); it != overlays_.end();) {
+        Overlay& o = *it->second;
+        if (!engine::ViewObject::IsAlive(o.root)) {
+            // Its item's view is gone (not pooled): so are these views.
+            it = overlays_.erase(it);
+            continue;
+        }
+        ++it;
+        if (o.frame == frame_) continue;
+        if (o.runtimeId.empty() || !o.item->ActiveInHierarchy()) {
+            if (!o.idle) o.root->SetActive(false);
+            o.idle = true;
+            continue;
+        }
+        auto* presenter = s_.Views.GetMapItem(o.runtimeId);
+        if (presenter == nullptr || &presenter->Object() != o.item) {
+            if (!o.idle) o.root->SetActive(false);
+            o.idle = true;
+        }
+    }
+}
+
+void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
+    if (o.idle) {
+        o.root->SetActive(true);
+        o.idle = false;
+    }
+    bool barShown = false, bubbleShown = false, timerShown = false, clockShown = false, waitShown = false, ready = false;
+    int barStates = 0, barState = -1;
+    const std::vector<std::string>* bubble = nullptr;
+    int bubbleIndex = 0;
+    Core::DateTime timerEnd;
+    float wait = -1.0f;
+    for (const auto& component : s_.Components.Of(o.runtimeId)) {
+        auto* c = component.get();
+        if (auto* w = dynamic_cast<Components::WorkableBaseComponentPresenter*>(c)) {
+            if (w->TimerShown()) {
+                timerShown = true;
+                timerEnd = w->TimerEnd();
+            }
+            clockShown = clockShown || w->SandClockShown();
+        }
+        if (auto* degrade = dynamic_cast<Components::DegradeComponentPresenter*>(c)) {
+            if (degrade->StateBarShown()) {
+                if (const auto* model = dynamic_cast<const Map::MapItems::IDegradeItemModel*>(degrade->Model().get())) {
+                    barShown = true;
+                    barStates = model->StateCount();
+                    barState = model->CurrentStateIndex();
+                }
+            }
+            if (!degrade->Bubble().empty()) {
+                bubble = &degrade->Bubble();
+                bubbleIndex = degrade->BubbleIconIndex();
+            }
+        } else if (auto* destroy = dynamic_cast<Components::DestroyComponentPresenter*>(c)) {
+            if (!destroy->Bubble().empty()) {
+                bubble = &destroy->Bubble();
+                bubbleIndex = destroy->BubbleIconIndex();
+            }
+        } else if (auto* house = dynamic_cast<Components::HouseGenerationComponentPresenter*>(c)) {
+            if (!house->Bubble().empty()) {
+                bubble = &house->Bubble();
+                bubbleIndex = 0;
+            }
+        } else if (auto* generation = dynamic_cast<Components::ItemsGenerationComponentPresenter*>(c)) {
+            ready = generation->ReadyIndicatorShown();
+            if (generation->Waiting()) {
+                const auto* building = dynamic_cast<const Map::MapItems::BuildingItemModel*>(generation->Model().get());
+                const int total = building != nullptr ? building->GenerationTimeAmount() : 0;
+                const double left =
+                    std::chrono::duration<double>(generation->WaitEnd() - now).count();
+                waitShown = true;
+                wait = total > 0 ? static_cast<float>(std::clamp(1.0 - left / total, 0.0, 1.0)) : 1.0f;
+            }
+        }
+    }
+    bubbleShown = bubble != nullptr;
+
+    // State bar.
+    if (barShown && (!o.bar.Visible() || barStates != o.barStates || barState != o.barState)) {
+        o.bar.Show(barStates, barState);
+        o.barStates = barStates;
+        o.barState = barState;
+    } else if (!barShown && o.bar.Visible()) {
+        o.bar.Hide();
+        o.barState = -1;
+    }
+    if (o.bar.Visible() != o.barRoot->ActiveSelf()) o.barRoot->SetActive(o.bar.Visible());
+    if (o.bar.Visible()) DrawBar(o, time);
+
+    // Collect bubble.
+    if (bubbleShown) {
+        const std::string& icon = (*bubble)[static_cast<std::size_t>(std::clamp<int>(bubbleIndex, 0, static_cast<int>(bubble->size()) - 1))];
+        if (!o.bubble.Visible() || icon != o.bubbleShownIcon) {
+            o.bubble.Show(*bubble, bubbleIndex, freeCells_);
+            o.bubbleShownIcon = o.bubble.Icon();
+            o.bubbleShownAt = time;
+            auto sprite = Sprite("Icon_" + o.bubble.Icon());
+            o.bubbleIcon->spriteAsset = sprite;
+            o.bubbleIcon->SetEnabled(sprite != nullptr);
+        }
+    } else if (o.bubble.Visible()) {
+        o.bubble.Hide();
+        o.bubbleShownIcon.clear();
+    }
+    if (o.bubble.Visible() != o.bubbleRoot->ActiveSelf()) o.bubbleRoot->SetActive(o.bubble.Visible());
+    if (o.bubble.Visible()) {
+        const engine::Color tint = o.bubble.CantCollect() ? CantCollect : engine::Color::White();
+        o.bubbleBack->color = tint;
+        const float pop = static_cast<float>(time - o.bubbleShownAt);
+        const float scale = pop < BubblePop ? 0.2f + 0.8f * OutCubic(pop / BubblePop) : 1.0f;
+        // The idle bob: up and back over a second and a half.
+        const float bob = pop < BubblePop ? 0.0f : 0.05f * std::sin(static_cast<float>(time - o.bubbleShownAt) * 4.2f);
+        o.bubbleRoot->SetLocalScale({scale, scale, 1.0f});
+        o.bubbleRoot->SetLocalPosition({0.3f, 0.62f + bob, 0.0f});
+    }
+
+    // Work countdown and its sand clock.
+    o.timer = timerShown;
+    o.sandClock = clockShown || timerShown;
+    const bool timerRoot = timerShown || clockShown;
+    if (timerRoot != o.timerRoot->ActiveSelf()) o.timerRoot->SetActive(timerRoot);
+    if (timerRoot) {
+        if (timerShown) {
+            DrawTimer(o, now, timerEnd);
+        } else if (o.timerSeconds != -2) {
+            for (auto* digit : o.digits) digit->SetEnabled(false);
+            o.timerBack->SetEnabled(false);
+            o.timerText.clear();
+            o.timerSeconds = -2;
+        }
+        o.clock->SetEnabled(true);
+        // The clock turns half a turn, then rests.
+        const float phase = static_cast<float>(std::fmod(time, 1.2));
+        o.clock->Object().SetLocalRotation(phase < 0.6f ? 180.0f * OutCubic(phase / 0.6f) : 180.0f);
+    } else {
+        o.timerSeconds = -1;
+        o.timerText.clear();
+    }
+
+    // A building's production wait and its ready indicator.
+    o.wait = waitShown ? wait : -1.0f;
+    if (waitShown != o.waitRoot->ActiveSelf()) o.waitRoot->SetActive(waitShown);
+    if (waitShown) {
+        o.waitFill->size = {BarWidth * wait, BarHeight};
+        o.waitFill->SetEnabled(wait > 0.0f);
+    }
+    o.ready = ready;
+    auto& readyObject = o.readyMarker->Object();
+    if (ready != readyObject.ActiveSelf()) readyObject.SetActive(ready);
+    if (ready) {
+        const float cycle = WobbleDuration * 3.0f + WobbleDelay;
+        const float t = static_cast<float>(std::fmod(time + o.readyPhase * cycle, static_cast<double>(cycle)));
+        float angle = 0.0f;
+        if (t < WobbleDuration) angle = WobbleAngle * (t / WobbleDuration);
+        else if (t < 2.0f * WobbleDuration) angle = WobbleAngle * (1.0f - 2.0f * (t - WobbleDuration) / WobbleDuration);
+        else if (t < 3.0f * WobbleDuration) angle = -WobbleAngle * (1.0f - (t - 2.0f * WobbleDuration) / WobbleDuration);
+        if (readyObject.LocalRotation() != angle) readyObject.SetLocalRotation(angle);
+    }
+
+    // The special-worker marker (worked out when the worker data or a drag changes).
+    auto& markerObject = o.workerMarker->Object();
+    if (o.marker != markerObject.ActiveSelf()) markerObject.SetActive(o.marker);
+    if (o.marker) {
+        float scale = 1.0f;
+        const float shown = static_cast<float>(time - o.markerShownAt);
+        if (!draggedSpecialWorker_.empty()) {
+            scale = 1.0f + 0.2f * std::fabs(std::sin(static_cast<float>(time) * 3.14159f));
+        } else if (shown < MarkerPop) {
+            scale = 0.2f + 0.8f * OutCubic(shown / MarkerPop);
+        }
+        markerObject.SetLocalScale({scale, scale, 1.0f});
+    }
+}
+
+void ItemStatusViewsService::SyncLife(Overlay& o, int leftTime) {
+    const bool shown = leftTime >= 0 && s_.SpecialWorkerLifeTime > 0;
+    if (shown != o.lifeRoot->ActiveSelf()) o.lifeRoot->SetActive(shown);
+    if (!shown) {
+        o.life = -1;
+        return;
+    }
+    if (leftTime == o.life) return;
+    o.life = leftTime;
+    o.lifeBars = SpecialWorkerLifeOf(leftTime, s_.SpecialWorkerLifeTime);
+    // The bar's right edge moves in by the offset's share of its whole travel.
+    const float share = std::clamp(1.0f - (o.lifeBars.MainRight + 0.03f) / -1.31f, 0.0f, 1.0f);
+    o.lifeFill->size.x = BarWidth * share;
+    o.lifeFill->SetEnabled(share > 0.0f);
+}
+
+void ItemStatusViewsService::DrawBar(Overlay& o, double time) {
+    const auto& looks = o.bar.Segments();
+    if (o.segments.size() != looks.size()) {
+        for (std::size_t i = o.segments.size(); i < looks.size(); ++i) {
+            auto& object = o.barRoot->CreateChild("Segment");
+            auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+            renderer.spriteAsset = Sprite("Segment");
+            renderer.sortingOrder = SortingOrder + 1;
+            o.segments.push_back(&renderer);
+        }
+        const float gap = 0.03f;
+        const float width = (BarWidth - gap * static_cast<float>(looks.size() - 1)) / static_cast<float>(looks.size());
+        for (std::size_t i = 0; i < o.segments.size(); ++i) {
+            auto* segment = o.segments[i];
+            segment->size = {width, BarHeight};
+            segment->Object().SetLocalPosition(
+                {-BarWidth * 0.5f + width * 0.5f + (width + gap) * static_cast<float>(i), 0.0f, 0.0f});
+        }
+    }
+    const float blink = 0.5f + 0.5f * std::sin(static_cast<float>(time) * 3.14159f / BlinkDuration);
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        engine::Color color = BarNormal;
+        if (looks[i] == StateBar::Look::Done) color = BarNormal.WithAlpha(0.0f);
+        if (looks[i] == StateBar::Look::Blink) {
+            color = {BarNormal.r + (BarBlink.r - BarNormal.r) * blink, BarNormal.g + (BarBlink.g - BarNormal.g) * blink,
+                     BarNormal.b + (BarBlink.b - BarNormal.b) * blink, 1.0f};
+        }
+        o.segments[i]->color = color;
+    }
+}
+
+void ItemStatusViewsService::DrawTimer(Overlay& o, Core::DateTime now, Core::DateTime end) {
+    // Whole seconds, cut toward zero: the text changes at most once a second.
+    const std::int64_t seconds = std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(end - now).count());
+    if (seconds == o.timerSeconds) return;
+    o.timerSeconds = seconds;
+    o.timerText = Core::Services::TimeFormatHelper::TimeFormat(std::chrono::seconds(seconds));
+    const std::size_t count = std::min<std::size_t>(o.timerText.size(), TimerDigits);
+    const float width = 0.13f;
+    const float start = -width * static_cast<float>(count - 1) * 0.5f + 0.08f;
+    for (std::size_t i = 0; i < o.digits.size(); ++i) {
+        auto* digit = o.digits[i];
+        const bool used = i < count;
+        digit->SetEnabled(used);
+        if (!used) continue;
+        const char c = o.timerText[i];
+        digit->spriteAsset = Sprite(c == ':' ? std::string("Digit_Colon") : std::string("Digit_") + c);
+        digit->size = {0.15f, 0.24f};
+        digit->Object().SetLocalPosition({start + width * static_cast<float>(i), 0.0f, 0.0f});
+    }
+    o.timerBack->SetEnabled(true);
+    // The plate holds the digits and the clock at their left.
+    o.timerBack->size = {width * static_cast<float>(count) + 0.48f, 0.34f};
+    o.timerBack->Object().SetLocalPosition({-0.1f, 0.0f, 0.0f});
+    o.clock->Object().SetLocalPosition({-(width * static_cast<float>(count)) * 0.5f - 0.14f, 0.0f, 0.0f});
+}
+
+void ItemStatusViewsService::RefreshMarkers() {
+    markersDirty_ = false;
+    const bool haveFree = s_.WorkerData.HaveFreeWorkers();
+    const bool drag = !draggedSpecialWorker_.empty();
+    // Looked up once: no special worker needs asking while a regular one is free and none is dragged.
+    const bool freeSpecial = !haveFree && !drag ? !s_.WorkerData.GetFreeSpecialWorker().empty() : false;
+    const double time = s_.Frames.Time().unscaledTime;
+    for (auto& [view, overlay] : overlays_) {
+        Overlay& o = *overlay;
+        if (!engine::ViewObject::IsAlive(o.root)) continue;
+        bool workable = false;
+        for (const auto& component : s_.Components.Of(o.runtimeId)) {
+            if (const auto* model = dynamic_cast<const Map::MapItems::IWorkableItemModel*>(component->Model().get())) {
+                workable = workable || (model->Workable() && !s_.WorkerData.IsWorkInProgress(o.runtimeId));
+                break;
+            }
+        }
+        o.workable = workable;
+        const bool shown = SpecialWorkerMarkerShown(workable, haveFree, freeSpecial, drag);
+        if (shown && !o.marker) o.markerShownAt = drag ? -MarkerPop - 1.0 : time;
+        o.marker = shown;
+    }
+}
+
+bool ItemStatusViewsService::Tap(engine::Vector2 world) {
+    for (auto& [view, overlay] : overlays_) {
+        Overlay& o = *overlay;
+        if (!o.bubble.Visible() || !engine::ViewObject::IsAlive(o.bubbleRoot) || !o.bubbleRoot->ActiveInHierarchy()) continue;
+        const engine::Vector3 p = o.bubbleRoot->Position();
+        if (std::fabs(world.x - p.x) > 0.36f || std::fabs(world.y - p.y) > 0.36f) continue;
+        // Taken only when the bubble lies outside its own item (there the item's tap collects).
+        const engine::Vector3 item = o.item->Position();
+        if (std::fabs(world.x - item.x) < 0.46f && std::fabs(world.y - item.y) < 0.46f) return false;
+        const std::string id = o.runtimeId;
+        return s_.Components.PressCollect(id);
+    }
+    return false;
+}
+
+nlohmann::ordered_json ItemStatusViewsService::Dump() const {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const auto& [view, overlay] : overlays_) {
+        const Overlay& o = *overlay;
+        if (o.idle || o.runtimeId.empty() || !engine::ViewObject::IsAlive(o.root)) continue;
+        nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+        if (o.bar.Visible()) {
+            nlohmann::ordered_json segments = nlohmann::ordered_json::array();
+            for (const auto look : o.bar.Segments())
+                segments.push_back(look == StateBar::Look::Done ? "done" : look == StateBar::Look::Blink ? "blink" : "normal");
+            entry["stateBar"] = std::move(segments);
+        }
+        if (o.bubble.Visible()) {
+            entry["bubble"] = {{"icon", o.bubble.Icon()}, {"tint", o.bubble.CantCollect() ? "cantCollect" : "normal"},
+                               {"scale", o.bubbleRoot->LocalScale().x}};
+        }
+        if (o.timer) entry["timer"] = o.timerText;
+        if (o.sandClock) entry["sandClock"] = true;
+        if (o.wait >= 0.0f) entry["wait"] = o.wait;
+        if (o.ready) entry["readyIndicator"] = true;
+        if (o.marker) entry["specialWorkerMarker"] = true;
+        if (o.life >= 0) {
+            entry["specialWorkerLife"] = {{"text", o.lifeBars.Text}, {"mainRight", o.lifeBars.MainRight},
+                                          {"popupRight", o.lifeBars.PopupRight}};
+        }
+        if (entry.empty()) continue;
+        // Where it is on screen comes with the item in the field section.
+        out[o.runtimeId] = std::move(entry);
+    }
+    return out;
+}
+
+}  // namespace Game::Items::Views
