@@ -3,6 +3,7 @@
 #include "goals/GoalsInstaller.hpp"
 #include "guidance/hard_tutorials/HardTutorialInstaller.hpp"
 #include "guidance/hud/HudInstaller.hpp"
+#include "guidance/soft_tutorials/SoftTutorialInstaller.hpp"
 
 #include "app/Application.hpp"
 #include "app/headless/FieldScript.hpp"
@@ -81,6 +82,7 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     if (auto* map = app.Scenes().GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map))) {
         dump["map"] = Game::Map::View::DumpMapView(map->Container(), app.Camera());
         if (auto tutorial = Tutorial::HardTutorial::DumpHardTutorials(map->Container()); !tutorial.is_null()) dump["tutorial"] = std::move(tutorial);
+        if (auto soft = Tutorial::SoftTutorial::DumpSoftTutorials(map->Container()); !soft.is_null()) dump["softTutorials"] = std::move(soft);
     }
     auto player = DumpPlayer(app.ProjectContainer());
     if (!player.is_null()) dump["player"] = std::move(player);

@@ -12,6 +12,7 @@
 #include "goals/GoalsInstaller.hpp"
 #include "guidance/hard_tutorials/HardTutorialInstaller.hpp"
 #include "guidance/hud/HudInstaller.hpp"
+#include "guidance/soft_tutorials/SoftTutorialInstaller.hpp"
 #include "shop/ads/AdsInstaller.hpp"
 #include "shop/wheel/WheelInstaller.hpp"
 #include "shop/timerskip/TimerSkipWindow.hpp"
@@ -224,6 +225,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     InstallGoals(scene.container);
     InstallStoryQuestsPanel(scene);
     Tutorial::HardTutorial::InstallHardTutorials(scene);
+    Tutorial::SoftTutorial::InstallSoftTutorials(scene);
     InstallMapAds(scene.container);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()
         .FromFactory([](Container& c) {

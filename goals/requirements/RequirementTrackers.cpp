@@ -1,4 +1,5 @@
 #include "goals/requirements/RequirementTrackers.hpp"
+#include "guidance/hard_tutorials/TutorialStepIds.hpp"
 
 #include "app/signals/Signals.hpp"
 #include "data/config/QuestConfigs.hpp"
@@ -85,9 +86,16 @@ public:
 protected:
     bool IsRequirementAlreadyMet(TutorialStepCompletedRequirement& r) override {
         if (!tutorial_) return false;
-        if (const auto* soft = tutorial_->GetActiveSoftTutorial(r.RequiredId()); soft && soft->Complete) return true;
-        const auto hard = HardTutorialByName(r.RequiredId());
-        return hard && tutorial_->IsHardTutorialStepComplete(*hard);
+        const std::string& id = r.RequiredId();
+        // A finished soft tutorial's step id is "Soft_" + its id.
+        constexpr std::string_view kSoft = "Soft_";
+        const std::string_view softId = std::string_view(id).substr(id.starts_with(kSoft) ? kSoft.size() : 0);
+        if (const auto* soft = tutorial_->GetActiveSoftTutorial(softId); soft && soft->Complete) return true;
+        // A hard tutorial by its name, or one of its steps once the whole tutorial is complete.
+        const auto hard = HardTutorialByName(id);
+        if (hard && tutorial_->IsHardTutorialStepComplete(*hard)) return true;
+        const auto owner = ::Tutorial::HardTutorial::StepOwner(id);
+        return owner && tutorial_->IsHardTutorialStepComplete(*owner);
     }
     void SetFulfilled(TutorialStepCompletedRequirement& r) override { r.SetFulfilled(); }
 

@@ -22,6 +22,11 @@
 #include "field/locations/LocationService.hpp"
 #include "field/view/GridCoordinatesConverter.hpp"
 #include "guidance/hard_tutorials/StartupTutorial.hpp"
+#include "guidance/hard_tutorials/FeatureTutorials.hpp"
+#include "guidance/arrow/PointerArrow.hpp"
+#include "guidance/hud/HudPresenter.hpp"
+#include "data/profile/DiscoveriesDataModel.hpp"
+#include "ui/manager/SceneServices.hpp"
 #include "ui/presenters/IMemberInjected.hpp"
 #include "field/FieldDataProvider.hpp"
 #include "items/flyitems/UIFlyItems.hpp"
@@ -76,6 +81,20 @@ nlohmann::ordered_json Cell(const std::optional<engine::Vector3Int>& cell) {
 }
 
 nlohmann::ordered_json Point(engine::Vector3 point) { return nlohmann::ordered_json::array({point.x, point.y}); }
+
+std::shared_ptr<FeatureTutorialServices> MakeFeatureTutorialServices(Container& c) {
+    auto feature = std::make_shared<FeatureTutorialServices>();
+    auto scenes = c.TryResolve<engine::SceneManager>();
+    feature->Hud = [scenes]() -> ::Guidance::Hud::IHudPresenter* {
+        return ::Core::Ui::FromLoadedScenes<::Guidance::Hud::IHudPresenter>(scenes.get()).get();
+    };
+    std::weak_ptr<::Guidance::PointerArrow::IPointerArrowController> arrows =
+        c.TryResolve<::Guidance::PointerArrow::IPointerArrowController>();
+    feature->Arrows = [arrows]() { return arrows.lock().get(); };
+    auto profile = c.Resolve<::Models::UserProfileModel>();
+    feature->ItemDiscovered = [profile](const std::string& designId) { return profile->DiscoveriesModel.GetInfo(designId) != nullptr; };
+    return feature;
+}
 
 }  // namespace
 
@@ -147,6 +166,7 @@ void InstallHardTutorials(engine::SceneBuildContext& scene) {
             auto steps = MakeStartupTutorialSteps(*services, overlay.Merge3Popup);
             // Registration order decides which ready tutorial starts first.
             std::vector<std::shared_ptr<IHardTutorial>> tutorials{std::make_shared<StartupTutorial>(*bus, steps)};
+            AddFeatureTutorials(tutorials, *services, MakeFeatureTutorialServices(c));
             auto service = std::make_shared<HardTutorialsService>(*services, std::move(tutorials), overlay);
             // The service keeps the steps' services alive for as long as it lives.
             return std::shared_ptr<HardTutorialsService>(service.get(), [service, services](HardTutorialsService*) mutable {
