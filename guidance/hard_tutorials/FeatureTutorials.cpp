@@ -179,12 +179,14 @@ void AddFeatureTutorials(std::vector<std::shared_ptr<IHardTutorial>>& tutorials,
     engine::SignalBus& bus = *services.SignalBus;
     using Setup = OpenWindowStep::Setup;
     const std::type_index shop = Window(typeid(::Shop::ShopWindowPresenter));
+    // The HUD's window buttons stand in a column along the right edge: the arrows point at them
+    // from the left and the hints stand on the left, clear of the column.
 
     std::vector<std::shared_ptr<IHardTutorialStep>> steps;
     steps.push_back(std::make_shared<OpenWindowStep>(
         services, feature, HardTutorialType::OpenShop, 1, "hard_market_1",
         Setup{HudShadowType::OpenShopHardTutorial, PointerArrowPosition::Left, "TXT_TUTORIAL_MARKET_OPEN",
-              TutorialHintPopupPosition::Center, shop, {}}));
+              TutorialHintPopupPosition::BottomLeft, shop, {}}));
     steps.push_back(std::make_shared<InWindowStep<Signals::Store::StorePurchaseSuccessSignal>>(
         services, feature, HardTutorialType::OpenShop, 2, "hard_market_2", "TXT_TUTORIAL_MARKET_BUY",
         TutorialHintPopupPosition::BottomRight, std::vector<std::string>{"50104"}, true));
@@ -198,8 +200,8 @@ void AddFeatureTutorials(std::vector<std::shared_ptr<IHardTutorial>>& tutorials,
         }));
     steps.push_back(std::make_shared<OpenWindowStep>(
         services, feature, HardTutorialType::DailyTask, 1, "hard_daily_tasks_1",
-        Setup{HudShadowType::OpenDailyTasksHardTutorial, PointerArrowPosition::Right, "TXT_TUTORIAL_DAILY_TASKS_OPEN",
-              TutorialHintPopupPosition::BottomRight, Window(typeid(::UI::Windows::DailyTasks::DailyTasksWindowPresenter)),
+        Setup{HudShadowType::OpenDailyTasksHardTutorial, PointerArrowPosition::Left, "TXT_TUTORIAL_DAILY_TASKS_OPEN",
+              TutorialHintPopupPosition::BottomLeft, Window(typeid(::UI::Windows::DailyTasks::DailyTasksWindowPresenter)),
               [](engine::SignalBus& b) { b.Fire(Signals::DailyTasks::ForceRefreshDailyTasksSignal{}); }}));
 
     // Registration order decides which ready tutorial starts first.
