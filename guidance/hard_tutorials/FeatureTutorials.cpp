@@ -1,6 +1,8 @@
 #include "guidance/hard_tutorials/FeatureTutorials.hpp"
 
 #include "app/signals/ProgressionSignals.hpp"
+#include "app/signals/QuestSignals.hpp"
+#include "field/locations/LocationService.hpp"
 #include "app/signals/ShopSignals.hpp"
 #include "app/signals/UiSignals.hpp"
 #include "engine/core/Log.hpp"
@@ -126,6 +128,50 @@ private:
 
 std::type_index Window(const std::type_info& type) { return std::type_index(type); }
 
+// Points at the quest's icon in the story-quest panel and waits for its popup.
+class UseStoryQuestStep1 final : public FeatureStep {
+public:
+    static constexpr const char* NeedQuestId = "10003";
+    UseStoryQuestStep1(TutorialServices& services, std::shared_ptr<FeatureTutorialServices> feature)
+        : FeatureStep(services, std::move(feature), HardTutorialType::UseStoryQuest, 1, "hard_story_quest_1") {}
+
+protected:
+    void OnStartStep() override {
+        if (services_.SignalBus == nullptr) throw std::runtime_error("no signal bus for the tutorial step");
+        shown_ = services_.SignalBus->Connect<Signals::Quests::StoryQuestsShowPopupSignal>([this] {
+            shown_.Disconnect();
+            if (auto* hud = Hud()) hud->HideShadow();
+            if (arrow_) arrow_->Hide();
+            arrow_.reset();
+            HideHintPopup();
+            StepCompleted();
+        });
+        if (auto* hud = Hud()) hud->ShowShadow(HudShadowType::UseStoryQuestHardTutorial);
+        engine::ViewObject* icon = feature_->StoryQuestIcon ? feature_->StoryQuestIcon(NeedQuestId) : nullptr;
+        if (auto* arrows = Arrows(); arrows && icon) arrow_ = arrows->ShowOnUIObject(icon, PointerArrowPosition::Right, -1.0f);
+        ShowHintPopup("TXT_TUTORIAL_STORY_QUEST", std::nullopt, std::nullopt, {}, TutorialHintPopupPosition::Center);
+    }
+
+private:
+    engine::ScopedConnection shown_;
+    Guidance::PointerArrow::PointerArrowHandle arrow_;
+};
+
+class UseStoryQuestTutorial final : public BaseHardTutorial {
+public:
+    UseStoryQuestTutorial(engine::SignalBus& bus, const std::vector<std::shared_ptr<IHardTutorialStep>>& steps,
+                          TutorialServices& services, std::shared_ptr<FeatureTutorialServices> feature)
+        : BaseHardTutorial(bus, steps, HardTutorialType::UseStoryQuest), services_(services), feature_(std::move(feature)) {}
+    bool IsReadyToStart() const override {
+        return services_.LocationDataProvider != nullptr && !services_.LocationDataProvider->LocationLocked("2") &&
+               feature_->StoryQuestActive && feature_->StoryQuestActive(UseStoryQuestStep1::NeedQuestId);
+    }
+
+private:
+    TutorialServices& services_;
+    std::shared_ptr<FeatureTutorialServices> feature_;
+};
+
 class DailyTasksTutorial final : public BaseHardTutorial {
 public:
     DailyTasksTutorial(engine::SignalBus& bus, const std::vector<std::shared_ptr<IHardTutorialStep>>& steps, TutorialServices& services)
@@ -204,7 +250,10 @@ void AddFeatureTutorials(std::vector<std::shared_ptr<IHardTutorial>>& tutorials,
               TutorialHintPopupPosition::BottomLeft, Window(typeid(::UI::Windows::DailyTasks::DailyTasksWindowPresenter)),
               [](engine::SignalBus& b) { b.Fire(Signals::DailyTasks::ForceRefreshDailyTasksSignal{}); }}));
 
+    steps.push_back(std::make_shared<UseStoryQuestStep1>(services, feature));
+
     // Registration order decides which ready tutorial starts first.
+    tutorials.push_back(std::make_shared<UseStoryQuestTutorial>(bus, steps, services, feature));
     tutorials.push_back(std::make_shared<OpenShopTutorial>(bus, steps, feature));
     tutorials.push_back(std::make_shared<EnergyBonusTutorial>(bus, steps));
     tutorials.push_back(std::make_shared<DailyTasksTutorial>(bus, steps, services));

@@ -9,6 +9,8 @@
 //   EnergyBonus  the first lack of energy since the map scene was built: open the shop, then the
 //                energy bonus wheel from it
 //   OpenShop     the market item "50104" is discovered: open the shop, then buy any pack
+//   UseStoryQuest  location "2" is open and story quest "10003" is active: tap that quest in
+//                the story-quest panel to see what to do next
 //
 // The windows point their own arrows at their elements while a step of their tutorial runs and
 // save them under fixed ids; the steps hide those ids when they end.
@@ -36,6 +38,10 @@ struct FeatureTutorialServices {
     std::function<::Guidance::PointerArrow::IPointerArrowController*()> Arrows;
     // Whether the design is in the book of discoveries.
     std::function<bool(const std::string& designId)> ItemDiscovered;
+    // Whether the story quest is active now, and its icon in the story-quest panel (null when the
+    // panel does not show it).
+    std::function<bool(const std::string& questId)> StoryQuestActive;
+    std::function<engine::ViewObject*(const std::string& questId)> StoryQuestIcon;
 };
 
 // Appends the feature tutorials, in their start order, to the hard tutorials.

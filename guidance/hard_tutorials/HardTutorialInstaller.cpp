@@ -27,6 +27,9 @@
 #include "guidance/hud/HudPresenter.hpp"
 #include "data/profile/DiscoveriesDataModel.hpp"
 #include "ui/manager/SceneServices.hpp"
+#include "ui/panels/quests/StoryQuestsPanel.hpp"
+#include "goals/quests/StoryQuests.hpp"
+#include "engine/view/ViewTree.hpp"
 #include "ui/presenters/IMemberInjected.hpp"
 #include "field/FieldDataProvider.hpp"
 #include "items/flyitems/UIFlyItems.hpp"
@@ -82,7 +85,7 @@ nlohmann::ordered_json Cell(const std::optional<engine::Vector3Int>& cell) {
 
 nlohmann::ordered_json Point(engine::Vector3 point) { return nlohmann::ordered_json::array({point.x, point.y}); }
 
-std::shared_ptr<FeatureTutorialServices> MakeFeatureTutorialServices(Container& c) {
+std::shared_ptr<FeatureTutorialServices> MakeFeatureTutorialServices(Container& c, engine::ViewTree* views) {
     auto feature = std::make_shared<FeatureTutorialServices>();
     auto scenes = c.TryResolve<engine::SceneManager>();
     feature->Hud = [scenes]() -> ::Guidance::Hud::IHudPresenter* {
@@ -93,6 +96,20 @@ std::shared_ptr<FeatureTutorialServices> MakeFeatureTutorialServices(Container& 
     feature->Arrows = [arrows]() { return arrows.lock().get(); };
     auto profile = c.Resolve<::Models::UserProfileModel>();
     feature->ItemDiscovered = [profile](const std::string& designId) { return profile->DiscoveriesModel.GetInfo(designId) != nullptr; };
+    std::weak_ptr<::Quests::IStoryQuestDataProvider> quests = c.TryResolve<::Quests::IStoryQuestDataProvider>();
+    feature->StoryQuestActive = [quests](const std::string& questId) {
+        auto alive = quests.lock();
+        if (!alive) return false;
+        for (const auto& quest : alive->ActiveQuests())
+            if (quest && quest->QuestId == questId) return true;
+        return false;
+    };
+    feature->StoryQuestIcon = [views](const std::string& questId) -> engine::ViewObject* {
+        engine::ViewObject* root = views ? views->Find("StoryQuestsPanel") : nullptr;
+        auto* panel = root ? root->GetComponent<::UI::Panels::Quests::StoryQuestsPanel>() : nullptr;
+        auto* item = panel ? panel->GetQuestView(questId) : nullptr;
+        return item ? &item->Object() : nullptr;
+    };
     return feature;
 }
 
@@ -147,8 +164,9 @@ void InstallHardTutorials(engine::SceneBuildContext& scene) {
         };
         return services;
     });
+    engine::ViewTree* views = &scene.views;
     container.BindInterfacesAndSelfTo<HardTutorialsService>()
-        .FromFactory([overlay](Container& c) {
+        .FromFactory([overlay, views](Container& c) {
             // The overlay's texts and buttons take their services (translations, the click sound).
             for (engine::ViewObject* root : {&overlay.Pointer->Object(), &overlay.Foreshadow->Object()}) {
                 for (auto* component : root->GetComponentsInChildren<::Core::Ui::IMemberInjected>(true)) component->InjectMembers(c);
@@ -166,7 +184,7 @@ void InstallHardTutorials(engine::SceneBuildContext& scene) {
             auto steps = MakeStartupTutorialSteps(*services, overlay.Merge3Popup);
             // Registration order decides which ready tutorial starts first.
             std::vector<std::shared_ptr<IHardTutorial>> tutorials{std::make_shared<StartupTutorial>(*bus, steps)};
-            AddFeatureTutorials(tutorials, *services, MakeFeatureTutorialServices(c));
+            AddFeatureTutorials(tutorials, *services, MakeFeatureTutorialServices(c, views));
             auto service = std::make_shared<HardTutorialsService>(*services, std::move(tutorials), overlay);
             // The service keeps the steps' services alive for as long as it lives.
             return std::shared_ptr<HardTutorialsService>(service.get(), [service, services](HardTutorialsService*) mutable {

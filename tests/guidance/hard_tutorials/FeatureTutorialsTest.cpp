@@ -18,6 +18,8 @@
 #include "field/FieldTestSupport.hpp"
 #include "guidance/arrow/PointerArrow.hpp"
 #include "guidance/hud/HudPresenter.hpp"
+#include "field/locations/LocationService.hpp"
+#include "app/signals/QuestSignals.hpp"
 #include "shop/wheel/BonusWheelWindow.hpp"
 #include "shop/window/ShopWindow.hpp"
 #include "ui/windows/dailytasks/DailyTasksWindow.hpp"
@@ -71,6 +73,26 @@ public:
     std::vector<std::string> log;
 };
 
+class Locations final : public Game::Map::Locations::ILocationDataProvider {
+public:
+    bool secondLocked = true;
+    std::vector<std::string> GetLocationIds() const override { return {"1", "2"}; }
+    std::string GetLocationIdForCell(const Game::Map::CellCoordinates&) const override { return "1"; }
+    bool LocationLocked(const std::string& id) const override { return id == "2" && secondLocked; }
+    bool LocationPurchased(const std::string& id) const override { return !LocationLocked(id); }
+    bool LocationAvailableForPurchase(const std::string&) const override { return false; }
+    bool LocationLockedByLevel(const std::string&) const override { return false; }
+    bool LocationLockedByObject(const std::string&) const override { return false; }
+    int GetLocationUnlockLevel(const std::string&) const override { return 0; }
+    int GetLocationUnlockPrice(const std::string&) const override { return 0; }
+    std::string GetLocationUnlockObject(const std::string&) const override { return {}; }
+    std::optional<std::vector<Game::Map::CellCoordinates>> GetCellCoordinatesForLocation(const std::string&) const override {
+        return std::nullopt;
+    }
+    std::optional<std::string> GetNextUnlockableLocation() const override { return std::nullopt; }
+    const ConfigsData::LocationData* GetLocationData(const std::string&) const override { return nullptr; }
+};
+
 struct FeatureScene {
     FeatureScene() : loop(clock), current(scheduler), hud(views) {
         loop.Add(engine::FramePhase::Coroutines, [this](const engine::FrameTime& t) { scheduler.RunFrame(t); });
@@ -79,6 +101,9 @@ struct FeatureScene {
         services.UploadTutorials = [] {};
         services.NoWindowOpen = [this] { return !windowOpen; };
         services.ItemsModelsCollection = &field.items;
+        services.LocationDataProvider = &locations;
+        feature->StoryQuestActive = [this](const std::string& id) { return activeQuest == id; };
+        feature->StoryQuestIcon = [this](const std::string& id) { return id == "10003" ? &questIcon : nullptr; };
         feature->Hud = [this] { return &hud; };
         feature->Arrows = [this] { return &arrows; };
         feature->ItemDiscovered = [this](const std::string& id) { return discovered == id; };
@@ -113,6 +138,9 @@ struct FeatureScene {
     std::shared_ptr<FeatureTutorialServices> feature = std::make_shared<FeatureTutorialServices>();
     FakeHud hud;
     FakeArrows arrows;
+    Locations locations;
+    std::string activeQuest;
+    engine::ViewObject& questIcon = views.CreateRoot("Quest10003");
     std::unique_ptr<HardTutorialsService> service;
     engine::ScopedConnection refresh;
     std::string discovered;
@@ -181,6 +209,28 @@ TEST(FeatureTutorials, OpenShopEndsOnAnyPurchaseOnceItsItemIsDiscovered) {
     scene.Frames(3);
     EXPECT_EQ(scene.arrows.log.back(), "hide saved 50104");
     EXPECT_TRUE(scene.model.IsHardTutorialStepComplete(HardTutorialType::OpenShop));
+}
+
+TEST(FeatureTutorials, TheStoryQuestTutorialWaitsForTheSecondLocationAndItsQuest) {
+    FeatureScene scene;
+    scene.Start();
+    scene.activeQuest = "10003";
+    scene.Frames(3);
+    EXPECT_EQ(scene.service->ActiveStepId(), "");  // location "2" is still locked
+    scene.locations.secondLocked = false;
+    scene.activeQuest = "10002";
+    scene.Frames(3);
+    EXPECT_EQ(scene.service->ActiveStepId(), "");  // not the quest it shows
+    scene.activeQuest = "10003";
+    scene.Frames(2);
+    ASSERT_EQ(scene.service->ActiveStepId(), "hard_story_quest_1");
+    EXPECT_EQ(scene.hud.shadow, HudShadowType::UseStoryQuestHardTutorial);
+    EXPECT_EQ(scene.arrows.log, std::vector<std::string>{"show Quest10003 side 3"});
+    scene.field.bus.Fire(Signals::Quests::StoryQuestsShowPopupSignal{});
+    scene.Frames(3);
+    EXPECT_EQ(scene.arrows.log.back(), "hide Quest10003");
+    EXPECT_EQ(scene.hud.shadow, HudShadowType::None);
+    EXPECT_TRUE(scene.model.IsHardTutorialStepComplete(HardTutorialType::UseStoryQuest));
 }
 
 }  // namespace
