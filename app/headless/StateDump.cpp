@@ -1,6 +1,8 @@
 #include "app/headless/StateDump.hpp"
 
 #include "goals/GoalsInstaller.hpp"
+#include "guidance/arrow/PointerArrowInstaller.hpp"
+#include "guidance/hints/HintsInstaller.hpp"
 #include "guidance/hard_tutorials/HardTutorialInstaller.hpp"
 #include "guidance/hud/HudInstaller.hpp"
 #include "guidance/soft_tutorials/SoftTutorialInstaller.hpp"
@@ -83,6 +85,8 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
         dump["map"] = Game::Map::View::DumpMapView(map->Container(), app.Camera());
         if (auto tutorial = Tutorial::HardTutorial::DumpHardTutorials(map->Container()); !tutorial.is_null()) dump["tutorial"] = std::move(tutorial);
         if (auto soft = Tutorial::SoftTutorial::DumpSoftTutorials(map->Container()); !soft.is_null()) dump["softTutorials"] = std::move(soft);
+        if (auto hints = Guidance::Hints::DumpHints(map->Container()); !hints.is_null()) dump["hints"] = std::move(hints);
+        if (auto arrows = Guidance::PointerArrow::DumpPointerArrows(map->Container()); !arrows.is_null()) dump["pointerArrows"] = std::move(arrows);
     }
     auto player = DumpPlayer(app.ProjectContainer());
     if (!player.is_null()) dump["player"] = std::move(player);

@@ -10,7 +10,9 @@
 #include "backend/quests/QuestsClientApi.hpp"
 #include "backend/store/StoreClientApi.hpp"
 #include "goals/GoalsInstaller.hpp"
+#include "guidance/arrow/PointerArrowInstaller.hpp"
 #include "guidance/hard_tutorials/HardTutorialInstaller.hpp"
+#include "guidance/hints/HintsInstaller.hpp"
 #include "guidance/hud/HudInstaller.hpp"
 #include "guidance/soft_tutorials/SoftTutorialInstaller.hpp"
 #include "shop/ads/AdsInstaller.hpp"
@@ -226,7 +228,9 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     InstallStoryQuestsPanel(scene);
     Tutorial::HardTutorial::InstallHardTutorials(scene);
     Tutorial::SoftTutorial::InstallSoftTutorials(scene);
+    Guidance::PointerArrow::InstallPointerArrows(scene);
     InstallMapAds(scene.container);
+    Guidance::Hints::InstallHints(scene);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()
         .FromFactory([](Container& c) {
             auto services = FieldStartupServices(c);

@@ -9,6 +9,7 @@
 #include "app/signals/EconomySignals.hpp"
 #include "app/signals/InputSignals.hpp"
 #include "app/signals/LocationSignals.hpp"
+#include "app/signals/MapSignals.hpp"
 #include "app/signals/UiSignals.hpp"
 #include "engine/tasks/Awaitables.hpp"
 #include "engine/signals/SignalBus.hpp"
@@ -62,6 +63,11 @@ void LocationsOverlay::Initialize() {
         [this](const Signals::Location::LocationBecameAvailableSignal& signal) {
             RefreshPanels();
             scope_.Spawn(RevealWhenFree(this, signal.LocationID, scope_.Token()));
+        }));
+    // An item let go over locked land is refused (it flies home): say what keeps the land closed.
+    connections_.push_back(signalBus_.Connect<Signals::Map::MapDragEndSignal>(
+        [this](const Signals::Map::MapDragEndSignal& signal) {
+            if (!signal.RuntimeId.empty()) OnDropOnLockedLand(signal.DragEndCoordinates);
         }));
     connections_.push_back(signalBus_.Connect<Signals::UI::WindowOpenSignal>([this] { ++openWindows_; }));
     connections_.push_back(signalBus_.Connect<Signals::UI::CloseWindowSignal>([this] { openWindows_ = std::max(0, openWindows_ - 1); }));
@@ -301,6 +307,15 @@ void LocationsOverlay::OnClick(const Signals::Input::InputClickSignal& signal) {
     Blink(locationId);
     Explain(locationId);
     signalBus_.Fire(Signals::Location::LockedLocationClickedSignal{});
+}
+
+void LocationsOverlay::OnDropOnLockedLand(const CellCoordinates& cell) {
+    if (explain_.StartupTutorialDone && !explain_.StartupTutorialDone()) return;
+    const auto it = cloudLocation_.find({cell.GridCoordinates.x, cell.GridCoordinates.y});
+    if (it == cloudLocation_.end()) return;
+    const std::string locationId = it->second;
+    Blink(locationId);
+    Explain(locationId);
 }
 
 void LocationsOverlay::Explain(const std::string& locationId) {

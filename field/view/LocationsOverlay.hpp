@@ -7,6 +7,7 @@
 // currency it has of its price ("3/5" and a bar) and a buy button, which asks the purchase hook.
 
 #include "engine/di/Lifecycle.hpp"
+#include "field/CellCoordinates.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/view/SpriteAtlas.hpp"
 #include "engine/scene/SceneManager.hpp"
@@ -120,6 +121,7 @@ private:
     void OnLocationPurchased(const Signals::Location::LocationPurchasedSignal& signal);
     void Blink(const std::string& locationId);
     void Explain(const std::string& locationId);
+    void OnDropOnLockedLand(const CellCoordinates& cell);
     void RemoveCloud(engine::ViewObject& cloud);
     void BuildPanel(const std::string& locationId, engine::ViewObject& marker);
     bool TryBuy(engine::Vector2 world);
