@@ -4,9 +4,10 @@
 // map (a purchase button) or a screen UI element (a HUD button). A target that already carries an
 // arrow, or has one somewhere below it, gets no second one: the request is refused.
 //
-// ArrowRegistry is the service's book of shown arrows: it refuses the doubles, lets an arrow fade
-// after its duration, and forgets the arrows whose target is gone. The drawing of an arrow is
-// left to a presenter hook, so the book works the same headless and in a window.
+// In the game the arrows come from the map scene's pointer-arrow controller (the installer adapts
+// it). ArrowRegistry stands in where a scene has none (and in tests): a book of shown arrows that
+// refuses the doubles, lets an arrow fade after its duration and forgets the arrows whose target
+// is gone; it draws nothing.
 
 #include "engine/view/ViewHandle.hpp"
 #include "guidance/PointerArrowPosition.hpp"

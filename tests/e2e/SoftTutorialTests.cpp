@@ -77,6 +77,18 @@ TEST(SoftTutorialEndToEnd, ATutorialUnlocksByItsConditionIsFollowedToItsEndAndNo
     ASSERT_TRUE(early.state.contains("softTutorials")) << early.output;
     EXPECT_EQ(early.state["softTutorials"]["active"], json::array()) << early.state["softTutorials"].dump(1);
 
+    // Once the start-up tutorial has ended, the first one points at the building it built.
+    const auto shown = RunGame("soft-shown", StartupTutorial() + "wait 1\n", data / "shown");
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
+    const json* tap = Active(shown.state["softTutorials"], "building_tap");
+    ASSERT_NE(tap, nullptr) << shown.state["softTutorials"].dump(1);
+    EXPECT_EQ((*tap)["step"], 0);
+    ASSERT_EQ((*tap)["handler"]["arrows"].size(), 1u) << tap->dump(1);
+    const std::string building = (*tap)["handler"]["arrows"][0]["target"].get<std::string>();
+    bool drawn = false;
+    for (const auto& arrow : shown.state["pointerArrows"]) drawn = drawn || arrow["target"] == building;
+    EXPECT_TRUE(drawn) << shown.state["pointerArrows"].dump(1);
+
     const auto first = RunGame("soft-tutorial",
                                StartupTutorial() + "wait 1\n"
                                                    // the building tapped, then the characters' button
