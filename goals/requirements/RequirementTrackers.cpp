@@ -1,5 +1,4 @@
 #include "goals/requirements/RequirementTrackers.hpp"
-#include "guidance/hard_tutorials/TutorialStepIds.hpp"
 
 #include "app/signals/Signals.hpp"
 #include "data/config/QuestConfigs.hpp"
@@ -91,11 +90,8 @@ protected:
         constexpr std::string_view kSoft = "Soft_";
         const std::string_view softId = std::string_view(id).substr(id.starts_with(kSoft) ? kSoft.size() : 0);
         if (const auto* soft = tutorial_->GetActiveSoftTutorial(softId); soft && soft->Complete) return true;
-        // A hard tutorial by its name, or one of its steps once the whole tutorial is complete.
         const auto hard = HardTutorialByName(id);
-        if (hard && tutorial_->IsHardTutorialStepComplete(*hard)) return true;
-        const auto owner = ::Tutorial::HardTutorial::StepOwner(id);
-        return owner && tutorial_->IsHardTutorialStepComplete(*owner);
+        return hard && tutorial_->IsHardTutorialStepComplete(*hard);
     }
     void SetFulfilled(TutorialStepCompletedRequirement& r) override { r.SetFulfilled(); }
 

@@ -279,8 +279,10 @@ TEST_F(SoftTutorialsTest, GoalsMetBeforeTheStartUnlockAtOnce) {
     };
     const Case cases[] = {
         {"a completed soft tutorial", Make<Cfg::HardTutorialStepCompleteUnlockCondition>([](auto& c) { c.StepId = "Soft_first"; }), true},
+        // A single step is only met by its event (a returning player is not shown tutorials
+        // that follow the start-up steps).
         {"a step of a completed hard tutorial",
-         Make<Cfg::HardTutorialStepCompleteUnlockCondition>([](auto& c) { c.StepId = "hard_building_generation_1"; }), true},
+         Make<Cfg::HardTutorialStepCompleteUnlockCondition>([](auto& c) { c.StepId = "hard_building_generation_1"; }), false},
         {"a step of a hard tutorial not complete",
          Make<Cfg::HardTutorialStepCompleteUnlockCondition>([](auto& c) { c.StepId = "hard_merge5_1"; }), false},
         {"a soft tutorial only unlocked", Make<Cfg::HardTutorialStepCompleteUnlockCondition>([](auto& c) { c.StepId = "Soft_other"; }),
