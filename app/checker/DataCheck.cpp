@@ -7,6 +7,7 @@
 #include "data/config/SettingsConfigs.hpp"
 #include "data/config/SoftTutorialConfig.hpp"
 #include "data/config/StoreConfigs.hpp"
+#include "guidance/hard_tutorials/TutorialStepIds.hpp"
 
 #include "data/json/JsonReader.hpp"
 #include "server/DesignData.hpp"
@@ -345,9 +346,19 @@ private:
         using namespace ConfigsData::Tutorial;
         const auto c = Get<SoftTutorialConfig>();
         if (!c) return;
+        // A tutorial step id: a hard tutorial's step, a hard tutorial's name, or "Soft_" + a soft
+        // tutorial's id.
+        std::set<std::string, std::less<>> steps;
+        for (const auto& entry : ::Tutorial::HardTutorial::kTutorialStepIds) steps.emplace(entry.StepId);
+        for (int i = 0; i < ::Tutorial::HardTutorial::kHardTutorialTypeCount; ++i)
+            steps.emplace(::Tutorial::HardTutorial::ToString(static_cast<::Tutorial::HardTutorial::HardTutorialType>(i)));
+        for (const auto& tutorial : c->SoftTutorials) steps.insert("Soft_" + tutorial.Id);
         for (const auto& tutorial : c->SoftTutorials) {
             const std::string where = fmt::format("SoftTutorials.json: tutorial \"{}\"", tutorial.Id);
             const auto* unlock = tutorial.UnlockCondition.get();
+            if (auto* k = dynamic_cast<const HardTutorialStepCompleteUnlockCondition*>(unlock); k && !steps.contains(k->StepId)) {
+                Problem("{}: step \"{}\" is no tutorial step", where, k->StepId);
+            }
             if (auto* k = dynamic_cast<const FirstItemAppearanceSoftTutorialUnlockCondition*>(unlock)) Item(where, k->ItemDesignId);
             if (auto* k = dynamic_cast<const CollectItemSoftTutorialUnlockCondition*>(unlock)) Item(where, k->ItemDesignId);
             if (auto* k = dynamic_cast<const PurchaseLocationSoftTutorialUnlockCondition*>(unlock)) Location(where, k->LocationId);

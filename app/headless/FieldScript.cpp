@@ -10,6 +10,7 @@
 #include "field/view/GullView.hpp"
 #include "field/view/LocationsOverlay.hpp"
 #include "guidance/hard_tutorials/HardTutorialInstaller.hpp"
+#include "guidance/soft_tutorials/SoftTutorialInstaller.hpp"
 #include "field/FieldDataModel.hpp"
 #include "field/FieldDataProvider.hpp"
 #include "field/FieldDifference.hpp"
@@ -63,6 +64,18 @@ void AddTutorialEffects(ScriptRunner::Effects& effects, engine::SceneManager& sc
         auto* map = MapContainer(scenes);
         if (map == nullptr) return std::nullopt;
         return Tutorial::HardTutorial::TutorialHandCells(*map);
+    };
+    effects.softTutorialFollow = [&scenes](const std::string& id) -> std::optional<std::pair<std::string, engine::Vector2>> {
+        auto* map = MapContainer(scenes);
+        if (map == nullptr) return std::nullopt;
+        const auto follow = Tutorial::SoftTutorial::FollowSoftTutorial(*map, id);
+        if (!follow) return std::nullopt;
+        if (follow->Clicked) return std::pair<std::string, engine::Vector2>{"clicked", {}};
+        if (follow->Cell) {
+            return std::pair<std::string, engine::Vector2>{
+                "cell", {static_cast<float>(follow->Cell->x), static_cast<float>(follow->Cell->y)}};
+        }
+        return std::pair<std::string, engine::Vector2>{"world", *follow->World};
     };
 }
 

@@ -160,9 +160,10 @@ ParsedScript ParseScript(const std::string& text) {
             command.text = word;
         } else if (word == "tutorial") {
             command.kind = ScriptCommand::Kind::Tutorial;
-            if (!(in >> command.text) || (command.text != "continue" && command.text != "follow")) {
-                return fail("tutorial takes continue or follow"), result;
+            if (!(in >> command.text) || (command.text != "continue" && command.text != "follow" && command.text != "soft")) {
+                return fail("tutorial takes continue, follow or soft"), result;
             }
+            if (command.text == "soft" && !(in >> command.argument)) return fail("tutorial soft needs a tutorial id"), result;
         } else if (word == "tap-cell" || word == "drag-cell" || word == "pinch") {
             command.kind = ScriptCommand::Kind::CellGesture;
             command.text = word;
@@ -244,8 +245,12 @@ ParsedScript ParseScript(const std::string& text) {
 
 bool ScriptRunner::StartGesture(const ScriptCommand& command, Effects& effects) {
     if (!effects.cellToWorld || !effects.worldToScreen) return false;
-    if (command.text == "tap-gull") {
-        const auto at = effects.gullWorld ? effects.gullWorld() : std::nullopt;
+    if (command.text == "tap-gull" || command.text == "tap-world") {
+        const auto at = command.text == "tap-world"
+                            ? std::optional<engine::Vector2>(engine::Vector2{static_cast<float>(command.values[0]),
+                                                                             static_cast<float>(command.values[1])})
+                        : effects.gullWorld ? effects.gullWorld()
+                                            : std::nullopt;
         if (!at) return false;
         gesture_.clear();
         gestureNext_ = 0;
@@ -438,6 +443,19 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
                         return fail(command, "no tutorial continue button is shown");
                     }
                     break;
+                }
+                if (command.text == "soft") {
+                    const auto follow = effects.softTutorialFollow ? effects.softTutorialFollow(command.argument) : std::nullopt;
+                    if (!follow) return fail(command, "soft tutorial '" + command.argument + "' shows nothing to follow");
+                    if (follow->first == "clicked") break;
+                    ScriptCommand gesture = command;
+                    gesture.kind = ScriptCommand::Kind::CellGesture;
+                    gesture.text = follow->first == "cell" ? "tap-cell" : "tap-world";
+                    gesture.values[0] = follow->second.x;
+                    gesture.values[1] = follow->second.y;
+                    if (!StartGesture(gesture, effects)) return fail(command, "the soft tutorial's target is not on the map");
+                    EmitGestureStep(effects);
+                    return;
                 }
                 const auto hand = effects.tutorialHand ? effects.tutorialHand() : std::nullopt;
                 if (!hand) return fail(command, "no tutorial pointer hand is shown");

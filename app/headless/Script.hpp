@@ -61,6 +61,10 @@
 //   tutorial follow          does what the tutorial's pointer hand shows, as a finger would: a
 //                            drag-cell from its start cell to its end cell, or a tap-cell; fails
 //                            the run when no hand is shown
+//   tutorial soft ID         does what the running step of soft tutorial ID points at: clicks
+//                            its button, or taps the map item (or the button on the map) its
+//                            arrow stands by; fails the run when the tutorial is not running or
+//                            its step points at nothing yet
 //   ad complete|skip|fail    what the next ad shown does: plays to its end at once (a rewarded
 //                            video pays out), is closed at once without reward, or fails to play.
 //                            Without it an ad plays for its countdown, or until its close button
@@ -83,6 +87,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace App::Headless {
@@ -153,6 +158,9 @@ public:
         // without a hand).
         std::function<bool()> tutorialContinue;
         std::function<std::optional<std::array<int, 4>>()> tutorialHand;
+        // Follows the running step of a soft tutorial: kind "clicked" (done), "cell" (values are
+        // grid x, y) or "world" (a world point on the map); none when there is nothing to follow.
+        std::function<std::optional<std::pair<std::string, engine::Vector2>>(const std::string& id)> softTutorialFollow;
         // Decides the next ad ("complete", "skip" or "fail"); false without the ads SDK.
         std::function<bool(const std::string& outcome)> ad;
         std::function<bool(const std::string& rewardId, const std::string& placement)> adReward;

@@ -8,6 +8,7 @@
 #include "guidance/hints/HintsInstaller.hpp"
 #include "guidance/hard_tutorials/HardTutorialInstaller.hpp"
 #include "guidance/hud/HudInstaller.hpp"
+#include "guidance/soft_tutorials/SoftTutorialInstaller.hpp"
 
 #include "app/Application.hpp"
 #include "app/headless/FieldScript.hpp"
@@ -89,6 +90,7 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     if (auto* map = app.Scenes().GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map))) {
         dump["map"] = Game::Map::View::DumpMapView(map->Container(), app.Camera());
         if (auto tutorial = Tutorial::HardTutorial::DumpHardTutorials(map->Container()); !tutorial.is_null()) dump["tutorial"] = std::move(tutorial);
+        if (auto soft = Tutorial::SoftTutorial::DumpSoftTutorials(map->Container()); !soft.is_null()) dump["softTutorials"] = std::move(soft);
         if (auto hints = Guidance::Hints::DumpHints(map->Container()); !hints.is_null()) dump["hints"] = std::move(hints);
         if (auto arrows = Guidance::PointerArrow::DumpPointerArrows(map->Container()); !arrows.is_null()) dump["pointerArrows"] = std::move(arrows);
     }

@@ -14,6 +14,7 @@
 #include "guidance/hard_tutorials/HardTutorialInstaller.hpp"
 #include "guidance/hints/HintsInstaller.hpp"
 #include "guidance/hud/HudInstaller.hpp"
+#include "guidance/soft_tutorials/SoftTutorialInstaller.hpp"
 #include "shop/ads/AdsInstaller.hpp"
 #include "shop/wheel/WheelInstaller.hpp"
 #include "shop/timerskip/TimerSkipWindow.hpp"
@@ -231,6 +232,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     InstallStoryQuestsPanel(scene);
     InstallQuestFlyItems(scene);
     Tutorial::HardTutorial::InstallHardTutorials(scene);
+    Tutorial::SoftTutorial::InstallSoftTutorials(scene);
     Guidance::PointerArrow::InstallPointerArrows(scene);
     InstallMapAds(scene.container);
     Guidance::Hints::InstallHints(scene);

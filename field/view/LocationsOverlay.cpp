@@ -275,6 +275,12 @@ std::optional<engine::Vector2> LocationsOverlay::BuyButton(const std::string& lo
     return engine::Vector2{p.x, p.y};
 }
 
+engine::ViewObject* LocationsOverlay::BuyButtonObject(const std::string& locationId) const {
+    const auto it = panels_.find(locationId);
+    if (it == panels_.end() || it->second.text.empty() || !engine::ViewObject::IsAlive(it->second.button)) return nullptr;
+    return it->second.button->ActiveInHierarchy() ? it->second.button : nullptr;
+}
+
 bool LocationsOverlay::TryBuy(engine::Vector2 world) {
     for (const auto& [locationId, panel] : panels_) {
         const auto button = BuyButton(locationId);

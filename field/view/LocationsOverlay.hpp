@@ -101,6 +101,8 @@ public:
     std::string PanelText(const std::string& locationId) const;
     // The world centre of the panel's buy button; none while no panel is shown.
     std::optional<engine::Vector2> BuyButton(const std::string& locationId) const;
+    // The panel's buy button while the panel is shown; null otherwise.
+    engine::ViewObject* BuyButtonObject(const std::string& locationId) const;
 
 private:
     void OnInitialLoadingFinished();

@@ -85,8 +85,12 @@ public:
 protected:
     bool IsRequirementAlreadyMet(TutorialStepCompletedRequirement& r) override {
         if (!tutorial_) return false;
-        if (const auto* soft = tutorial_->GetActiveSoftTutorial(r.RequiredId()); soft && soft->Complete) return true;
-        const auto hard = HardTutorialByName(r.RequiredId());
+        const std::string& id = r.RequiredId();
+        // A finished soft tutorial's step id is "Soft_" + its id.
+        constexpr std::string_view kSoft = "Soft_";
+        const std::string_view softId = std::string_view(id).substr(id.starts_with(kSoft) ? kSoft.size() : 0);
+        if (const auto* soft = tutorial_->GetActiveSoftTutorial(softId); soft && soft->Complete) return true;
+        const auto hard = HardTutorialByName(id);
         return hard && tutorial_->IsHardTutorialStepComplete(*hard);
     }
     void SetFulfilled(TutorialStepCompletedRequirement& r) override { r.SetFulfilled(); }

@@ -22,6 +22,14 @@
 #include "field/locations/LocationService.hpp"
 #include "field/view/GridCoordinatesConverter.hpp"
 #include "guidance/hard_tutorials/StartupTutorial.hpp"
+#include "guidance/hard_tutorials/FeatureTutorials.hpp"
+#include "guidance/arrow/PointerArrow.hpp"
+#include "guidance/hud/HudPresenter.hpp"
+#include "data/profile/DiscoveriesDataModel.hpp"
+#include "ui/manager/SceneServices.hpp"
+#include "ui/panels/quests/StoryQuestsPanel.hpp"
+#include "goals/quests/StoryQuests.hpp"
+#include "engine/view/ViewTree.hpp"
 #include "ui/presenters/IMemberInjected.hpp"
 #include "field/FieldDataProvider.hpp"
 #include "items/flyitems/UIFlyItems.hpp"
@@ -77,6 +85,34 @@ nlohmann::ordered_json Cell(const std::optional<engine::Vector3Int>& cell) {
 
 nlohmann::ordered_json Point(engine::Vector3 point) { return nlohmann::ordered_json::array({point.x, point.y}); }
 
+std::shared_ptr<FeatureTutorialServices> MakeFeatureTutorialServices(Container& c, engine::ViewTree* views) {
+    auto feature = std::make_shared<FeatureTutorialServices>();
+    auto scenes = c.TryResolve<engine::SceneManager>();
+    feature->Hud = [scenes]() -> ::Guidance::Hud::IHudPresenter* {
+        return ::Core::Ui::FromLoadedScenes<::Guidance::Hud::IHudPresenter>(scenes.get()).get();
+    };
+    std::weak_ptr<::Guidance::PointerArrow::IPointerArrowController> arrows =
+        c.TryResolve<::Guidance::PointerArrow::IPointerArrowController>();
+    feature->Arrows = [arrows]() { return arrows.lock().get(); };
+    auto profile = c.Resolve<::Models::UserProfileModel>();
+    feature->ItemDiscovered = [profile](const std::string& designId) { return profile->DiscoveriesModel.GetInfo(designId) != nullptr; };
+    std::weak_ptr<::Quests::IStoryQuestDataProvider> quests = c.TryResolve<::Quests::IStoryQuestDataProvider>();
+    feature->StoryQuestActive = [quests](const std::string& questId) {
+        auto alive = quests.lock();
+        if (!alive) return false;
+        for (const auto& quest : alive->ActiveQuests())
+            if (quest && quest->QuestId == questId) return true;
+        return false;
+    };
+    feature->StoryQuestIcon = [views](const std::string& questId) -> engine::ViewObject* {
+        engine::ViewObject* root = views ? views->Find("StoryQuestsPanel") : nullptr;
+        auto* panel = root ? root->GetComponent<::UI::Panels::Quests::StoryQuestsPanel>() : nullptr;
+        auto* item = panel ? panel->GetQuestView(questId) : nullptr;
+        return item ? &item->Object() : nullptr;
+    };
+    return feature;
+}
+
 }  // namespace
 
 void InstallHardTutorials(engine::SceneBuildContext& scene) {
@@ -128,8 +164,9 @@ void InstallHardTutorials(engine::SceneBuildContext& scene) {
         };
         return services;
     });
+    engine::ViewTree* views = &scene.views;
     container.BindInterfacesAndSelfTo<HardTutorialsService>()
-        .FromFactory([overlay](Container& c) {
+        .FromFactory([overlay, views](Container& c) {
             // The overlay's texts and buttons take their services (translations, the click sound).
             for (engine::ViewObject* root : {&overlay.Pointer->Object(), &overlay.Foreshadow->Object()}) {
                 for (auto* component : root->GetComponentsInChildren<::Core::Ui::IMemberInjected>(true)) component->InjectMembers(c);
@@ -147,6 +184,7 @@ void InstallHardTutorials(engine::SceneBuildContext& scene) {
             auto steps = MakeStartupTutorialSteps(*services, overlay.Merge3Popup);
             // Registration order decides which ready tutorial starts first.
             std::vector<std::shared_ptr<IHardTutorial>> tutorials{std::make_shared<StartupTutorial>(*bus, steps)};
+            AddFeatureTutorials(tutorials, *services, MakeFeatureTutorialServices(c, views));
             auto service = std::make_shared<HardTutorialsService>(*services, std::move(tutorials), overlay);
             // The service keeps the steps' services alive for as long as it lives.
             return std::shared_ptr<HardTutorialsService>(service.get(), [service, services](HardTutorialsService*) mutable {

@@ -88,6 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "DailyTasks.json: task \"d1\": RequirementData names no requirement kind"},
         BrokenCase{"SoftTutorial", "SoftTutorials.json", [](auto& j) { j["SoftTutorials"][0]["UnlockCondition"]["LocationId"] = "5"; },
                    "SoftTutorials.json: tutorial \"st1\": location \"5\" does not exist"},
+        BrokenCase{"SoftTutorialStep", "SoftTutorials.json",
+                   [](auto& j) {
+                       j["SoftTutorials"][0]["UnlockCondition"] = {
+                           {"$type", "ConfigsData.Tutorial.HardTutorialStepCompleteUnlockCondition, Game"}, {"StepId", "Soft_st2"}};
+                   },
+                   "SoftTutorials.json: tutorial \"st1\": step \"Soft_st2\" is no tutorial step"},
         BrokenCase{"UnknownType", "GameRewards.json", [](auto& j) { j["Rewards"][0]["RewardsItems"][0]["$type"] = "Gold, Game"; },
                    "GameRewards.json: Rewards[0].RewardsItems[0].$type: \"Gold, Game\" is not a kind of"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -66,6 +66,7 @@ TEST(HeadlessScript, RefusesMalformedLinesNamingTheLine) {
         {"frames 3x", "line 1"},
         {"tutorial", "line 1"},
         {"tutorial skip", "line 1"},
+        {"tutorial soft", "line 1"},
         {"item jump 1 2", "line 1"},
         {"item press 1", "line 1"},
         {"item skip 1 2.5", "line 1"},
@@ -177,6 +178,57 @@ TEST(HeadlessScript, TutorialFollowDragsAlongTheHandAndFailsWithoutOne) {
     ScriptRunner again(ParseScript("tutorial continue\n").commands);
     again.Frame(0.0, effects);
     EXPECT_TRUE(failed);
+}
+
+// "tutorial soft ID" does what the soft tutorial's step points at: a button the game clicked
+// needs no gesture, a map item is tapped on its cell, a button on the map at its world point.
+TEST(HeadlessScript, TutorialSoftTapsWhatTheStepPointsAt) {
+    using Follow = std::optional<std::pair<std::string, engine::Vector2>>;
+    struct Case {
+        Follow follow;
+        bool fails;
+        std::optional<engine::Vector2> tapped;  // the screen point pressed and released
+    };
+    const Case cases[] = {
+        {std::pair<std::string, engine::Vector2>{"clicked", {}}, false, std::nullopt},
+        {std::pair<std::string, engine::Vector2>{"cell", {2, 3}}, false, engine::Vector2{25.0f, 35.0f}},
+        {std::pair<std::string, engine::Vector2>{"world", {1.5f, -2.0f}}, false, engine::Vector2{15.0f, -20.0f}},
+        {std::nullopt, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto parsed = ParseScript("tutorial soft building_tap\n");
+        ASSERT_TRUE(parsed.Ok()) << parsed.error;
+        ScriptRunner runner(parsed.commands);
+        engine::InputFrame input;
+        ScriptRunner::Effects effects;
+        effects.input = &input;
+        std::string asked;
+        effects.softTutorialFollow = [&](const std::string& id) {
+            asked = id;
+            return c.follow;
+        };
+        effects.cellToWorld = [](int x, int y) { return std::optional<engine::Vector2>(engine::Vector2{x + 0.5f, y + 0.5f}); };
+        effects.worldToScreen = [](engine::Vector2 w) { return engine::Vector2{w.x * 10.0f, w.y * 10.0f}; };
+        bool failed = false;
+        effects.fail = [&failed](int, const std::string&) { failed = true; };
+        std::vector<engine::PointerEvent> events;
+        for (int frame = 0; frame < 5 && !failed; ++frame) {
+            runner.Frame(frame * 0.016, effects);
+            for (const auto& p : input.pointers) events.push_back(p);
+            input.Clear();
+        }
+        EXPECT_EQ(asked, "building_tap");
+        EXPECT_EQ(failed, c.fails);
+        if (c.tapped) {
+            ASSERT_EQ(events.size(), 2u);
+            EXPECT_EQ(events[0].action, engine::PointerAction::Press);
+            EXPECT_EQ(events[1].action, engine::PointerAction::Release);
+            EXPECT_FLOAT_EQ(events[0].position.x, c.tapped->x);
+            EXPECT_FLOAT_EQ(events[0].position.y, c.tapped->y);
+        } else {
+            EXPECT_TRUE(events.empty());
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,262 @@
+#include "guidance/hard_tutorials/FeatureTutorials.hpp"
+
+#include "app/signals/ProgressionSignals.hpp"
+#include "app/signals/QuestSignals.hpp"
+#include "field/locations/LocationService.hpp"
+#include "app/signals/ShopSignals.hpp"
+#include "app/signals/UiSignals.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "field/ItemsModelsCollection.hpp"
+#include "guidance/arrow/PointerArrow.hpp"
+#include "guidance/hud/HudPresenter.hpp"
+#include "shop/wheel/BonusWheelWindow.hpp"
+#include "shop/window/ShopWindow.hpp"
+#include "ui/windows/dailytasks/DailyTasksWindow.hpp"
+
+#include <typeindex>
+
+namespace Tutorial::HardTutorial {
+namespace {
+
+using Guidance::Hud::HudShadowType;
+using Guidance::PointerArrow::PointerArrowPosition;
+
+// A step that ends on a signal: `OnSignal` answers whether the signal ends it.
+class FeatureStep : public HardTutorialStep {
+public:
+    FeatureStep(TutorialServices& services, std::shared_ptr<FeatureTutorialServices> feature, HardTutorialType type, int order,
+                std::string id)
+        : HardTutorialStep(services), feature_(std::move(feature)), type_(type), order_(order), id_(std::move(id)) {}
+    HardTutorialType GetHardTutorialType() const override { return type_; }
+    std::string StepId() const override { return id_; }
+    int Order() const override { return order_; }
+
+protected:
+    engine::Task<void> OnProgressStep() override {
+        engine::Task<void> wait = StepCompleteAwaiter();
+        co_await wait;
+    }
+    ::Guidance::Hud::IHudPresenter* Hud() const { return feature_->Hud ? feature_->Hud() : nullptr; }
+    ::Guidance::PointerArrow::IPointerArrowController* Arrows() const { return feature_->Arrows ? feature_->Arrows() : nullptr; }
+
+    std::shared_ptr<FeatureTutorialServices> feature_;
+
+private:
+    HardTutorialType type_;
+    int order_;
+    std::string id_;
+};
+
+// Raises the HUD button above the shadow, points at it and waits for its window to open.
+class OpenWindowStep final : public FeatureStep {
+public:
+    struct Setup {
+        HudShadowType Shadow;
+        PointerArrowPosition Side;
+        std::string HintKey;  // empty: no popup
+        TutorialHintPopupPosition HintPosition;
+        std::type_index Window;
+        std::function<void(engine::SignalBus&)> After;
+    };
+    OpenWindowStep(TutorialServices& services, std::shared_ptr<FeatureTutorialServices> feature, HardTutorialType type,
+                   int order, std::string id, Setup setup)
+        : FeatureStep(services, std::move(feature), type, order, std::move(id)), setup_(std::move(setup)) {}
+
+protected:
+    void OnStartStep() override {
+        if (services_.SignalBus == nullptr) throw std::runtime_error("no signal bus for the tutorial step");
+        auto* hud = Hud();
+        if (hud == nullptr) throw std::runtime_error("the HUD is missing");
+        hud->ShowShadow(setup_.Shadow);
+        if (auto* arrows = Arrows()) arrow_ = arrows->ShowOnUIObject(hud->GetObjectTransformAboveShadow(setup_.Shadow), setup_.Side, -1.0f);
+        if (!setup_.HintKey.empty()) ShowHintPopup(setup_.HintKey, std::nullopt, std::nullopt, {}, setup_.HintPosition);
+        opened_ = services_.SignalBus->Connect<Signals::UI::WindowOpenSignal>([this](const Signals::UI::WindowOpenSignal& s) {
+            if (s.Type != setup_.Window) return;
+            opened_.Disconnect();
+            if (auto* hud = Hud()) hud->HideShadow();
+            if (arrow_) arrow_->Hide();
+            arrow_.reset();
+            HideHintPopup();
+            StepCompleted();
+            if (setup_.After) setup_.After(*services_.SignalBus);
+        });
+    }
+
+private:
+    Setup setup_;
+    engine::ScopedConnection opened_;
+    Guidance::PointerArrow::PointerArrowHandle arrow_;
+};
+
+// A step inside a window (the window shows the arrows): waits for the signal S that passes.
+template <typename S>
+class InWindowStep final : public FeatureStep {
+public:
+    InWindowStep(TutorialServices& services, std::shared_ptr<FeatureTutorialServices> feature, HardTutorialType type, int order,
+                 std::string id, std::string hintKey, TutorialHintPopupPosition position, std::vector<std::string> savedArrows,
+                 bool hidePopup, std::function<bool(const S&)> test = {})
+        : FeatureStep(services, std::move(feature), type, order, std::move(id)),
+          hintKey_(std::move(hintKey)),
+          position_(position),
+          savedArrows_(std::move(savedArrows)),
+          hidePopup_(hidePopup),
+          test_(std::move(test)) {}
+
+protected:
+    void OnStartStep() override {
+        if (services_.SignalBus == nullptr) throw std::runtime_error("no signal bus for the tutorial step");
+        signal_ = services_.SignalBus->Connect<S>([this](const S& s) {
+            if (test_ && !test_(s)) return;
+            signal_.Disconnect();
+            if (auto* arrows = Arrows())
+                for (const auto& id : savedArrows_) arrows->HideSavedArrow(id);
+            if (hidePopup_) HideHintPopup();
+            StepCompleted();
+        });
+        if (!hintKey_.empty()) ShowHintPopup(hintKey_, std::nullopt, std::nullopt, {}, position_);
+    }
+
+private:
+    std::string hintKey_;
+    TutorialHintPopupPosition position_;
+    std::vector<std::string> savedArrows_;
+    bool hidePopup_;
+    std::function<bool(const S&)> test_;
+    engine::ScopedConnection signal_;
+};
+
+std::type_index Window(const std::type_info& type) { return std::type_index(type); }
+
+// Points at the quest's icon in the story-quest panel and waits for its popup.
+class UseStoryQuestStep1 final : public FeatureStep {
+public:
+    static constexpr const char* NeedQuestId = "10003";
+    UseStoryQuestStep1(TutorialServices& services, std::shared_ptr<FeatureTutorialServices> feature)
+        : FeatureStep(services, std::move(feature), HardTutorialType::UseStoryQuest, 1, "hard_story_quest_1") {}
+
+protected:
+    void OnStartStep() override {
+        if (services_.SignalBus == nullptr) throw std::runtime_error("no signal bus for the tutorial step");
+        shown_ = services_.SignalBus->Connect<Signals::Quests::StoryQuestsShowPopupSignal>([this] {
+            shown_.Disconnect();
+            if (auto* hud = Hud()) hud->HideShadow();
+            if (arrow_) arrow_->Hide();
+            arrow_.reset();
+            HideHintPopup();
+            StepCompleted();
+        });
+        if (auto* hud = Hud()) hud->ShowShadow(HudShadowType::UseStoryQuestHardTutorial);
+        engine::ViewObject* icon = feature_->StoryQuestIcon ? feature_->StoryQuestIcon(NeedQuestId) : nullptr;
+        if (auto* arrows = Arrows(); arrows && icon) arrow_ = arrows->ShowOnUIObject(icon, PointerArrowPosition::Right, -1.0f);
+        ShowHintPopup("TXT_TUTORIAL_STORY_QUEST", std::nullopt, std::nullopt, {}, TutorialHintPopupPosition::Center);
+    }
+
+private:
+    engine::ScopedConnection shown_;
+    Guidance::PointerArrow::PointerArrowHandle arrow_;
+};
+
+class UseStoryQuestTutorial final : public BaseHardTutorial {
+public:
+    UseStoryQuestTutorial(engine::SignalBus& bus, const std::vector<std::shared_ptr<IHardTutorialStep>>& steps,
+                          TutorialServices& services, std::shared_ptr<FeatureTutorialServices> feature)
+        : BaseHardTutorial(bus, steps, HardTutorialType::UseStoryQuest), services_(services), feature_(std::move(feature)) {}
+    bool IsReadyToStart() const override {
+        return services_.LocationDataProvider != nullptr && !services_.LocationDataProvider->LocationLocked("2") &&
+               feature_->StoryQuestActive && feature_->StoryQuestActive(UseStoryQuestStep1::NeedQuestId);
+    }
+
+private:
+    TutorialServices& services_;
+    std::shared_ptr<FeatureTutorialServices> feature_;
+};
+
+class DailyTasksTutorial final : public BaseHardTutorial {
+public:
+    DailyTasksTutorial(engine::SignalBus& bus, const std::vector<std::shared_ptr<IHardTutorialStep>>& steps, TutorialServices& services)
+        : BaseHardTutorial(bus, steps, HardTutorialType::DailyTask), services_(services) {}
+    bool IsReadyToStart() const override {
+        return services_.ItemsModelsCollection != nullptr &&
+               !services_.ItemsModelsCollection->FindPlayableItemsWithDesignModelId("50105").empty();
+    }
+
+private:
+    TutorialServices& services_;
+};
+
+class OpenShopTutorial final : public BaseHardTutorial {
+public:
+    OpenShopTutorial(engine::SignalBus& bus, const std::vector<std::shared_ptr<IHardTutorialStep>>& steps,
+                     std::shared_ptr<FeatureTutorialServices> feature)
+        : BaseHardTutorial(bus, steps, HardTutorialType::OpenShop), feature_(std::move(feature)) {}
+    bool IsReadyToStart() const override { return feature_->ItemDiscovered && feature_->ItemDiscovered("50104"); }
+
+private:
+    std::shared_ptr<FeatureTutorialServices> feature_;
+};
+
+// Ready from the first lack of energy after the map scene built it (not saved: a player who did
+// not finish it needs to run out of energy again after the next start).
+class EnergyBonusTutorial final : public BaseHardTutorial {
+public:
+    EnergyBonusTutorial(engine::SignalBus& bus, const std::vector<std::shared_ptr<IHardTutorialStep>>& steps)
+        : BaseHardTutorial(bus, steps, HardTutorialType::EnergyBonus) {
+        energy_ = bus.Connect<Signals::UI::NotEnoughEnergySignal>([this] {
+            energy_.Disconnect();
+            _isReady = true;
+        });
+    }
+    bool IsReadyToStart() const override { return _isReady; }
+
+private:
+    engine::ScopedConnection energy_;
+    bool _isReady = false;
+};
+
+}  // namespace
+
+void AddFeatureTutorials(std::vector<std::shared_ptr<IHardTutorial>>& tutorials, TutorialServices& services,
+                         std::shared_ptr<FeatureTutorialServices> feature) {
+    if (services.SignalBus == nullptr) {
+        engine::log::Error("HardTutorialsService: no signal bus; the feature tutorials do not run");
+        return;
+    }
+    engine::SignalBus& bus = *services.SignalBus;
+    using Setup = OpenWindowStep::Setup;
+    const std::type_index shop = Window(typeid(::Shop::ShopWindowPresenter));
+    // The HUD's window buttons stand in a column along the right edge: the arrows point at them
+    // from the left and the hints stand on the left, clear of the column.
+
+    std::vector<std::shared_ptr<IHardTutorialStep>> steps;
+    steps.push_back(std::make_shared<OpenWindowStep>(
+        services, feature, HardTutorialType::OpenShop, 1, "hard_market_1",
+        Setup{HudShadowType::OpenShopHardTutorial, PointerArrowPosition::Left, "TXT_TUTORIAL_MARKET_OPEN",
+              TutorialHintPopupPosition::BottomLeft, shop, {}}));
+    steps.push_back(std::make_shared<InWindowStep<Signals::Store::StorePurchaseSuccessSignal>>(
+        services, feature, HardTutorialType::OpenShop, 2, "hard_market_2", "TXT_TUTORIAL_MARKET_BUY",
+        TutorialHintPopupPosition::BottomRight, std::vector<std::string>{"50104"}, true));
+    steps.push_back(std::make_shared<OpenWindowStep>(
+        services, feature, HardTutorialType::EnergyBonus, 1, "hard_energy_bonus_1",
+        Setup{HudShadowType::EnergyBonusHardTutorial, PointerArrowPosition::Bottom, "", TutorialHintPopupPosition::None, shop, {}}));
+    steps.push_back(std::make_shared<InWindowStep<Signals::UI::WindowOpenSignal>>(
+        services, feature, HardTutorialType::EnergyBonus, 2, "hard_energy_bonus_2", "", TutorialHintPopupPosition::None,
+        std::vector<std::string>{"10501"}, false, [](const Signals::UI::WindowOpenSignal& s) {
+            return s.Type == Window(typeid(::UI::Windows::EnergyBonus::BonusWheelWindowPresenter));
+        }));
+    steps.push_back(std::make_shared<OpenWindowStep>(
+        services, feature, HardTutorialType::DailyTask, 1, "hard_daily_tasks_1",
+        Setup{HudShadowType::OpenDailyTasksHardTutorial, PointerArrowPosition::Left, "TXT_TUTORIAL_DAILY_TASKS_OPEN",
+              TutorialHintPopupPosition::BottomLeft, Window(typeid(::UI::Windows::DailyTasks::DailyTasksWindowPresenter)),
+              [](engine::SignalBus& b) { b.Fire(Signals::DailyTasks::ForceRefreshDailyTasksSignal{}); }}));
+
+    steps.push_back(std::make_shared<UseStoryQuestStep1>(services, feature));
+
+    // Registration order decides which ready tutorial starts first.
+    tutorials.push_back(std::make_shared<UseStoryQuestTutorial>(bus, steps, services, feature));
+    tutorials.push_back(std::make_shared<OpenShopTutorial>(bus, steps, feature));
+    tutorials.push_back(std::make_shared<EnergyBonusTutorial>(bus, steps));
+    tutorials.push_back(std::make_shared<DailyTasksTutorial>(bus, steps, services));
+}
+
+}  // namespace Tutorial::HardTutorial

@@ -1,0 +1,236 @@
+// The feature tutorials through the hard-tutorial service: when each becomes ready, what it shows
+// on the HUD, which window or action ends each step, and that each runs once.
+
+#include "guidance/hard_tutorials/FeatureTutorials.hpp"
+
+#include "app/installers/SignalInstaller.hpp"
+#include "app/signals/AppSignals.hpp"
+#include "app/signals/ProgressionSignals.hpp"
+#include "app/signals/ShopSignals.hpp"
+#include "app/signals/UiSignals.hpp"
+#include "data/profile/TutorialDataModel.hpp"
+#include "engine/core/Clock.hpp"
+#include "engine/core/FrameLoop.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "engine/tasks/Scheduler.hpp"
+#include "engine/view/ViewObject.hpp"
+#include "engine/view/ViewTree.hpp"
+#include "field/FieldTestSupport.hpp"
+#include "guidance/arrow/PointerArrow.hpp"
+#include "guidance/hud/HudPresenter.hpp"
+#include "field/locations/LocationService.hpp"
+#include "app/signals/QuestSignals.hpp"
+#include "shop/wheel/BonusWheelWindow.hpp"
+#include "shop/window/ShopWindow.hpp"
+#include "ui/windows/dailytasks/DailyTasksWindow.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Tutorial::HardTutorial;
+using Guidance::Hud::HudShadowType;
+using Guidance::PointerArrow::PointerArrowPosition;
+
+class FakeHud final : public Guidance::Hud::IHudPresenter {
+public:
+    explicit FakeHud(engine::ViewTree& views) : button(views.CreateRoot("RaisedButton")) {}
+    engine::ViewObject* RuntimeHudTransform() const override { return nullptr; }
+    Guidance::Hud::HudView* GetHudView() const override { return nullptr; }
+    Guidance::Hud::IAnimatedCounter* GetAnimatedCounter(::Game::FlyItems::FlyItemType) const override { return nullptr; }
+    engine::ViewObject* GetObjectTransformAboveShadow(HudShadowType) const override { return &button; }
+    void ShowMidasMode(bool) override {}
+    void ShowShadow(HudShadowType type) override { shadow = type; }
+    void HideShadow() override { shadow = HudShadowType::None; }
+    engine::ViewObject& button;
+    HudShadowType shadow = HudShadowType::None;
+};
+
+class FakeArrows final : public Guidance::PointerArrow::IPointerArrowController {
+public:
+    struct Arrow final : Guidance::PointerArrow::IPointerArrow {
+        explicit Arrow(FakeArrows& o, engine::ViewObject* t) : owner(o), target(t) {}
+        void Hide() override {
+            if (target) owner.log.push_back("hide " + target->Name());
+            target = nullptr;
+        }
+        engine::ViewObject* TargetObject() const override { return target; }
+        void SetUIMaskable(bool) override {}
+        void ShowInMidasMode(bool) override {}
+        FakeArrows& owner;
+        engine::ViewObject* target;
+    };
+    using Handle = Guidance::PointerArrow::PointerArrowHandle;
+    Handle ShowOnMapItem(const std::string&, PointerArrowPosition, bool, float) override { return nullptr; }
+    Handle ShowOnSceneObject(engine::ViewObject*, PointerArrowPosition, float, bool) override { return nullptr; }
+    Handle ShowOnMapUIObject(engine::ViewObject*, PointerArrowPosition, bool, float, std::function<void()>) override { return nullptr; }
+    Handle ShowOnUIObject(engine::ViewObject* target, PointerArrowPosition side, float) override {
+        log.push_back("show " + target->Name() + " side " + std::to_string(static_cast<int>(side)));
+        return std::make_shared<Arrow>(*this, target);
+    }
+    void SaveArrow(Handle, const std::string&) override {}
+    void HideSavedArrow(const std::string& id) override { log.push_back("hide saved " + id); }
+    std::vector<std::string> log;
+};
+
+class Locations final : public Game::Map::Locations::ILocationDataProvider {
+public:
+    bool secondLocked = true;
+    std::vector<std::string> GetLocationIds() const override { return {"1", "2"}; }
+    std::string GetLocationIdForCell(const Game::Map::CellCoordinates&) const override { return "1"; }
+    bool LocationLocked(const std::string& id) const override { return id == "2" && secondLocked; }
+    bool LocationPurchased(const std::string& id) const override { return !LocationLocked(id); }
+    bool LocationAvailableForPurchase(const std::string&) const override { return false; }
+    bool LocationLockedByLevel(const std::string&) const override { return false; }
+    bool LocationLockedByObject(const std::string&) const override { return false; }
+    int GetLocationUnlockLevel(const std::string&) const override { return 0; }
+    int GetLocationUnlockPrice(const std::string&) const override { return 0; }
+    std::string GetLocationUnlockObject(const std::string&) const override { return {}; }
+    std::optional<std::vector<Game::Map::CellCoordinates>> GetCellCoordinatesForLocation(const std::string&) const override {
+        return std::nullopt;
+    }
+    std::optional<std::string> GetNextUnlockableLocation() const override { return std::nullopt; }
+    const ConfigsData::LocationData* GetLocationData(const std::string&) const override { return nullptr; }
+};
+
+struct FeatureScene {
+    FeatureScene() : loop(clock), current(scheduler), hud(views) {
+        loop.Add(engine::FramePhase::Coroutines, [this](const engine::FrameTime& t) { scheduler.RunFrame(t); });
+        services.SignalBus = &field.bus;
+        services.TutorialModel = &model;
+        services.UploadTutorials = [] {};
+        services.NoWindowOpen = [this] { return !windowOpen; };
+        services.ItemsModelsCollection = &field.items;
+        services.LocationDataProvider = &locations;
+        feature->StoryQuestActive = [this](const std::string& id) { return activeQuest == id; };
+        feature->StoryQuestIcon = [this](const std::string& id) { return id == "10003" ? &questIcon : nullptr; };
+        feature->Hud = [this] { return &hud; };
+        feature->Arrows = [this] { return &arrows; };
+        feature->ItemDiscovered = [this](const std::string& id) { return discovered == id; };
+        field.BuildEmpty(4, 4);
+        std::vector<std::shared_ptr<IHardTutorial>> tutorials;
+        AddFeatureTutorials(tutorials, services, feature);
+        service = std::make_unique<HardTutorialsService>(services, tutorials, BuildTutorialOverlay(views));
+        service->Initialize();
+        refresh = field.bus.Connect<Signals::DailyTasks::ForceRefreshDailyTasksSignal>([this] { ++refreshes; });
+    }
+    void Start() { field.bus.Fire(Signals::LocalData::InitialLoadingFinishedSignal{}); }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            clock.Advance(0.05);
+            loop.Step();
+        }
+    }
+    template <typename Presenter>
+    void Open() {
+        field.bus.Fire(Signals::UI::WindowOpenSignal{typeid(Presenter)});
+        Frames(2);
+    }
+
+    engine::ManualClock clock;
+    engine::FrameLoop loop;
+    engine::Scheduler scheduler;
+    engine::Scheduler::ScopedCurrent current;
+    fieldtest::Field field;
+    engine::ViewTree views{"Map"};
+    Models::TutorialDataModel model;
+    TutorialServices services;
+    std::shared_ptr<FeatureTutorialServices> feature = std::make_shared<FeatureTutorialServices>();
+    FakeHud hud;
+    FakeArrows arrows;
+    Locations locations;
+    std::string activeQuest;
+    engine::ViewObject& questIcon = views.CreateRoot("Quest10003");
+    std::unique_ptr<HardTutorialsService> service;
+    engine::ScopedConnection refresh;
+    std::string discovered;
+    bool windowOpen = false;
+    int refreshes = 0;
+};
+
+TEST(FeatureTutorials, EnergyBonusLeadsFromTheFirstLackOfEnergyThroughTheShopToTheWheel) {
+    FeatureScene scene;
+    scene.Start();
+    scene.Frames(5);
+    EXPECT_EQ(scene.service->ActiveStepId(), "");
+    scene.field.bus.Fire(Signals::UI::NotEnoughEnergySignal{});
+    scene.Frames(3);
+    ASSERT_EQ(scene.service->ActiveStepId(), "hard_energy_bonus_1");
+    EXPECT_EQ(scene.hud.shadow, HudShadowType::EnergyBonusHardTutorial);
+    EXPECT_EQ(scene.arrows.log, std::vector<std::string>{"show RaisedButton side 1"});
+    scene.Open<UI::Windows::DailyTasks::DailyTasksWindowPresenter>();  // not the step's window
+    EXPECT_EQ(scene.service->ActiveStepId(), "hard_energy_bonus_1");
+    scene.Open<Shop::ShopWindowPresenter>();
+    EXPECT_EQ(scene.hud.shadow, HudShadowType::None);
+    EXPECT_EQ(scene.service->ActiveStepId(), "hard_energy_bonus_2");
+    scene.Open<UI::Windows::EnergyBonus::BonusWheelWindowPresenter>();
+    EXPECT_EQ(scene.arrows.log, (std::vector<std::string>{"show RaisedButton side 1", "hide RaisedButton", "hide saved 10501"}));
+    scene.Frames(3);
+    EXPECT_TRUE(scene.model.IsHardTutorialStepComplete(HardTutorialType::EnergyBonus));
+    EXPECT_EQ(scene.service->ActiveStepId(), "");
+    // Once is enough: another lack of energy starts nothing.
+    scene.field.bus.Fire(Signals::UI::NotEnoughEnergySignal{});
+    scene.Frames(3);
+    EXPECT_EQ(scene.service->ActiveStepId(), "");
+}
+
+TEST(FeatureTutorials, DailyTasksStartsWithItsItemOnTheFieldAndRefreshesTheTasksOnceAfterwards) {
+    FeatureScene scene;
+    scene.field.configs.Add<ConfigsData::CollectableData>("50105");
+    scene.Start();
+    scene.Frames(3);
+    EXPECT_EQ(scene.service->ActiveStepId(), "");
+    scene.field.Place("50105", 1, 1);
+    scene.windowOpen = true;  // waits for the windows to close
+    scene.Frames(3);
+    EXPECT_EQ(scene.service->ActiveStepId(), "");
+    scene.windowOpen = false;
+    scene.Frames(2);
+    ASSERT_EQ(scene.service->ActiveStepId(), "hard_daily_tasks_1");
+    EXPECT_EQ(scene.hud.shadow, HudShadowType::OpenDailyTasksHardTutorial);
+    EXPECT_EQ(scene.refreshes, 0);
+    scene.Open<UI::Windows::DailyTasks::DailyTasksWindowPresenter>();
+    scene.Frames(3);
+    EXPECT_EQ(scene.refreshes, 1);
+    EXPECT_TRUE(scene.model.IsHardTutorialStepComplete(HardTutorialType::DailyTask));
+}
+
+TEST(FeatureTutorials, OpenShopEndsOnAnyPurchaseOnceItsItemIsDiscovered) {
+    FeatureScene scene;
+    scene.Start();
+    scene.Frames(3);
+    EXPECT_EQ(scene.service->ActiveStepId(), "");
+    scene.discovered = "50104";
+    scene.Frames(2);
+    ASSERT_EQ(scene.service->ActiveStepId(), "hard_market_1");
+    scene.Open<Shop::ShopWindowPresenter>();
+    ASSERT_EQ(scene.service->ActiveStepId(), "hard_market_2");
+    scene.field.bus.Fire(Signals::Store::StorePurchaseSuccessSignal{});
+    scene.Frames(3);
+    EXPECT_EQ(scene.arrows.log.back(), "hide saved 50104");
+    EXPECT_TRUE(scene.model.IsHardTutorialStepComplete(HardTutorialType::OpenShop));
+}
+
+TEST(FeatureTutorials, TheStoryQuestTutorialWaitsForTheSecondLocationAndItsQuest) {
+    FeatureScene scene;
+    scene.Start();
+    scene.activeQuest = "10003";
+    scene.Frames(3);
+    EXPECT_EQ(scene.service->ActiveStepId(), "");  // location "2" is still locked
+    scene.locations.secondLocked = false;
+    scene.activeQuest = "10002";
+    scene.Frames(3);
+    EXPECT_EQ(scene.service->ActiveStepId(), "");  // not the quest it shows
+    scene.activeQuest = "10003";
+    scene.Frames(2);
+    ASSERT_EQ(scene.service->ActiveStepId(), "hard_story_quest_1");
+    EXPECT_EQ(scene.hud.shadow, HudShadowType::UseStoryQuestHardTutorial);
+    EXPECT_EQ(scene.arrows.log, std::vector<std::string>{"show Quest10003 side 3"});
+    scene.field.bus.Fire(Signals::Quests::StoryQuestsShowPopupSignal{});
+    scene.Frames(3);
+    EXPECT_EQ(scene.arrows.log.back(), "hide Quest10003");
+    EXPECT_EQ(scene.hud.shadow, HudShadowType::None);
+    EXPECT_TRUE(scene.model.IsHardTutorialStepComplete(HardTutorialType::UseStoryQuest));
+}
+
+}  // namespace
