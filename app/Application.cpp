@@ -2,6 +2,7 @@
 #include "app/headless/FieldScript.hpp"
 #include "app/headless/ShopScript.hpp"
 #include "app/headless/ItemsScript.hpp"
+#include "app/headless/SpecialModesScript.hpp"
 
 #include "goals/GoalsInstaller.hpp"
 
@@ -129,6 +130,7 @@ void Application::DeliverInput() {
         Headless::AddShopEffects(effects, *projectContainer_, *scenes_);
         Headless::AddTutorialEffects(effects, *scenes_);
         Headless::AddItemEffects(effects, *projectContainer_, *scenes_);
+        Headless::AddSpecialModesEffects(effects, *scenes_);
         effects.fail = [this](int code, const std::string& message) {
             engine::log::Error("Application: {}", message);
             loop_->RequestQuit(code);

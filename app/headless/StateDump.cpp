@@ -9,6 +9,7 @@
 #include "app/headless/ShopScript.hpp"
 #include "app/headless/ItemsScript.hpp"
 #include "app/headless/PlayerDump.hpp"
+#include "app/headless/SpecialModesScript.hpp"
 #include "app/scenes/SceneLoader.hpp"
 #include "field/view/MapDump.hpp"
 #include "app/audio/AudioInstaller.hpp"
@@ -90,6 +91,8 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     if (auto field = DumpField(app.ProjectContainer(), app.Scenes()); !field.is_null()) dump["field"] = std::move(field);
     if (auto store = DumpStore(app.ProjectContainer()); !store.is_null()) dump["store"] = std::move(store);
     if (auto workers = DumpWorkers(app.ProjectContainer(), app.Scenes()); !workers.is_null()) dump["workers"] = std::move(workers);
+    if (auto midas = DumpMidas(app.Scenes()); !midas.is_null()) dump["midas"] = std::move(midas);
+    if (auto fireflies = DumpFireflies(app.ProjectContainer(), app.Scenes()); !fireflies.is_null()) dump["fireflies"] = std::move(fireflies);
     if (auto* prefs = dynamic_cast<engine::FilePreferences*>(app.ProjectContainer().TryResolve<engine::IPreferences>().get())) {
         static constexpr const char* kStates[] = {"read", "from-backup", "unreadable"};
         dump["preferences"] = {{"state", kStates[static_cast<int>(prefs->LoadState())]}};

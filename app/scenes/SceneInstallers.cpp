@@ -9,6 +9,10 @@
 #include "backend/dailytasks/DailyTasksClientApi.hpp"
 #include "backend/quests/QuestsClientApi.hpp"
 #include "backend/store/StoreClientApi.hpp"
+#include "features/fireflies/FireflyAdRewardWindow.hpp"
+#include "features/fireflies/FirefliesInstaller.hpp"
+#include "features/midas/MidasTouchInstaller.hpp"
+#include "features/midas/MidasTouchRulesWindow.hpp"
 #include "goals/GoalsInstaller.hpp"
 #include "guidance/hard_tutorials/HardTutorialInstaller.hpp"
 #include "guidance/hud/HudInstaller.hpp"
@@ -204,6 +208,8 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     Guidance::Hud::InstallHud(scene.container, *templates);
     InstallBonusWheelWindow(scene.container, *templates);
     InstallTimerSkipWindow(scene.container, *templates);
+    InstallMidasTouchRulesWindow(scene.container, *templates);
+    InstallFireflyAdRewardWindow(scene.container, *templates);
     scene.container.BindInterfacesAndSelfTo<Core::Scenes::UISceneInitializer>()
         .FromFactory([](Container& c) {
             Container* container = &c;
@@ -225,6 +231,8 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     InstallStoryQuestsPanel(scene);
     Tutorial::HardTutorial::InstallHardTutorials(scene);
     InstallMapAds(scene.container);
+    InstallMidasTouch(scene);
+    InstallFireflies(scene);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()
         .FromFactory([](Container& c) {
             auto services = FieldStartupServices(c);
