@@ -64,8 +64,16 @@ void AddSpecialModesEffects(ScriptRunner::Effects& effects, engine::SceneManager
         const auto cell = Game::Map::CellCoordinates::FromGridCoordinates(x, y);
         const std::string id = field->GetItemRuntimeIdAtCell(cell);
         if (id.empty()) return false;
-        if (verb == "mark") service->SellMapItem(id);
-        if (verb == "undo") service->UndoSell(id);
+        // As the hints' buttons do: the hint goes once its button has acted.
+        auto views = map->TryResolve<Game::MidasTouch::MidasMapViews>();
+        if (verb == "mark") {
+            service->SellMapItem(id);
+            if (views) views->HideSell();
+        }
+        if (verb == "undo") {
+            service->UndoSell(id);
+            if (views) views->HideUndo();
+        }
         if (verb == "press") {
             auto items = map->TryResolve<Game::Map::IItemsModelsCollection>();
             auto model = items ? items->GetItemModel(id) : nullptr;

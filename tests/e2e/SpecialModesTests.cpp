@@ -16,7 +16,8 @@ namespace {
 using nlohmann::json;
 
 // The shipped assets with the hard tutorials marked done; the ad firefly's rewards are map items
-// only (two added rewards and one shipped), so that every card of its window gives an item.
+// only (two added rewards and one shipped), so that every card of its window gives an item, and
+// it comes from the first level.
 std::filesystem::path TestAssets(const testsupport::TempDir& temp) {
     const auto assets = temp.Path() / "assets";
     std::filesystem::copy(testsupport::SourceDir() / "assets", assets, std::filesystem::copy_options::recursive);
@@ -33,6 +34,15 @@ std::filesystem::path TestAssets(const testsupport::TempDir& temp) {
     auto ads = json::parse(testsupport::ReadFile(assets / "Server/Ads.json"));
     ads["firefliesRewards"] = {"Firefly_4", "Firefly_Test_1", "Firefly_Test_2"};
     testsupport::WriteFile(assets / "Server/Ads.json", ads.dump());
+    // The ad firefly from the first level; groups every 5 s from a point on screen.
+    auto placements = json::parse(testsupport::ReadFile(assets / "Configs/AdPlacements.json"));
+    for (auto& placement : placements["Placements"])
+        if (placement["PlacementId"] == "fireflies") placement["RequiredPlayerLevel"] = 1;
+    testsupport::WriteFile(assets / "Configs/AdPlacements.json", placements.dump());
+    auto fireflies = json::parse(testsupport::ReadFile(assets / "Configs/FirefliesData.json"));
+    fireflies["FirefliesSettings"]["SpawnIntervalInSeconds"] = 5;
+    fireflies["FirefliesSettings"]["SpawnPoint"] = {{"X", 0.5}, {"Y", 8}};
+    testsupport::WriteFile(assets / "Configs/FirefliesData.json", fireflies.dump());
     return assets;
 }
 
@@ -131,7 +141,7 @@ TEST_F(SpecialModes, TheAdFireflysRewardComesByDroneWhenTheFieldIsFull) {
     const int free = start["field"]["freeCells"].get<int>();
     ASSERT_GT(free, 0);
     // The first group (with its ad firefly) sets off while there is room; then the field fills.
-    std::string script = "wait-map\nwait 2\n";
+    std::string script = "wait-map\nwait 7\n";
     for (int i = 0; i < free; ++i) script += "spawn 60001 0 0\n";
     script += "frames 3\ntap-firefly ad\nwait 1\nad complete\nfirefly-reward 0\nwait 3\n";
     const json full = Run("full", script);
