@@ -34,13 +34,14 @@ std::filesystem::path TestAssets(const testsupport::TempDir& temp) {
     auto ads = json::parse(testsupport::ReadFile(assets / "Server/Ads.json"));
     ads["firefliesRewards"] = {"Firefly_4", "Firefly_Test_1", "Firefly_Test_2"};
     testsupport::WriteFile(assets / "Server/Ads.json", ads.dump());
-    // The ad firefly from the first level; groups every 5 s from a point on screen.
+    // Fireflies and the ad firefly from the first level; groups every 5 s from a point on screen.
     auto placements = json::parse(testsupport::ReadFile(assets / "Configs/AdPlacements.json"));
     for (auto& placement : placements["Placements"])
         if (placement["PlacementId"] == "fireflies") placement["RequiredPlayerLevel"] = 1;
     testsupport::WriteFile(assets / "Configs/AdPlacements.json", placements.dump());
     auto fireflies = json::parse(testsupport::ReadFile(assets / "Configs/FirefliesData.json"));
     fireflies["FirefliesSettings"]["SpawnIntervalInSeconds"] = 5;
+    fireflies["FirefliesSettings"]["RequiredLevel"] = 1;
     fireflies["FirefliesSettings"]["SpawnPoint"] = {{"X", 0.5}, {"Y", 8}};
     testsupport::WriteFile(assets / "Configs/FirefliesData.json", fireflies.dump());
     return assets;
