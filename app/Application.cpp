@@ -3,6 +3,7 @@
 #include "app/headless/ShopScript.hpp"
 #include "app/headless/ItemsScript.hpp"
 #include "app/headless/DiscoveriesScript.hpp"
+#include "app/headless/SpecialModesScript.hpp"
 
 #include "goals/GoalsInstaller.hpp"
 
@@ -131,6 +132,7 @@ void Application::DeliverInput() {
         Headless::AddTutorialEffects(effects, *scenes_);
         Headless::AddItemEffects(effects, *projectContainer_, *scenes_);
         Headless::AddDiscoveriesEffects(effects);
+        Headless::AddSpecialModesEffects(effects, *scenes_);
         effects.fail = [this](int code, const std::string& message) {
             engine::log::Error("Application: {}", message);
             loop_->RequestQuit(code);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "server/DesignFiles.hpp"
+#include "server/Log.hpp"
 #include "server/GoalsDesign.hpp"
 #include "server/ShopDesign.hpp"
 #include "server/TitleData.hpp"
@@ -42,6 +43,74 @@ std::string RuntimeIdMember(const json& object, const std::string& file) {
     if (r && r->is_string() && !r->get<std::string>().empty()) return r->get<std::string>();
     if (r && r->is_number_integer()) return std::to_string(r->get<std::int64_t>());
     DesignFail(file, "an entry has no runtime id \"r\"");
+}
+
+// The currency a reward item of this "$type" pays, or empty for any other kind.
+std::string CurrencyCodeOfRewardType(const std::string& type) {
+    static const std::pair<const char*, const char*> kinds[] = {{"RewardTypes.SoftCurrencyReward,", "SC"},
+                                                                {"RewardTypes.HardCurrencyReward,", "HC"},
+                                                                {"RewardTypes.LocationCurrencyReward,", "LC"}};
+    for (const auto& [kind, code] : kinds)
+        if (type.find(kind) != std::string::npos) return code;
+    return {};
+}
+
+// The price of every sellable design: the wallet currencies of its reward. A design whose reward
+// is unknown or pays anything but wallet currency cannot be sold here (the sale is one write of
+// the field and the balances, and nothing else).
+std::map<std::string, std::map<std::string, std::int64_t>, std::less<>> LoadMidasPrices(
+    const std::filesystem::path& designDir) {
+    std::map<std::string, std::map<std::string, std::int64_t>, std::less<>> prices;
+    const std::string midasFile = "Configs/MidasTouchData.json";
+    const auto midas = ReadOptionalDesignFile(designDir, midasFile);
+    if (!midas) return prices;
+    const std::string rewardsFile = "Configs/GameRewards.json";
+    const auto rewards = ReadOptionalDesignFile(designDir, rewardsFile);
+    std::map<std::string, const json*, std::less<>> rewardById;
+    if (rewards) {
+        if (const json* list = FindMember(*rewards, "Rewards"); list && list->is_array()) {
+            for (const auto& reward : *list) {
+                if (const json* id = FindMember(reward, "Id")) rewardById[IdText(*id)] = &reward;
+            }
+        }
+    }
+    const json* conversions = FindMember(*midas, "ConversionsData");
+    if (!conversions || !conversions->is_array()) return prices;
+    for (const auto& conversion : *conversions) {
+        const json* item = FindMember(conversion, "MapItemId");
+        const json* rewardId = FindMember(conversion, "RewardId");
+        const std::string design = item ? IdText(*item) : "";
+        const std::string id = rewardId ? IdText(*rewardId) : "";
+        if (design.empty() || id.empty()) DesignFail(midasFile, "a conversion needs \"MapItemId\" and \"RewardId\"");
+        const auto reward = rewardById.find(id);
+        if (reward == rewardById.end()) {
+            log::Warning("Backend: {}: reward \"{}\" of {} does not exist; the item cannot be sold", midasFile, id, design);
+            prices.erase(design);
+            continue;
+        }
+        std::map<std::string, std::int64_t> price;
+        bool walletOnly = true;
+        if (const json* items = FindMember(*reward->second, "RewardsItems"); items && items->is_array()) {
+            for (const auto& entry : *items) {
+                const json* type = FindMember(entry, "$type");
+                const std::string code = type && type->is_string() ? CurrencyCodeOfRewardType(type->get<std::string>()) : "";
+                const json* amount = FindMember(entry, "Amount");
+                if (code.empty() || !amount || !amount->is_number_integer() || amount->get<std::int64_t>() <= 0) {
+                    walletOnly = false;
+                    break;
+                }
+                price[code] += amount->get<std::int64_t>();
+            }
+        }
+        if (!walletOnly || price.empty()) {
+            log::Warning("Backend: {}: reward \"{}\" of {} pays more than wallet currency; the item cannot be sold",
+                         midasFile, id, design);
+            prices.erase(design);
+            continue;
+        }
+        prices[design] = std::move(price);  // a later entry replaces an earlier one
+    }
+    return prices;
 }
 
 }  // namespace
@@ -234,6 +303,7 @@ DesignData LoadDesignData(const std::filesystem::path& designDir) {
     data.titleData = LoadTitleData(designDir);
     data.goals = std::make_shared<const GoalsDesign>(LoadGoalsDesign(designDir));
     data.shop = std::make_shared<const ShopDesign>(LoadShopDesign(designDir));
+    data.midasPrices = LoadMidasPrices(designDir);
     return data;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ struct DesignData {
     nlohmann::json titleData;   // "getTitleDataModel"'s "titleDataModel" (TitleData.hpp)
     std::shared_ptr<const GoalsDesign> goals;
     std::shared_ptr<const ShopDesign> shop;
+    // What one sold item of a design pays ("sellMidasItems"): currency code ("SC", "HC", "LC")
+    // to amount, from MidasTouchData.json and the rewards it names.
+    std::map<std::string, std::map<std::string, std::int64_t>, std::less<>> midasPrices;
 
     // Total experience at which `level` begins (clamped to the configured levels).
     std::int64_t Threshold(int level) const;

@@ -78,7 +78,8 @@ private:
 // Reads an integer argument; none when it is absent, not an integer or outside int64.
 std::optional<std::int64_t> IntArgument(const nlohmann::json& args, std::string_view name);
 
-// "startPlayerSession", "getUserProfile", "addExperience", "addCurrency", "subtractCurrency".
+// "startPlayerSession", "getUserProfile", "addExperience", "addCurrency", "subtractCurrency",
+// "sellMidasItems".
 void RegisterProfileFunctions(FunctionRegistry& registry);
 
 // "getQuests", the character-quest calls, the daily-task calls, discoveries and fireflies

@@ -5,6 +5,8 @@
 #include <array>
 #include <chrono>
 #include <limits>
+#include <map>
+#include <set>
 
 #include "server/Functions.hpp"
 #include "server/Log.hpp"
@@ -202,6 +204,79 @@ json ChangeCurrency(FunctionContext& ctx, bool add) {
     return {{"balance", after}};
 }
 
+// "sellMidasItems": the Midas Touch sale as one write. Every named item leaves the stored field
+// and the price of its design is added to the balances, or (any item unknown or not for sale)
+// nothing changes at all.
+json SellMidasItems(FunctionContext& ctx) {
+    constexpr std::size_t kMaxItems = 500;
+    const auto list = ctx.args.find("items");
+    if (list == ctx.args.end() || !list->is_array() || list->empty() || list->size() > kMaxItems) {
+        return InvalidArgument("\"items\" must be a list of 1 to 500 runtime ids");
+    }
+    std::set<std::string> ids;
+    for (const auto& id : *list) {
+        if (!id.is_string() || id.get_ref<const std::string&>().empty() || id.get_ref<const std::string&>().size() > 128)
+            return InvalidArgument("\"items\" holds an entry that is not a runtime id");
+        if (!ids.insert(id.get<std::string>()).second) return InvalidArgument("\"items\" names an item twice");
+    }
+    json field = ServableDocument("field", ctx.documents.Get("field"), ctx.design.startField, ctx.design.bounds,
+                                  ctx.playerId, ctx.now);
+    if (!field.is_object() || !field["items"].is_object() || !field["field"].is_object() ||
+        !field["field"]["cells"].is_array()) {
+        return InvalidArgument("the stored field holds no items");
+    }
+    std::map<std::string, std::int64_t> added;
+    std::set<std::string> found;
+    for (auto& [kind, entries] : field["items"].items()) {
+        if (!entries.is_array()) continue;
+        json kept = json::array();
+        for (auto& entry : entries) {
+            const auto r = entry.find("r");
+            const std::string runtimeId = r != entry.end() && r->is_string() ? r->get<std::string>() : "";
+            if (!ids.count(runtimeId)) {
+                kept.push_back(std::move(entry));
+                continue;
+            }
+            const auto d = entry.find("d");
+            const std::string design = d != entry.end() && d->is_string() ? d->get<std::string>() : "";
+            const auto price = ctx.design.midasPrices.find(design);
+            if (price == ctx.design.midasPrices.end()) {
+                return InvalidArgument(fmt::format("item {} ({}) is not for sale", runtimeId, design));
+            }
+            for (const auto& [code, amount] : price->second) added[code] += amount;
+            found.insert(runtimeId);
+        }
+        entries = std::move(kept);
+    }
+    if (found.size() != ids.size()) {
+        for (const auto& id : ids) {
+            if (!found.count(id)) return InvalidArgument(fmt::format("item {} is not on the field", id));
+        }
+    }
+    json cells = json::array();
+    for (auto& cell : field["field"]["cells"]) {
+        const auto r = cell.find("r");
+        if (r != cell.end() && r->is_string() && ids.count(r->get<std::string>())) continue;
+        cells.push_back(std::move(cell));
+    }
+    field["field"]["cells"] = std::move(cells);
+
+    json currency = Currency(ctx.documents, ctx.design, ctx.options, ctx.now);
+    json balances = json::object();
+    json paid = json::object();
+    for (const auto& [code, amount] : added) {
+        const std::int64_t after = currency["VirtualCurrency"][code].get<std::int64_t>() + amount;
+        if (after > kMaxBalance) return InvalidArgument("the balance would overflow");
+        currency["VirtualCurrency"][code] = after;
+        balances[code] = after;
+        paid[code] = amount;
+    }
+    ctx.documents.Set("field", std::move(field));
+    ctx.documents.Set("currency", std::move(currency));
+    log::Info("sellMidasItems: player {} sold {} items for {}", ctx.playerId, ids.size(), paid.dump());
+    return {{"added", std::move(paid)}, {"balances", std::move(balances)}};
+}
+
 }  // namespace
 
 json BuildProfile(PlayerDocuments& documents, const DesignData& design, TimePoint now) {
@@ -234,6 +309,7 @@ void RegisterProfileFunctions(FunctionRegistry& registry) {
     registry.Add("addExperience", AddExperience);
     registry.Add("addCurrency", [](FunctionContext& ctx) { return ChangeCurrency(ctx, true); });
     registry.Add("subtractCurrency", [](FunctionContext& ctx) { return ChangeCurrency(ctx, false); });
+    registry.Add("sellMidasItems", SellMidasItems);
 }
 
 }  // namespace server

@@ -66,7 +66,9 @@ KIND_FILES = [("Buildings", "Buildings"), ("Obstacles", "Obstacles"), ("Chests",
 
 # Interface pictures of the map, in the Items atlas.
 MAP_EXTRAS = ["Cloud", "Lock_Marker", "Plate_White", "Plate_Green", "Plate_Red", "Ground_Light", "Ground_Dark",
-              "Ground_Water", "Panel_Back", "Bar_Empty", "Bar_Full", "Button_Buy", "Drone_Body", "Gull"] + \
+              "Ground_Water", "Panel_Back", "Bar_Empty", "Bar_Full", "Button_Buy", "Drone_Body", "Gull",
+              "Firefly", "Firefly_Ad", "Firefly_Trail", "Firefly_Burst", "Firefly_NoPlace", "Midas_Bubble",
+              "Midas_Sell", "Midas_Undo"] + \
              ["Digit_%d" % d for d in range(10)] + ["Digit_Slash"] + \
              ["Digit_Colon", "Segment", "Timer_Back", "Sand_Clock", "Bubble_Back", "Ready_Marker", "Worker_Marker"]
 
@@ -339,7 +341,99 @@ def glyph_pixel(glyph, x, y):
     return 0 <= gx < 3 and 0 <= gy < 5 and glyph[gy][gx] == "1"
 
 
+
+def firefly_pixel(x, y, glow, body):
+    """A firefly seen from above: a soft halo, two pale wings, a lit abdomen and a dark head."""
+    d = math.hypot(x, y + 0.04)
+    wing = any((((x - wx) / 0.15) ** 2 + ((y - 0.1) / 0.09) ** 2) <= 1 for wx in (-0.13, 0.13))
+    abdomen = ((x / 0.1) ** 2 + ((y + 0.08) / 0.16) ** 2) <= 1
+    head = math.hypot(x, y - 0.12) < 0.07
+    if head:
+        return (50, 40, 35, 255)
+    if abdomen:
+        light = max(0.0, 1.0 - math.hypot(x, y + 0.12) / 0.16)
+        return shade(body, 0.9 + 0.4 * light) + (255,)
+    if wing:
+        return (235, 245, 255, 190)
+    if d < 0.46:
+        return glow + (int(150 * (1.0 - d / 0.46) ** 1.5),)
+    return (0, 0, 0, 0)
+
+
+def special_pixel(name, x, y):
+    """The fireflies' and the Midas Touch mode's pictures; None for any other name."""
+    if name == "Firefly":
+        return firefly_pixel(x, y, (255, 240, 120), (250, 230, 60))
+    if name == "Firefly_Ad":
+        p = firefly_pixel(x, y, (255, 130, 230), (240, 110, 220))
+        # A white play sign in a dark disc on the top right: "watch a video".
+        cx, cy = x - 0.28, y - 0.28
+        if math.hypot(cx, cy) < 0.15:
+            play = cx > -0.06 and abs(cy) < 0.09 - 0.75 * (cx + 0.06) * 0.6
+            return (255, 255, 255, 255) if play and cx < 0.08 else (90, 40, 120, 255)
+        return p
+    if name == "Firefly_Trail":
+        if abs(y) > 0.08 or x > 0.0 or x < -0.48:
+            return (0, 0, 0, 0)
+        fade = (x + 0.48) / 0.48
+        return (255, 240, 140, int(170 * fade * (1.0 - abs(y) / 0.08)))
+    if name == "Firefly_Burst":
+        angle = math.atan2(y, x)
+        reach = 0.22 + 0.2 * abs(math.cos(4 * angle))
+        d = math.hypot(x, y)
+        if d > reach:
+            return (0, 0, 0, 0)
+        return shade((255, 220, 80), 1.2 - d) + (int(255 * (1.0 - d / reach * 0.7)),)
+    if name == "Firefly_NoPlace":
+        d = math.hypot(x, y)
+        if d > 0.45:
+            return (0, 0, 0, 0)
+        if d > 0.38 or (abs(y) < 0.07 and abs(x) < 0.26):
+            return (220, 50, 50, 255) if d > 0.38 else (255, 255, 255, 255)
+        return (255, 235, 235, 235)
+    if name == "Midas_Bubble":
+        d = math.hypot(x, y)
+        if d > 0.47:
+            return (0, 0, 0, 0)
+        if d > 0.41:
+            return (230, 175, 40, 255)
+        shine = math.hypot(x + 0.16, y - 0.18) < 0.07
+        return (255, 255, 255, 245) if shine else (255, 250, 230, 215)
+    if name == "Midas_Sell":
+        d = math.hypot(x, y)
+        if d > 0.47:
+            return (0, 0, 0, 0)
+        if d > 0.42:
+            return (30, 90, 35, 255)
+        # A gold coin on green with a check mark: "sell it".
+        coin = math.hypot(x + 0.06, y + 0.02) < 0.24
+        check = (abs(y - (-0.6 * (x - 0.12) - 0.16)) < 0.05 and 0.04 < x < 0.18) or \
+                (abs(y - (0.9 * (x - 0.12) - 0.2)) < 0.055 and 0.12 < x < 0.36)
+        if check:
+            return (255, 255, 255, 255)
+        if coin:
+            rim = math.hypot(x + 0.06, y + 0.02) > 0.19
+            return (200, 140, 20, 255) if rim else (250, 205, 50, 255)
+        return shade((80, 190, 80), 1.15 if y > 0.1 else 1.0) + (255,)
+    if name == "Midas_Undo":
+        d = math.hypot(x, y)
+        if d > 0.47:
+            return (0, 0, 0, 0)
+        if d > 0.42:
+            return (120, 60, 20, 255)
+        # A white arrow curling back to the left: "take it back".
+        ring = abs(math.hypot(x - 0.02, y + 0.03) - 0.2) < 0.05 and not (x < 0.0 and y > 0.0)
+        head = y > -0.01 and y < 0.2 and abs(x + 0.2) < 0.16 - (y + 0.01) * 0.8 and x < 0.0 and y < 0.16 and \
+            abs(y - 0.09) < 0.1 and x > -0.36
+        if ring or head:
+            return (255, 255, 255, 255)
+        return shade((240, 140, 50), 1.1 if y > 0.1 else 1.0) + (255,)
+    return None
+
 def extra_pixel(name, x, y):
+    special = special_pixel(name, x, y)
+    if special is not None:
+        return special
     if name.startswith("Digit_"):
         if name == "Digit_Slash":
             glyph = ("001", "001", "010", "100", "100")

@@ -158,6 +158,49 @@ ParsedScript ParseScript(const std::string& text) {
         } else if (word == "tap-gull") {
             command.kind = ScriptCommand::Kind::CellGesture;
             command.text = word;
+        } else if (word == "tap-firefly") {
+            command.kind = ScriptCommand::Kind::CellGesture;
+            command.text = word;
+            // N, or "ad" for the ad firefly (-1).
+            std::string which;
+            if (in >> which) {
+                char* end = nullptr;
+                const long n = std::strtol(which.c_str(), &end, 10);
+                if (which == "ad") {
+                    command.values[0] = -1;
+                } else if (end == which.c_str() || *end != '\0' || n < 0 || n > 1000) {
+                    return fail("tap-firefly takes a whole number from 0, or ad"), result;
+                } else {
+                    command.values[0] = static_cast<double>(n);
+                }
+            }
+        } else if (word == "midas") {
+            command.kind = ScriptCommand::Kind::Midas;
+            if (!(in >> command.text)) return fail("midas takes enter, leave, mark, undo or press"), result;
+            if (command.text == "mark" || command.text == "undo" || command.text == "press") {
+                for (int i = 0; i < 2; ++i) {
+                    double value = 0;
+                    if (!ReadNumber(in, value) || value != std::floor(value) || std::abs(value) > 100000) {
+                        return fail("midas " + command.text + " takes X Y (whole numbers)"), result;
+                    }
+                    command.cells[i] = static_cast<int>(value);
+                }
+            } else if (command.text != "enter" && command.text != "leave") {
+                return fail("midas takes enter, leave, mark, undo or press"), result;
+            }
+        } else if (word == "firefly-reward") {
+            command.kind = ScriptCommand::Kind::FireflyReward;
+            if (!(in >> command.text)) return fail("firefly-reward takes a card number or close"), result;
+            if (command.text == "close") {
+                command.count = -1;
+            } else {
+                char* end = nullptr;
+                const long card = std::strtol(command.text.c_str(), &end, 10);
+                if (end == command.text.c_str() || *end != '\0' || card < 0 || card > 100) {
+                    return fail("firefly-reward takes a card number or close"), result;
+                }
+                command.count = static_cast<int>(card);
+            }
         } else if (word == "tutorial") {
             command.kind = ScriptCommand::Kind::Tutorial;
             if (!(in >> command.text) || (command.text != "continue" && command.text != "follow" && command.text != "soft")) {
@@ -245,12 +288,15 @@ ParsedScript ParseScript(const std::string& text) {
 
 bool ScriptRunner::StartGesture(const ScriptCommand& command, Effects& effects) {
     if (!effects.cellToWorld || !effects.worldToScreen) return false;
-    if (command.text == "tap-gull" || command.text == "tap-world") {
-        const auto at = command.text == "tap-world"
-                            ? std::optional<engine::Vector2>(engine::Vector2{static_cast<float>(command.values[0]),
-                                                                             static_cast<float>(command.values[1])})
-                        : effects.gullWorld ? effects.gullWorld()
-                                            : std::nullopt;
+    if (command.text == "tap-gull" || command.text == "tap-world" || command.text == "tap-firefly") {
+        std::optional<engine::Vector2> at;
+        if (command.text == "tap-world") {
+            at = engine::Vector2{static_cast<float>(command.values[0]), static_cast<float>(command.values[1])};
+        } else if (command.text == "tap-gull") {
+            at = effects.gullWorld ? effects.gullWorld() : std::nullopt;
+        } else {
+            at = effects.fireflyWorld ? effects.fireflyWorld(static_cast<int>(command.values[0])) : std::nullopt;
+        }
         if (!at) return false;
         gesture_.clear();
         gestureNext_ = 0;
@@ -430,6 +476,16 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
             case ScriptCommand::Kind::Discovery:
                 if (!effects.discovery || !effects.discovery(command.text, command.argument)) {
                     return fail(command, "discovery " + command.text + " " + command.argument + ": not in the open discoveries window");
+                }
+                break;
+            case ScriptCommand::Kind::Midas:
+                if (!effects.midas || !effects.midas(command.text, command.cells[0], command.cells[1])) {
+                    return fail(command, "midas " + command.text + " cannot be carried out now");
+                }
+                break;
+            case ScriptCommand::Kind::FireflyReward:
+                if (!effects.fireflyReward || !effects.fireflyReward(command.count)) {
+                    return fail(command, "the firefly reward window is not shown (or has no such card)");
                 }
                 break;
             case ScriptCommand::Kind::Goal:

@@ -35,6 +35,8 @@
 //   drag-cell X1 Y1 X2 Y2    a finger drags from one cell to another: press, moves over eight
 //                            frames, a hold at the end, release
 //   tap-gull                 a finger taps the gull flying over the map where it is now
+//   tap-firefly [N|ad]       a finger taps the Nth live firefly (0 by default, in creation order)
+//                            or the ad firefly where it is now; fails the run when there is none
 //   pinch X Y FACTOR         two fingers around cell X Y spread to FACTOR times their distance
 //                            (above 1 zooms in) over ten frames, then lift
 // The cell commands go through the map camera as a finger would: the cells' screen points are
@@ -78,6 +80,13 @@
 //                            not open or has no such tile
 //   discovery tab TYPE       shows the window's category of that item type (building, chest,
 //                            character, obstacle, quest, collectable)
+//   midas enter|leave        turns the Midas Touch mode on (as the rules window's start button)
+//                            or off (as the Midas HUD's exit button)
+//   midas mark|undo|press X Y  marks the item on grid cell (X, Y) for sale (the sell hint's
+//                            button), takes the mark back (the undo hint's button), or presses
+//                            the item (shows its sell hint); fails outside the mode
+//   firefly-reward N|close   answers the ad firefly's reward window: its Nth card, or the close
+//                            button; fails while the window is not shown
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
@@ -97,7 +106,7 @@ struct ScriptCommand {
         Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot,
         Spawn, Drop, BuyLocation, BuyPack, MarketReset, ShopTab, ShopClick, Goal, CellGesture, Consent, Console, Tutorial,
         Ad, Item,
-        Discovery,
+        Discovery, Midas, FireflyReward,
     };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
@@ -166,6 +175,12 @@ public:
         std::function<bool(const std::string& rewardId, const std::string& placement)> adReward;
         // The discoveries window: a verb ("claim", "tab") and its argument.
         std::function<bool(const std::string& verb, const std::string& argument)> discovery;
+        // The Midas Touch mode (`midas`), the ad firefly's window (`firefly-reward`: a card index
+        // or -1 for close), and where the Nth live firefly (-1: the ad firefly) is; none when
+        // there is none.
+        std::function<bool(const std::string& verb, int x, int y)> midas;
+        std::function<bool(int card)> fireflyReward;
+        std::function<std::optional<engine::Vector2>(int index)> fireflyWorld;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };

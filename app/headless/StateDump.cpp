@@ -16,6 +16,7 @@
 #include "app/headless/ItemsScript.hpp"
 #include "app/headless/DiscoveriesScript.hpp"
 #include "app/headless/PlayerDump.hpp"
+#include "app/headless/SpecialModesScript.hpp"
 #include "app/scenes/SceneLoader.hpp"
 #include "field/view/MapDump.hpp"
 #include "app/audio/AudioInstaller.hpp"
@@ -103,6 +104,8 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     if (auto store = DumpStore(app.ProjectContainer()); !store.is_null()) dump["store"] = std::move(store);
     if (auto workers = DumpWorkers(app.ProjectContainer(), app.Scenes()); !workers.is_null()) dump["workers"] = std::move(workers);
     if (auto book = DumpDiscoveries(app.ProjectContainer(), app.Scenes()); !book.is_null()) dump["discoveries"] = std::move(book);
+    if (auto midas = DumpMidas(app.Scenes()); !midas.is_null()) dump["midas"] = std::move(midas);
+    if (auto fireflies = DumpFireflies(app.ProjectContainer(), app.Scenes()); !fireflies.is_null()) dump["fireflies"] = std::move(fireflies);
     if (auto* prefs = dynamic_cast<engine::FilePreferences*>(app.ProjectContainer().TryResolve<engine::IPreferences>().get())) {
         static constexpr const char* kStates[] = {"read", "from-backup", "unreadable"};
         dump["preferences"] = {{"state", kStates[static_cast<int>(prefs->LoadState())]}};

@@ -9,6 +9,10 @@
 #include "backend/dailytasks/DailyTasksClientApi.hpp"
 #include "backend/quests/QuestsClientApi.hpp"
 #include "backend/store/StoreClientApi.hpp"
+#include "features/fireflies/FireflyAdRewardWindow.hpp"
+#include "features/fireflies/FirefliesInstaller.hpp"
+#include "features/midas/MidasTouchInstaller.hpp"
+#include "features/midas/MidasTouchRulesWindow.hpp"
 #include "goals/GoalsInstaller.hpp"
 #include "guidance/arrow/PointerArrowInstaller.hpp"
 #include "guidance/hard_tutorials/HardTutorialInstaller.hpp"
@@ -210,6 +214,8 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     InstallBonusWheelWindow(scene.container, *templates);
     InstallTimerSkipWindow(scene.container, *templates);
     InstallDiscoveriesWindow(scene.container, *templates);
+    InstallMidasTouchRulesWindow(scene.container, *templates);
+    InstallFireflyAdRewardWindow(scene.container, *templates);
     scene.container.BindInterfacesAndSelfTo<Core::Scenes::UISceneInitializer>()
         .FromFactory([](Container& c) {
             Container* container = &c;
@@ -236,6 +242,8 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     Guidance::PointerArrow::InstallPointerArrows(scene);
     InstallMapAds(scene.container);
     Guidance::Hints::InstallHints(scene);
+    InstallMidasTouch(scene);
+    InstallFireflies(scene);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()
         .FromFactory([](Container& c) {
             auto services = FieldStartupServices(c);

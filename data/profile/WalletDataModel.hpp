@@ -53,6 +53,9 @@ public:
 
     void AddCurrency(CurrencyType type, int count) override;
     void UseCurrency(CurrencyType type, int count) override;
+    // An amount the backend has added already (its answer to a call that paid it): the balance
+    // rises, and nothing is reported back.
+    void AddConfirmedCurrency(CurrencyType type, int count);
     void FlushBalanceUpdate(ClientApi::ICurrencyClientApi& currencyClientApi) override;
     // While held, flushes send nothing and the differences keep waiting (a profile refresh holds
     // them between its own flush and its fill, so none goes out unseen by the answer).

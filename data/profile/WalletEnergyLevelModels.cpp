@@ -79,6 +79,15 @@ void WalletDataModel::AddCurrency(CurrencyType type, int count) {
     ModelChangedEvent.Raise();
 }
 
+void WalletDataModel::AddConfirmedCurrency(CurrencyType type, int count) {
+    if (!IsWalletCurrency(type)) {
+        engine::log::Error("WalletDataModel: the wallet holds no currency {}", static_cast<int>(type));
+        return;
+    }
+    currency_[type] += count;
+    ModelChangedEvent.Raise();
+}
+
 void WalletDataModel::UseCurrency(CurrencyType type, int count) {
     if (!IsWalletCurrency(type)) {
         engine::log::Error("WalletDataModel: the wallet holds no currency {}", static_cast<int>(type));

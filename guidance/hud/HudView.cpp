@@ -305,6 +305,9 @@ void BuildHudView(ViewObject& root) {
     OpenWindowHudButton& discoveries =
         WindowButton(view, game, "DiscoveriesButton", -110.0f, "TXT_HUD_DISCOVERIES", "DiscoveriesWindow");
     OpenWindowHudButton& wheel = WindowButton(view, game, "EnergyWheelButton", -220.0f, "TXT_HUD_ENERGY_WHEEL", "EnergyWheelWindow");
+    // The Midas button opens the mode's rules.
+    OpenWindowHudButton& midasButton =
+        WindowButton(view, game, "MidasButton", -330.0f, "TXT_HUD_MIDAS", "MidasTouchRulesWindow");
     auto& discoveriesView = discoveries.Object().AddComponent<DiscoveriesHudView>();
     ViewObject& discoveriesBadge = Child(discoveries.Object(), "Badge", {46.0f, 38.0f}, {34.0f, 34.0f});
     Panel(discoveriesBadge, kBadge);
@@ -348,6 +351,7 @@ void BuildHudView(ViewObject& root) {
         {HudVisibilityType::Shop, {&view._marketButton->Object()}},
         {HudVisibilityType::DiscoveriesButton, {&discoveries.Object()}},
         {HudVisibilityType::DailyTasks, {&daily.Object()}},
+        {HudVisibilityType::Midas, {&midasButton.Object()}},
     };
     view._visibility = &visibility;
     view._foreshadow = &::Tutorial::HardTutorial::BuildForeshadow(root);

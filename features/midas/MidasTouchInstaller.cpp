@@ -1,0 +1,151 @@
+#include "features/midas/MidasTouchInstaller.hpp"
+
+#include "app/graphics/GraphicsProvider.hpp"
+#include "app/localization/LocalizationService.hpp"
+#include "app/scenes/SceneLoader.hpp"
+#include "app/scenes/SceneType.hpp"
+#include "backend/ApiRequestQueue.hpp"
+#include "data/config/ConfigurationProvider.hpp"
+#include "data/config/SettingsConfigs.hpp"
+#include "data/economy/RewardService.hpp"
+#include "data/profile/UserProfileModel.hpp"
+#include "data/titledata/TitleDataProvider.hpp"
+#include "engine/di/Container.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "engine/view/SpriteAtlas.hpp"
+#include "features/midas/MidasSaleClientApi.hpp"
+#include "features/midas/MidasTouch.hpp"
+#include "features/midas/MidasTouchViews.hpp"
+#include "field/FieldConfiguration.hpp"
+#include "field/FieldDataProvider.hpp"
+#include "field/FieldDataWriter.hpp"
+#include "field/FieldSaveService.hpp"
+#include "field/ItemsModelsCollection.hpp"
+#include "field/MapItems/BuildingItemModel.hpp"
+#include "field/locations/LocationService.hpp"
+#include "field/view/GridCoordinatesConverter.hpp"
+#include "field/view/GullView.hpp"
+#include "field/view/MapItemPresenter.hpp"
+#include "field/view/MapView.hpp"
+#include "guidance/hud/HudPresenter.hpp"
+
+namespace Installers {
+
+namespace {
+
+using engine::di::Container;
+namespace MT = Game::MidasTouch;
+
+std::shared_ptr<Guidance::Hud::HudPresenterProxy> UiHud(Container& c) {
+    auto scenes = c.TryResolve<engine::SceneManager>();
+    if (!scenes) return nullptr;
+    auto* ui = scenes->GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Ui));
+    return ui != nullptr ? ui->Container().TryResolve<Guidance::Hud::HudPresenterProxy>() : nullptr;
+}
+
+MT::ConfigGetter MidasConfig(Container& c) {
+    auto configs = c.TryResolve<ConfigsData::ConfigurationProvider>();
+    return [configs]() -> std::shared_ptr<const ConfigsData::MidasTouchConfig> {
+        return configs ? configs->GetConfiguration<ConfigsData::MidasTouchConfig>() : nullptr;
+    };
+}
+
+}  // namespace
+
+void InstallMidasTouch(engine::SceneBuildContext& scene) {
+    auto& container = scene.container;
+    engine::ViewTree* views = &scene.views;
+    container.BindInterfacesAndSelfTo<MT::MidasSaleClientApi>()
+        .FromFactory([](Container& c) { return std::make_shared<MT::MidasSaleClientApi>(*c.Resolve<ClientApi::ApiRequestQueue>()); })
+        .AsSingle();
+    container.BindInterfacesAndSelfTo<MT::MidasMapViews>()
+        .FromFactory([views](Container& c) {
+            auto manager = c.Resolve<Game::Map::View::MapItemsManager>();
+            Game::Map::View::MapItemsManager* items = manager.get();
+            auto grid = c.Resolve<Game::Map::IGridCoordinatesConverter>();
+            auto rewards = c.TryResolve<Services::Rewards::IRewardDataProvider>();
+            auto graphics = c.TryResolve<Services::Graphics::IGraphicsProvider>();
+            MT::MidasMapViews::RewardIcon icon;
+            if (graphics && rewards) {
+                icon = [graphics, rewards](std::string rewardId) {
+                    return [](std::shared_ptr<Services::Graphics::IGraphicsProvider> g,
+                              std::shared_ptr<Services::Rewards::IRewardDataProvider> r,
+                              std::string id) -> engine::Task<std::shared_ptr<const engine::Sprite>> {
+                        const ConfigsData::RewardData* reward = r->GetRewardData(id);
+                        if (reward == nullptr || reward->RewardItems.empty()) co_return nullptr;
+                        engine::Task<Services::Graphics::SpritePtr> loading = g->GetRewardIconAsync(reward->RewardItems.front());
+                        Services::Graphics::SpritePtr sprite = co_await std::move(loading);
+                        co_return sprite;
+                    }(graphics, rewards, std::move(rewardId));
+                };
+            }
+            auto views2 = std::make_shared<MT::MidasMapViews>(
+                *views, *c.Resolve<engine::TweenManager>(),
+                [grid](const Game::Map::CellCoordinates& cell) { return grid->CellToWorldPosition(cell.GridCoordinates); },
+                [items](const std::string& name) -> std::shared_ptr<const engine::Sprite> {
+                    return items->Atlas() ? items->Atlas()->GetSprite(name) : nullptr;
+                },
+                std::move(icon));
+            // Taps reach the bubbles and hints before the items.
+            if (auto pickers = c.TryResolve<Game::Map::View::MapHoverPickers>()) pickers->Add(views2.get());
+            return views2;
+        })
+        .AsSingle();
+    container.BindInterfacesAndSelfTo<MT::MidasModeHandler, MT::IMidasModeState>()
+        .FromFactory([](Container& c) {
+            MT::MidasModeHandler::Services s;
+            s.SignalBus = c.Resolve<engine::SignalBus>().get();
+            s.Config = MidasConfig(c);
+            s.FieldWriter = c.Resolve<Game::Map::IFieldDataWriter>().get();
+            s.Field = c.Resolve<Game::Map::IFieldDataProvider>().get();
+            s.Locations = c.Resolve<Game::Map::Locations::ILocationDataProvider>().get();
+            s.Items = c.Resolve<Game::Map::IItemsModelsCollection>().get();
+            auto presenters = c.TryResolve<Game::Map::View::IMapItemsCollectionService>();
+            s.ItemView = [presenters](const std::string& id) -> engine::ViewObject* {
+                auto* presenter = presenters ? presenters->GetMapItem(id) : nullptr;
+                return presenter != nullptr ? &presenter->Object() : nullptr;
+            };
+            Container* container = &c;
+            s.ShowMidasHud = [container](bool show) {
+                if (auto hud = UiHud(*container)) hud->ShowMidasMode(show);
+            };
+            s.RequiresBuilding = [](const Game::Map::MapItems::BaseMapItemModel& model) {
+                const auto* building = dynamic_cast<const Game::Map::MapItems::BuildingItemModel*>(&model);
+                return building != nullptr && building->BuildRequired();
+            };
+            return std::make_shared<MT::MidasModeHandler>(std::move(s));
+        })
+        .AsSingle()
+        .NonLazy();
+    container.BindInterfacesAndSelfTo<MT::MidasTouchService, MT::IMidasTouchService>()
+        .FromFactory([](Container& c) {
+            MT::MidasTouchService::Services s;
+            s.SignalBus = c.Resolve<engine::SignalBus>().get();
+            s.Config = MidasConfig(c);
+            s.Field = c.Resolve<Game::Map::IFieldDataProvider>().get();
+            s.Items = c.Resolve<Game::Map::IItemsModelsCollection>().get();
+            auto grid = c.Resolve<Game::Map::IGridCoordinatesConverter>();
+            s.CellToWorld = [grid](const Game::Map::CellCoordinates& cell) { return grid->CellToWorldPosition(cell.GridCoordinates); };
+            auto fieldConfigs = c.TryResolve<Game::Map::IFieldConfiguration>();
+            auto localization = c.TryResolve<Services::Localization::ILocalizationService>();
+            s.DisplayName = [fieldConfigs, localization](const std::string& designId) {
+                const auto data = fieldConfigs ? fieldConfigs->GetObjectDataById(designId) : nullptr;
+                if (data == nullptr) return designId;
+                return localization ? localization->GetTranslation(data->Name) : data->Name;
+            };
+            auto views = c.Resolve<MT::MidasMapViews>();
+            s.Bubbles = views.get();
+            s.Hints = views.get();
+            s.Backend = c.Resolve<MT::MidasSaleClientApi>().get();
+            s.Wallet = &c.Resolve<Models::UserProfileModel>()->WalletModel;
+            auto save = c.TryResolve<Game::Map::FieldSaveService>();
+            if (save) s.SyncField = [save] { return save->SaveForcedAsync(); };
+            return std::make_shared<MT::MidasTouchService>(std::move(s));
+        })
+        .AsSingle()
+        .NonLazy();
+}
+
+}  // namespace Installers
