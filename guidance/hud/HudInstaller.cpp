@@ -9,6 +9,7 @@
 #include "engine/view/TemplateRegistry.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "guidance/hard_tutorials/TutorialStepIds.hpp"
+#include "guidance/hud/HudBadges.hpp"
 #include "guidance/hud/HudPresenter.hpp"
 #include "data/config/ConfigurationProvider.hpp"
 #include "data/config/SettingsConfigs.hpp"
@@ -43,6 +44,12 @@ public:
         foreshadow_ = bus->Connect<Signals::Tutorial::TutorialForeshadowQuery>([proxy](Signals::Tutorial::TutorialForeshadowQuery& q) {
             if (HudView* view = proxy ? proxy->GetHudView() : nullptr) q.Foreshadow = view->_foreshadow;
         });
+        hudShown_ = bus->Connect<Signals::Tutorial::HudShownRequest>([proxy](Signals::Tutorial::HudShownRequest& request) {
+            HudView* view = proxy ? proxy->GetHudView() : nullptr;
+            if (view == nullptr) return;
+            view->Object().SetActive(request.Shown);
+            request.Handled = true;
+        });
         connection_ = bus->Connect<Signals::UI::WindowLayersEmptyQuery>([container](Signals::UI::WindowLayersEmptyQuery& query) {
             auto manager = container->TryResolve<::Core::Ui::Manager::IUiManager>();
             if (!manager) return;
@@ -55,6 +62,7 @@ private:
     Container& container_;
     engine::ScopedConnection connection_;
     engine::ScopedConnection foreshadow_;
+    engine::ScopedConnection hudShown_;
 };
 
 std::string QueryActiveStep(engine::SignalBus* bus) {
@@ -187,6 +195,7 @@ nlohmann::ordered_json DumpHud(Container& container) {
     }
     out["counters"] = std::move(counters);
     if (view->_discoveriesHudView) out["discoveriesBadge"] = view->_discoveriesHudView->ShownCount();
+    out["badges"] = DumpHudBadges(view->Object());
     if (auto fly = container.TryResolve<::Game::FlyItems::UIFlyItemService>()) {
         out["flyingIcons"] = {{"inFlight", fly->IconsInFlight()}, {"landed", fly->IconsLanded()}};
     }
