@@ -9,6 +9,7 @@
 #include "guidance/hard_tutorials/HardTutorialInstaller.hpp"
 #include "guidance/hud/HudInstaller.hpp"
 #include "guidance/soft_tutorials/SoftTutorialInstaller.hpp"
+#include "ui/windows/controller/WindowsController.hpp"
 
 #include "app/Application.hpp"
 #include "app/headless/FieldScript.hpp"
@@ -114,6 +115,9 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
         if (auto goals = Goals::DumpGoals(scene->Container()); !goals.is_null()) dump["goals"] = std::move(goals);
     for (auto* scene : app.Scenes().LoadedScenes())
         if (auto hud = Guidance::Hud::DumpHud(scene->Container()); !hud.is_null()) dump["hud"] = std::move(hud);
+    for (auto* scene : app.Scenes().LoadedScenes())
+        if (auto legacy = UI::Windows::WindowsController::DumpWindowsController(scene->Container()); !legacy.is_null())
+            dump["windowsController"] = std::move(legacy);
     // What would have played: the silent device records it.
     if (auto output = app.ProjectContainer().TryResolve<Torvane::Audio::AudioOutput>()) {
         if (auto* recording = dynamic_cast<engine::audio::RecordingAudioDevice*>(output->Device().get())) {

@@ -97,6 +97,7 @@ void DeclareTutorialSignals(engine::SignalBus& bus) {
     Optional<Signals::UI::WindowLayersEmptyQuery>(bus);
     Optional<Signals::FlyItems::MapCellScreenQuery>(bus);
     Optional<Signals::Tutorial::TutorialForeshadowQuery>(bus);
+    Optional<Signals::Tutorial::HudShownRequest>(bus);
     Optional<Signals::Quests::HighlightMapItemSignal>(bus);
     Optional<Signals::Quests::HighlightMapUISignal>(bus);
     Optional<Signals::Quests::HighlightUIItemSignal>(bus);

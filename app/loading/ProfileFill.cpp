@@ -2,6 +2,8 @@
 
 #include "app/localdata/GuidGenerator.hpp"
 #include "app/time/ITimeProvider.hpp"
+#include "data/config/ConfigurationProvider.hpp"
+#include "data/config/MapConfigs.hpp"
 #include "data/config/ItemExtensions.hpp"
 #include "data/profile/UserProfileModel.hpp"
 #include "engine/core/Log.hpp"
@@ -9,6 +11,7 @@
 #include "field/FieldConfiguration.hpp"
 #include "field/MapModelConstructor.hpp"
 
+#include <algorithm>
 #include <exception>
 
 namespace Core::Loading {
@@ -114,6 +117,33 @@ void UserProfileFill::InitializeWorkers(const WireModels::WorkerClientModel& mod
     workers.SetExtraWorkerExpirationTime(model.ExtraWorkerExpirationDate);
 }
 
+void UserProfileFill::FitSavedBoundsToMap(WireModels::FieldClientModel::FieldInfo& field) const {
+    const auto map = s_.Configs.GetConfiguration<ConfigsData::MapData>();
+    if (!map || map->Cells.empty()) return;
+    // The map's bounds: from its start point to the column and row after its last cell.
+    int right = map->MinX + 1;
+    int top = map->MinY + 1;
+    for (const auto& cell : map->Cells) {
+        right = std::max(right, cell.CellCoordinates.X + 1);
+        top = std::max(top, cell.CellCoordinates.Y + 1);
+    }
+    if (field.MinX == map->MinX && field.MinY == map->MinY && field.MaxX >= right && field.MaxY >= top) return;
+    // A field saved before the map moved its start point or grew: the cells keep their grid
+    // coordinates, the grid takes the map's bounds (the next save writes them).
+    const int left = map->MinX;
+    const int bottom = map->MinY;
+    right = std::max(right, field.MaxX);
+    top = std::max(top, field.MaxY);
+    if (field.MaxX > field.MinX || field.MaxY > field.MinY || !field.Cells.empty()) {
+        engine::log::Info("UserProfile: the saved field's bounds ({}, {}) - ({}, {}) become the map's ({}, {}) - ({}, {})",
+                          field.MinX, field.MinY, field.MaxX, field.MaxY, left, bottom, right, top);
+    }
+    field.MinX = left;
+    field.MinY = bottom;
+    field.MaxX = right;
+    field.MaxY = top;
+}
+
 void UserProfileFill::InitializeField(const nlohmann::json& field) {
     WireModels::FieldClientModel saved;
     if (!field.is_null()) {
@@ -124,6 +154,7 @@ void UserProfileFill::InitializeField(const nlohmann::json& field) {
             return;
         }
     }
+    FitSavedBoundsToMap(saved.Field);
     std::vector<std::shared_ptr<Game::Map::CellData>> cells;
     cells.reserve(saved.Field.Cells.size());
     for (const auto& cell : saved.Field.Cells) {

@@ -5,6 +5,7 @@
 // cannot be read) is logged and skipped, and the rest of the fill goes on.
 
 #include "backend/profile/ProfileClientModels.hpp"
+#include "field/FieldClientModel.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -58,6 +59,9 @@ public:
     void InitializeWorkers(const ClientApi::Models::WorkerClientModel& model);
     // `field` is the "field" member as sent; null fills an empty field.
     void InitializeField(const nlohmann::json& field);
+    // Gives a saved field the map's bounds when they differ (a field saved before the map's start
+    // point moved); cells keep their grid coordinates. Without a map configuration nothing changes.
+    void FitSavedBoundsToMap(ClientApi::Models::FieldClientModel::FieldInfo& field) const;
     void InitializeDrones(const ClientApi::Models::DronesClientModel& model);
     void InitializeOffers(const ClientApi::Models::OffersClientModel& model);
 

@@ -45,6 +45,7 @@
 #include "field/view/MapViewInstaller.hpp"
 #include "items/ItemsInstaller.hpp"
 #include "items/windows/BuyExtraWorkerWindow.hpp"
+#include "ui/windows/controller/WindowsController.hpp"
 #include "ui/installers/UiInstaller.hpp"
 #include "ui/windows/discoveries/DiscoveriesWindow.hpp"
 #include "ui/panels/quests/StoryQuestsPanel.hpp"
@@ -202,6 +203,7 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     RegisterSettingsWindowTemplates(*templates);
     UI::Windows::Chest::RegisterChestWindowTemplate(*templates);
     InstallUiManager(scene.container, scene.views);
+    UI::Windows::WindowsController::InstallWindowsSystem(scene);  // the older window controller
     UI::Windows::BindSystemWindowPresenters(scene.container);
     // The windows of this scene show rewards (a new level's, a quest's).
     BindRewardDataProvider(scene.container);

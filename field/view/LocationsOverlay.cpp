@@ -3,6 +3,7 @@
 #include "field/camera/CameraMovementPresenter.hpp"
 #include "app/localization/LocalizationService.hpp"
 #include "data/profile/TutorialDataModel.hpp"
+#include "app/signals/ProgressionSignals.hpp"
 #include "app/signals/QuestSignals.hpp"
 
 #include "app/signals/AppSignals.hpp"
@@ -109,7 +110,11 @@ engine::Task<void> LocationsOverlay::RevealWhenFree(LocationsOverlay* self, std:
         bool waiting = true;
         while (waiting) {
             co_await engine::Delay(1.0, token);
-            waiting = self->openWindows_ > 0;
+            // A running hard tutorial holds the camera (the merge-five tutorial flies it to its
+            // items): the reveal's flight waits for its end.
+            Signals::Tutorial::ActiveHardTutorialStepQuery tutorial;
+            if (self->signalBus_.IsDeclared<Signals::Tutorial::ActiveHardTutorialStepQuery>()) self->signalBus_.Fire(tutorial);
+            waiting = self->openWindows_ > 0 || !tutorial.StepId.empty();
         }
     } catch (const engine::OperationCanceledError&) {
         co_return;  // the map went away

@@ -43,8 +43,11 @@ std::function<engine::Vector2()> ScreenSizeOf(Container& c) {
     return [view] { return view != nullptr ? view->ScreenSize() : engine::Vector2{450.0f, 800.0f}; };
 }
 
-// The middle of the playable cells (the whole field when none is playable), in world units.
-engine::Vector2 PlayableCentre(const IFieldDataProvider& field, const SceneGrid& grid) {
+// The middle of the playable cells (the whole field when none is playable), in world units,
+// moved so that a view of `halfView` half extents stays over them (with a cell's margin, as the
+// camera's own bounds) where they are larger than the view: the map opens over the player's own
+// land, wherever the locked land around it reaches.
+engine::Vector2 PlayableCentre(const IFieldDataProvider& field, const SceneGrid& grid, engine::Vector2 halfView = {}) {
     const engine::Vector2Int size = field.FieldSize();
     int minX = size.x, minY = size.y, maxX = -1, maxY = -1;
     for (int x = 0; x < size.x; ++x) {
@@ -57,7 +60,14 @@ engine::Vector2 PlayableCentre(const IFieldDataProvider& field, const SceneGrid&
     const engine::Vector2Int start = Helpers::GridCoordinatesConverter::FieldStartPoint();
     const engine::Vector3 low = grid.CellToWorld({start.x + minX, start.y + minY, 0});
     const engine::Vector3 high = grid.CellToWorld({start.x + maxX, start.y + maxY, 0});
-    return {(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f};
+    auto fit = [](float centre, float lower, float upper) { return std::max(lower, std::min(centre, upper)); };
+    return {fit((low.x + high.x) * 0.5f, low.x - 1.0f + halfView.x, high.x + 1.0f - halfView.x),
+            fit((low.y + high.y) * 0.5f, low.y - 1.0f + halfView.y, high.y + 1.0f - halfView.y)};
+}
+
+engine::Vector2 HalfView(const engine::Camera2D& camera, engine::Vector2 screen) {
+    const float aspect = screen.y > 0.0f ? screen.x / screen.y : 1.0f;
+    return {camera.OrthographicSize() * aspect, camera.OrthographicSize()};
 }
 
 // What the item generator reads of the player, for chests: the level; no character quests yet.
@@ -196,13 +206,16 @@ void InstallMapViews(engine::SceneBuildContext& scene) {
             settings.LowerBounds = {low.x - 1.0f, low.y - 1.0f};
             settings.UpperBounds = {high.x + 1.0f, high.y + 1.0f};
             camera->SetOrthographicSize(5.5f);
-            camera->SetPosition(PlayableCentre(*field, grid));
+            auto screen = ScreenSizeOf(c);
+            camera->SetPosition(PlayableCentre(*field, grid, HalfView(*camera, screen())));
             auto presenter = std::make_shared<Camera::CameraMovementPresenter>(
                 *camera, ScreenSizeOf(c), *c.Resolve<engine::SignalBus>(), *c.Resolve<IGridCoordinatesConverter>(),
                 *c.Resolve<engine::TweenManager>(), *c.Resolve<engine::FrameLoop>(),
                 c.Resolve<Input::IPointerPosition>().get(), settings);
             IFieldDataProvider* fieldData = field.get();
-            presenter->SetStartPosition([fieldData, grid] { return PlayableCentre(*fieldData, grid); });
+            engine::Camera2D* view = camera.get();
+            presenter->SetStartPosition(
+                [fieldData, grid, view, screen] { return PlayableCentre(*fieldData, grid, HalfView(*view, screen())); });
             return presenter;
         });
     BindLocationsOverlay(scene);

@@ -21,6 +21,7 @@
 #include "field/camera/CameraMovementPresenter.hpp"
 #include "field/locations/LocationService.hpp"
 #include "field/view/GridCoordinatesConverter.hpp"
+#include "guidance/hard_tutorials/MergeFiveTutorial.hpp"
 #include "guidance/hard_tutorials/StartupTutorial.hpp"
 #include "guidance/hard_tutorials/FeatureTutorials.hpp"
 #include "guidance/arrow/PointerArrow.hpp"
@@ -157,6 +158,11 @@ void InstallHardTutorials(engine::SceneBuildContext& scene) {
                 foreshadow.Initialize([camera](engine::Vector2 world) { return camera->WorldPositionToScreen(world); }, 1.0f);
             };
         }
+        services->SetHudShown = [bus](bool shown) {
+            Signals::Tutorial::HudShownRequest request;
+            request.Shown = shown;
+            bus->Fire(request);
+        };
         services->NoWindowOpen = [bus] {
             Signals::UI::WindowLayersEmptyQuery query;
             bus->Fire(query);
@@ -182,8 +188,10 @@ void InstallHardTutorials(engine::SceneBuildContext& scene) {
                                             [router] { return router && (router->IsPointerDown(-1) || router->IsPointerDown(0)); });
             }
             auto steps = MakeStartupTutorialSteps(*services, overlay.Merge3Popup);
+            auto mergeFiveSteps = MakeMergeFiveTutorialSteps(*services, overlay.Merge5Popup);
             // Registration order decides which ready tutorial starts first.
-            std::vector<std::shared_ptr<IHardTutorial>> tutorials{std::make_shared<StartupTutorial>(*bus, steps)};
+            std::vector<std::shared_ptr<IHardTutorial>> tutorials{std::make_shared<StartupTutorial>(*bus, steps),
+                                                                  std::make_shared<MergeFiveTutorial>(*bus, mergeFiveSteps, *services)};
             AddFeatureTutorials(tutorials, *services, MakeFeatureTutorialServices(c, views));
             auto service = std::make_shared<HardTutorialsService>(*services, std::move(tutorials), overlay);
             // The service keeps the steps' services alive for as long as it lives.

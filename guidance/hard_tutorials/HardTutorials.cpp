@@ -361,6 +361,7 @@ void HardTutorialsService::RestoreFieldAfterFailure() {
     // The failed step's locks and camera hold would otherwise block play for the scene.
     UnlockBoughtLocations(services_);
     if (services_.CameraMovement) services_.CameraMovement->SetCameraControlActive(true);
+    if (services_.SetHudShown) services_.SetHudShown(true);  // a tutorial may have hidden it
     if (overlay_.Pointer) overlay_.Pointer->HidePointer();
     if (overlay_.Foreshadow) overlay_.Foreshadow->HideHighlight();
     if (overlay_.HintPopup) overlay_.HintPopup->Hide();

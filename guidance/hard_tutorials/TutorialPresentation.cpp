@@ -27,7 +27,7 @@ const std::vector<engine::Vector2Int>& ForeshadowFieldTutorialUtility::AreaCells
         {{0, 0}, {1, -2}, {2, -2}},            // 5: the three building parts
         {{0, 0}, {2, 4}},                      // 6: the part made and the two new ones
         {{0, 0}, {0, -1}},                     // 7: the building and the cell below it
-        {{0, 0}, {1, 1}, {1, -1}, {2, 0}},     // 8: the five items of the merge of five
+        {{0, 0}, {1, 0}, {1, 1}, {1, -1}, {2, 0}},  // 8: the five items of the merge of five
         {{0, 0}, {1, 0}},                      // 9: two results side by side
         {{0, 0}, {0, 1}},                      // 10: two results one above the other
     };

@@ -171,6 +171,13 @@ struct TutorialForeshadowQuery {
     ::Tutorial::HardTutorial::ForeshadowFieldTutorialUtility* Foreshadow = nullptr;
 };
 
+// Asks the interface to hide or show the HUD view (the merge-five tutorial hides it); `Handled`
+// is set when a HUD answered.
+struct HudShownRequest {
+    bool Shown = true;
+    bool Handled = false;
+};
+
 }  // namespace Signals::Tutorial
 
 namespace Tutorial::HardTutorial {

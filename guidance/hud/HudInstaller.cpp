@@ -9,6 +9,7 @@
 #include "engine/view/TemplateRegistry.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "guidance/hard_tutorials/TutorialStepIds.hpp"
+#include "guidance/hud/HudBadges.hpp"
 #include "guidance/hud/HudPresenter.hpp"
 #include "data/config/ConfigurationProvider.hpp"
 #include "data/config/SettingsConfigs.hpp"
@@ -31,6 +32,42 @@ struct HudRequirements {
     std::shared_ptr<::Game::RequirementSystem::RequirementsFactory> Factory;
 };
 
+// The HUD hidden for a tutorial: every part of it but the foreshadow (which stands below the
+// HUD and still darkens the field) is hidden, and shown again as it was.
+class HudHiddenParts final : public engine::Component {
+public:
+    bool hiding = false;
+    std::vector<engine::ViewObject*> hidden;
+};
+
+void SetHudHidden(HudView& view, bool hide) {
+    engine::ViewObject& root = view.Object();
+    auto* parts = root.GetComponent<HudHiddenParts>();
+    if (hide) {
+        if (parts == nullptr) parts = &root.AddComponent<HudHiddenParts>();
+        if (parts->hiding) return;  // already hidden
+        parts->hiding = true;
+        engine::ViewObject* foreshadow = view._foreshadow ? &view._foreshadow->Object() : nullptr;
+        for (std::size_t i = 0; i < root.ChildCount(); ++i) {
+            engine::ViewObject& child = root.GetChild(i);
+            if (&child == foreshadow || child.IsDestroyed() || !child.ActiveSelf()) continue;
+            child.SetActive(false);
+            parts->hidden.push_back(&child);
+        }
+        return;
+    }
+    if (parts == nullptr || !parts->hiding) return;
+    for (engine::ViewObject* child : parts->hidden)
+        if (engine::ViewObject::IsAlive(child)) child->SetActive(true);
+    parts->hidden.clear();
+    parts->hiding = false;
+}
+
+bool IsHudHidden(const HudView& view) {
+    const auto* parts = view.Object().GetComponent<HudHiddenParts>();
+    return parts != nullptr && parts->hiding;
+}
+
 // Answers the map's question whether a window or popup is open, for as long as the interface
 // scene lives.
 class WindowLayersAnswer final : public engine::di::IInitializable {
@@ -44,6 +81,12 @@ public:
         foreshadow_ = bus->Connect<Signals::Tutorial::TutorialForeshadowQuery>([proxy](Signals::Tutorial::TutorialForeshadowQuery& q) {
             if (HudView* view = proxy ? proxy->GetHudView() : nullptr) q.Foreshadow = view->_foreshadow;
         });
+        hudShown_ = bus->Connect<Signals::Tutorial::HudShownRequest>([proxy](Signals::Tutorial::HudShownRequest& request) {
+            HudView* view = proxy ? proxy->GetHudView() : nullptr;
+            if (view == nullptr) return;
+            SetHudHidden(*view, !request.Shown);
+            request.Handled = true;
+        });
         connection_ = bus->Connect<Signals::UI::WindowLayersEmptyQuery>([container](Signals::UI::WindowLayersEmptyQuery& query) {
             auto manager = container->TryResolve<::Core::Ui::Manager::IUiManager>();
             if (!manager) return;
@@ -56,6 +99,7 @@ private:
     Container& container_;
     engine::ScopedConnection connection_;
     engine::ScopedConnection foreshadow_;
+    engine::ScopedConnection hudShown_;
 };
 
 std::string QueryActiveStep(engine::SignalBus* bus) {
@@ -154,7 +198,7 @@ nlohmann::ordered_json DumpHud(Container& container) {
     HudView* view = proxy ? proxy->GetHudView() : nullptr;
     if (view == nullptr) return nullptr;
     nlohmann::ordered_json out;
-    out["shown"] = view->Object().ActiveInHierarchy();
+    out["shown"] = view->Object().ActiveInHierarchy() && !IsHudHidden(*view);
     out["midasMode"] = view->_midasModeHud && view->_midasModeHud->ActiveSelf();
     out["shadow"] = view->_shadow && view->_shadow->ActiveInHierarchy();
     nlohmann::ordered_json visible = nlohmann::ordered_json::array();
@@ -196,6 +240,7 @@ nlohmann::ordered_json DumpHud(Container& container) {
     }
     out["counters"] = std::move(counters);
     if (view->_discoveriesHudView) out["discoveriesBadge"] = view->_discoveriesHudView->ShownCount();
+    out["badges"] = DumpHudBadges(view->Object());
     if (auto fly = container.TryResolve<::Game::FlyItems::UIFlyItemService>()) {
         out["flyingIcons"] = {{"inFlight", fly->IconsInFlight()}, {"landed", fly->IconsLanded()}};
     }

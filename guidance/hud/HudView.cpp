@@ -1,5 +1,7 @@
 #include "guidance/hud/HudView.hpp"
 
+#include "guidance/hud/HudBadges.hpp"
+
 #include "app/signals/UiSignals.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/di/Container.hpp"
@@ -314,6 +316,7 @@ void BuildHudView(ViewObject& root) {
     discoveriesView._notificationContainer = &discoveriesBadge;
     discoveriesView._notificationAmount = &Label(discoveriesBadge, "Amount", {}, {34.0f, 34.0f}, "0", false, 20.0f);
     view._discoveriesHudView = &discoveriesView;
+    BuildHudBadges(daily.Object(), characters.Object(), view._marketButton->Object());
 
     ViewObject& runtime = Child(root, "RuntimeHud", {}, {});
     FullSize(runtime);

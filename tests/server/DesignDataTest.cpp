@@ -53,8 +53,10 @@ TEST(DesignDataTest, ShippedDesignFolderLoads) {
     EXPECT_EQ(design.energy.maxEnergy, 100);
     EXPECT_EQ(design.energy.restoreTime, 120);
     EXPECT_EQ(design.MaxLevel(), 10);
-    EXPECT_EQ(design.bounds.left, 0);
+    // The map reaches three columns left of and eleven rows below the first location.
+    EXPECT_EQ(design.bounds.left, -3);
     EXPECT_EQ(design.bounds.right, 12);
+    EXPECT_EQ(design.bounds.bottom, -11);
     const auto options = server::LoadServerOptions(testsupport::SourceDir() / "assets");
     EXPECT_GT(options.sessionIdleHours, 0);
 }

@@ -66,7 +66,7 @@ using AllSignals = std::tuple<
     DailyTasks::DailyTaskCompleteSignal, DailyTasks::DailyTasksUpdatedSignal, DailyTasks::ForceRefreshDailyTasksSignal,
     Signals::Tutorial::HardTutorialStartedSignal, Signals::Tutorial::HardTutorialCompleteSignal,
     Signals::Tutorial::TutorialStepCompleteSignal, Signals::Tutorial::ActiveHardTutorialStepQuery,
-    UI::WindowLayersEmptyQuery, FlyItems::MapCellScreenQuery, Signals::Tutorial::TutorialForeshadowQuery,
+    UI::WindowLayersEmptyQuery, FlyItems::MapCellScreenQuery, Signals::Tutorial::TutorialForeshadowQuery, Signals::Tutorial::HudShownRequest,
     // shop, offers and special modes
     Store::StorePurchaseSuccessSignal, Store::StorePurchaseFailureSignal, Store::NotEnoughCurrencyInStoreSignal,
     Store::StoreResetSignal, Offers::ItemPromoOfferBuySignal, MidasTouch::EnterMidasTouchModeSignal,
@@ -107,7 +107,7 @@ protected:
 
 TEST_F(SignalCatalogueTest, DeclaresEverySignalOnceWithEighteenRequired) {
     constexpr std::size_t count = std::tuple_size_v<AllSignals>;
-    static_assert(count == 120);
+    static_assert(count == 121);
 
     const auto declarations = bus.Declarations();
     ASSERT_EQ(declarations.size(), count);
