@@ -56,6 +56,7 @@
 //   shop-tab TAB             shows the shop window on a tab (energy, soft, hard, market,
 //                            buildings), opening it when it is not shown
 //   shop-click PACK          clicks the buy button of that pack in the shown shop window
+//   shop-info PACK           clicks the info button of that market pack in the shown shop window
 //   tutorial continue        presses the continue button of the hard tutorial's hint popup or
 //                            full-screen popup; fails the run when none is shown
 //   tutorial follow          does what the tutorial's pointer hand shows, as a finger would: a
@@ -69,6 +70,10 @@
 //                            ("test" by default) and shows the ad: watched to its end it grants
 //                            the reward, closed early or failed nothing; fails the run when no
 //                            ad can be offered there now
+//   offer discover DESIGN X Y  reports the item design as discovered at the cell (grid
+//                            coordinates), as a first discovery does: a promo item's balloon rises
+//   offer tap-balloon DESIGN a finger's tap on the item promo balloon of that design; fails the
+//                            run when it has none
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
@@ -86,7 +91,7 @@ struct ScriptCommand {
     enum class Kind {
         Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot,
         Spawn, Drop, BuyLocation, BuyPack, MarketReset, ShopTab, ShopClick, Goal, CellGesture, Consent, Console, Tutorial,
-        Ad, Item,
+        Ad, Item, Offer,
     };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
@@ -142,6 +147,7 @@ public:
         std::function<bool(bool paid)> marketReset;
         std::function<bool(const std::string& tab)> shopTab;
         std::function<bool(const std::string& packId)> shopClick;
+        std::function<bool(const std::string& packId)> shopInfo;
         // The hard tutorial: presses a continue button (false when none is shown), and the
         // pointer hand's gesture as cells {x1, y1, x2, y2} (a tap has both the same; none
         // without a hand).
@@ -150,6 +156,9 @@ public:
         // Decides the next ad ("complete", "skip" or "fail"); false without the ads SDK.
         std::function<bool(const std::string& outcome)> ad;
         std::function<bool(const std::string& rewardId, const std::string& placement)> adReward;
+        // The offers: `offer` verbs other than the tap, and where a design's balloon is now.
+        std::function<bool(const std::string& verb, const std::vector<std::string>& arguments)> offer;
+        std::function<std::optional<engine::Vector2>(const std::string& design)> balloonWorld;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };

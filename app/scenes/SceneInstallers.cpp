@@ -12,6 +12,7 @@
 #include "goals/GoalsInstaller.hpp"
 #include "guidance/hard_tutorials/HardTutorialInstaller.hpp"
 #include "guidance/hud/HudInstaller.hpp"
+#include "shop/offers/OffersInstaller.hpp"
 #include "shop/ads/AdsInstaller.hpp"
 #include "shop/wheel/WheelInstaller.hpp"
 #include "shop/timerskip/TimerSkipWindow.hpp"
@@ -225,6 +226,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     InstallStoryQuestsPanel(scene);
     Tutorial::HardTutorial::InstallHardTutorials(scene);
     InstallMapAds(scene.container);
+    Services::Offers::InstallOffers(scene);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()
         .FromFactory([](Container& c) {
             auto services = FieldStartupServices(c);

@@ -137,6 +137,10 @@ void BuildWindow(engine::ViewObject& root) {
     Panel(background, {0.0f, 0.0f, 0.0f, 0.5f});
     auto& view = root.AddComponent<ItemPromoOfferWindowView>();
     view.backgroundButton = &background.AddComponent<engine::ui::Button>();
+    // The dim on a plain child (an image that shares its object with a button does not show it).
+    engine::ViewObject& tint = Child(background, "Tint", {}, {});
+    FullSize(tint);
+    Panel(tint, {0.0f, 0.0f, 0.0f, 0.5f});
     const engine::Vector2 size{460.0f, 560.0f};
     engine::ViewObject& panel = Child(root, "Panel", {}, size);
     Panel(panel, {0.99f, 0.9f, 0.75f, 1.0f}, "Sprites/UI/Window_Panel");
