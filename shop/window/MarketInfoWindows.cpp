@@ -14,6 +14,7 @@
 #include "ui/widgets/ViewBuilding.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Shop {
 
@@ -50,6 +51,17 @@ void Listen(std::vector<std::pair<engine::ui::Button*, std::uint64_t>>& listener
 
 std::string Translate(::Services::Localization::ILocalizationService* localization, std::string_view key) {
     return localization && !key.empty() ? localization->GetTranslation(std::string(key)) : std::string(key);
+}
+
+// The type's title; a plain name while its text is not translated.
+std::string GroupTitle(::Services::Localization::ILocalizationService* localization, Models::Locations::ItemType type) {
+    const std::string_view key = Models::Extensions::ItemExtensions::GetLocalizationKey(type);
+    const std::string text = Translate(localization, key);
+    if (!text.empty() && text != key) return text;
+    static const char* const kNames[] = {"Buildings", "Chests", "Characters", "Obstacles", "Quest items", "Collectables",
+                                         "Progress", "Items"};
+    const auto index = static_cast<std::size_t>(type);
+    return index < std::size(kNames) ? kNames[index] : "Items";
 }
 
 }  // namespace
@@ -96,8 +108,7 @@ engine::Task<void> MarketChestInfoWindowPresenter::OnInitialize() {
         ViewObject& group = Child(*parent, "MarketChestInfoWindowItemsGroup", {0.0f, -static_cast<float>(g) * kGroupHeight},
                                   {560.0f, kGroupHeight - 10.0f});
         Panel(group, {1.0f, 1.0f, 1.0f, 0.6f}, "Sprites/UI/Window_Frame");
-        Label(group, "Header", {0.0f, 65.0f}, {520.0f, 44.0f},
-              Translate(services_.localization.get(), Models::Extensions::ItemExtensions::GetLocalizationKey(type)), false, 28.0f);
+        Label(group, "Header", {0.0f, 65.0f}, {520.0f, 44.0f}, GroupTitle(services_.localization.get(), type), false, 28.0f);
         ViewObject& content = Child(group, "Content", {0.0f, -20.0f}, {540.0f, kItem + 20.0f});
         const std::size_t shown = std::min<std::size_t>(items.size(), 4);
         for (std::size_t i = 0; i < shown; ++i) {
@@ -175,19 +186,26 @@ void MarketPackInfoWindowPresenter::CloseWindow() {
 namespace {
 
 void BuildChestWindow(ViewObject& root) {
-    const WindowFrame frame = BuildWindowFrame(root, {620.0f, 900.0f}, "", "ExitButton");
+    const WindowFrame frame = BuildWindowFrame(root, {620.0f, 720.0f}, "", "ExitButton");
     auto& view = root.AddComponent<MarketChestInfoWindowView>();
     view.backgroundButton = frame.background;
     view.exitButton = frame.close;
-    view.titleText = &Label(*frame.panel, "ChestTitle", {0.0f, 400.0f}, {480.0f, 60.0f}, "", false, 40.0f);
-    ViewObject& icon = Child(*frame.panel, "ChestIcon", {0.0f, 280.0f}, {150.0f, 150.0f});
+    // The dim on a plain child (an image that shares its object with a button does not show it).
+    ViewObject& tint = Child(frame.background->Object(), "Tint", {}, {});
+    FullSize(tint);
+    Panel(tint, {0.0f, 0.0f, 0.0f, 0.5f});
+    view.titleText = &Label(*frame.panel, "ChestTitle", {0.0f, 300.0f}, {480.0f, 60.0f}, "", false, 40.0f);
+    ViewObject& icon = Child(*frame.panel, "ChestIcon", {0.0f, 190.0f}, {130.0f, 130.0f});
     view.chestIcon = &Panel(icon, engine::Color::White());
     view.chestIcon->preserveAspect = true;
-    view.groupsParent = &Child(*frame.panel, "Groups", {0.0f, 90.0f}, {580.0f, 10.0f});
+    view.groupsParent = &Child(*frame.panel, "Groups", {0.0f, 10.0f}, {580.0f, 10.0f});
 }
 
 void BuildPackWindow(ViewObject& root) {
     const WindowFrame frame = BuildWindowFrame(root, {560.0f, 480.0f}, "TXT_SHOP_MARKET_INFO", "ExitButton");
+    ViewObject& tint = Child(frame.background->Object(), "Tint", {}, {});
+    FullSize(tint);
+    Panel(tint, {0.0f, 0.0f, 0.0f, 0.5f});
     auto& view = root.AddComponent<MarketPackInfoWindowView>();
     view.backgroundButton = frame.background;
     view.exitButton = frame.close;

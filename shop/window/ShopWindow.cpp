@@ -91,8 +91,10 @@ ShopPackView& Create(engine::ViewObject& parent) {
     // The button is the view's own child: it goes with the view.
     ShopPackView* self = &view;
     view.buyButton->onClick.Subscribe([self] { self->PurchaseClicked.Raise(*self); });
-    view.infoButton = &ButtonChild(root, "InfoButton", {70.0f, -35.0f}, {36.0f, 36.0f}, {}, "Sprites/UI/Button_Blue");
-    Label(view.infoButton->Object(), "Label", {}, {34.0f, 34.0f}, "i", false, 26.0f);
+    engine::ViewObject& info = Child(root, "InfoButton", {70.0f, -35.0f}, {36.0f, 36.0f});
+    Panel(info, engine::Color::White(), "Sprites/UI/Button_Blue");
+    view.infoButton = &info.AddComponent<engine::ui::Button>();
+    Label(info, "Label", {}, {34.0f, 34.0f}, "i", false, 26.0f);
     view.infoButton->Object().SetActive(false);
     view.infoButton->onClick.Subscribe([self] { self->InfoClicked.Raise(*self); });
     return view;

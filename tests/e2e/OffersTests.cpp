@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -191,11 +192,10 @@ TEST(OffersEndToEnd, AnAdPackDeliversForAWatchedAdOnlyAndOnce) {
 TEST(OffersEndToEnd, AnItemPromoBalloonRisesFromItsDiscoveryAndATapOpensItsWindow) {
     testsupport::TempDir temp;
     const auto assets = Assets(temp, nullptr);
-    const auto data = temp.Path() / "data";
     const auto run = Play("item-promo-balloon",
                           "wait-map\nwait 1\noffer discover 50004 0 0\nwait 0.5\nscreenshot @PNG\n"
                           "offer tap-balloon 50004\nwait 1.5\n",
-                          data, assets);
+                          temp.Path() / "tapped", assets);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto& promos = Offers(run)["itemPromos"];
     EXPECT_EQ(promos["saved"], json::array({"50004"}));
@@ -204,14 +204,25 @@ TEST(OffersEndToEnd, AnItemPromoBalloonRisesFromItsDiscoveryAndATapOpensItsWindo
     EXPECT_NE(run.state["scenes"].dump().find("ItemPromoOfferWindow"), std::string::npos) << "the tap opens the window";
     ASSERT_TRUE(run.frame);
 
-    // The balloon survives a restart; buying its item ends it.
-    const auto bought = Play("item-promo-bought", "wait-map\nreward Store_10301\nwait 1\noffer tap-balloon 50004\nwait 1.5\n" +
-                                                      ClickUi(0.0f, -190.0f) + "wait 2\n",
-                             data, assets);
+    // Bought from its window: 8 gems, the item on the field, the balloon and its saved entry gone.
+    const auto bought = Play("item-promo-bought",
+                             "wait-map\nwait 1\noffer discover 50004 0 0\nwait 0.5\noffer tap-balloon 50004\nwait 1.5\n" +
+                                 ClickUi(0.0f, -190.0f) + "wait 2\n",
+                             temp.Path() / "bought", assets);
     ASSERT_EQ(bought.exitCode, 0) << bought.output;
     EXPECT_TRUE(Offers(bought)["itemPromos"]["saved"].empty()) << Offers(bought).dump(1);
     EXPECT_TRUE(Offers(bought)["itemPromos"]["balloons"].empty());
-    EXPECT_EQ(Wallet(bought, "hard"), Wallet(run, "hard") + 20 - 8);
+    EXPECT_EQ(Wallet(bought, "hard"), Wallet(run, "hard") - 8);
+
+    // Not bought, it rises again near (2, 2) after a restart.
+    const auto data = temp.Path() / "restart";
+    const auto first = Play("item-promo-first", "wait-map\nwait 1\noffer discover 50004 0 0\nwait 1\n", data, assets);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const auto again = Play("item-promo-again", "wait-map\nwait 1\n", data, assets);
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    const auto& balloons = Offers(again)["itemPromos"]["balloons"];
+    ASSERT_EQ(balloons.size(), 1U) << Offers(again).dump(1);
+    EXPECT_LE(std::hypot(balloons[0]["x"].get<float>() - 2.0f, balloons[0]["y"].get<float>() - 2.0f), 3.01f);
 }
 
 // The energy wheel's dim covers the map and the HUD behind it.
