@@ -175,9 +175,9 @@ void AdsForEveryone(const std::string& file, json& doc) {
 TEST(OffersEndToEnd, AnAdPackDeliversForAWatchedAdOnlyAndOnce) {
     testsupport::TempDir temp;
     const auto assets = Assets(temp, AdsForEveryone);
-    const auto skipped = Play("ad-pack-skipped", "wait-map\nwait 2\nad skip\nbuy 10105\nwait 2\n", temp.Path() / "skipped", assets);
+    const auto skipped = Play("ad-pack-skipped", "wait-map\nwait 3\nad skip\nbuy 10105\nwait 2\n", temp.Path() / "skipped", assets);
     ASSERT_EQ(skipped.exitCode, 0) << skipped.output;
-    const auto watched = Play("ad-pack-watched", "wait-map\nwait 2\nad complete\nbuy 10105\nwait 3\n", temp.Path() / "watched", assets);
+    const auto watched = Play("ad-pack-watched", "wait-map\nwait 3\nad complete\nbuy 10105\nwait 3\n", temp.Path() / "watched", assets);
     ASSERT_EQ(watched.exitCode, 0) << watched.output;
     EXPECT_EQ(skipped.state["store"]["lastPurchase"]["pack"], "10105");
     EXPECT_EQ(skipped.state["store"]["lastPurchase"]["outcome"], "failed") << skipped.state["store"].dump(1);
@@ -229,8 +229,11 @@ TEST(OffersEndToEnd, AnItemPromoBalloonRisesFromItsDiscoveryAndATapOpensItsWindo
 TEST(OffersEndToEnd, TheWheelDimsWhatIsBehindIt) {
     testsupport::TempDir temp;
     const auto assets = Assets(temp, nullptr);
-    const auto plain = Play("wheel-behind", "wait-map\nwait 1.5\nscreenshot @PNG\n", temp.Path() / "plain", assets);
-    const auto wheel = Play("wheel-dimmed", "wait-map\nwindow EnergyWheelWindow\nwait 1.5\nscreenshot @PNG\n", temp.Path() / "wheel", assets);
+    // The bonus is due a few seconds after the player is made: the wheel opens once it is.
+    const auto plain = Play("wheel-behind", "wait-map\nwait 6.5\nscreenshot @PNG\n", temp.Path() / "plain", assets);
+    const auto wheel = Play("wheel-dimmed", "wait-map\nwait 5\nwindow EnergyWheelWindow\nwait 1.5\nscreenshot @PNG\n",
+                            temp.Path() / "wheel", assets);
+    ASSERT_NE(wheel.state["scenes"].dump().find("BonusWheelWindow"), std::string::npos) << wheel.output;
     ASSERT_TRUE(plain.frame && wheel.frame) << wheel.output;
     for (const auto& [x, y] : {std::pair{-330.0f, 0.0f}, std::pair{-330.0f, -500.0f}}) {
         const auto before = AtUi(*plain.frame, x, y), after = AtUi(*wheel.frame, x, y);
