@@ -71,7 +71,8 @@ ServerOptions LoadServerOptions(const std::filesystem::path& designDir) {
     ServerOptions options;
     const std::string file = "Server/server.json";
     if (!std::filesystem::exists(designDir / file)) return options;
-    const json doc = ReadDesignFile(designDir, file);
+    const DesignDoc docFile = ReadDesignFile(designDir, file);
+    const json& doc = *docFile;
     if (const json* v = FindMember(doc, "minimalAppVersion")) {
         if (!v->is_string()) DesignFail(file, "\"minimalAppVersion\" is not a text");
         options.minimalAppVersion = v->get<std::string>();
@@ -94,7 +95,8 @@ DesignData LoadDesignData(const std::filesystem::path& designDir) {
     // Map: the field's bounds start at (MinX, MinY) and cover every cell.
     {
         const std::string file = "Configs/MapData.json";
-        const json doc = ReadDesignFile(designDir, file);
+        const DesignDoc docFile = ReadDesignFile(designDir, file);
+        const json& doc = *docFile;
         const auto minX = IntMember(doc, "MinX", file);
         const auto minY = IntMember(doc, "MinY", file);
         const json& cells = ArrayMember(doc, "Cells", file);
@@ -117,7 +119,8 @@ DesignData LoadDesignData(const std::filesystem::path& designDir) {
     // Levels: level 1 at 0 experience, consecutive levels, strictly increasing thresholds.
     {
         const std::string file = "Configs/LevelConfiguration.json";
-        const json doc = ReadDesignFile(designDir, file);
+        const DesignDoc docFile = ReadDesignFile(designDir, file);
+        const json& doc = *docFile;
         const json& infos = ArrayMember(doc, "LevelInfos", file);
         for (const auto& entry : infos) {
             LevelInfo info;
@@ -146,7 +149,8 @@ DesignData LoadDesignData(const std::filesystem::path& designDir) {
     // Energy.
     {
         const std::string file = "Configs/EnergyConfiguration.json";
-        const json doc = ReadDesignFile(designDir, file);
+        const DesignDoc docFile = ReadDesignFile(designDir, file);
+        const json& doc = *docFile;
         const auto maxEnergy = IntMember(doc, "MaxEnergy", file);
         const auto restoreTime = IntMember(doc, "RestoreTime", file);
         const auto restoreCount = IntMember(doc, "RestoreEnergyCount", file);
@@ -159,7 +163,8 @@ DesignData LoadDesignData(const std::filesystem::path& designDir) {
     // New player's wallet.
     {
         const std::string file = "Server/NewPlayer.json";
-        const json doc = ReadDesignFile(designDir, file);
+        const DesignDoc docFile = ReadDesignFile(designDir, file);
+        const json& doc = *docFile;
         const json* currency = FindMember(doc, "currency");
         if (!currency || !currency->is_object()) DesignFail(file, "\"currency\" is not an object");
         data.startSoft = IntMember(*currency, "SC", file);
@@ -173,7 +178,8 @@ DesignData LoadDesignData(const std::filesystem::path& designDir) {
     // Start field: occupied cells inside the bounds, each cell's runtime id owned by one item.
     {
         const std::string file = "Server/StartField.json";
-        const json doc = ReadDesignFile(designDir, file);
+        const DesignDoc docFile = ReadDesignFile(designDir, file);
+        const json& doc = *docFile;
         json cells = json::array();
         std::set<std::pair<int, int>> seenCells;
         std::set<std::string> cellIds;

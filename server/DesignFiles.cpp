@@ -22,34 +22,28 @@ void DesignFail(const std::string& file, const std::string& what) {
     throw std::runtime_error(fmt::format("Backend: design file {}: {}", file, what));
 }
 
-std::optional<json> ReadOptionalDesignFile(const std::filesystem::path& designDir, const std::string& relative) {
+DesignDoc ReadOptionalDesignFile(const std::filesystem::path& designDir, const std::string& relative) {
     std::error_code ec;
-    if (!std::filesystem::exists(designDir / relative, ec)) return std::nullopt;
+    if (!std::filesystem::exists(designDir / relative, ec)) return nullptr;
     return ReadDesignFile(designDir, relative);
 }
 
-json ReadDesignFile(const std::filesystem::path& designDir, const std::string& relative) {
-    // Embedded, the game reads the same files for its configuration: each is read and parsed
-    // once per process.
+DesignDoc ReadDesignFile(const std::filesystem::path& designDir, const std::string& relative) {
+    // Embedded, the game reads the same files for its configuration: each is read, parsed and
+    // mended once per process.
     const auto text = engine::files::ReadSharedFile(designDir / relative);
     if (!text) DesignFail(relative, "cannot be read");
-    std::string why;
-    const auto shared = engine::files::SharedJson(*text, [&why](std::string_view bytes) -> std::shared_ptr<const json> {
-        auto parsed = ParseJsonBounded(bytes, kMaxJsonDepth, &why);
-        if (!parsed) return nullptr;
-        return std::make_shared<const json>(std::move(*parsed));
-    });
-    if (!shared) DesignFail(relative, "is not a JSON object: " + why);
-    if (!shared->is_object()) DesignFail(relative, "is not a JSON object");
-    json doc = *shared;
     // The value rules every reader of the design files applies (DesignRules.hpp).
     const std::string name = std::filesystem::path(relative).filename().string();
-    for (const DesignProblem& problem : ApplyDesignRules(name, doc)) {
+    const SharedDesign design = SharedDesignDocument(name, *text);
+    for (const DesignProblem& problem : design.problems) {
         const std::string what = problem.text.substr(std::min(problem.text.size(), name.size() + 2));
         if (!problem.mended) DesignFail(relative, what);
         log::Error("Backend: design file {}: {}", relative, what);
     }
-    return doc;
+    if (!design.doc) DesignFail(relative, "is not a JSON object: " + design.parseError);
+    if (!design.doc->is_object()) DesignFail(relative, "is not a JSON object");
+    return design.doc;
 }
 
 std::string IdText(const json& value) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "engine/assets/SharedFiles.hpp"
 #include "server/Util.hpp"
 
 namespace server {
@@ -175,6 +176,19 @@ private:
 };
 
 }  // namespace
+
+SharedDesign SharedDesignDocument(std::string_view fileName, std::string_view text) {
+    SharedDesign result;
+    const std::string kind = "design rules of " + std::string(fileName);
+    result.doc = engine::files::SharedJson(kind, text, [&](std::string_view bytes) -> std::shared_ptr<const json> {
+        auto parsed = ParseJsonBounded(bytes, kMaxJsonDepth, &result.parseError);
+        if (!parsed) return nullptr;
+        result.problems = ApplyDesignRules(fileName, *parsed);
+        if (FirstRefusal(result.problems)) return nullptr;
+        return std::make_shared<const json>(std::move(*parsed));
+    });
+    return result;
+}
 
 std::vector<DesignProblem> ApplyDesignRules(std::string_view fileName, json& doc) {
     Rules r(fileName);

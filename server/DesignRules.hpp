@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,19 @@ struct DesignProblem {
 // Applies the rules of the file named `fileName` ("StoreData.json", no folder) to `doc`, mending
 // it in place, and returns every problem found. Files without rules give none.
 std::vector<DesignProblem> ApplyDesignRules(std::string_view fileName, nlohmann::json& doc);
+
+// A design file's text parsed (depth-bounded) with the rules of `fileName` applied, shared by
+// every reader in the process: the embedded backend and the game's configuration get the one
+// document, parsed and mended once for each file name and bytes. `problems` holds what the rules
+// found on the read that applied them (a later read of the kept document has none); `doc` is
+// null when the text is not a JSON document within the depth limit (`parseError` says why) or
+// when a rule refuses it (its refusal is among `problems`). The document must not be changed.
+struct SharedDesign {
+    std::shared_ptr<const nlohmann::json> doc;
+    std::string parseError;
+    std::vector<DesignProblem> problems;
+};
+SharedDesign SharedDesignDocument(std::string_view fileName, std::string_view text);
 
 // The first refusal among `problems`, or none.
 const DesignProblem* FirstRefusal(const std::vector<DesignProblem>& problems);

@@ -1,6 +1,7 @@
 #include "server/Functions.hpp"
 
 #include <limits>
+#include <memory>
 
 #include "server/Log.hpp"
 #include "server/Storage.hpp"
@@ -10,20 +11,38 @@ namespace server {
 PlayerDocuments::PlayerDocuments(Storage& storage, std::string playerId)
     : storage_(storage), playerId_(std::move(playerId)) {}
 
-const nlohmann::json& PlayerDocuments::Get(const std::string& name) {
-    if (auto changed = changed_.find(name); changed != changed_.end()) return changed->second;
+std::shared_ptr<const nlohmann::json> PlayerDocuments::Load(const std::string& name) {
     if (auto loaded = loaded_.find(name); loaded != loaded_.end()) return loaded->second;
+    if (Storage::KeptDocument* kept = storage_.FindKept(playerId_, name)) return loaded_.emplace(name, kept->value).first->second;
     nlohmann::json value;  // null: no such document
     if (auto text = storage_.LoadDocument(playerId_, name)) {
         auto parsed = ParseJsonBounded(*text);
-        value = parsed ? std::move(*parsed) : nlohmann::json();
-        if (!parsed) {
+        if (parsed) {
+            value = std::move(*parsed);
+        } else {
             log::Error("Backend: stored document \"{}\" of player {} is unreadable; using its default", name,
                        playerId_);
-            value = nullptr;
         }
     }
-    return loaded_.emplace(name, std::move(value)).first->second;
+    auto shared = std::make_shared<const nlohmann::json>(std::move(value));
+    storage_.Keep(playerId_, name, shared);
+    return loaded_.emplace(name, std::move(shared)).first->second;
+}
+
+const nlohmann::json& PlayerDocuments::Get(const std::string& name) {
+    if (auto changed = changed_.find(name); changed != changed_.end()) return changed->second;
+    return *Load(name);
+}
+
+nlohmann::json PlayerDocuments::Served(const std::string& name, const ServableCheck& check) {
+    bool sound = false;
+    if (auto changed = changed_.find(name); changed != changed_.end()) return check(changed->second, sound);
+    const auto stored = Load(name);
+    Storage::KeptDocument* kept = storage_.FindKept(playerId_, name);
+    if (kept && kept->value == stored && kept->served) return *kept->served;
+    nlohmann::json served = check(*stored, sound);
+    if (sound && kept && kept->value == stored) kept->served = std::make_shared<const nlohmann::json>(served);
+    return served;
 }
 
 void PlayerDocuments::Set(const std::string& name, nlohmann::json value) { changed_[name] = std::move(value); }
@@ -31,16 +50,18 @@ void PlayerDocuments::Set(const std::string& name, nlohmann::json value) { chang
 bool PlayerDocuments::HasChanges() const {
     for (const auto& [name, value] : changed_) {
         auto loaded = loaded_.find(name);
-        if (loaded == loaded_.end() || loaded->second != value) return true;
+        if (loaded == loaded_.end() || *loaded->second != value) return true;
     }
     return false;
 }
 
 void PlayerDocuments::Write() {
-    for (const auto& [name, value] : changed_) {
-        if (auto loaded = loaded_.find(name); loaded != loaded_.end() && loaded->second == value) continue;
+    for (auto& [name, value] : changed_) {
+        if (auto loaded = loaded_.find(name); loaded != loaded_.end() && *loaded->second == value) continue;
         storage_.SaveDocument(playerId_, name, value.dump());
-        loaded_[name] = value;
+        auto written = std::make_shared<const nlohmann::json>(std::move(value));
+        storage_.Keep(playerId_, name, written);
+        loaded_[name] = std::move(written);
     }
     changed_.clear();
 }

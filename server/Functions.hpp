@@ -38,10 +38,18 @@ public:
     // Writes every changed document (inside the caller's transaction).
     void Write();
 
+    // The document's form fit to serve, as `check` makes it from the stored one, remembered
+    // while the document stays as stored. `check` sets `sound` when its answer depends on the
+    // stored document alone (then it is remembered); none for a document changed in this call.
+    using ServableCheck = std::function<nlohmann::json(const nlohmann::json& stored, bool& sound)>;
+    nlohmann::json Served(const std::string& name, const ServableCheck& check);
+
 private:
+    std::shared_ptr<const nlohmann::json> Load(const std::string& name);
+
     Storage& storage_;
     std::string playerId_;
-    std::map<std::string, nlohmann::json> loaded_;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>> loaded_;
     std::map<std::string, nlohmann::json> changed_;
 };
 

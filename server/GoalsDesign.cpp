@@ -20,7 +20,7 @@ namespace {
 
 using nlohmann::json;
 
-std::optional<json> ReadOrLog(const std::filesystem::path& designDir, const std::string& relative) {
+DesignDoc ReadOrLog(const std::filesystem::path& designDir, const std::string& relative) {
     auto doc = ReadOptionalDesignFile(designDir, relative);
     if (!doc) log::Error("Backend: design file {} is missing; its goals are left empty", relative);
     return doc;

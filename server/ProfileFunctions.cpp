@@ -211,8 +211,12 @@ json BuildProfile(PlayerDocuments& documents, const DesignData& design, TimePoin
     json profile = json::object();
     for (const char* name : {"progress", "field", "workers", "locations", "tutorials", "discoveries", "fireflies",
                              "drones", "offers"}) {
-        profile[name] = ServableDocument(name, documents.Get(name), DefaultDocument(name, design, defaults, now),
-                                         design.bounds, documents.PlayerId(), now);
+        // A document is checked once while it stays as stored; its default is made only when needed.
+        profile[name] = documents.Served(name, [&](const json& stored, bool& sound) {
+            if (stored.is_null()) return DefaultDocument(name, design, defaults, now);
+            json served = ServableDocument(name, stored, json(), design.bounds, documents.PlayerId(), now, &sound);
+            return sound ? served : DefaultDocument(name, design, defaults, now);
+        });
     }
     profile["currency"] = Currency(documents, design, defaults, now);
     return profile;

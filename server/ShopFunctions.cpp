@@ -403,8 +403,9 @@ json UpdateFieldPartially(FunctionContext& ctx) {
     auto it = ctx.args.find("fieldDiff");
     if (it == ctx.args.end() || !it->is_string()) RefuseFieldDiff(ctx, "\"fieldDiff\" must be a JSON text");
     // The difference is built on the field the game was served.
-    const json field = ServableDocument("field", ctx.documents.Get("field"), ctx.design.startField, ctx.design.bounds,
-                                        ctx.playerId, ctx.now);
+    const json field = ctx.documents.Served("field", [&](const json& stored, bool& sound) {
+        return ServableDocument("field", stored, ctx.design.startField, ctx.design.bounds, ctx.playerId, ctx.now, &sound);
+    });
     auto updated = ApplyFieldDiff(field, it->get_ref<const std::string&>(), ctx.design.bounds, ctx.playerId);
     if (!updated) RefuseFieldDiff(ctx, updated.error());
     ctx.documents.Set("field", std::move(*updated));

@@ -169,6 +169,7 @@ void Storage::Commit() {
 void Storage::Rollback() noexcept {
     if (!inTransaction_) return;
     inTransaction_ = false;
+    kept_.clear();
     if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
         log::Error("Backend: rollback failed: {}", sqlite3_errmsg(db_));
     }
@@ -207,7 +208,30 @@ std::optional<std::string> Storage::LoadDocument(std::string_view playerId, std:
     return s.Text(0);
 }
 
+std::string Storage::KeptKey(std::string_view playerId, std::string_view name) {
+    std::string key(playerId);
+    key += '\n';
+    key += name;
+    return key;
+}
+
+Storage::KeptDocument* Storage::FindKept(std::string_view playerId, std::string_view name) {
+    const auto it = kept_.find(KeptKey(playerId, name));
+    return it == kept_.end() ? nullptr : &it->second;
+}
+
+Storage::KeptDocument& Storage::Keep(std::string_view playerId, std::string_view name,
+                                     std::shared_ptr<const nlohmann::json> value) {
+    // A bound on what is kept: past it, reads start from the database again.
+    constexpr std::size_t kMaxKept = 4096;
+    if (kept_.size() >= kMaxKept) kept_.clear();
+    KeptDocument& kept = kept_[KeptKey(playerId, name)];
+    kept = KeptDocument{std::move(value), nullptr};
+    return kept;
+}
+
 void Storage::SaveDocument(std::string_view playerId, std::string_view name, std::string_view body) {
+    kept_.erase(KeptKey(playerId, name));
     Statement s(db_, saveDocument_);
     s.Bind(1, playerId).Bind(2, name).Bind(3, body);
     s.Step();

@@ -8,11 +8,15 @@
 //   documents(player_id, name, body = JSON text)       one row per profile member / user-data key
 //   replies(player_id, request_id, seq, function, answer = JSON text)   the replay cache
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -63,6 +67,17 @@ public:
     std::optional<std::string> LoadDocument(std::string_view playerId, std::string_view name);
     void SaveDocument(std::string_view playerId, std::string_view name, std::string_view body);
 
+    // Documents as read and parsed, kept between calls until they are written again: this
+    // process holds the database alone (exclusive locking), so a kept document is the stored
+    // one. `value` is null JSON for a player without the document; `served` is the document's
+    // checked form once a reader found it fit to serve. A rollback forgets them all.
+    struct KeptDocument {
+        std::shared_ptr<const nlohmann::json> value;
+        std::shared_ptr<const nlohmann::json> served;
+    };
+    KeptDocument* FindKept(std::string_view playerId, std::string_view name);
+    KeptDocument& Keep(std::string_view playerId, std::string_view name, std::shared_ptr<const nlohmann::json> value);
+
     std::optional<Reply> FindReply(std::string_view playerId, std::string_view requestId);
     // Stores an answer and keeps only the newest kRepliesPerPlayer of the player.
     void SaveReply(std::string_view playerId, std::string_view requestId, std::string_view function,
@@ -75,8 +90,11 @@ private:
     void Exec(const char* sql);
     sqlite3_stmt* Prepare(const char* sql);
 
+    static std::string KeptKey(std::string_view playerId, std::string_view name);
+
     sqlite3* db_ = nullptr;
     bool inTransaction_ = false;
+    std::unordered_map<std::string, KeptDocument> kept_;
     std::vector<sqlite3_stmt*> statements_;
     sqlite3_stmt* findAccount_ = nullptr;
     sqlite3_stmt* findAccountByPlayer_ = nullptr;

@@ -67,16 +67,16 @@ json DefaultTitleOnly(const std::string& file) {
             {"BalloonFinishPointX", 0},     {"BalloonFinishPointY", 0},      {"ItemPromoOffers", json::array()}};
 }
 
-using DesignFiles = std::map<std::string, json>;  // relative path -> document, present files only
+using DesignFiles = std::map<std::string, DesignDoc>;  // relative path -> document, present files only
 
 DesignFiles ReadDesignFiles(const std::filesystem::path& designDir) {
     DesignFiles files;
     for (const char* name : kConfigFiles) {
         const std::string relative = fmt::format("Configs/{}.json", name);
-        if (auto doc = ReadOptionalDesignFile(designDir, relative)) files.emplace(relative, std::move(*doc));
+        if (auto doc = ReadOptionalDesignFile(designDir, relative)) files.emplace(relative, std::move(doc));
     }
     for (const char* relative : kServerFiles) {
-        if (auto doc = ReadOptionalDesignFile(designDir, relative)) files.emplace(relative, std::move(*doc));
+        if (auto doc = ReadOptionalDesignFile(designDir, relative)) files.emplace(relative, std::move(doc));
     }
     return files;
 }
@@ -156,7 +156,7 @@ public:
 private:
     const json* File(const std::string& name) const {
         auto it = files_.find(name);
-        return it == files_.end() ? nullptr : &it->second;
+        return it == files_.end() ? nullptr : it->second.get();
     }
 
     template <typename... Args>
@@ -673,19 +673,19 @@ json LoadTitleData(const std::filesystem::path& designDir) {
         }
         if (!titleOnly) {
             const std::string& list = RecordLists().at(file);
-            const json* records = FindMember(it->second, list);
+            const json* records = FindMember(*it->second, list);
             if (!records || !records->is_array()) {
                 throw std::runtime_error(fmt::format("Backend: design file {}: member \"{}\" is not a list", file, list));
             }
         }
-        model[member] = it->second;
+        model[member] = *it->second;
     }
     const auto broken = ReferenceCheck(files).Run();
     if (!broken.empty()) {
         for (const auto& line : broken) log::Error("Backend: broken design reference: {}", line);
         throw std::runtime_error(JoinBroken(broken));
     }
-    log::Info("Backend: title data ready ({} members, {} bytes)", model.size(), model.dump().size());
+    log::Info("Backend: title data ready ({} members)", model.size());
     return model;
 }
 

@@ -212,7 +212,8 @@ tl::expected<json, std::string> CheckUserDocument(std::string_view key, const js
 }
 
 json ServableDocument(std::string_view name, const json& stored, const json& fallback, const FieldBounds& bounds,
-                      std::string_view playerId, TimePoint now) {
+                      std::string_view playerId, TimePoint now, bool* sound) {
+    if (sound) *sound = false;
     if (stored.is_null()) return fallback;
     auto replaced = [&](const std::string& what) {
         log::Error("Backend: stored \"{}\" of player {}: {}; its default is served", name, playerId, what);
@@ -259,11 +260,17 @@ json ServableDocument(std::string_view name, const json& stored, const json& fal
         shape.List(stored, path, "collected", shape.TextCheck());
     } else {
         auto checked = CheckUserDocument(name, stored, bounds);
-        if (checked) return std::move(*checked);
+        if (checked) {
+            if (sound) *sound = true;
+            return std::move(*checked);
+        }
         replaced(checked.error());
         return fallback;
     }
-    if (shape.Sound()) return stored;
+    if (shape.Sound()) {
+        if (sound) *sound = true;
+        return stored;
+    }
     replaced(shape.Fault());
     return fallback;
 }

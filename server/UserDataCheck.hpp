@@ -39,8 +39,10 @@ tl::expected<nlohmann::json, std::string> CheckUserDocument(std::string_view key
 // A profile member read back from storage, fit to serve: values the game cannot take (a negative
 // balance or count, an unreadable date, a member of the wrong kind) are replaced by their
 // defaults, each replacement logged with the player id. `fallback` is the whole document's
-// default, served when the stored one cannot be mended member by member.
+// default, served when the stored one cannot be mended member by member. `sound`, when given, is
+// set when the answer is the stored document's own checked form (it depends on nothing else).
 nlohmann::json ServableDocument(std::string_view name, const nlohmann::json& stored, const nlohmann::json& fallback,
-                                const FieldBounds& bounds, std::string_view playerId, TimePoint now);
+                                const FieldBounds& bounds, std::string_view playerId, TimePoint now,
+                                bool* sound = nullptr);
 
 }  // namespace server

@@ -168,26 +168,34 @@ std::string RandomHex(std::size_t count) {
 
 namespace {
 
-// Counts the nesting and stops the parse at the first container past the limit.
-class DepthCounter {
+// Builds the document in the one pass that checks it: the library's own document builder, with
+// the nesting counted on the way and the parse stopped at the first container past the limit.
+class BoundedBuilder {
 public:
     using json = nlohmann::json;
-    explicit DepthCounter(int maxDepth) : maxDepth_(maxDepth) {}
+    BoundedBuilder(json& result, int maxDepth) : builder_(result, false), maxDepth_(maxDepth) {}
 
-    bool null() { return true; }
-    bool boolean(bool) { return true; }
-    bool number_integer(json::number_integer_t) { return true; }
-    bool number_unsigned(json::number_unsigned_t) { return true; }
-    bool number_float(json::number_float_t, const json::string_t&) { return true; }
-    bool string(json::string_t&) { return true; }
-    bool binary(json::binary_t&) { return true; }
-    bool start_object(std::size_t) { return Open(); }
-    bool key(json::string_t&) { return true; }
-    bool end_object() { return Close(); }
-    bool start_array(std::size_t) { return Open(); }
-    bool end_array() { return Close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& error) {
+    bool null() { return builder_.null(); }
+    bool boolean(bool value) { return builder_.boolean(value); }
+    bool number_integer(json::number_integer_t value) { return builder_.number_integer(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return builder_.number_unsigned(value); }
+    bool number_float(json::number_float_t value, const json::string_t& text) { return builder_.number_float(value, text); }
+    bool string(json::string_t& value) { return builder_.string(value); }
+    bool binary(json::binary_t& value) { return builder_.binary(value); }
+    bool start_object(std::size_t size) { return Open() && builder_.start_object(size); }
+    bool key(json::string_t& value) { return builder_.key(value); }
+    bool end_object() {
+        --depth_;
+        return builder_.end_object();
+    }
+    bool start_array(std::size_t size) { return Open() && builder_.start_array(size); }
+    bool end_array() {
+        --depth_;
+        return builder_.end_array();
+    }
+    bool parse_error(std::size_t position, const std::string& token, const json::exception& error) {
         malformed_ = error.what();
+        builder_.parse_error(position, token, error);
         return false;
     }
 
@@ -202,11 +210,8 @@ private:
         }
         return true;
     }
-    bool Close() {
-        --depth_;
-        return true;
-    }
 
+    nlohmann::detail::json_sax_dom_parser<json> builder_;
     int maxDepth_;
     int depth_ = 0;
     bool tooDeep_ = false;
@@ -216,17 +221,13 @@ private:
 }  // namespace
 
 std::optional<nlohmann::json> ParseJsonBounded(std::string_view text, int maxDepth, std::string* why, bool* tooDeep) {
-    DepthCounter counter(maxDepth);
-    const bool sound = nlohmann::json::sax_parse(text, &counter, nlohmann::json::input_format_t::json, true);
-    if (tooDeep) *tooDeep = counter.TooDeep();
+    nlohmann::json value;
+    BoundedBuilder builder(value, maxDepth);
+    const bool sound = nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true);
+    if (tooDeep) *tooDeep = builder.TooDeep();
     if (!sound) {
-        if (why) *why = counter.TooDeep() ? fmt::format("nested deeper than {} levels", maxDepth)
-                                          : "not valid JSON" + (counter.Malformed().empty() ? "" : ": " + counter.Malformed());
-        return std::nullopt;
-    }
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) {
-        if (why) *why = "not valid JSON";
+        if (why) *why = builder.TooDeep() ? fmt::format("nested deeper than {} levels", maxDepth)
+                                          : "not valid JSON" + (builder.Malformed().empty() ? "" : ": " + builder.Malformed());
         return std::nullopt;
     }
     return value;

@@ -174,10 +174,13 @@ tl::expected<engine::Vector2Int, std::string> ReadPngSize(std::span<const std::u
 }
 
 tl::expected<std::shared_ptr<engine::Texture>, std::string> ReadPngFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) return tl::unexpected("cannot open " + path.string());
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>((std::istreambuf_iterator<char>(file)),
-                                                             std::istreambuf_iterator<char>());
+    const std::streamoff length = file.tellg();
+    if (length < 0) return tl::unexpected("cannot read " + path.string());
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(length));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(bytes->data()), length)) return tl::unexpected("cannot read " + path.string());
     const auto size = ReadPngSize(*bytes);
     if (!size) return tl::unexpected(path.string() + ": " + size.error());
     const std::string name = path.stem().string();

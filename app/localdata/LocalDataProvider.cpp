@@ -1,5 +1,7 @@
 #include "app/localdata/LocalDataProvider.hpp"
 
+#include "engine/assets/SharedFiles.hpp"
+
 #include "engine/core/Log.hpp"
 
 #include <fcntl.h>
@@ -166,6 +168,8 @@ bool LocalDataProvider::WriteDocument(std::string_view fullTypeName, const nlohm
     }
     // A text that is not valid UTF-8 is saved with replacement characters rather than not at all.
     const std::string text = document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // Unchanged since the last save: the file already holds it, flushed.
+    if (engine::files::FileHolds(path, text)) return true;
     const std::string error = WriteFileAtomically(path, text);
     if (!error.empty()) {
         engine::log::Error("LocalDataProvider: could not save {}: {}", fullTypeName, error);
@@ -208,6 +212,8 @@ bool LocalDataProvider::BackupSaves() {
             engine::log::Warning("LocalDataProvider: {} is not valid JSON; its backup copy is kept", name);
             continue;
         }
+        // The backup already holds this very copy: nothing to write or flush.
+        if (engine::files::FileHolds(backupFolder_ / name, *text)) continue;
         error = WriteFileAtomically(backupFolder_ / name, *text);
         if (!error.empty()) {
             engine::log::Error("LocalDataProvider: cannot back up {}: {}", name, error);

@@ -44,14 +44,19 @@ bool TryToGenerateIn(const List& records, std::string_view itemId, std::string& 
     return ConfigurationProvider::TryToGenerate(generators, itemId, dataId);
 }
 
-// The value rules the backend and the data checker apply too, then the record mapping.
-tl::expected<std::shared_ptr<BaseConfig>, std::string> MapDocument(nlohmann::json doc, const ConfigFileRow& row) {
-    const std::string& fileName = row.fileName;
-    if (!doc.is_object()) return tl::unexpected(fileName + ": expected an object");
-    for (const server::DesignProblem& problem : server::ApplyDesignRules(fileName, doc)) {
+// What the value rules found: a refusal refuses the file, a mend is logged.
+tl::expected<void, std::string> Accept(const std::vector<server::DesignProblem>& problems) {
+    for (const server::DesignProblem& problem : problems) {
         if (!problem.mended) return tl::unexpected(problem.text);
         engine::log::Error("ConfigurationProvider: {}", problem.text);
     }
+    return {};
+}
+
+// The record mapping of a document the value rules have been applied to.
+tl::expected<std::shared_ptr<BaseConfig>, std::string> MapDocument(const nlohmann::json& doc, const ConfigFileRow& row) {
+    const std::string& fileName = row.fileName;
+    if (!doc.is_object()) return tl::unexpected(fileName + ": expected an object");
     std::shared_ptr<BaseConfig> config = row.make();
     auto read = Data::Json::ReadInto(doc, fileName, *config);
     if (!read) return tl::unexpected(std::move(read.error()));
@@ -86,20 +91,6 @@ engine::Task<bool> ConfigurationProvider::LoadConfigs() {
     co_return DeserializeAll(*assets);
 }
 
-namespace {
-
-// True when the file at `path` holds exactly `bytes`.
-bool HoldsExactly(const std::filesystem::path& path, std::string_view bytes) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size != bytes.size()) return false;
-    std::ifstream in(path, std::ios::binary);
-    std::string held(bytes.size(), '\0');
-    in.read(held.data(), static_cast<std::streamsize>(held.size()));
-    return in && held == bytes;
-}
-
-}  // namespace
 
 bool ConfigurationProvider::CopyToDataFolder(const std::vector<ConfigAsset>& assets) {
     std::error_code error;
@@ -109,7 +100,7 @@ bool ConfigurationProvider::CopyToDataFolder(const std::vector<ConfigAsset>& ass
         if (!IsPlainFileName(asset.name)) return Fail("\"" + asset.name + "\" is not a plain file name");
         const std::filesystem::path path = configsRuntimePath_ / (asset.name + ".json");
         // A returning player's copy is normally the same: leave it, and its disk blocks, alone.
-        if (HoldsExactly(path, asset.text)) continue;
+        if (engine::files::FileHolds(path, asset.text)) continue;
         std::filesystem::remove(path, error);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(asset.text.data(), static_cast<std::streamsize>(asset.text.size()));
@@ -178,26 +169,22 @@ tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::Pa
     for (const ConfigFileRow& candidate : ConfigFileTable())
         if (candidate.type == type) row = &candidate;
     if (row == nullptr) return tl::unexpected(fileName + ": not a configuration class of the file table");
-    // The embedded backend reads the same design files: the text is parsed once for both.
-    std::string parseError;
-    const auto doc = engine::files::SharedJson(text, [&](std::string_view bytes) -> std::shared_ptr<const nlohmann::json> {
-        auto parsed = Data::Json::ParseJson(bytes, fileName);
-        if (!parsed) {
-            parseError = std::move(parsed.error());
-            return nullptr;
-        }
-        return std::make_shared<const nlohmann::json>(std::move(*parsed));
-    });
-    if (!doc) return tl::unexpected(std::move(parseError));
-    // The shared document stays as parsed: the rules mend a copy.
-    return MapDocument(*doc, *row);
+    // The embedded backend reads the same design files: the text is parsed and mended once for both.
+    const server::SharedDesign design = server::SharedDesignDocument(fileName, text);
+    if (auto accepted = Accept(design.problems); !accepted) return tl::unexpected(std::move(accepted.error()));
+    if (!design.doc) return tl::unexpected(fileName + ": " + design.parseError);
+    return MapDocument(*design.doc, *row);
 }
 
 tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::ReadConfigText(std::string_view text,
                                                                                            const ConfigFileRow& row) {
     auto doc = Data::Json::ParseJson(text, row.fileName);
     if (!doc) return tl::unexpected(std::move(doc.error()));
-    return MapDocument(std::move(*doc), row);
+    if (doc->is_object()) {
+        if (auto accepted = Accept(server::ApplyDesignRules(row.fileName, *doc)); !accepted)
+            return tl::unexpected(std::move(accepted.error()));
+    }
+    return MapDocument(*doc, row);
 }
 
 std::shared_ptr<const BaseFieldObjectData> ConfigurationProvider::GetObjectDataById(std::string_view itemId) const {

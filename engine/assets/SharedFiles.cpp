@@ -1,6 +1,11 @@
 #include "engine/assets/SharedFiles.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <chrono>
 #include <fstream>
@@ -24,6 +29,7 @@ struct FileEntry {
 };
 
 struct JsonEntry {
+    std::string kind;
     std::shared_ptr<const std::string> text;
     std::shared_ptr<const nlohmann::json> document;
 };
@@ -52,6 +58,31 @@ Caches& Shared() {
 
 bool SameTime(const ::timespec& a, const ::timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
+// The whole file, read straight into its string (`expected` bytes is the size seen before; a file
+// that grew or shrank since is read to its end all the same).
+std::shared_ptr<const std::string> ReadWhole(const std::filesystem::path& path, ::off_t expected) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::string text(static_cast<std::size_t>(std::max<::off_t>(expected, 0)) + 1, '\0');
+    std::size_t filled = 0;
+    bool sound = true;
+    for (;;) {
+        if (filled == text.size()) text.resize(text.size() * 2);
+        const ::ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            sound = false;
+            break;
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (!sound) return nullptr;
+    text.resize(filled);
+    return std::make_shared<const std::string>(std::move(text));
+}
+
 }  // namespace
 
 std::shared_ptr<const std::string> ReadSharedFile(const std::filesystem::path& path) {
@@ -67,11 +98,8 @@ std::shared_ptr<const std::string> ReadSharedFile(const std::filesystem::path& p
             return it->second.bytes;
         }
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto bytes = std::make_shared<const std::string>(text.str());
+    auto bytes = ReadWhole(path, before.st_size);
+    if (!bytes) return nullptr;
 
     std::lock_guard lock(caches.mutex);
     ++caches.counts.reads;
@@ -92,13 +120,17 @@ std::shared_ptr<const std::string> ReadSharedFile(const std::filesystem::path& p
 }
 
 std::shared_ptr<const nlohmann::json> SharedJson(std::string_view text, const JsonParser& parse) {
+    return SharedJson({}, text, parse);
+}
+
+std::shared_ptr<const nlohmann::json> SharedJson(std::string_view kind, std::string_view text, const JsonParser& parse) {
     Caches& caches = Shared();
-    const std::size_t hash = std::hash<std::string_view>{}(text);
+    const std::size_t hash = std::hash<std::string_view>{}(text) ^ (std::hash<std::string_view>{}(kind) * 31);
     {
         std::lock_guard lock(caches.mutex);
         if (auto it = caches.documents.find(hash); it != caches.documents.end()) {
             for (const JsonEntry& entry : it->second) {
-                if (*entry.text == text) return entry.document;
+                if (entry.kind == kind && *entry.text == text) return entry.document;
             }
         }
     }
@@ -107,8 +139,17 @@ std::shared_ptr<const nlohmann::json> SharedJson(std::string_view text, const Js
     std::lock_guard lock(caches.mutex);
     ++caches.counts.parses;
     caches.Keep(text.size());
-    caches.documents[hash].push_back(JsonEntry{std::make_shared<const std::string>(text), document});
+    caches.documents[hash].push_back(JsonEntry{std::string(kind), std::make_shared<const std::string>(text), document});
     return document;
+}
+
+bool FileHolds(const std::filesystem::path& path, std::string_view bytes) {
+    struct ::stat seen {};
+    if (::stat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode) ||
+        static_cast<std::size_t>(seen.st_size) != bytes.size())
+        return false;
+    const auto held = ReadWhole(path, seen.st_size);
+    return held && *held == bytes;
 }
 
 SharedFileCounts Counts() {

@@ -28,6 +28,12 @@ std::shared_ptr<const std::string> ReadSharedFile(const std::filesystem::path& p
 // `parse` reports its own errors and returns null for text it refuses; a refusal is not kept.
 using JsonParser = std::function<std::shared_ptr<const nlohmann::json>(std::string_view text)>;
 std::shared_ptr<const nlohmann::json> SharedJson(std::string_view text, const JsonParser& parse);
+// The same, for documents derived from the text by a given treatment (`kind` names it, e.g. the
+// value rules of one design file): kept apart from the plain parse of the same bytes.
+std::shared_ptr<const nlohmann::json> SharedJson(std::string_view kind, std::string_view text, const JsonParser& parse);
+
+// True when the file at `path` holds exactly `bytes` (a rewrite of the same bytes can be skipped).
+bool FileHolds(const std::filesystem::path& path, std::string_view bytes);
 
 // How many files were read and texts parsed through the caches so far (tests, benchmarks).
 struct SharedFileCounts {

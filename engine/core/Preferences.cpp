@@ -103,6 +103,13 @@ void FilePreferences::Save() {
     if (WriteAtomically(file_, text)) WriteAtomically(BackupFile(), text);
 }
 
+bool FilePreferences::Holds(const std::string& key, const std::variant<int, std::string>& value) const {
+    // Read from the backup copy: the main file is rewritten by the next set, whatever its value.
+    if (state_ == State::FromBackup) return false;
+    const auto it = values_.find(key);
+    return it != values_.end() && it->second == value;
+}
+
 bool FilePreferences::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 int FilePreferences::GetInt(const std::string& key, int defaultValue) const {
@@ -113,6 +120,7 @@ int FilePreferences::GetInt(const std::string& key, int defaultValue) const {
 }
 
 void FilePreferences::SetInt(const std::string& key, int value) {
+    if (Holds(key, value)) return;
     values_[key] = value;
     Save();
 }
@@ -125,6 +133,7 @@ std::string FilePreferences::GetString(const std::string& key, const std::string
 }
 
 void FilePreferences::SetString(const std::string& key, const std::string& value) {
+    if (Holds(key, value)) return;
     values_[key] = value;
     Save();
 }

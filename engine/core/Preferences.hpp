@@ -52,6 +52,9 @@ private:
     void Save();
 
     std::filesystem::path file_;
+    // True when `key` holds `value` already, as stored: setting it again writes nothing.
+    bool Holds(const std::string& key, const std::variant<int, std::string>& value) const;
+
     std::map<std::string, std::variant<int, std::string>> values_;
     State state_ = State::Read;
 };

@@ -121,6 +121,7 @@ detail::Binding& Container::AddBinding(const std::type_info& type) {
             DemangledName(type)));
     }
     bindings_.push_back(std::make_unique<detail::Binding>(type, DemangledName(type)));
+    detail::OffersChanged();
     return *bindings_.back();
 }
 
@@ -138,6 +139,20 @@ void Container::CheckUsable(const std::type_info& type) const {
     }
 }
 
+const std::vector<detail::Binding*>& Container::Offering(std::type_index type) {
+    const std::uint64_t generation = detail::gOfferGeneration.load(std::memory_order_relaxed);
+    if (generation != offeringGeneration_) {
+        offering_.clear();
+        for (const auto& binding : bindings_) {
+            for (const detail::Contract& contract : binding->contracts) offering_[contract.type].push_back(binding.get());
+        }
+        offeringGeneration_ = generation;
+    }
+    static const std::vector<detail::Binding*> kNone;
+    const auto it = offering_.find(type);
+    return it == offering_.end() ? kNone : it->second;
+}
+
 detail::Binding* Container::FindOne(const std::type_info& type, std::string_view id,
                                     const detail::Binding* requester) {
     const std::type_index key(type);
@@ -145,15 +160,15 @@ detail::Binding* Container::FindOne(const std::type_info& type, std::string_view
     detail::Binding* open = nullptr;
     int restrictedCount = 0;
     int openCount = 0;
-    for (const auto& binding : bindings_) {
-        if (!Offers(*binding, key, id)) {
+    for (detail::Binding* binding : Offering(key)) {
+        if (binding->id != id) {
             continue;
         }
         if (binding->onlyInto.empty()) {
-            open = binding.get();
+            open = binding;
             ++openCount;
         } else if (AcceptsRequester(*binding, requester)) {
-            restricted = binding.get();
+            restricted = binding;
             ++restrictedCount;
         }
     }

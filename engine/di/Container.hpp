@@ -55,7 +55,9 @@
 #include "engine/di/Lifecycle.hpp"
 #include "engine/core/TypeName.hpp"
 
+#include <atomic>
 #include <concepts>
+#include <cstdint>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -65,6 +67,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -95,6 +98,11 @@ concept InstallerClass = requires(T& installer, Container& container) {
 };
 
 namespace detail {
+
+// Counts every change to what bindings offer (a binding added, a contract or an id set), so that
+// a container's lookup index knows when it must be rebuilt.
+inline std::atomic<std::uint64_t> gOfferGeneration{0};
+inline void OffersChanged() { gOfferGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 // Instances are held type-erased; the pointer inside always points at the bound class.
 using Erased = std::shared_ptr<void>;
@@ -157,6 +165,7 @@ void AddContract(Binding& binding) {
         }
     }
     binding.contracts.push_back(Contract{std::type_index(typeid(C)), &CastTo<Impl, C>});
+    OffersChanged();
 }
 
 template <typename Impl>
@@ -208,6 +217,7 @@ public:
         binding_->impl = std::type_index(typeid(Concrete));
         binding_->implName = TypeName<Concrete>();
         binding_->contracts.clear();
+        detail::OffersChanged();
         detail::AddContract<Concrete, Impl>(*binding_);
         detail::SetDefaultMaker<Concrete>(*binding_);
         binding_->plain = false;
@@ -234,6 +244,7 @@ public:
 
     BindingBuilder& WithId(std::string id) {
         binding_->id = std::move(id);
+        detail::OffersChanged();
         return *this;
     }
 
@@ -387,6 +398,8 @@ private:
     std::vector<detail::Erased> ResolveEvery(const std::type_info& type, std::string_view id);
     detail::Binding* FindOne(const std::type_info& type, std::string_view id,
                              const detail::Binding* requester);
+    // The bindings offering `type`, in the order they were bound.
+    const std::vector<detail::Binding*>& Offering(std::type_index type);
     detail::Erased Instance(detail::Binding& binding);
     void CheckUsable(const std::type_info& type) const;
     void Validate() const;
@@ -399,6 +412,9 @@ private:
     Container* parent_ = nullptr;
     std::vector<Container*> children_;
     std::vector<std::unique_ptr<detail::Binding>> bindings_;
+    // Contract type -> bindings offering it; rebuilt whenever offers changed since.
+    std::unordered_map<std::type_index, std::vector<detail::Binding*>> offering_;
+    std::uint64_t offeringGeneration_ = ~std::uint64_t{0};
     std::vector<detail::Hooked<IInitializable>> initializables_;
     std::vector<detail::Hooked<ITickable>> tickables_;
     std::vector<detail::Hooked<ILateTickable>> lateTickables_;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ServerTestSupport.hpp"
+#include "server/Functions.hpp"
 #include "server/Storage.hpp"
+#include "support/TestSupport.hpp"
 
 namespace servertest {
 namespace {
@@ -59,6 +61,51 @@ TEST_F(StoredDocumentsTest, OutOfRangeValuesAreServedAsTheirDefaults) {
                        {"fieldDiff", {{"cells", {{"rem", {{{"x", 1}, {"y", 2}, {"r", 7}}}}}}}}};
     EXPECT_EQ(CallOk("updateFieldPartially", {{"fieldDiff", diff.dump()}}), json::object());
     EXPECT_EQ(Profile()["field"]["items"]["chests"], json::array());
+}
+
+// Documents are kept parsed between calls, and their served form once checked: a write makes the
+// next reader check the new document, and a rolled-back write leaves nothing kept of it.
+TEST(KeptDocuments, AreCheckedOnceUntilWrittenAndForgottenByARollback) {
+    testsupport::TempDir dir;
+    server::Storage storage(dir.Path() / "kept.sqlite3");
+    storage.Begin();
+    storage.SaveDocument("p1", "field", R"({"n":1})");
+    storage.Commit();
+
+    int checks = 0;
+    const server::PlayerDocuments::ServableCheck check = [&](const json& stored, bool& sound) {
+        ++checks;
+        sound = stored.is_object();
+        return stored;
+    };
+    for (int call = 0; call < 3; ++call) {
+        server::PlayerDocuments documents(storage, "p1");
+        EXPECT_EQ(documents.Served("field", check), json({{"n", 1}}));
+    }
+    EXPECT_EQ(checks, 1);
+
+    {
+        server::PlayerDocuments documents(storage, "p1");
+        documents.Set("field", json{{"n", 2}});
+        EXPECT_EQ(documents.Served("field", check), json({{"n", 2}}));  // a change is checked, not kept
+        storage.Begin();
+        documents.Write();
+        storage.Commit();
+    }
+    server::PlayerDocuments afterWrite(storage, "p1");
+    EXPECT_EQ(afterWrite.Served("field", check), json({{"n", 2}}));
+    EXPECT_EQ(checks, 3);
+
+    {
+        server::PlayerDocuments documents(storage, "p1");
+        documents.Set("field", json{{"n", 3}});
+        storage.Begin();
+        documents.Write();
+        storage.Rollback();
+    }
+    EXPECT_EQ(storage.FindKept("p1", "field"), nullptr);
+    server::PlayerDocuments afterRollback(storage, "p1");
+    EXPECT_EQ(afterRollback.Get("field"), json({{"n", 2}}));
 }
 
 }  // namespace

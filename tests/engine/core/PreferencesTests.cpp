@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The login id lives in the preferences: a torn or damaged file must not start a new account.
@@ -53,6 +55,26 @@ TEST(FilePreferences, ADamagedFileIsReadFromItsBackupCopy) {
 }  // namespace
 
 namespace {
+
+// Setting a value the preferences hold already writes nothing: the start sets the same keys each time.
+TEST(FilePreferences, SettingTheHeldValueAgainWritesNothing) {
+    testsupport::TempDir dir;
+    const auto file = dir.Path() / "prefs.json";
+    engine::FilePreferences prefs(file);
+    prefs.SetString("UserId", "first-id");
+    prefs.SetInt("Sound", 1);
+    struct ::stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    prefs.SetString("UserId", "first-id");
+    prefs.SetInt("Sound", 1);
+    struct ::stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // a write renames a new file over it
+    prefs.SetInt("Sound", 0);
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(engine::FilePreferences(file).GetInt("Sound", 7), 0);
+}
 
 // A reset of the user data: nothing comes back, not even from the backup copy after a damaged file.
 TEST(FilePreferences, DeleteAllLeavesNothingToReadBack) {
