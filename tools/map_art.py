@@ -68,7 +68,7 @@ KIND_FILES = [("Buildings", "Buildings"), ("Obstacles", "Obstacles"), ("Chests",
 MAP_EXTRAS = ["Cloud", "Lock_Marker", "Plate_White", "Plate_Green", "Plate_Red", "Ground_Light", "Ground_Dark",
               "Ground_Water", "Panel_Back", "Bar_Empty", "Bar_Full", "Button_Buy", "Drone_Body", "Gull",
               "Firefly", "Firefly_Ad", "Firefly_Trail", "Firefly_Burst", "Firefly_NoPlace", "Midas_Bubble",
-              "Midas_Sell", "Midas_Undo"] + \
+              "Midas_Sell", "Midas_Undo", "Balloon"] + \
              ["Digit_%d" % d for d in range(10)] + ["Digit_Slash"] + \
              ["Digit_Colon", "Segment", "Timer_Back", "Sand_Clock", "Bubble_Back", "Ready_Marker", "Worker_Marker"]
 
@@ -540,6 +540,24 @@ def extra_pixel(name, x, y):
             return (60, 60, 70, 255)
         if wing:
             return (225, 230, 238, 255)
+        return (0, 0, 0, 0)
+    if name == "Balloon":
+        # A round balloon with a light sheen, its knot and a string below; the item rides in it.
+        ball = ((x / 0.4) ** 2 + ((y - 0.1) / 0.38) ** 2) <= 1
+        rim = ball and ((x / 0.36) ** 2 + ((y - 0.1) / 0.34) ** 2) > 1
+        sheen = math.hypot(x + 0.18, y - 0.3) < 0.07
+        knot = abs(x) < 0.05 - 0.6 * abs(y + 0.3) and -0.36 < y < -0.27
+        string = abs(x - 0.04 * math.sin(y * 18.0)) < 0.012 and -0.5 < y < -0.34
+        if sheen and ball:
+            return (255, 240, 245, 255)
+        if rim:
+            return (190, 40, 70, 255)
+        if ball:
+            return shade((240, 80, 110), 1.1 if y > 0.1 else 0.95) + (230,)
+        if knot:
+            return (190, 40, 70, 255)
+        if string:
+            return (90, 80, 80, 255)
         return (0, 0, 0, 0)
     if name == "Panel_Back":
         if not rounded_box(x, y, 0.48, 0.48, 0.14):

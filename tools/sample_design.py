@@ -453,6 +453,9 @@ def build():
         pack("10501", "", 1, price(0, 0), "EnergyBonusShopPackData", NextResetDate=UNSET, Rewards=[], StopSector=0),
         pack("offer_starter", r("Offer_starter", [HC(50), ITEM("70003"), EN(50)]), 1, price(3, 1.99), "OfferPack",
              Currency="$", CurrencyCode="USD"),
+        # Paid from the wallet: the first session's offer.
+        pack("offer_welcome", r("Offer_welcome", [SC(150), EN(25)]), 2, price(1, 12), "OfferPack",
+             Currency="", CurrencyCode=""),
     ]
     files["Configs/StoreData.json"] = {"Packs": packs}
     files["Configs/ShopPackPrefabsData.json"] = {"ShopPackPrefabsReferences": [
@@ -613,9 +616,14 @@ def build():
                    {"id": "offer_energy", "header": "OFFER_ENERGY_HEADER", "description": "OFFER_ENERGY_DESC",
                     "discount": "", "rewardId": "Store_10103", "pricePlaceholder": "$0.99", "duration": 3600,
                     "cooldown": 86400, "characterId": "30101",
-                    "requirements": [{"type": "EnergyDeficiencyRequirement", "amount": 5}]}],
+                    "requirements": [{"type": "EnergyDeficiencyRequirement", "amount": 5}]},
+                   {"id": "offer_welcome", "header": "OFFER_WELCOME_HEADER", "description": "OFFER_WELCOME_DESC",
+                    "discount": "-50%", "rewardId": "Offer_welcome", "pricePlaceholder": "0.99", "duration": 7200,
+                    "cooldown": 86400, "characterId": "30101",
+                    "requirements": [{"type": "PlayerLevelRequirement", "levelRequired": 2},
+                                     {"type": "StoryQuestRequirement", "questId": "10001"}]}],
         "PromoOfferBalloonSpeed": 1.5, "BalloonFinishPointX": 14.0, "BalloonFinishPointY": 12.0,
-        "ItemPromoOffers": [{"id": "70003", "price": 15}, {"id": "20201", "price": 25}]}
+        "ItemPromoOffers": [{"id": "70003", "price": 15}, {"id": "20201", "price": 25}, {"id": "50004", "price": 8}]}
     return files
 
 

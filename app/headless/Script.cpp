@@ -151,6 +151,20 @@ ParsedScript ParseScript(const std::string& text) {
             if (!(in >> command.text) || (command.text != "claim" && command.text != "tab") || !(in >> command.argument)) {
                 return fail("discovery takes claim ID or tab TYPE"), result;
             }
+        } else if (word == "offer") {
+            if (!(in >> command.text)) return fail("offer needs a verb"), result;
+            if (command.text == "tap-balloon") {
+                command.kind = ScriptCommand::Kind::CellGesture;
+                if (!(in >> command.argument)) return fail("offer tap-balloon needs a design id"), result;
+            } else if (command.text == "discover") {
+                command.kind = ScriptCommand::Kind::Offer;
+                std::string design;
+                int x = 0, y = 0;
+                if (!(in >> design >> x >> y)) return fail("offer discover needs a design id and a cell"), result;
+                command.arguments = {design, std::to_string(x), std::to_string(y)};
+            } else {
+                return fail("offer takes discover or tap-balloon"), result;
+            }
         } else if (word == "goal") {
             command.kind = ScriptCommand::Kind::Goal;
             if (!(in >> command.text)) return fail("goal needs a verb"), result;
@@ -256,8 +270,9 @@ ParsedScript ParseScript(const std::string& text) {
             if (!(in >> command.text) || (command.text != "free" && command.text != "paid"))
                 return fail("market-reset takes free or paid"), result;
             command.flag = command.text == "paid";
-        } else if (word == "shop-tab" || word == "shop-click") {
+        } else if (word == "shop-tab" || word == "shop-click" || word == "shop-info") {
             command.kind = word == "shop-tab" ? ScriptCommand::Kind::ShopTab : ScriptCommand::Kind::ShopClick;
+            command.flag = word == "shop-info";
             if (!(in >> command.text)) return fail(word + (word == "shop-tab" ? " needs a tab" : " needs a pack id")), result;
         } else if (word == "console") {
             command.kind = ScriptCommand::Kind::Console;
@@ -288,12 +303,15 @@ ParsedScript ParseScript(const std::string& text) {
 
 bool ScriptRunner::StartGesture(const ScriptCommand& command, Effects& effects) {
     if (!effects.cellToWorld || !effects.worldToScreen) return false;
-    if (command.text == "tap-gull" || command.text == "tap-world" || command.text == "tap-firefly") {
+    if (command.text == "tap-gull" || command.text == "tap-world" || command.text == "tap-firefly" ||
+        command.text == "tap-balloon") {
         std::optional<engine::Vector2> at;
         if (command.text == "tap-world") {
             at = engine::Vector2{static_cast<float>(command.values[0]), static_cast<float>(command.values[1])};
         } else if (command.text == "tap-gull") {
             at = effects.gullWorld ? effects.gullWorld() : std::nullopt;
+        } else if (command.text == "tap-balloon") {
+            at = effects.balloonWorld ? effects.balloonWorld(command.argument) : std::nullopt;
         } else {
             at = effects.fireflyWorld ? effects.fireflyWorld(static_cast<int>(command.values[0])) : std::nullopt;
         }
@@ -488,6 +506,11 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
                     return fail(command, "the firefly reward window is not shown (or has no such card)");
                 }
                 break;
+            case ScriptCommand::Kind::Offer:
+                if (!effects.offer || !effects.offer(command.text, command.arguments)) {
+                    return fail(command, "the offer command '" + command.text + "' could not be carried out");
+                }
+                break;
             case ScriptCommand::Kind::Goal:
                 if (!effects.goal || !effects.goal(command.text, command.arguments)) {
                     return fail(command, "the goal command '" + command.text + "' could not be carried out");
@@ -568,7 +591,10 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
                 }
                 break;
             case ScriptCommand::Kind::ShopClick:
-                if (!effects.shopClick || !effects.shopClick(command.text)) {
+                if (command.flag) {
+                    if (!effects.shopInfo || !effects.shopInfo(command.text))
+                        return fail(command, "the shop shows no info button on pack " + command.text);
+                } else if (!effects.shopClick || !effects.shopClick(command.text)) {
                     return fail(command, "the shop shows no pack " + command.text);
                 }
                 break;

@@ -58,6 +58,7 @@
 //   shop-tab TAB             shows the shop window on a tab (energy, soft, hard, market,
 //                            buildings), opening it when it is not shown
 //   shop-click PACK          clicks the buy button of that pack in the shown shop window
+//   shop-info PACK           clicks the info button of that market pack in the shown shop window
 //   tutorial continue        presses the continue button of the hard tutorial's hint popup or
 //                            full-screen popup; fails the run when none is shown
 //   tutorial follow          does what the tutorial's pointer hand shows, as a finger would: a
@@ -87,6 +88,10 @@
 //                            the item (shows its sell hint); fails outside the mode
 //   firefly-reward N|close   answers the ad firefly's reward window: its Nth card, or the close
 //                            button; fails while the window is not shown
+//   offer discover DESIGN X Y  reports the item design as discovered at the cell (grid
+//                            coordinates), as a first discovery does: a promo item's balloon rises
+//   offer tap-balloon DESIGN a finger's tap on the item promo balloon of that design; fails the
+//                            run when it has none
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
@@ -106,7 +111,7 @@ struct ScriptCommand {
         Wait, Frames, Pointer, Key, KeyTap, Focus, Pause, Quit, WaitMap, Reward, Fault, Window, Screenshot,
         Spawn, Drop, BuyLocation, BuyPack, MarketReset, ShopTab, ShopClick, Goal, CellGesture, Consent, Console, Tutorial,
         Ad, Item,
-        Discovery, Midas, FireflyReward,
+        Discovery, Midas, FireflyReward, Offer,
     };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
@@ -162,6 +167,7 @@ public:
         std::function<bool(bool paid)> marketReset;
         std::function<bool(const std::string& tab)> shopTab;
         std::function<bool(const std::string& packId)> shopClick;
+        std::function<bool(const std::string& packId)> shopInfo;
         // The hard tutorial: presses a continue button (false when none is shown), and the
         // pointer hand's gesture as cells {x1, y1, x2, y2} (a tap has both the same; none
         // without a hand).
@@ -181,6 +187,9 @@ public:
         std::function<bool(const std::string& verb, int x, int y)> midas;
         std::function<bool(int card)> fireflyReward;
         std::function<std::optional<engine::Vector2>(int index)> fireflyWorld;
+        // The offers: `offer` verbs other than the tap, and where a design's balloon is now.
+        std::function<bool(const std::string& verb, const std::vector<std::string>& arguments)> offer;
+        std::function<std::optional<engine::Vector2>(const std::string& design)> balloonWorld;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };

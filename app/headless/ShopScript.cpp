@@ -6,6 +6,10 @@
 #include "engine/core/Log.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "features/drones/DroneService.hpp"
+#include "app/signals/ProgressionSignals.hpp"
+#include "shop/offers/ItemPromoOffers.hpp"
+#include "ui/manager/SceneServices.hpp"
+#include "shop/offers/OffersDump.hpp"
 #include "shop/ShopDelivery.hpp"
 #include "shop/store/StoreDataProvider.hpp"
 #include "shop/store/StoreService.hpp"
@@ -74,6 +78,20 @@ nlohmann::ordered_json DumpList(const Models::Stores::StorePackList& list) {
 void AddShopWindowEffects(ScriptRunner::Effects& effects, engine::di::Container& project);
 
 void AddShopEffects(ScriptRunner::Effects& effects, engine::di::Container& project, engine::SceneManager& scenes) {
+    // The offers: a first discovery as the discoveries report it, and the balloons' places.
+    effects.offer = [&project, &scenes](const std::string& verb, const std::vector<std::string>& arguments) {
+        if (verb != "discover" || arguments.size() != 3) return false;
+        if (!Core::Ui::FromLoadedScenes<Services::Offers::ItemPromoOffer::ItemPromoOffersService>(&scenes)) return false;
+        project.Resolve<engine::SignalBus>()->Fire(Signals::Discoveries::UnlockDiscoveryItemSignal{
+            arguments[0], Game::Map::CellCoordinates::FromGridCoordinates(std::stoi(arguments[1]), std::stoi(arguments[2]))});
+        return true;
+    };
+    effects.balloonWorld = [&scenes](const std::string& design) -> std::optional<engine::Vector2> {
+        auto balloons = Core::Ui::FromLoadedScenes<Services::Offers::ItemPromoOffer::ItemPromoOffersService>(&scenes);
+        const auto* balloon = balloons ? balloons->Find(design) : nullptr;
+        if (balloon == nullptr) return std::nullopt;
+        return engine::Vector2{balloon->position.x, balloon->position.y};
+    };
     effects.buy = [&project, &scenes](const std::string& packId) {
         auto store = project.TryResolve<Services::Store::IStoreService>();
         if (!store || store->PurchaseRunning()) return false;
@@ -142,6 +160,10 @@ void AddShopWindowEffects(ScriptRunner::Effects& effects, engine::di::Container&
         auto* shown = Shop::ShopWindowPresenter::Shown();
         return shown != nullptr && shown->ClickPack(packId);
     };
+    effects.shopInfo = [](const std::string& packId) {
+        auto* shown = Shop::ShopWindowPresenter::Shown();
+        return shown != nullptr && shown->ClickPackInfo(packId);
+    };
 }
 
 nlohmann::ordered_json DumpStore(engine::di::Container& project) {
@@ -171,6 +193,7 @@ nlohmann::ordered_json DumpStore(engine::di::Container& project) {
     out["pinata"] = store->PinataAvailability();
     const auto last = Last();
     if (!last->packId.empty()) out["lastPurchase"] = {{"pack", last->packId}, {"outcome", last->outcome}};
+    if (auto offers = Services::Offers::DumpOffers(project); !offers.is_null()) out["offers"] = std::move(offers);
     return out;
 }
 

@@ -19,6 +19,7 @@
 #include "guidance/hints/HintsInstaller.hpp"
 #include "guidance/hud/HudInstaller.hpp"
 #include "guidance/soft_tutorials/SoftTutorialInstaller.hpp"
+#include "shop/offers/OffersInstaller.hpp"
 #include "shop/ads/AdsInstaller.hpp"
 #include "shop/wheel/WheelInstaller.hpp"
 #include "shop/timerskip/TimerSkipWindow.hpp"
@@ -246,6 +247,7 @@ void MapSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     Guidance::Hints::InstallHints(scene);
     InstallMidasTouch(scene);
     InstallFireflies(scene);
+    Services::Offers::InstallOffers(scene);
     scene.container.BindInterfacesTo<Core::Scenes::MapSceneInitializer>()
         .FromFactory([](Container& c) {
             auto services = FieldStartupServices(c);

@@ -142,6 +142,9 @@ struct SdlBackend::Impl {
     bool fontFailed = false;
     std::map<int, TTF_Font*> fonts;   // by pixel size
     std::unordered_map<std::string, SDL_Texture*> sprites;  // placeholders, by key (+ gray steps)
+    // One white pixel: plain quads are drawn with it, so that their alpha blends on every renderer
+    // (untextured geometry ignores the vertex alpha on some).
+    SDL_Texture* white = nullptr;
     struct UploadedTexture {
         SDL_Texture* texture = nullptr;
         std::uint64_t revision = 0;
@@ -168,6 +171,8 @@ struct SdlBackend::Impl {
     void ClearCaches() {
         for (auto& [key, texture] : sprites) SDL_DestroyTexture(texture);
         sprites.clear();
+        if (white != nullptr) SDL_DestroyTexture(white);
+        white = nullptr;
         for (auto& [key, entry] : uploaded) SDL_DestroyTexture(entry.texture);
         uploaded.clear();
         for (auto& [key, entry] : texts) SDL_DestroyTexture(entry.texture);
@@ -261,12 +266,23 @@ struct SdlBackend::Impl {
     void DrawQuad(const std::array<Vector2, 4>& corners, SDL_Color color, SDL_Texture* texture,
                   const std::array<SDL_FPoint, 4>& uv = kWholeUv) {
         // Corners: bottom-left, top-left, top-right, bottom-right (screen space, y up).
+        if (texture == nullptr) texture = WhiteTexture();
         SDL_Vertex vertices[4];
         for (std::size_t i = 0; i < 4; ++i) vertices[i] = {ToRenderer(corners[i]), color, uv[i]};
         static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
         if (SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices, 6) != 0) {
             log::Debug("Backend: a quad was not drawn: {}", SDL_GetError());
         }
+    }
+
+    SDL_Texture* WhiteTexture() {
+        if (white != nullptr || renderer == nullptr) return white;
+        white = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        if (white == nullptr) return nullptr;
+        const std::uint32_t pixel = 0xFFFFFFFFu;
+        SDL_UpdateTexture(white, nullptr, &pixel, sizeof(pixel));
+        SDL_SetTextureBlendMode(white, SDL_BLENDMODE_BLEND);
+        return white;
     }
 
     // `labelled`: the placeholder carries the initials of its name. Interface images go without

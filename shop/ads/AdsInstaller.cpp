@@ -19,6 +19,7 @@
 #include "shop/ads/AdsTracking.hpp"
 #include "shop/ads/PlacementAvailabilityService.hpp"
 #include "shop/ads/RewardedAdOffer.hpp"
+#include "shop/ads/StoreAds.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "telemetry/analytics/AnalyticsCore.hpp"
 
@@ -49,6 +50,24 @@ Torvane::Ads::Config::AdsConfig GameAdsConfig() {
     config.BannerPlacements = Torvane::Ads::Config::AdPlacements({"banner"});
     return config;
 }
+
+// Lends the map scene's facade to the store's ad packs while the scene is loaded.
+class StoreAdsLink final : public engine::di::IInitializable, public engine::di::IDisposable {
+public:
+    StoreAdsLink(std::shared_ptr<Ads::StoreAds> store, std::shared_ptr<Ads::AdsFacade> facade)
+        : store_(std::move(store)), facade_(std::move(facade)) {}
+    ~StoreAdsLink() override { Dispose(); }
+    void Initialize() override {
+        if (store_ && facade_) store_->Attach(*facade_);
+    }
+    void Dispose() override {
+        if (store_ && facade_) store_->Detach(*facade_);
+    }
+
+private:
+    std::shared_ptr<Ads::StoreAds> store_;
+    std::shared_ptr<Ads::AdsFacade> facade_;
+};
 
 #ifdef MERGE_DEVELOPMENT_BUILD
 // The console's rewarded ad: shown through the library on "test"; its reward reaches the game
@@ -129,6 +148,11 @@ void InstallAds(Container& container) {
         })
         .AsSingle()
         .NonLazy();
+    container.BindInterfacesAndSelfTo<Ads::StoreAds, Services::Store::IStoreAds>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<Ads::StoreAds>(c.Resolve<Torvane::Ads::Service::MediationAdsService>());
+        })
+        .AsSingle();
 }
 
 void InstallMapAds(Container& container) {
@@ -163,6 +187,12 @@ void InstallMapAds(Container& container) {
                                                           *c.Resolve<engine::SignalBus>());
         })
         .AsSingle();
+    container.BindInterfacesTo<StoreAdsLink>()
+        .FromFactory([](Container& c) {
+            return std::make_shared<StoreAdsLink>(c.TryResolve<Ads::StoreAds>(), c.Resolve<Ads::AdsFacade>());
+        })
+        .AsSingle()
+        .NonLazy();
 #ifdef MERGE_DEVELOPMENT_BUILD
     container.BindInterfacesTo<AdsCheats>()
         .FromFactory([](Container& c) {

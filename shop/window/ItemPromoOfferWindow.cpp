@@ -1,5 +1,6 @@
 #include "shop/window/ItemPromoOfferWindow.hpp"
 
+#include "app/graphics/GraphicsProvider.hpp"
 #include "app/localization/LocalizationService.hpp"
 #include "app/scenes/SceneLoader.hpp"
 #include "app/signals/MapSignals.hpp"
@@ -68,6 +69,19 @@ engine::Task<void> ItemPromoOfferWindowPresenter::OnInitialize() {
     Listen(view->closeButton, [this] { CloseWindow(); });
     Listen(view->backgroundButton, [this] { CloseWindow(); });
     Listen(view->buyButton, [this] { Buy(); });
+    // The item's own picture, once loaded, in place of its id.
+    if (services_.graphics && view->itemIcon) {
+        engine::ViewObject* iconObject = &view->itemIcon->Object();
+        engine::ui::Image* icon = view->itemIcon;
+        engine::ui::Text* idText = view->itemText;
+        ::Services::Graphics::SpriteTask loading = services_.graphics->GetItemIconAsync(mapItemId_);
+        ::Services::Graphics::SpritePtr sprite = co_await loading;
+        if (!engine::ViewObject::IsAlive(iconObject) || !sprite) co_return;
+        icon->spriteAsset = sprite;
+        icon->preserveAspect = true;
+        icon->color = engine::Color::White();
+        if (idText) idText->SetText("");
+    }
     co_return;
 }
 
@@ -137,13 +151,17 @@ void BuildWindow(engine::ViewObject& root) {
     Panel(background, {0.0f, 0.0f, 0.0f, 0.5f});
     auto& view = root.AddComponent<ItemPromoOfferWindowView>();
     view.backgroundButton = &background.AddComponent<engine::ui::Button>();
+    // The dim on a plain child (an image that shares its object with a button does not show it).
+    engine::ViewObject& tint = Child(background, "Tint", {}, {});
+    FullSize(tint);
+    Panel(tint, {0.0f, 0.0f, 0.0f, 0.5f});
     const engine::Vector2 size{460.0f, 560.0f};
     engine::ViewObject& panel = Child(root, "Panel", {}, size);
     Panel(panel, {0.99f, 0.9f, 0.75f, 1.0f}, "Sprites/UI/Window_Panel");
     Label(panel, "Title", {0.0f, 230.0f}, {360.0f, 60.0f}, "TXT_OFFER_ITEM_PROMO_TITLE", true, 36.0f);
     view.closeButton = &ButtonChild(panel, "CloseButton", {195.0f, 245.0f}, {56.0f, 56.0f}, {}, "Sprites/UI/Close");
     engine::ViewObject& icon = Child(panel, "Icon", {0.0f, 60.0f}, {200.0f, 200.0f});
-    Panel(icon, {0.75f, 0.88f, 1.0f, 1.0f}, "Sprites/UI/Reward_MapItemReward");
+    view.itemIcon = &Panel(icon, {0.75f, 0.88f, 1.0f, 1.0f}, "Sprites/UI/Reward_MapItemReward");
     view.itemText = &Label(icon, "Item", {}, {190.0f, 60.0f}, "", false, 30.0f);
     view.nameText = &Label(panel, "Name", {0.0f, -80.0f}, {400.0f, 50.0f}, "", false, 30.0f);
     view.buyButton = &ButtonChild(panel, "BuyButton", {0.0f, -190.0f}, {240.0f, 70.0f}, {}, "Sprites/UI/Button_Green");
@@ -168,6 +186,7 @@ void InstallItemPromoOfferWindow(engine::di::Container& container, engine::Templ
             services.offers = Optional<TitleData::TitleDataProvider>(c);
             services.configurations = Optional<ConfigsData::ConfigurationProvider>(c);
             services.field = Optional<Game::Map::IFieldDataProvider>(c);
+            services.graphics = Optional<::Services::Graphics::IGraphicsProvider>(c);
             services.uiManager = Optional<Core::Ui::Manager::IUiManager>(c);
             // The project's scene manager (not owned by the container: it outlives every scene).
             std::shared_ptr<engine::SceneManager> scenes = Optional<engine::SceneManager>(c);

@@ -21,6 +21,7 @@ namespace engine {
 class TemplateRegistry;
 namespace ui {
 class Button;
+class Image;
 class Text;
 }  // namespace ui
 }  // namespace engine
@@ -42,6 +43,9 @@ class IFieldDataProvider;
 namespace Game::Drones {
 class IDroneService;
 }
+namespace Services::Graphics {
+class IGraphicsProvider;
+}
 
 namespace UI::Windows::OfferWindow::MapItemOffer {
 
@@ -58,6 +62,7 @@ public:
     engine::ui::Button* buyButton = nullptr;
     engine::ui::Text* nameText = nullptr;
     engine::ui::Text* itemText = nullptr;
+    engine::ui::Image* itemIcon = nullptr;
     engine::ui::Text* priceText = nullptr;
 
 protected:
@@ -75,6 +80,7 @@ public:
         std::shared_ptr<Game::Map::IFieldDataProvider> field;
         std::shared_ptr<::Core::Ui::Manager::IUiManager> uiManager;
         std::function<Game::Drones::IDroneService*()> drones;
+        std::shared_ptr<::Services::Graphics::IGraphicsProvider> graphics;
     };
 
     ItemPromoOfferWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model, Services services);

@@ -1,4 +1,5 @@
 #include "shop/window/ShopWindow.hpp"
+#include "shop/window/MarketInfoWindows.hpp"
 
 #include "app/localization/LocalizationService.hpp"
 #include "app/signals/FlyItemSignals.hpp"
@@ -90,6 +91,12 @@ ShopPackView& Create(engine::ViewObject& parent) {
     // The button is the view's own child: it goes with the view.
     ShopPackView* self = &view;
     view.buyButton->onClick.Subscribe([self] { self->PurchaseClicked.Raise(*self); });
+    engine::ViewObject& info = Child(root, "InfoButton", {70.0f, -35.0f}, {36.0f, 36.0f});
+    Panel(info, engine::Color::White(), "Sprites/UI/Button_Blue");
+    view.infoButton = &info.AddComponent<engine::ui::Button>();
+    Label(info, "Label", {}, {34.0f, 34.0f}, "i", false, 26.0f);
+    view.infoButton->Object().SetActive(false);
+    view.infoButton->onClick.Subscribe([self] { self->InfoClicked.Raise(*self); });
     return view;
 }
 
@@ -294,13 +301,50 @@ void ShopWindowPresenter::CreatePacks() {
         if (packView == nullptr || packView->Object().IsDestroyed()) {
             packView = &PackViews::Create(*view->packsParent);
             packView->PurchaseClicked.Subscribe([this](ShopPackView& clicked) { OnPackPurchaseClicked(clicked); });
+            packView->InfoClicked.Subscribe([this](ShopPackView& clicked) { OnPackInfoClicked(clicked.PackId); });
         }
         PackViews::Fill(*packView, *pack, activeTab_, services_.localization.get(), services_.rewards.get(), now);
+        if (packView->infoButton) {
+            const bool market = dynamic_cast<Packs::MarketPurchasePack*>(pack.get()) != nullptr;
+            packView->infoButton->Object().SetActive(market && services_.chestInfo && services_.chestInfo(pack->Id));
+        }
         packView->Object().SetActive(true);
         packView->Object().SetSiblingIndex(index++);
         packView->SetInteractable(!purchaseRunning_);
         shown_[pack->Id] = packView;
     }
+}
+
+void ShopWindowPresenter::OnPackInfoClicked(const std::string& packId) {
+    auto* bus = SignalBus();
+    if (bus == nullptr) return;
+    Signals::UI::ShowWindowSignal signal;
+    signal.LayerType = ::Core::Ui::Manager::LayerType::Popup;
+    signal.OpenImmediate = true;
+    if (auto chest = services_.chestInfo ? services_.chestInfo(packId) : nullptr) {
+        signal.WindowType = typeid(MarketChestInfoWindowPresenter);
+        signal.WindowModel = std::move(chest);
+        bus->Fire(signal);
+        return;
+    }
+    const auto pack = services_.provider ? services_.provider->GetPackData(packId) : nullptr;
+    if (!pack) {
+        engine::log::Warning("Can't show info window for pack {}", packId);
+        return;
+    }
+    auto model = std::make_shared<MarketPackInfoWindowModel>();
+    model->DescriptionLocalizationKey = pack->Description;
+    signal.WindowType = typeid(MarketPackInfoWindowPresenter);
+    signal.WindowModel = std::move(model);
+    bus->Fire(signal);
+}
+
+bool ShopWindowPresenter::ClickPackInfo(const std::string& packId) {
+    auto it = shown_.find(packId);
+    if (it == shown_.end() || it->second->infoButton == nullptr || !it->second->infoButton->Object().ActiveInHierarchy())
+        return false;
+    it->second->infoButton->Click();
+    return true;
 }
 
 bool ShopWindowPresenter::ClickPack(const std::string& packId) {

@@ -67,6 +67,8 @@ class TimerFactory;
 
 namespace Shop {
 
+class MarketChestInfoWindowModel;
+
 // One pack in the shop: its name, what it gives, its price, how many are left, and its buy
 // button. Kinds differ by colour and by which texts show.
 class ShopPackView : public engine::Component {
@@ -77,9 +79,12 @@ public:
     engine::ui::Text* priceText = nullptr;
     engine::ui::Text* leftText = nullptr;
     engine::ui::Button* buyButton = nullptr;
+    // Shown on a market pack whose reward is a chest: what the chest may give.
+    engine::ui::Button* infoButton = nullptr;
     std::string PackId;
     bool available = true;  // false: sold out, not yet available, or coming soon
     engine::Event<ShopPackView&> PurchaseClicked;
+    engine::Event<ShopPackView&> InfoClicked;
 
     void SetInteractable(bool interactable);
 };
@@ -133,6 +138,9 @@ public:
         std::shared_ptr<::Services::Store::IEnergyBonusService> energyBonus;
         // The map scene's drone service while the map is loaded.
         std::function<Game::Drones::IDroneService*()> drones;
+        // What the chest of a market pack's reward may give now; none when the reward is no
+        // chest with items.
+        std::function<std::shared_ptr<MarketChestInfoWindowModel>(const std::string& packId)> chestInfo;
     };
 
     ShopWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model, Services services);
@@ -148,6 +156,10 @@ public:
     const std::map<std::string, ShopPackView*>& ShownPacks() const { return shown_; }
     // Clicks a shown pack's buy button as a tap would; false when it is not shown.
     bool ClickPack(const std::string& packId);
+    // Clicks a shown pack's info button; false when it is not shown.
+    bool ClickPackInfo(const std::string& packId);
+    // A market pack's info button: the chest info window for a chest, else the pack's description.
+    void OnPackInfoClicked(const std::string& packId);
 
 protected:
     engine::Task<void> OnInitialize() override;

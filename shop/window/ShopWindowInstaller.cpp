@@ -19,8 +19,16 @@
 #include "shop/store/StoreDataProvider.hpp"
 #include "shop/store/StoreService.hpp"
 #include "ui/manager/SceneServices.hpp"
+#include "shop/offers/SpecialOfferWindow.hpp"
 #include "shop/window/ItemPromoOfferWindow.hpp"
+#include "shop/window/MarketInfoWindows.hpp"
 #include "shop/window/ShopWindow.hpp"
+#include "app/graphics/GraphicsProvider.hpp"
+#include "data/config/ConfigurationProvider.hpp"
+#include "data/config/FieldObjectData.hpp"
+#include "data/config/ItemExtensions.hpp"
+#include "data/config/RewardConfigs.hpp"
+#include "field/ItemGeneratorService.hpp"
 #include "ui/manager/Factories.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
 
@@ -56,6 +64,10 @@ void BuildShopWindow(ViewObject& root) {
     FullSize(background);
     Panel(background, kDim);
     background.AddComponent<engine::ui::Button>();  // takes the touches behind the window
+    // The dim on a plain child (an image that shares its object with a button does not show it).
+    ViewObject& tint = Child(background, "Tint", {}, {});
+    FullSize(tint);
+    Panel(tint, kDim);
     const engine::Vector2 size{680.0f, 1060.0f};
     ViewObject& panel = Child(root, "Panel", {0.0f, -20.0f}, size);
     Panel(panel, kPanel, "Sprites/UI/Window_Panel");
@@ -106,10 +118,62 @@ std::shared_ptr<T> Optional(engine::di::Container& c) {
     return c.TryResolve<T>();
 }
 
+// What the chest of a market pack's reward may give now: the pack's reward (its RewardId) whose
+// first item is a map item naming a chest with generation rules; the chest's entries that the
+// player's generators give now, grouped by item type. None for anything else.
+std::function<std::shared_ptr<MarketChestInfoWindowModel>(const std::string&)> ChestInfo(engine::di::Container& c) {
+    auto titleData = Optional<TitleData::TitleDataProvider>(c);
+    auto configs = Optional<ConfigsData::ConfigurationProvider>(c);
+    auto provider = Optional<Services::Store::IStoreDataProvider>(c);
+    std::shared_ptr<engine::SceneManager> scenes = Optional<engine::SceneManager>(c);
+    if (!titleData || !configs || !provider) return {};
+    auto rewards = std::make_shared<Services::Rewards::RewardDataProvider>(*titleData);
+    return [titleData, configs, provider, scenes, rewards](const std::string& packId) -> std::shared_ptr<MarketChestInfoWindowModel> {
+        const auto pack = provider->GetPackData(packId);
+        const auto* reward = pack ? rewards->GetRewardData(pack->RewardId) : nullptr;
+        if (reward == nullptr || reward->RewardItems.empty()) return nullptr;
+        const auto* item = dynamic_cast<const Services::Rewards::RewardTypes::MapItemReward*>(reward->RewardItems.front().get());
+        const auto chests = titleData->GetChestsConfig();
+        const auto* chest = item && chests ? chests->GetChestData(item->MapItemId) : nullptr;
+        if (chest == nullptr || !chest->ItemsGenerationRules) return nullptr;
+        auto generator = Core::Ui::FromLoadedScenes<Game::Map::IItemGeneratorService>(scenes.get());
+        if (!generator) return nullptr;
+        auto model = std::make_shared<MarketChestInfoWindowModel>();
+        model->ChestDesignId = chest->ID;
+        model->ChestLocalizationKey = chest->Name;
+        model->PossibleItems = GroupByType(generator->GetGenerationParams(*chest->ItemsGenerationRules),
+                                           [configs, titleData](const std::string& id) {
+                                               return Models::Extensions::ItemExtensions::GetType(id, *configs, *titleData);
+                                           });
+        if (model->PossibleItems.empty()) return nullptr;
+        return model;
+    };
+}
+
 }  // namespace
 
 void InstallShopWindow(engine::di::Container& container, engine::TemplateRegistry& templates) {
     UI::Windows::OfferWindow::MapItemOffer::InstallItemPromoOfferWindow(container, templates);
+    UI::Windows::OfferWindow::SpecialOffer::InstallSpecialOfferWindow(container, templates);
+    InstallMarketInfoWindows(container, templates);
+    Core::Ui::Factories::BindPresenter<MarketChestInfoWindowPresenter>(container, [](engine::di::Container& c, Core::Ui::Views::IView* view,
+                                                                                    Core::Ui::Models::ModelPtr model) {
+        MarketChestInfoWindowPresenter::Services services;
+        services.uiManager = Optional<Core::Ui::Manager::IUiManager>(c);
+        services.localization = Optional<Services::Localization::ILocalizationService>(c);
+        services.graphics = Optional<Services::Graphics::IGraphicsProvider>(c);
+        // Opened by name: the first market pack with a chest.
+        auto info = ChestInfo(c);
+        auto provider = Optional<Services::Store::IStoreDataProvider>(c);
+        services.sample = [info, provider]() -> std::shared_ptr<MarketChestInfoWindowModel> {
+            if (!info || !provider) return nullptr;
+            for (const auto& pack : provider->GetMarketPacksData())
+                if (pack)
+                    if (auto model = info(pack->Id)) return model;
+            return nullptr;
+        };
+        return std::make_shared<MarketChestInfoWindowPresenter>(view, std::move(model), std::move(services));
+    });
     if (!templates.Contains(kShopWindowTemplate)) templates.Register(kShopWindowTemplate, BuildShopWindow);
     Core::Ui::Factories::RememberPresenterName("ShopWindow", typeid(ShopWindowPresenter));
     using Core::Ui::Models::ModelPtr;
@@ -137,6 +201,7 @@ void InstallShopWindow(engine::di::Container& container, engine::TemplateRegistr
         services.drones = [scenes]() -> Game::Drones::IDroneService* {
             return Core::Ui::FromLoadedScenes<Game::Drones::IDroneService>(scenes.get()).get();
         };
+        services.chestInfo = ChestInfo(c);
         return std::make_shared<ShopWindowPresenter>(view, std::move(model), std::move(services));
     });
 }

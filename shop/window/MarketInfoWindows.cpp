@@ -1,0 +1,233 @@
+#include "shop/window/MarketInfoWindows.hpp"
+
+#include "app/graphics/GraphicsProvider.hpp"
+#include "app/localization/LocalizationService.hpp"
+#include "data/config/ItemExtensions.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/di/Container.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/view/TemplateRegistry.hpp"
+#include "engine/view/ViewObject.hpp"
+#include "ui/manager/Factories.hpp"
+#include "ui/widgets/ViewBuilding.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+namespace Shop {
+
+using namespace UI::Widget::Build;
+using engine::ViewObject;
+
+ItemGroups GroupByType(const std::vector<ConfigsData::ItemGenerationParams>& params,
+                       const std::function<std::optional<Models::Locations::ItemType>(const std::string&)>& typeOf) {
+    ItemGroups groups;
+    for (const auto& p : params) {
+        const auto type = typeOf ? typeOf(p.Id) : std::nullopt;
+        if (!type) continue;
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == *type; });
+        if (group == groups.end()) {
+            groups.emplace_back(*type, std::vector<ConfigsData::ItemGenerationParams>{});
+            group = std::prev(groups.end());
+        }
+        group->second.push_back(p);
+    }
+    return groups;
+}
+
+namespace {
+
+constexpr const char* kChestTemplate = "Prefabs/Windows/MarketChestInfoWindow/MarketChestInfoWindow";
+constexpr const char* kPackTemplate = "Prefabs/Windows/MarketPackInfoWindow/MarketPackInfoWindow";
+constexpr float kItem = 110.0f, kItemGap = 14.0f, kGroupHeight = 190.0f;
+
+void Listen(std::vector<std::pair<engine::ui::Button*, std::uint64_t>>& listeners, engine::ui::Button* button,
+            std::function<void()> handler) {
+    if (button == nullptr) return;
+    listeners.emplace_back(button, button->onClick.Subscribe(std::move(handler)));
+}
+
+std::string Translate(::Services::Localization::ILocalizationService* localization, std::string_view key) {
+    return localization && !key.empty() ? localization->GetTranslation(std::string(key)) : std::string(key);
+}
+
+// The type's title; a plain name while its text is not translated.
+std::string GroupTitle(::Services::Localization::ILocalizationService* localization, Models::Locations::ItemType type) {
+    const std::string_view key = Models::Extensions::ItemExtensions::GetLocalizationKey(type);
+    const std::string text = Translate(localization, key);
+    if (!text.empty() && text != key) return text;
+    static const char* const kNames[] = {"Buildings", "Chests", "Characters", "Obstacles", "Quest items", "Collectables",
+                                         "Progress", "Items"};
+    const auto index = static_cast<std::size_t>(type);
+    return index < std::size(kNames) ? kNames[index] : "Items";
+}
+
+}  // namespace
+
+void MarketChestInfoWindowView::SetViewInteractable(bool isInteractable) {
+    for (engine::ui::Button* button : {exitButton, backgroundButton})
+        if (button) button->interactable = isInteractable;
+}
+
+MarketChestInfoWindowPresenter::MarketChestInfoWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model,
+                                                               Services services)
+    : BaseWindowPresenter(view, std::move(model)), services_(std::move(services)) {
+    uiManager_ = services_.uiManager;
+    services_.uiManager.reset();
+}
+
+engine::Task<void> MarketChestInfoWindowPresenter::OnInitialize() {
+    MarketChestInfoWindowView* view = View();
+    if (view == nullptr) throw std::runtime_error("the market chest info window has no view");
+    std::shared_ptr<MarketChestInfoWindowModel> sample;
+    const MarketChestInfoWindowModel* model = Model().get();
+    if (model == nullptr && services_.sample) {
+        sample = services_.sample();
+        model = sample.get();
+    }
+    Listen(listeners_, view->exitButton, [this] { CloseWindow(); });
+    Listen(listeners_, view->backgroundButton, [this] { CloseWindow(); });
+    if (model == nullptr) co_return;
+    const ItemGroups groups = model->PossibleItems;
+    const std::string chest = model->ChestDesignId;
+    if (view->titleText) view->titleText->SetText(Translate(services_.localization.get(), model->ChestLocalizationKey));
+    engine::ViewObject* parent = view->groupsParent;
+    if (view->chestIcon && services_.graphics) {
+        engine::ui::Image* icon = view->chestIcon;
+        engine::ViewObject* iconObject = &icon->Object();
+        ::Services::Graphics::SpriteTask loading = services_.graphics->GetItemIconAsync(chest);
+        ::Services::Graphics::SpritePtr sprite = co_await loading;
+        if (!engine::ViewObject::IsAlive(iconObject)) co_return;
+        icon->spriteAsset = sprite;
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (parent == nullptr || !engine::ViewObject::IsAlive(parent)) co_return;
+        const auto& [type, items] = groups[g];
+        ViewObject& group = Child(*parent, "MarketChestInfoWindowItemsGroup", {0.0f, -static_cast<float>(g) * kGroupHeight},
+                                  {560.0f, kGroupHeight - 10.0f});
+        Panel(group, {1.0f, 1.0f, 1.0f, 0.6f}, "Sprites/UI/Window_Frame");
+        Label(group, "Header", {0.0f, 65.0f}, {520.0f, 44.0f}, GroupTitle(services_.localization.get(), type), false, 28.0f);
+        ViewObject& content = Child(group, "Content", {0.0f, -20.0f}, {540.0f, kItem + 20.0f});
+        const std::size_t shown = std::min<std::size_t>(items.size(), 4);
+        for (std::size_t i = 0; i < shown; ++i) {
+            const float x = (static_cast<float>(i) - (static_cast<float>(shown) - 1.0f) / 2.0f) * (kItem + kItemGap);
+            ViewObject& entry = Child(content, "MarketChestInfoWindowItemView", {x, 0.0f}, {kItem, kItem + 20.0f});
+            ViewObject& iconObject = Child(entry, "Icon", {0.0f, 12.0f}, {kItem - 20.0f, kItem - 20.0f});
+            auto& image = Panel(iconObject, engine::Color::White());
+            image.preserveAspect = true;
+            Label(entry, "Percent", {0.0f, -48.0f}, {kItem, 34.0f}, std::to_string(items[i].Probability) + " %", false, 26.0f);
+            shownItems_.push_back(items[i].Id + " " + std::to_string(items[i].Probability));
+            engine::ViewObject* imageObject = &iconObject;
+            engine::ui::Image* target = &image;
+            if (services_.graphics) {
+                ::Services::Graphics::SpriteTask loading = services_.graphics->GetItemIconAsync(items[i].Id);
+                ::Services::Graphics::SpritePtr sprite = co_await loading;
+                if (!engine::ViewObject::IsAlive(imageObject)) co_return;
+                target->spriteAsset = sprite;
+            }
+        }
+        if (auto* alive = View()) alive->groups.push_back(&group);
+    }
+}
+
+void MarketChestInfoWindowPresenter::Detach() {
+    if (View() != nullptr)
+        for (auto& [button, id] : listeners_) button->onClick.Unsubscribe(id);
+    listeners_.clear();
+}
+
+void MarketChestInfoWindowPresenter::CloseWindow() {
+    Detach();
+    if (auto manager = uiManager_.lock()) {
+        engine::Task<bool> closing = manager->Close<MarketChestInfoWindowPresenter>();
+        (void)closing;
+    }
+}
+
+void MarketPackInfoWindowView::SetViewInteractable(bool isInteractable) {
+    for (engine::ui::Button* button : {exitButton, okButton, backgroundButton})
+        if (button) button->interactable = isInteractable;
+}
+
+MarketPackInfoWindowPresenter::MarketPackInfoWindowPresenter(
+    ::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model, std::shared_ptr<::Core::Ui::Manager::IUiManager> uiManager,
+    std::shared_ptr<::Services::Localization::ILocalizationService> localization, std::string sampleKey)
+    : BaseWindowPresenter(view, std::move(model)),
+      uiManager_(uiManager),
+      localization_(std::move(localization)),
+      sampleKey_(std::move(sampleKey)) {}
+
+engine::Task<void> MarketPackInfoWindowPresenter::OnInitialize() {
+    MarketPackInfoWindowView* view = View();
+    if (view == nullptr) throw std::runtime_error("the market pack info window has no view");
+    const std::string key = Model() ? Model()->DescriptionLocalizationKey : sampleKey_;
+    if (view->descriptionText) view->descriptionText->SetText(Translate(localization_.get(), key));
+    for (engine::ui::Button* button : {view->exitButton, view->okButton, view->backgroundButton})
+        Listen(listeners_, button, [this] { CloseWindow(); });
+    co_return;
+}
+
+void MarketPackInfoWindowPresenter::Detach() {
+    if (View() != nullptr)
+        for (auto& [button, id] : listeners_) button->onClick.Unsubscribe(id);
+    listeners_.clear();
+}
+
+void MarketPackInfoWindowPresenter::CloseWindow() {
+    Detach();
+    if (auto manager = uiManager_.lock()) {
+        engine::Task<bool> closing = manager->Close<MarketPackInfoWindowPresenter>();
+        (void)closing;
+    }
+}
+
+namespace {
+
+void BuildChestWindow(ViewObject& root) {
+    const WindowFrame frame = BuildWindowFrame(root, {620.0f, 720.0f}, "", "ExitButton");
+    auto& view = root.AddComponent<MarketChestInfoWindowView>();
+    view.backgroundButton = frame.background;
+    view.exitButton = frame.close;
+    // The dim on a plain child (an image that shares its object with a button does not show it).
+    ViewObject& tint = Child(frame.background->Object(), "Tint", {}, {});
+    FullSize(tint);
+    Panel(tint, {0.0f, 0.0f, 0.0f, 0.5f});
+    view.titleText = &Label(*frame.panel, "ChestTitle", {0.0f, 300.0f}, {480.0f, 60.0f}, "", false, 40.0f);
+    ViewObject& icon = Child(*frame.panel, "ChestIcon", {0.0f, 190.0f}, {130.0f, 130.0f});
+    view.chestIcon = &Panel(icon, engine::Color::White());
+    view.chestIcon->preserveAspect = true;
+    view.groupsParent = &Child(*frame.panel, "Groups", {0.0f, 10.0f}, {580.0f, 10.0f});
+}
+
+void BuildPackWindow(ViewObject& root) {
+    const WindowFrame frame = BuildWindowFrame(root, {560.0f, 480.0f}, "TXT_SHOP_MARKET_INFO", "ExitButton");
+    ViewObject& tint = Child(frame.background->Object(), "Tint", {}, {});
+    FullSize(tint);
+    Panel(tint, {0.0f, 0.0f, 0.0f, 0.5f});
+    auto& view = root.AddComponent<MarketPackInfoWindowView>();
+    view.backgroundButton = frame.background;
+    view.exitButton = frame.close;
+    view.descriptionText = &Label(*frame.panel, "Description", {0.0f, 30.0f}, {480.0f, 200.0f}, "", false, 32.0f);
+    view.okButton = &ButtonChild(*frame.panel, "OkButton", {0.0f, -160.0f}, {220.0f, 80.0f}, {}, "Sprites/UI/Button_Green");
+    Label(view.okButton->Object(), "Label", {}, {200.0f, 70.0f}, "OK", false, 36.0f);
+}
+
+}  // namespace
+
+void InstallMarketInfoWindows(engine::di::Container& container, engine::TemplateRegistry& templates) {
+    if (!templates.Contains(kChestTemplate)) templates.Register(kChestTemplate, BuildChestWindow);
+    if (!templates.Contains(kPackTemplate)) templates.Register(kPackTemplate, BuildPackWindow);
+    Core::Ui::Factories::RememberPresenterName("MarketChestInfoWindow", typeid(MarketChestInfoWindowPresenter));
+    Core::Ui::Factories::RememberPresenterName("MarketPackInfoWindow", typeid(MarketPackInfoWindowPresenter));
+    using Core::Ui::Models::ModelPtr;
+    using Core::Ui::Views::IView;
+    Core::Ui::Factories::BindPresenter<MarketPackInfoWindowPresenter>(container, [](engine::di::Container& c, IView* view, ModelPtr model) {
+        return std::make_shared<MarketPackInfoWindowPresenter>(view, std::move(model), c.TryResolve<Core::Ui::Manager::IUiManager>(),
+                                                               c.TryResolve<::Services::Localization::ILocalizationService>(),
+                                                               "STORE_10401_DESC");
+    });
+}
+
+}  // namespace Shop
