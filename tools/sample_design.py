@@ -519,7 +519,8 @@ def build():
         {"Id": "location_2",
          "TutorialSteps": [{"ArrowPosition": 0, "StepCompleteCondition": {
              "$type": tutorial_type("PurchaseLocationSoftTutorialStepCompleteCondition"), "LocationId": "2"}}],
-         "UnlockCondition": {"$type": tutorial_type("StoryQuestCompleteUnlockCondition"), "QuestId": "10001"},
+         # After the merge-five tutorial: its camera must not be pulled to location 2 meanwhile.
+         "UnlockCondition": {"$type": tutorial_type("HardTutorialStepCompleteUnlockCondition"), "StepId": "hard_merge5_3"},
          "CompleteCondition": {"$type": tutorial_type("FinishAllStepsSoftTutorialCompleteCondition"), "CompleteTimesNum": 1}},
     ]}
 

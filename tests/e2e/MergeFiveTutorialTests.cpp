@@ -79,12 +79,14 @@ TEST(MergeFiveTutorialEndToEnd, BuyingTheThirdLocationLeadsThroughTheMergeOfFive
     testsupport::TempDir temp;
     const auto data = temp.Path() / "data";
     // The start-up tutorial (and the tap its last step asks for), then twenty keys and the third
-    // location; the story quest it completes shows its window, a dialog and the new level's window
-    // first: the tutorial waits for them.
+    // location; the story quest it completes shows its window, a dialog, the new level's window
+    // and the welcome offer's window first: the tutorial waits for them.
     const auto first = RunGame("merge5-start",
                                StartupTutorial() + "tutorial follow\nwait 1.5\nreward Collect_60304\nwait 1\n"
                                                    "buy-location 3\nwait 2\nkey escape tap\nwait 1.5\n" +
                                    kDialog + "wait 1.5\nkey escape tap\nwait 4\nkey escape tap\nwait 3\n"
+                                             // the welcome offer (level 2 and the first quest) opens its window
+                                             "key escape tap\nwait 3\n"
                                              "screenshot @DIR/merge5-step1.png\n",
                                data);
     ASSERT_EQ(first.exitCode, 0) << first.output;
