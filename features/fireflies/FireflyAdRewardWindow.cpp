@@ -95,16 +95,19 @@ engine::Task<void> FireflyAdRewardWindowPresenter::SpawnRewardCardsAsync(Firefly
     }
 }
 
+// The answer closes the window, which may free this presenter: the buttons are let go first and
+// nothing of the presenter is used once the answer is sent.
 void FireflyAdRewardWindowPresenter::OnRewardSelected(std::size_t card) {
     if (answered_ || card >= mapped_.size()) return;
-    SendRewardSelectedSignal(mapped_[card]);
+    MapItemRewardPtr reward = mapped_[card];
     DisposeWindow();
+    SendRewardSelectedSignal(std::move(reward));
 }
 
 void FireflyAdRewardWindowPresenter::OnViewCloseClick() {
     if (answered_) return;
-    SendRewardSelectedSignal(nullptr);
     DisposeWindow();
+    SendRewardSelectedSignal(nullptr);
 }
 
 void FireflyAdRewardWindowPresenter::SendRewardSelectedSignal(MapItemRewardPtr reward) {
