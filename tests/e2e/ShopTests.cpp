@@ -3,6 +3,7 @@
 // is repeated and delivers and charges once, also as the backend saved it; and offscreen frames
 // of the shop's tabs, kept under build/shop-screens.
 
+#include "e2e/GameRuns.hpp"
 #include "e2e/Process.hpp"
 #include "engine/sdl/PngImage.hpp"
 #include "support/TestSupport.hpp"
@@ -17,37 +18,9 @@ namespace {
 
 using nlohmann::json;
 
-std::filesystem::path AssetsWithoutTutorials(const testsupport::TempDir& temp) {
-    const auto assets = temp.Path() / "assets";
-    std::filesystem::copy(testsupport::SourceDir() / "assets", assets, std::filesystem::copy_options::recursive);
-    auto server = json::parse(testsupport::ReadFile(assets / "Server/server.json"));
-    server["skipHardTutorials"] = true;
-    testsupport::WriteFile(assets / "Server/server.json", server.dump());
-    return assets;
-}
-
-struct GameRun {
-    json state;
-    std::string output;
-    int exitCode = -1;
-};
-
-GameRun RunGame(const testsupport::TempDir& temp, const std::filesystem::path& assets, const std::string& name,
-            const std::string& script, bool offscreen = false) {
-    const auto file = temp.Path() / (name + ".txt");
-    const auto dump = temp.Path() / (name + ".json");
-    testsupport::WriteFile(file, script);
-    std::vector<std::string> args = {"--headless", "--until-map", "--script", file.string(), "--data-dir",
-                                     (temp.Path() / "data").string(), "--dump-state", dump.string(),
-                                     "--assets", assets.string()};
-    if (offscreen) args.push_back("--offscreen");
-    const auto result = e2e::RunProgram("merge-game", args);
-    GameRun run;
-    run.exitCode = result.exitCode;
-    run.output = result.output;
-    if (std::filesystem::exists(dump)) run.state = json::parse(testsupport::ReadFile(dump));
-    return run;
-}
+using e2e::AssetsWithoutTutorials;
+using e2e::GameRun;
+using e2e::RunGame;
 
 json Wallet(const GameRun& run) { return run.state["player"]["wallet"]; }
 int Energy(const GameRun& run) { return run.state["player"]["energy"]["current"].get<int>(); }
