@@ -124,19 +124,29 @@ TEST_F(SpecialModes, AFailedSaleLeavesTheItemsAndTheWalletAsBefore) {
     EXPECT_EQ(Soft(reload), Soft(before));
 }
 
-// While the mode is on, the gull takes no taps and the lock markers (with their buy panels) are
-// hidden; leaving brings both back.
-TEST_F(SpecialModes, TheGullAndTheLockMarkersStandAsideWhileTheMidasModeIsOn) {
+// While the mode is on, the gull takes no taps, the lock markers (with their buy panels) are
+// hidden and so are the pointer arrows (the energy tutorial's, on a new energy item); leaving
+// brings them all back.
+TEST_F(SpecialModes, TheGullTheLockMarkersAndTheArrowsStandAsideWhileTheMidasModeIsOn) {
+    const std::string start = "wait-map\nwait 1\nspawn 60002 0 0\nwait 1\nmidas enter\nframes 2\n";
     const std::string taps = "tap-gull\nwait 0.4\ntap-gull\nwait 0.4\n";
-    const json on = Run("on", "wait-map\nwait 1\nmidas enter\nframes 2\n" + taps, "on");
+    auto arrowsShown = [](const json& dump) {
+        int shown = 0;
+        for (const auto& arrow : dump["pointerArrows"]) shown += arrow["visible"] == true ? 1 : 0;
+        return shown;
+    };
+    const json on = Run("on", start + taps, "on");
     EXPECT_EQ(on["midas"]["active"], true);
     EXPECT_EQ(on["field"]["gull"]["taps"], 0) << on["field"]["gull"].dump();
     EXPECT_EQ(on["midas"]["lockMarkersShown"], 0);
+    EXPECT_FALSE(on["pointerArrows"].empty());
+    EXPECT_EQ(arrowsShown(on), 0) << on["pointerArrows"].dump();
 
-    const json off = Run("off", "wait-map\nwait 1\nmidas enter\nframes 2\nmidas leave\nframes 2\n" + taps, "off");
+    const json off = Run("off", start + "midas leave\nframes 2\n" + taps, "off");
     EXPECT_EQ(off["midas"]["active"], false);
     EXPECT_EQ(off["field"]["gull"]["taps"], 2) << off["field"]["gull"].dump();
     EXPECT_GT(off["midas"]["lockMarkersShown"].get<int>(), 0);
+    EXPECT_GT(arrowsShown(off), 0) << off["pointerArrows"].dump();
 }
 
 TEST_F(SpecialModes, ATappedFireflyLeavesItsItemOnAFreeCell) {
