@@ -282,11 +282,11 @@ void BuildPanel(ViewObject& root, P::StoryQuestsPanel& panel) {
     popup._closeButton = &close.AddComponent<engine::ui::Button>();
     UI::ClickSignalDispatcher::WireTo(*popup._closeButton);
     Label(close, "Label", {}, {160.0f, 64.0f}, "TXT_STORY_QUEST_OK", true, 26.0f);
-    ViewObject& info = Child(popupObject, "InfoButton", {180.0f, 180.0f}, {56.0f, 56.0f});
+    ViewObject& info = Child(popupObject, "InfoButton", {180.0f, 185.0f}, {50.0f, 50.0f});
     Panel(info, kBlue);
     popup._infoButton = &info.AddComponent<engine::ui::Button>();
     UI::ClickSignalDispatcher::WireTo(*popup._infoButton);
-    Label(info, "Label", {}, {56.0f, 56.0f}, "i", false, 34.0f);
+    Label(info, "Label", {}, {50.0f, 50.0f}, "i", false, 32.0f);
     panel._storyQuestPopup = &popup;
     panel._initialQuestItem = BuildEntry;
 }
