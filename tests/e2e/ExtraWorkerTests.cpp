@@ -26,6 +26,9 @@ int Count(const std::string& text, const std::string& needle) {
 
 constexpr const char* kBuy = "window BuyExtraWorkerWindowPresenter\nwait 1\nextra-worker hire\n";
 constexpr const char* kMap = "wait-map\n";
+// The HUD's workers button's plus: UI point (-88, 516) of the 720 x 1280 layout on the 450 x 800
+// headless screen (y up from the bottom).
+constexpr const char* kPressWorkersButton = "click 170 722\nwait 1\nextra-worker hire\n";
 
 TEST(ExtraWorkerEndToEnd, ABoughtExtraWorkerCountsUntilTheBackendsExpiryAndACancelledOneChangesNothing) {
     testsupport::TempDir temp;
@@ -46,13 +49,13 @@ TEST(ExtraWorkerEndToEnd, ABoughtExtraWorkerCountsUntilTheBackendsExpiryAndACanc
     EXPECT_EQ(cancelled.state["hud"]["workers"]["text"], "2/2");
     EXPECT_EQ(cancelled.state["hud"]["workers"]["scheme"], "buyAvailable");
 
-    // Bought, with the backend's answer lost once: the queue repeats the call and the backend
-    // replays its answer, so the receipt is redeemed once.
+    // Bought from the HUD's button, with the backend's answer lost once: the queue repeats the
+    // call and the backend replays its answer, so the receipt is redeemed once.
     const auto artifacts = std::filesystem::current_path() / "workers-screens";
     std::filesystem::create_directories(artifacts);
     const auto png = (artifacts / "extra-worker-timer.png").string();
     const GameRun bought = RunGame(temp, assets, "bought",
-                                   std::string(kMap) + "fault lost-reply buyExtraWorker\n" + kBuy + "wait 4\nscreenshot " + png + "\n",
+                                   std::string(kMap) + "fault lost-reply buyExtraWorker\n" + kPressWorkersButton + "wait 4\nscreenshot " + png + "\n",
                                    true, store);
     ASSERT_EQ(bought.exitCode, 0) << bought.output;
     EXPECT_EQ(Count(bought.output, "hired the extra worker until"), 1) << bought.output;
