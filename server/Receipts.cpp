@@ -2,10 +2,6 @@
 
 #include "server/Util.hpp"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <stdexcept>
 
 namespace server {
@@ -21,6 +17,38 @@ bool IsTransactionId(std::string_view id) {
     return true;
 }
 
+// The 32 bytes of a SHA-256 digest.
+std::string Sha256Bytes(std::string_view bytes) {
+    const std::string hex = Sha256Hex(bytes);
+    auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+    std::string raw(hex.size() / 2, '\0');
+    for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<char>(nibble(hex[2 * i]) << 4 | nibble(hex[2 * i + 1]));
+    return raw;
+}
+
+// HMAC-SHA256 (RFC 2104) as lower-case hex.
+std::string HmacSha256Hex(std::string_view key, std::string_view message) {
+    constexpr std::size_t kBlock = 64;
+    std::string block = key.size() > kBlock ? Sha256Bytes(key) : std::string(key);
+    block.resize(kBlock, '\0');
+    std::string inner(kBlock, '\0'), outer(kBlock, '\0');
+    for (std::size_t i = 0; i < kBlock; ++i) {
+        inner[i] = static_cast<char>(block[i] ^ 0x36);
+        outer[i] = static_cast<char>(block[i] ^ 0x5c);
+    }
+    inner.append(message);
+    outer.append(Sha256Bytes(inner));
+    return Sha256Hex(outer);
+}
+
+// Compares without stopping at the first difference.
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
 std::optional<std::string> Member(const nlohmann::json& object, const char* name) {
     auto it = object.find(name);
     if (it == object.end() || !it->is_string()) return std::nullopt;
@@ -34,19 +62,7 @@ std::string ReceiptSignature(std::string_view key, std::string_view productId, s
     std::string message;
     message.reserve(productId.size() + transactionId.size() + playerId.size() + 2);
     message.append(productId).append("\n").append(transactionId).append("\n").append(playerId);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(message.data()),
-             message.size(), digest, &length) == nullptr)
-        throw std::runtime_error("HMAC-SHA256 failed");
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        hex.push_back(kHex[digest[i] >> 4]);
-        hex.push_back(kHex[digest[i] & 15]);
-    }
-    return hex;
+    return HmacSha256Hex(key, message);
 }
 
 std::string MakeReceipt(std::string_view key, std::string_view productId, std::string_view transactionId,
@@ -77,7 +93,7 @@ std::optional<CheckedReceipt> CheckReceipt(std::string_view key, std::string_vie
     if (!IsTransactionId(*transaction)) return refuse("the receipt's transaction id is malformed");
     if (!IsTransactionId(*product)) return refuse("the receipt's product id is malformed");
     const std::string expected = ReceiptSignature(key, *product, *transaction, playerId);
-    if (signature->size() != expected.size() || CRYPTO_memcmp(signature->data(), expected.data(), expected.size()) != 0)
+    if (!SameText(*signature, expected))
         return refuse("the receipt's signature does not match");
     return CheckedReceipt{std::move(*product), std::move(*transaction)};
 }

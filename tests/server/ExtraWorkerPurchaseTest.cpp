@@ -14,6 +14,14 @@ constexpr const char* kProduct = server::kExtraWorkerProductId;
 
 std::string ErrorName(const json& answer) { return answer.contains("error") ? answer["error"].value("error", "") : ""; }
 
+TEST(Receipts, TheSignatureIsTheHmacSha256OfProductTransactionAndPlayer) {
+    // Reference values from an independent HMAC-SHA256; the long key is hashed first.
+    EXPECT_EQ(server::ReceiptSignature("fuzz-key", "extra_worker", "t1", "P1"),
+              "7aa24d4809fc0c97869e332759a4361eb0c9fa93d70a9b6d1c84d97cb9eff816");
+    EXPECT_EQ(server::ReceiptSignature(std::string(100, 'k'), "extra_worker", "t1", "P1"),
+              "3b438e8c3d1549370f46a812a9b0714bcfaa721bcb86d0286a88aeca8cde970f");
+}
+
 class ExtraWorkerPurchaseTest : public BackendFixture {
 protected:
     ExtraWorkerPurchaseTest() {
