@@ -3,6 +3,7 @@
 #include "app/graphics/GraphicsProvider.hpp"
 #include "app/localization/LocalizationService.hpp"
 #include "app/signals/QuestSignals.hpp"
+#include "app/signals/UiSignals.hpp"
 #include "data/economy/RewardService.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/di/Container.hpp"
@@ -20,6 +21,7 @@
 #include "ui/handlers/ClickSignalDispatcher.hpp"
 #include "ui/widgets/SharedWidgets.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
+#include "ui/windows/discoveries/DiscoveriesWindow.hpp"
 
 #include <algorithm>
 
@@ -72,11 +74,13 @@ engine::Task<void> StoryQuestsPanelItem::HidePopupLater(std::uint64_t shownNumbe
 void StoryQuestInfoPopup::OnCreated() {
     find_.Connect(_findButton, [this] { OnFind(); });
     close_.Connect(_closeButton, [this] { Hide(); });
+    info_.Connect(_infoButton, [this] { OnInfo(); });
 }
 
 void StoryQuestInfoPopup::OnDestroyed() {
     find_.Disconnect();
     close_.Disconnect();
+    info_.Disconnect();
 }
 
 void StoryQuestInfoPopup::Initialize(engine::SignalBus* bus, std::shared_ptr<Game::Map::IItemsModelsCollection> items) {
@@ -90,8 +94,10 @@ void StoryQuestInfoPopup::ShowQuest(std::shared_ptr<ConfigsData::Quests::StoryQu
     if (quest->QuestId != questId_) next_ = 0;
     questId_ = quest->QuestId;
     targets_.clear();
+    questItems_ = QuestItemIds(*quest);
+    if (_infoButton != nullptr) _infoButton->Object().SetActive(!questItems_.empty());
     if (items_)
-        for (const auto& design : QuestItemIds(*quest))
+        for (const auto& design : questItems_)
             for (const auto& item : items_->FindPlayableItemsWithDesignModelId(design))
                 if (item && std::find(targets_.begin(), targets_.end(), item->RuntimeId()) == targets_.end())
                     targets_.push_back(item->RuntimeId());
@@ -110,6 +116,18 @@ void StoryQuestInfoPopup::OnFind() {
     ++next_;
     Hide();
     bus_->Fire(::Signals::Quests::HighlightMapItemSignal{target});
+}
+
+void StoryQuestInfoPopup::OnInfo() {
+    if (questItems_.empty() || bus_ == nullptr) return;
+    auto model = std::make_shared<::UI::Windows::Discoveries::DiscoveriesWindowModel>();
+    model->SearchedItems = questItems_;
+    Hide();
+    ::Signals::UI::ShowWindowSignal signal;
+    signal.WindowType = typeid(::UI::Windows::Discoveries::DiscoveriesWindowPresenter);
+    signal.LayerType = ::Core::Ui::Manager::LayerType::Window;
+    signal.WindowModel = std::move(model);
+    bus_->Fire(signal);
 }
 
 // ---- panel ----
@@ -264,6 +282,11 @@ void BuildPanel(ViewObject& root, P::StoryQuestsPanel& panel) {
     popup._closeButton = &close.AddComponent<engine::ui::Button>();
     UI::ClickSignalDispatcher::WireTo(*popup._closeButton);
     Label(close, "Label", {}, {160.0f, 64.0f}, "TXT_STORY_QUEST_OK", true, 26.0f);
+    ViewObject& info = Child(popupObject, "InfoButton", {180.0f, 185.0f}, {50.0f, 50.0f});
+    Panel(info, kBlue);
+    popup._infoButton = &info.AddComponent<engine::ui::Button>();
+    UI::ClickSignalDispatcher::WireTo(*popup._infoButton);
+    Label(info, "Label", {}, {50.0f, 50.0f}, "i", false, 32.0f);
     panel._storyQuestPopup = &popup;
     panel._initialQuestItem = BuildEntry;
 }

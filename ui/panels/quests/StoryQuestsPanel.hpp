@@ -57,6 +57,8 @@ class StoryQuestInfoPopup final : public engine::Component {
 public:
     engine::ui::Button* _findButton = nullptr;
     engine::ui::Button* _closeButton = nullptr;
+    // Opens the discoveries book on the quest's items (hidden when the quest names none).
+    engine::ui::Button* _infoButton = nullptr;
     ::UI::Widget::Quests::StoryQuestConditionView* _questConditionView = nullptr;
     ::UI::Widget::Quests::RewardsPanelView* _rewardsPanelView = nullptr;
 
@@ -72,13 +74,15 @@ protected:
 
 private:
     void OnFind();
+    void OnInfo();
 
     engine::SignalBus* bus_ = nullptr;
     std::shared_ptr<Game::Map::IItemsModelsCollection> items_;
     std::vector<std::string> targets_;
     std::string questId_;
+    std::vector<std::string> questItems_;
     std::size_t next_ = 0;
-    ::UI::Widget::Quests::ButtonLink find_, close_;
+    ::UI::Widget::Quests::ButtonLink find_, close_, info_;
 };
 
 class StoryQuestsPanel final : public engine::Component {

@@ -2,6 +2,7 @@
 
 #include "app/installers/SignalInstaller.hpp"
 #include "app/signals/QuestSignals.hpp"
+#include "app/signals/UiSignals.hpp"
 #include "engine/core/Clock.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/signals/SignalBus.hpp"
@@ -12,6 +13,7 @@
 #include "engine/view/ViewTree.hpp"
 #include "field/MapItems/BaseMapItemModel.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
+#include "ui/windows/discoveries/DiscoveriesWindow.hpp"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,7 @@ struct Fixture {
         engine::ViewObject& popupObject = UI::Widget::Build::Child(root, "Popup", {}, {400.0f, 400.0f});
         popup = &popupObject.AddComponent<StoryQuestInfoPopup>();
         popup->_findButton = &UI::Widget::Build::Child(popupObject, "Find", {}, {80.0f, 40.0f}).AddComponent<engine::ui::Button>();
+        popup->_infoButton = &UI::Widget::Build::Child(popupObject, "Info", {}, {40.0f, 40.0f}).AddComponent<engine::ui::Button>();
         panel->_storyQuestPopup = popup;
     }
     void Start() {
@@ -176,6 +179,27 @@ TEST(StoryQuestsPanelTest, TheInfoPopupFindsTheQuestsItemsOneAfterTheOther) {
     EXPECT_EQ(highlighted, (std::vector<std::string>{"first", "second", "first"}));
     f.panel->QuestViews()[0]->_button->Click();
     EXPECT_EQ(f.popup->HighlightTargets(), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(StoryQuestsPanelTest, TheInfoButtonOpensTheDiscoveriesBookOnTheQuestsItems) {
+    Fixture f;
+    f.story->Add("q", 2, "50104");
+    f.story->Add("none", 1);
+    std::vector<Signals::UI::ShowWindowSignal> opened;
+    auto seen = f.bus.Connect<Signals::UI::ShowWindowSignal>([&](const Signals::UI::ShowWindowSignal& s) { opened.push_back(s); });
+    f.Start();
+    f.panel->QuestViews()[0]->_button->Click();
+    ASSERT_TRUE(f.popup->_infoButton->Object().ActiveSelf());
+    f.popup->_infoButton->Click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].WindowType, std::type_index(typeid(UI::Windows::Discoveries::DiscoveriesWindowPresenter)));
+    const auto* model = dynamic_cast<const UI::Windows::Discoveries::DiscoveriesWindowModel*>(opened[0].WindowModel.get());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->SearchedItems, (std::vector<std::string>{"50104"}));
+    EXPECT_FALSE(f.popup->Object().ActiveSelf());
+    // A quest that names no item has no book to open.
+    f.panel->QuestViews()[1]->_button->Click();
+    EXPECT_FALSE(f.popup->_infoButton->Object().ActiveSelf());
 }
 
 }  // namespace
