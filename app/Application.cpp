@@ -12,6 +12,9 @@
 #include "app/signals/UiSignals.hpp"
 #include "ui/manager/Factories.hpp"
 #include "platform/backend/EmbeddedBackendClient.hpp"
+#include "platform/store/StoreFront.hpp"
+#include "backend/LoginClientApi.hpp"
+#include "server/Util.hpp"
 #include "platform/ads/AdsSdk.hpp"
 #include "shop/ads/RewardedAdOffer.hpp"
 #include "engine/view/ViewObject.hpp"
@@ -33,6 +36,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -209,6 +213,12 @@ bool Application::Start() {
         backendOptions.designDir = options_.AssetsDir.string();
         backendOptions.regionCountry = options_.RegionCountry;
         backendOptions.clockOffsetSeconds = options_.ServerTimeOffset;
+        std::string receiptKey;
+        if (options_.TestStore) {
+            const char* key = std::getenv("MERGE_RECEIPT_KEY");
+            receiptKey = key != nullptr && *key != '\0' ? std::string(key) : server::RandomHex(32);
+            backendOptions.receiptKey = receiptKey;
+        }
         backend_ = platform::backend::MakeBackendClient(*loop_, backendOptions);
         if (!backend_) {
             engine::log::Error("Application: the game backend could not be opened");
@@ -227,6 +237,18 @@ bool Application::Start() {
             if (!options_.DevConsole) options_.DevConsole = std::make_shared<engine::DevConsole>();
         }
         if (options_.DevConsole) projectContainer_->Bind<engine::DevConsole>().FromInstance(options_.DevConsole);
+        if (options_.TestStore) {
+            auto* project = projectContainer_.get();
+            storeFront_ = std::make_shared<platform::store::LocalStoreFront>(
+                receiptKey,
+                [project] {
+                    auto login = project->TryResolve<ClientApi::LoginClientApi>();
+                    return login ? login->BackendPlayerId() : std::string();
+                },
+                *loop_);
+            projectContainer_->Bind<platform::store::IStoreFront>().FromInstance(storeFront_);
+            engine::log::Info("Application: the local store front sells real-money products in this run");
+        }
         projectContainer_->Build();
         Installers::RegisterGameScenes(*scenes_);
         mapConnection_ = projectContainer_->Resolve<engine::SignalBus>()->Connect<Signals::LocalData::GameLoadingCompletedSignal>(

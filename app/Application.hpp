@@ -26,6 +26,9 @@
 #include <memory>
 #include <optional>
 
+namespace platform::store {
+class LocalStoreFront;
+}
 namespace engine {
 class DevConsole;
 }
@@ -43,6 +46,9 @@ struct LaunchOptions {
     std::string BackendUrl;                 // empty: the embedded backend; else a merge-backend
     std::string RegionCountry = "none";     // embedded backend: the consent region lookup's country
     double ServerTimeOffset = 0.0;          // embedded backend: its clock runs this many seconds ahead
+    // The local stand-in store front sells real-money products (test runs and demos); its
+    // receipt key is made for the run (or MERGE_RECEIPT_KEY, which a merge-backend also reads).
+    bool TestStore = false;
     std::filesystem::path Screenshot;       // headless: after the run, write the last frame here
     // The sound output (a window run's SDL device); none: a silent device that records what plays.
     std::shared_ptr<engine::audio::IAudioDevice> Audio;
@@ -131,6 +137,8 @@ private:
     std::unique_ptr<engine::FilePreferences> preferences_;
     std::unique_ptr<engine::AssetLoader> assets_;
     std::unique_ptr<platform::backend::IBackendClient> backend_;
+    // The local stand-in store front of a test-store run (also bound in the project container).
+    std::shared_ptr<platform::store::LocalStoreFront> storeFront_;
     engine::TemplateRegistry templates_;
     std::unique_ptr<engine::di::Container> projectContainer_;
     std::unique_ptr<engine::SceneManager> scenes_;

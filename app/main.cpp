@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
     cli.add_option("--server-time-offset", options.ServerTimeOffset,
                    "Embedded backend: its clock runs this many seconds ahead of the system clock (tests of offline time)")
         ->check(CLI::Range(-1.0e9, 1.0e9));
+    cli.add_flag("--test-store", options.TestStore,
+                 "Sell real-money products through the local stand-in store front (tests and demos)");
     cli.add_option("--backend", backendUrl, "Use a running merge-backend at this URL (http://127.0.0.1:PORT)");
     std::string screenshot;
     cli.add_option("--screenshot", screenshot,

@@ -21,6 +21,9 @@ struct ServerOptions {
     int dayStartUtcOffsetMinutes = 0;
     // New players get every hard tutorial marked done (demos without the scripted tutorial).
     bool skipHardTutorials = false;
+    // The key the store front signs its receipts with (a setting, never a design file); empty:
+    // no purchase is accepted.
+    std::string receiptKey;
 };
 
 struct LevelInfo {

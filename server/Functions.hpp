@@ -87,6 +87,8 @@ void RegisterProfileFunctions(FunctionRegistry& registry);
 void RegisterGoalsFunctions(FunctionRegistry& registry);
 // The store, ads, drones and field-difference calls (ShopFunctions.cpp).
 void RegisterShopFunctions(FunctionRegistry& registry);
+// "buyExtraWorker": the extra worker's purchase from a store receipt (WorkerFunctions.cpp).
+void RegisterWorkerFunctions(FunctionRegistry& registry);
 // The new player's character-quest document (GoalsFunctions.cpp).
 void CreateNewPlayerGoals(PlayerDocuments& documents, const DesignData& design, TimePoint now);
 

@@ -88,6 +88,7 @@ GameServer::GameServer(Config config)
       region_(config.region),
       design_(LoadDesignData(config.designDir)) {
     if (config.skipHardTutorials) options_.skipHardTutorials = *config.skipHardTutorials;
+    if (config.receiptKey) options_.receiptKey = *config.receiptKey;
     std::error_code ec;
     std::filesystem::create_directories(config.dataDir, ec);
     if (ec) throw std::runtime_error("Backend: cannot create the data folder: " + ec.message());
@@ -96,6 +97,7 @@ GameServer::GameServer(Config config)
     RegisterTitleDataFunctions(functions_);
     RegisterGoalsFunctions(functions_);
     RegisterShopFunctions(functions_);
+    RegisterWorkerFunctions(functions_);
     log::Info("Backend: ready (levels {}, max energy {}, minimal app version {})", design_.MaxLevel(),
               design_.energy.maxEnergy, options_.minimalAppVersion);
 }
@@ -317,6 +319,21 @@ Result<Ok> GameServer::UpdateUserData(const std::string& ticket, const std::map<
     return WriteUserData(ticket, data);
 }
 
+void GameServer::KeepStoredExtraWorker(const std::string& playerId, json& workers) {
+    constexpr const char* kMember = "extraWorkerExpirationDate";
+    std::optional<json> stored;
+    if (auto text = storage_->LoadDocument(playerId, "workers")) stored = ParseJsonBounded(*text);
+    const bool hasStored = stored && stored->is_object() && stored->contains(kMember);
+    const json sent = workers.contains(kMember) ? workers[kMember] : json();
+    if (hasStored) {
+        workers[kMember] = (*stored)[kMember];
+    } else {
+        workers.erase(kMember);
+    }
+    if (!sent.is_null() && (!hasStored || sent != (*stored)[kMember]))
+        log::Debug("Backend: player {} sent an extra worker end of its own; the stored one is kept", playerId);
+}
+
 Result<Ok> GameServer::WriteUserData(const std::string& ticket, const std::map<std::string, std::string>& data) {
     const TimePoint now = Now();
     Session* session = FindSession(ticket);
@@ -350,6 +367,7 @@ Result<Ok> GameServer::WriteUserData(const std::string& ticket, const std::map<s
                          Printable(checked.error(), 200));
             return InvalidParams("Document " + Printable(checked.error(), 200));
         }
+        if (key == "workers") KeepStoredExtraWorker(playerId, *checked);
         documents.emplace(key, std::move(*checked));
     }
     try {

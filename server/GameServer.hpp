@@ -81,6 +81,8 @@ public:
         std::optional<ServerOptions> options;
         // When set, overrides the options' skipHardTutorials.
         std::optional<bool> skipHardTutorials;
+        // When set, overrides the options' receiptKey (the store front's signing key).
+        std::optional<std::string> receiptKey;
         Clock clock;  // UTC now; the system clock when empty
         RegionSetting region;  // the consent region lookup's answer
     };
@@ -100,7 +102,8 @@ public:
     Result<FunctionAnswer> ExecuteFunction(const std::string& ticket, const std::string& name,
                                            const std::string& argsJson, bool generateEvent = false);
     // Documents under the six user-data keys, each a JSON object text of at most 256 KB. Any bad
-    // key or value refuses the whole update (400 "InvalidParams") and writes nothing.
+    // key or value refuses the whole update (400 "InvalidParams") and writes nothing. The extra
+    // worker's end in "workers" is the backend's ("buyExtraWorker"): the stored one is kept.
     Result<Ok> UpdateUserData(const std::string& ticket, const std::map<std::string, std::string>& data);
 
     FaultQueue& Faults() { return faults_; }
@@ -124,6 +127,8 @@ private:
     Result<FunctionAnswer> RunFunction(const std::string& ticket, const std::string& name, const std::string& argsJson,
                                        bool generateEvent);
     Result<Ok> WriteUserData(const std::string& ticket, const std::map<std::string, std::string>& data);
+    // Replaces the extra worker's end in a sent "workers" document with the stored one.
+    void KeepStoredExtraWorker(const std::string& playerId, nlohmann::json& workers);
     // The player's last activity (milliseconds), from memory or the account row; none when the
     // player has no account.
     std::optional<std::int64_t> LastActivity(const std::string& playerId);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
         config.dataDir = dataDir;
         config.designDir = designDir;
         if (skipHardTutorials) config.skipHardTutorials = true;
+        // The store front's receipt key is a setting of the machine, never an argument (a process
+        // list shows arguments) or a file of the game.
+        if (const char* key = std::getenv("MERGE_RECEIPT_KEY"); key != nullptr && *key != '\0') config.receiptKey = key;
         config.region = server::RegionSetting::ForCountry(region);
         backend = std::make_unique<server::GameServer>(std::move(config));
     } catch (const std::exception& e) {

@@ -38,7 +38,9 @@ NAMED_COLOURS = {
     "Blue": (70, 130, 230), "Red": (220, 70, 70), "Yellow": (245, 200, 60), "Gray": (150, 150, 155),
     "Close": (220, 70, 70), "Frame": (235, 220, 190), "Header": (120, 90, 60), "Panel": (245, 238, 220),
     "Back": (60, 60, 70), "Fill": (90, 220, 80), "Plus": (80, 190, 90), "Check": (80, 190, 90),
+    "Worker": (245, 190, 40),
 }
+SKIN = (240, 196, 160)
 
 
 def fnv1a(text):
@@ -81,6 +83,8 @@ def shape_of(name):
         return "frame"
     if name in ("Icon_Plus",):
         return "plus"
+    if "Worker" in name:
+        return "worker"
     if name.startswith(("Portrait", "Photo", "Head", "DialogIcon", "Emotion", "Active", "Inactive")):
         return "face"
     kinds = ["circle", "square", "diamond", "triangle", "star"]
@@ -109,6 +113,12 @@ def coverage(kind, x, y):
         return 1.0 if upper or lower else 0.0
     if kind == "plus":
         return 1.0 if (abs(cx) <= 0.12 and abs(cy) <= 0.4) or (abs(cy) <= 0.12 and abs(cx) <= 0.4) else 0.0
+    if kind == "worker":
+        # A hard hat (dome and brim) over a round face.
+        dome = cy <= -0.06 and cx * cx + (cy + 0.06) ** 2 <= 0.30 ** 2
+        brim = -0.10 <= cy <= -0.02 and abs(cx) <= 0.42
+        face = cx * cx + (cy - 0.17) ** 2 <= 0.22 ** 2
+        return 1.0 if dome or brim or face else 0.0
     if kind in ("button", "frame"):
         r = 0.12
         qx, qy = max(abs(cx) - (0.46 - r), 0), max(abs(cy) - (0.46 - r), 0)
@@ -131,6 +141,10 @@ def draw_tile(name):
             colour = fill if inner > 0 else rim
             if kind == "frame" and inner > 0 and 12 <= px < TILE - 12 and 12 <= py < TILE - 12:
                 colour = NAMED_COLOURS["Panel"]
+            if kind == "worker" and inner > 0 and (py + 0.5) / TILE - 0.5 > -0.02:
+                # The face under the hat, with two eyes.
+                ex, ey = (px + 0.5) / TILE, (py + 0.5) / TILE
+                colour = (40, 30, 30) if any(math.hypot(ex - x0, ey - 0.66) < 0.035 for x0 in (0.42, 0.58)) else SKIN
             if kind == "face" and inner > 0:
                 # Two eyes and a mouth, so portraits read as faces.
                 ex, ey = (px + 0.5) / TILE, (py + 0.5) / TILE

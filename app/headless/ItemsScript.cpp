@@ -18,7 +18,9 @@
 #include "items/flyitems/MapFlyItems.hpp"
 #include "items/flyitems/QuestFlyItems.hpp"
 #include "items/workers/WorkerDataProvider.hpp"
+#include "items/windows/BuyExtraWorkerWindow.hpp"
 #include "items/workers/WorkerService.hpp"
+#include "platform/store/StoreFront.hpp"
 
 namespace App::Headless {
 namespace {
@@ -42,6 +44,17 @@ const char* WorkKind(const Game::Map::MapItems::BaseMapItemModel* item) {
 }  // namespace
 
 void AddItemEffects(ScriptRunner::Effects& effects, engine::di::Container& project, engine::SceneManager& scenes) {
+    effects.extraWorker = [&project](const std::string& verb) {
+        if (verb == "cancel-next") {
+            auto front = std::dynamic_pointer_cast<platform::store::LocalStoreFront>(
+                project.TryResolve<platform::store::IStoreFront>());
+            if (!front) return false;
+            front->CancelNext();
+            return true;
+        }
+        auto* window = Game::Workers::BuyExtraWorkerWindowPresenter::Shown();
+        return window != nullptr && window->PressHire();
+    };
     effects.item = [&project, &scenes](const std::string& verb, int x, int y) {
         auto* map = MapContainer(scenes);
         if (map == nullptr) return false;
@@ -90,6 +103,16 @@ nlohmann::ordered_json DumpWorkers(engine::di::Container& project, engine::Scene
         special.push_back({{"runtimeId", worker.RuntimeId}, {"leftTime", worker.LeftTime}});
     out["specialWorkers"] = std::move(special);
     if (const auto expiry = model->ExtraWorkerExpirationDate()) out["extraWorkerExpiration"] = expiry->ToIsoString();
+    if (auto service = project.TryResolve<Game::Workers::IWorkerService>()) {
+        out["extraWorker"] = {{"active", service->HasExtraWorker()},
+                              {"canHire", service->CanHireExtraWorker()},
+                              {"requirementsPassed", service->PassedExtraWorkerRequirements()}};
+        if (auto* window = Game::Workers::BuyExtraWorkerWindowPresenter::Shown())
+            out["extraWorker"]["windowPanel"] = window->ShownPanel();
+    }
+    if (auto front = std::dynamic_pointer_cast<platform::store::LocalStoreFront>(
+            project.TryResolve<platform::store::IStoreFront>()))
+        out["testStoreSold"] = front->Sold();
     if (auto* map = MapContainer(scenes)) {
         if (auto components = map->TryResolve<Game::Items::Components::ItemComponentsService>()) {
             out["components"] = components->Dump();

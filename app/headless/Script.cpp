@@ -165,6 +165,10 @@ ParsedScript ParseScript(const std::string& text) {
             } else {
                 return fail("offer takes discover or tap-balloon"), result;
             }
+        } else if (word == "extra-worker") {
+            command.kind = ScriptCommand::Kind::ExtraWorker;
+            if (!(in >> command.text) || (command.text != "hire" && command.text != "cancel-next"))
+                return fail("extra-worker takes hire or cancel-next"), result;
         } else if (word == "goal") {
             command.kind = ScriptCommand::Kind::Goal;
             if (!(in >> command.text)) return fail("goal needs a verb"), result;
@@ -509,6 +513,11 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
             case ScriptCommand::Kind::Offer:
                 if (!effects.offer || !effects.offer(command.text, command.arguments)) {
                     return fail(command, "the offer command '" + command.text + "' could not be carried out");
+                }
+                break;
+            case ScriptCommand::Kind::ExtraWorker:
+                if (!effects.extraWorker || !effects.extraWorker(command.text)) {
+                    return fail(command, "extra-worker " + command.text + " cannot be carried out now");
                 }
                 break;
             case ScriptCommand::Kind::Goal:

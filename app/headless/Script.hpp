@@ -112,6 +112,7 @@ struct ScriptCommand {
         Spawn, Drop, BuyLocation, BuyPack, MarketReset, ShopTab, ShopClick, Goal, CellGesture, Consent, Console, Tutorial,
         Ad, Item,
         Discovery, Midas, FireflyReward, Offer,
+        ExtraWorker,
     };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
@@ -190,6 +191,9 @@ public:
         // The offers: `offer` verbs other than the tap, and where a design's balloon is now.
         std::function<bool(const std::string& verb, const std::vector<std::string>& arguments)> offer;
         std::function<std::optional<engine::Vector2>(const std::string& design)> balloonWorld;
+        // The extra worker: "hire" presses the open buy-extra-worker window's hire button,
+        // "cancel-next" makes the test store front cancel the next purchase.
+        std::function<bool(const std::string& verb)> extraWorker;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };

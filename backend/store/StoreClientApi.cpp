@@ -51,6 +51,21 @@ void StoreClientApi::ClaimEnergyBonus(EnergyStoreCallback success, RequestErrorC
         std::move(fail));
 }
 
+void StoreClientApi::BuyExtraWorker(const std::string& receipt, std::function<void(Core::DateTime)> success,
+                                    RequestErrorCallback fail) {
+    const std::string label = "Buy extra worker";
+    if (receipt.empty()) {
+        RefuseArgument(label, "an empty receipt", fail);
+        return;
+    }
+    Call<Store::BuyExtraWorkerResponse>(
+        label, MakeRequest("buyExtraWorker", json{{"receipt", receipt}}),
+        [success = std::move(success)](const Store::BuyExtraWorkerResponse& response) {
+            if (success) success(response.ExtraWorkerExpirationDate);
+        },
+        std::move(fail));
+}
+
 void StoreClientApi::ResetMarket(MarketStoreCallback success, RequestErrorCallback fail) {
     Call<Store::ResetMarketResponse>(
         "Reset market", MakeRequest("resetMarket"),

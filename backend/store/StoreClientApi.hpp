@@ -27,6 +27,10 @@ public:
     void BuyMarketPack(const std::string& packId, MarketStoreCallback success, RequestErrorCallback fail);
     // "claimEnergyBonus": the "energyStore" member (read as a bought energy pack's answer).
     void ClaimEnergyBonus(EnergyStoreCallback success, RequestErrorCallback fail);
+    // "buyExtraWorker" {"receipt"}: the extra worker's end the backend set. An empty receipt is
+    // refused.
+    void BuyExtraWorker(const std::string& receipt, std::function<void(Core::DateTime)> success,
+                        RequestErrorCallback fail);
     // "resetMarket": the "marketStore" member.
     void ResetMarket(MarketStoreCallback success, RequestErrorCallback fail);
 };

@@ -61,6 +61,9 @@ void GetStoreModelResponse::Describe(Data::Json::JsonReader& r) { r.Required("st
 
 void BuyEnergyPackResponse::Describe(Data::Json::JsonReader& r) { r.Required("energyStore", EnergyStoreModel); }
 
+void BuyExtraWorkerResponse::Describe(Data::Json::JsonReader& r) {
+    r.Required("extraWorkerExpirationDate", ExtraWorkerExpirationDate);
+}
 void BuyMarketPackResponse::Describe(Data::Json::JsonReader& r) { r.Required("marketStore", MarketStoreModel); }
 
 void ResetMarketResponse::Describe(Data::Json::JsonReader& r) { r.Required("marketStore", MarketStoreModel); }

@@ -105,6 +105,12 @@ struct BuyMarketPackResponse : BackendResponse {
     void Describe(Data::Json::JsonReader& r);
 };
 
+// "buyExtraWorker"'s answer: the hire's end as the backend set it.
+struct BuyExtraWorkerResponse : BackendResponse {
+    Core::DateTime ExtraWorkerExpirationDate;  // "extraWorkerExpirationDate"
+    void Describe(Data::Json::JsonReader& r);
+};
+
 struct ResetMarketResponse : BackendResponse {
     MarketStoreClientModel MarketStoreModel;  // "marketStore"
     void Describe(Data::Json::JsonReader& r);

@@ -1,4 +1,5 @@
 #include "guidance/hud/HudInstaller.hpp"
+#include "guidance/hud/WorkersHudView.hpp"
 
 #include "app/signals/ProgressionSignals.hpp"
 #include "app/signals/UiSignals.hpp"
@@ -241,6 +242,7 @@ nlohmann::ordered_json DumpHud(Container& container) {
     out["counters"] = std::move(counters);
     if (view->_discoveriesHudView) out["discoveriesBadge"] = view->_discoveriesHudView->ShownCount();
     out["badges"] = DumpHudBadges(view->Object());
+    out["workers"] = DumpWorkersHud(view->Object());
     if (auto fly = container.TryResolve<::Game::FlyItems::UIFlyItemService>()) {
         out["flyingIcons"] = {{"inFlight", fly->IconsInFlight()}, {"landed", fly->IconsLanded()}};
     }

@@ -9,6 +9,7 @@
 #include "engine/view/ViewObject.hpp"
 #include "items/workers/ExtraWorkerOffer.hpp"
 #include "items/workers/WorkerService.hpp"
+#include "shop/store/StoreService.hpp"
 #include "telemetry/DevelopmentBuild.hpp"
 #include "ui/manager/Factories.hpp"
 #include "ui/manager/IUiManager.hpp"
@@ -32,6 +33,8 @@ BuyExtraWorkerWindowPresenter::BuyExtraWorkerWindowPresenter(::Core::Ui::Views::
 
 namespace {
 
+BuyExtraWorkerWindowPresenter* gShown = nullptr;
+
 void SetText(engine::ui::Text* text, const std::string& value) {
     if (text != nullptr) text->SetText(value);
 }
@@ -42,9 +45,28 @@ void Show(engine::ViewObject* panel, bool show) {
 
 }  // namespace
 
+BuyExtraWorkerWindowPresenter::~BuyExtraWorkerWindowPresenter() {
+    Detach();
+    if (gShown == this) gShown = nullptr;
+}
+
+BuyExtraWorkerWindowPresenter* BuyExtraWorkerWindowPresenter::Shown() { return gShown; }
+
+bool BuyExtraWorkerWindowPresenter::PressHire() {
+    BuyExtraWorkerWindowView* view = View();
+    if (view == nullptr) return false;
+    engine::ui::Button* button = shown_ == "firstHire" ? view->FirstHireButton
+                                 : shown_ == "rehire"  ? view->RehireButton
+                                                       : nullptr;
+    if (button == nullptr) return false;
+    button->Click();
+    return true;
+}
+
 engine::Task<void> BuyExtraWorkerWindowPresenter::OnInitialize() {
     BuyExtraWorkerWindowView* view = View();
     if (view == nullptr || !s_.Workers) throw std::runtime_error("the buy-extra-worker window has no view");
+    gShown = this;
     const auto& model = s_.TitleData ? s_.TitleData->Model() : nullptr;
     const auto* terms = model ? model->ExtraWorkersConfiguration.get() : nullptr;
     const int count = terms != nullptr ? terms->ExtraWorkersCount : 1;
@@ -93,7 +115,13 @@ void BuyExtraWorkerWindowPresenter::Listen(engine::ui::Button* button, std::func
 }
 
 void BuyExtraWorkerWindowPresenter::Hire() {
-    if (s_.HireWithoutPurchase) {
+    if (s_.Store) {
+        std::weak_ptr<IWorkerService> workers = s_.Workers;
+        s_.Store->PurchaseExtraWorker([workers](std::optional<Core::DateTime> expiration) {
+            auto service = workers.lock();
+            if (service && expiration) service->ApplyExtraWorkerExpiration(*expiration);
+        });
+    } else if (s_.HireWithoutPurchase) {
         s_.Workers->HireExtraWorker();
     } else {
         engine::log::Info("BuyExtraWorkerWindowPresenter: the extra worker is sold through the store, not from here");
@@ -109,6 +137,7 @@ void BuyExtraWorkerWindowPresenter::Detach() {
 
 void BuyExtraWorkerWindowPresenter::CloseWindow() {
     Detach();
+    if (gShown == this) gShown = nullptr;
     if (auto manager = uiManager_.lock()) {
         engine::Task<bool> closing = manager->Close<BuyExtraWorkerWindowPresenter>();
         (void)closing;
@@ -166,7 +195,7 @@ void InstallBuyExtraWorkerWindow(engine::di::Container& container, engine::Templ
             BuyExtraWorkerWindowPresenter::Services services{
                 c.TryResolve<Game::Workers::IWorkerService>(), c.TryResolve<TitleData::TitleDataProvider>(),
                 c.TryResolve<Core::Services::ITimeProvider>(), c.TryResolve<Core::Ui::Manager::IUiManager>(),
-                Telemetry::kDevelopmentBuild};
+                Telemetry::kDevelopmentBuild, c.TryResolve<Services::Store::IStoreService>()};
             return std::make_shared<BuyExtraWorkerWindowPresenter>(view, std::move(model), std::move(services));
         });
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The buy-extra-worker window: a first-hire panel with the full price, a panel with the running
 // hire's time left, and a rehire panel with the discounted price once the hire has ended and its
-// work is done. The extra worker is sold for real money: the hire itself belongs to a store
-// purchase the backend confirms; until the store sells it, only a development build hires from the
-// button (for testing), and a release build logs that the offer cannot be bought yet.
+// work is done. The extra worker is sold for real money: the hire button starts the store's
+// purchase, and the hire's end comes from the backend once it redeemed the receipt (a cancelled,
+// refused or failed purchase changes nothing). Without a store service (tests of the window
+// alone) only a development build hires from the button.
 
 #include "ui/presenters/BaseView.hpp"
 #include "ui/presenters/BaseWindowPresenter.hpp"
@@ -30,6 +31,9 @@ class IUiManager;
 }
 namespace TitleData {
 class TitleDataProvider;
+}
+namespace Services::Store {
+class IStoreService;
 }
 
 namespace Game::Workers {
@@ -69,13 +73,18 @@ public:
         std::shared_ptr<::Core::Ui::Manager::IUiManager> UiManager;
         // Whether the button may hire without a purchase (development builds).
         bool HireWithoutPurchase = false;
+        std::shared_ptr<::Services::Store::IStoreService> Store;
     };
 
     BuyExtraWorkerWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model, Services services);
-    ~BuyExtraWorkerWindowPresenter() override { Detach(); }
+    ~BuyExtraWorkerWindowPresenter() override;
 
     // The panel shown: "firstHire", "hasHired" or "rehire".
     const std::string& ShownPanel() const { return shown_; }
+    // The window open now (the headless driver presses its buttons); null when none is.
+    static BuyExtraWorkerWindowPresenter* Shown();
+    // Presses the shown panel's hire button; false on the countdown panel.
+    bool PressHire();
 
 protected:
     engine::Task<void> OnInitialize() override;

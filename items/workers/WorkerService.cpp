@@ -91,6 +91,12 @@ void WorkerService::HireExtraWorker() {
     Save();
 }
 
+void WorkerService::ApplyExtraWorkerExpiration(Core::DateTime expiration) {
+    s_.Model.SetExtraWorkerExpirationTime(expiration);
+    UpdateMaxWorkerCount();
+    engine::log::Info("WorkerService: the extra worker is hired until {}", expiration.ToIsoString());
+}
+
 void WorkerService::UpdateMaxWorkerCount() {
     int count = s_.LevelWorkerCount ? s_.LevelWorkerCount() : 0;
     const bool extra = HasExtraWorker();

@@ -70,6 +70,9 @@ public:
     virtual bool HasExtraWorker() const = 0;
     virtual bool IsExtraWorkerFreeOfWork() const = 0;
     virtual void HireExtraWorker() = 0;
+    // The hire's end as the backend set it after a redeemed purchase: kept as it is (the saved
+    // document cannot move it) and the slots recomputed.
+    virtual void ApplyExtraWorkerExpiration(Core::DateTime expiration) = 0;
     // The paid skip of the item's work (see the header comment); `done` gets whether it was
     // carried out. False at once (nothing sent) without a running work, without the currency or
     // while a paid skip of the same work is on the way.
@@ -133,6 +136,7 @@ public:
     bool HasExtraWorker() const override;
     bool IsExtraWorkerFreeOfWork() const override;
     void HireExtraWorker() override;
+    void ApplyExtraWorkerExpiration(Core::DateTime expiration) override;
     bool SkipPaid(const std::string& runtimeId, int price, std::function<void(bool)> done) override;
     bool SkipPending(const std::string& runtimeId) const override;
 

@@ -20,6 +20,7 @@ std::unique_ptr<IBackendClient> MakeBackendClient(engine::FrameLoop& loop, const
         config.dataDir = options.dataDir;
         config.designDir = options.designDir;
         config.region = server::RegionSetting::ForCountry(options.regionCountry);
+        if (!options.receiptKey.empty()) config.receiptKey = options.receiptKey;
         if (options.clockOffsetSeconds != 0.0) {
             const auto offset = std::chrono::milliseconds(static_cast<std::int64_t>(options.clockOffsetSeconds * 1000.0));
             config.clock = [offset] { return server::SystemNow() + offset; };

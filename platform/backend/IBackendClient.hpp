@@ -124,6 +124,8 @@ struct BackendClientOptions {
     std::string regionCountry = "none";
     // Embedded: the backend's clock runs this many seconds ahead of the system clock.
     double clockOffsetSeconds = 0.0;
+    // Embedded: the key the store front signs its receipts with (empty: no purchase is redeemed).
+    std::string receiptKey;
     // HTTP: give up on a call after this many seconds ("Request timeout").
     double requestTimeoutSeconds = 10.0;
 };

@@ -4,6 +4,7 @@
 #include "shop/store/StoreDataProvider.hpp"
 #include "shop/store/StoreDataWriter.hpp"
 #include "shop/store/StoreModels.hpp"
+#include "platform/store/StoreFront.hpp"
 #include "shop/store/StoreService.hpp"
 #include "backend/store/StoreClientApi.hpp"
 #include "data/economy/WalletService.hpp"
@@ -53,11 +54,14 @@ void BindStoreData(Container& container) {
     container.BindInterfacesAndSelfTo<Services::Store::NoRealMoneyPurchases, Services::Store::IRealMoneyPurchases>();
     container.BindInterfacesAndSelfTo<Services::Store::StoreService, Services::Store::IStoreService>()
         .FromFactory([](Container& c) {
-            return std::make_shared<Services::Store::StoreService>(
+            auto store = std::make_shared<Services::Store::StoreService>(
                 *c.Resolve<ClientApi::StoreClientApi>(), *c.Resolve<Services::Wallet::IWalletService>(),
                 *c.Resolve<Services::Store::IStoreDataWriter>(), *c.Resolve<Services::Store::IStoreDataProvider>(),
                 *c.Resolve<engine::SignalBus>(), c.TryResolve<Services::Store::IStoreAds>(),
                 c.TryResolve<Services::Store::IRealMoneyPurchases>());
+            // The extra worker's purchases go through the store front, when the run has one.
+            store->SetStoreFront(c.TryResolve<platform::store::IStoreFront>());
+            return store;
         });
 }
 

@@ -7,6 +7,8 @@
 #include "data/economy/WalletService.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/signals/SignalBus.hpp"
+#include "platform/store/StoreFront.hpp"
+#include "server/Receipts.hpp"
 #include "shop/store/StoreDataProvider.hpp"
 #include "shop/store/StoreDataWriter.hpp"
 
@@ -35,6 +37,42 @@ StoreService::StoreService(ClientApi::StoreClientApi& api, Wallet::IWalletServic
       realMoney_(std::move(realMoney)) {}
 
 StoreService::~StoreService() { *alive_ = false; }
+
+void StoreService::PurchaseExtraWorker(ExtraWorkerCallback done) {
+    if (!storeFront_) {
+        engine::log::Warning("The extra worker cannot be bought: the game has no store front");
+        if (done) done(std::nullopt);
+        return;
+    }
+    if (extraWorkerRunning_) {
+        engine::log::Warning("The extra worker's purchase is running already; this request is refused");
+        if (done) done(std::nullopt);
+        return;
+    }
+    extraWorkerRunning_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    auto finish = [this, alive, done](std::optional<Core::DateTime> expiration) {
+        auto living = alive.lock();
+        if (!living || !*living) return;
+        extraWorkerRunning_ = false;
+        if (done) done(expiration);
+    };
+    storeFront_->Buy(server::kExtraWorkerProductId, [this, alive, finish](std::optional<std::string> receipt) {
+        auto living = alive.lock();
+        if (!living || !*living) return;
+        if (!receipt) {
+            engine::log::Info("The extra worker's purchase was cancelled at the store front");
+            finish(std::nullopt);
+            return;
+        }
+        api_.BuyExtraWorker(
+            *receipt, [finish](Core::DateTime expiration) { finish(expiration); },
+            [finish](const ClientApi::RequestError& error) {
+                engine::log::Warning("The backend refused the extra worker's receipt: {}", error.Message);
+                finish(std::nullopt);
+            });
+    });
+}
 
 namespace {
 bool Holds(const StorePackList& list, const std::string& id) {

@@ -22,12 +22,14 @@
 //
 // Main thread only.
 
+#include "app/time/DateTime.hpp"
 #include "backend/BackendErrors.hpp"
 #include "engine/core/Event.hpp"
 #include "shop/store/StoreModels.hpp"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ClientApi {
@@ -41,6 +43,9 @@ class IWalletService;
 }
 namespace Core::Services {
 class ITimeProvider;
+}
+namespace platform::store {
+class IStoreFront;
 }
 
 namespace Services::Store {
@@ -89,6 +94,14 @@ public:
     virtual void ClaimEnergyBonus(std::function<void()> onClaimComplete) = 0;
     // Whether a purchase is running.
     virtual bool PurchaseRunning() const = 0;
+
+    // The extra worker, bought for real money: the store front's receipt goes to the backend,
+    // which redeems it and sets the hire's end. `done` gets that end, or none when the purchase
+    // was cancelled, refused or failed (then nothing changed).
+    using ExtraWorkerCallback = std::function<void(std::optional<Core::DateTime> expiration)>;
+    virtual void PurchaseExtraWorker(ExtraWorkerCallback done) {
+        if (done) done(std::nullopt);
+    }
 };
 
 class StoreService final : public IStoreService {
@@ -106,6 +119,10 @@ public:
     void TryPurchasePack(const std::string& packId, PurchaseCallback callback) override;
     void ClaimEnergyBonus(std::function<void()> onClaimComplete) override;
     bool PurchaseRunning() const override { return pack_ != nullptr; }
+
+    // One extra-worker purchase at a time; a second request while one runs is refused at once.
+    void PurchaseExtraWorker(ExtraWorkerCallback done) override;
+    void SetStoreFront(std::shared_ptr<platform::store::IStoreFront> storeFront) { storeFront_ = std::move(storeFront); }
 
 private:
     enum class Tab { None, Energy, Soft, Hard, Market };
@@ -128,6 +145,8 @@ private:
     PurchaseCallback callback_;
     int heldAmount_ = 0;
     ::Models::CurrencyType heldCurrency_{};
+    std::shared_ptr<platform::store::IStoreFront> storeFront_;
+    bool extraWorkerRunning_ = false;
     // Shared with the answers in flight: false once the service is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -18,7 +18,7 @@ std::filesystem::path AssetsWithoutTutorials(const testsupport::TempDir& temp) {
 }
 
 GameRun RunGame(const testsupport::TempDir& temp, const std::filesystem::path& assets, const std::string& name,
-                const std::string& script, bool offscreen) {
+                const std::string& script, bool offscreen, const std::vector<std::string>& extraArgs) {
     const auto file = temp.Path() / (name + ".txt");
     const auto dump = temp.Path() / (name + ".json");
     testsupport::WriteFile(file, script);
@@ -26,6 +26,7 @@ GameRun RunGame(const testsupport::TempDir& temp, const std::filesystem::path& a
                                      (temp.Path() / "data").string(), "--dump-state", dump.string(),
                                      "--assets", assets.string()};
     if (offscreen) args.push_back("--offscreen");
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     const auto result = RunProgram("merge-game", args);
     GameRun run;
     run.exitCode = result.exitCode;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -21,8 +22,9 @@ struct GameRun {
 };
 
 // Runs `merge-game --headless --until-map` with `script` (kept as `<name>.txt` in `temp`) over
-// the data folder `temp/data` and `assets`; the dump is `<name>.json`.
+// the data folder `temp/data` and `assets`; the dump is `<name>.json`. `extraArgs` go to the
+// game's command line after the others.
 GameRun RunGame(const testsupport::TempDir& temp, const std::filesystem::path& assets, const std::string& name,
-                const std::string& script, bool offscreen = false);
+                const std::string& script, bool offscreen = false, const std::vector<std::string>& extraArgs = {});
 
 }  // namespace e2e

@@ -53,6 +53,7 @@ public:
     bool HasExtraWorker() const override { return active; }
     bool IsExtraWorkerFreeOfWork() const override { return freeOfWork; }
     void HireExtraWorker() override {}
+    void ApplyExtraWorkerExpiration(Core::DateTime) override {}
     bool SkipPaid(const std::string&, int, std::function<void(bool)>) override { return false; }
     bool SkipPending(const std::string&) const override { return false; }
 };

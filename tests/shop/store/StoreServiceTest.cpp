@@ -13,6 +13,7 @@
 #include "shop/ShopDelivery.hpp"
 #include "shop/store/StoreDataProvider.hpp"
 #include "shop/store/StoreDataWriter.hpp"
+#include "platform/store/StoreFront.hpp"
 #include "shop/store/StoreService.hpp"
 
 #include <map>
@@ -323,6 +324,50 @@ TEST_F(StoreServiceTest, PinataAndEnergyBonusAvailability) {
     EXPECT_TRUE(bonus.IsEnergyBonusAvailable());
     time.now = wheel->NextResetDate - std::chrono::seconds(1);
     EXPECT_FALSE(bonus.IsEnergyBonusAvailable());
+}
+
+// A store front whose purchase the test completes.
+class FakeStoreFront final : public platform::store::IStoreFront {
+public:
+    void Buy(const std::string& productId, Done done) override {
+        products.push_back(productId);
+        pending = std::move(done);
+    }
+    std::vector<std::string> products;
+    Done pending;
+};
+
+TEST_F(StoreServiceTest, TheExtraWorkerIsHiredOnlyWithTheEndTheBackendSetForItsReceipt) {
+    std::vector<std::string> outcomes;
+    auto record = [&](std::optional<Core::DateTime> end) { outcomes.push_back(end ? end->ToIsoString() : "none"); };
+
+    // No store front: nothing is sent.
+    service_->PurchaseExtraWorker(record);
+    EXPECT_EQ(outcomes, std::vector<std::string>{"none"});
+
+    auto front = std::make_shared<FakeStoreFront>();
+    service_->SetStoreFront(front);
+    // Cancelled at the store front: nothing is sent.
+    service_->PurchaseExtraWorker(record);
+    front->pending(std::nullopt);
+    Step(2);
+    EXPECT_TRUE(backend_.sent.empty());
+
+    // Refused by the backend: no end, and the slot is free again.
+    service_->PurchaseExtraWorker(record);
+    front->pending(std::string("receipt-1"));
+    Refuse("AlreadyCollected");
+    EXPECT_EQ(backend_.sent.back().FunctionName, "buyExtraWorker");
+    EXPECT_EQ(backend_.sent.back().FunctionParameter["receipt"], "receipt-1");
+
+    // One purchase at a time; the redeemed one brings the backend's end.
+    service_->PurchaseExtraWorker(record);
+    service_->PurchaseExtraWorker(record);
+    front->pending(std::string("receipt-2"));
+    Answer({{"extraWorkerExpirationDate", "2024-05-02T10:00:00.000Z"}});
+    EXPECT_EQ(front->products, (std::vector<std::string>{"extra_worker", "extra_worker", "extra_worker"}));
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"none", "none", "none", "none",
+                                                  Core::DateTime::Parse("2024-05-02T10:00:00Z")->ToIsoString()}));
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+// "buyExtraWorker": the extra worker, sold for real money. The backend redeems the store's
+// receipt and decides the hire's end itself; the game only reads it back.
+//
+//   args    {"receipt": the store front's receipt text}
+//   answer  {"extraWorkerExpirationDate": date}
+//
+// Refused (nothing stored, the receipt stays unredeemed): a receipt that does not check out for
+// this player or is not the extra worker's (400 "InvalidArgument"), a transaction this player has
+// redeemed before (409 "AlreadyCollected"), a hire still running or no hire on sale (409
+// "InvalidState"). A repeat of a lost answer carries the same request id and gets the first
+// answer again, so a purchase is redeemed once. The redeemed transactions are the player's
+// server-only document "purchases" {"transactions":[ids]}.
+
+#include "server/Functions.hpp"
+#include "server/Log.hpp"
+#include "server/Receipts.hpp"
+#include "server/Types.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+namespace server {
+namespace {
+
+using nlohmann::json;
+
+json BuyExtraWorker(FunctionContext& ctx) {
+    auto receiptArg = ctx.args.find("receipt");
+    if (receiptArg == ctx.args.end() || !receiptArg->is_string()) {
+        log::Warning("buyExtraWorker: player {} sent no receipt", ctx.playerId);
+        return ErrorAnswer(400, "InvalidArgument", "\"receipt\" must be the store's receipt text");
+    }
+    std::string why;
+    auto receipt = CheckReceipt(ctx.options.receiptKey, receiptArg->get_ref<const std::string&>(), ctx.playerId, &why);
+    if (!receipt || receipt->productId != kExtraWorkerProductId) {
+        if (receipt) why = "the receipt is for another product";
+        log::Warning("buyExtraWorker: player {} sent a receipt that was refused: {}", ctx.playerId, why);
+        return ErrorAnswer(400, "InvalidArgument", "The receipt is not valid");
+    }
+    json purchases = ctx.documents.Get("purchases");
+    if (!purchases.is_object()) purchases = json{{"transactions", json::array()}};
+    if (!purchases["transactions"].is_array()) purchases["transactions"] = json::array();
+    auto& redeemed = purchases["transactions"];
+    if (std::find(redeemed.begin(), redeemed.end(), json(receipt->transactionId)) != redeemed.end()) {
+        log::Warning("buyExtraWorker: player {} sent a receipt redeemed before", ctx.playerId);
+        return ErrorAnswer(409, "AlreadyCollected", "The receipt was redeemed before");
+    }
+    const json& terms = ctx.design.titleData.is_object() ? ctx.design.titleData.value("extraWorkersConfiguration", json())
+                                                         : json();
+    const std::int64_t lifetime =
+        terms.is_object() && terms.contains("extraWorkersLifetime") && terms["extraWorkersLifetime"].is_number_integer()
+            ? terms["extraWorkersLifetime"].get<std::int64_t>()
+            : 0;
+    if (lifetime <= 0) {
+        log::Error("buyExtraWorker: the extra worker has no lifetime in the title data");
+        return ErrorAnswer(409, "InvalidState", "The extra worker is not for sale");
+    }
+    json workers = ctx.documents.Get("workers");
+    if (!workers.is_object()) workers = json{{"works", json::array()}, {"specialWorkers", json::array()}};
+    if (auto it = workers.find("extraWorkerExpirationDate"); it != workers.end() && it->is_string()) {
+        if (auto expiry = ParseDate(it->get_ref<const std::string&>()); expiry && *expiry > ctx.now) {
+            log::Warning("buyExtraWorker: player {} already has an extra worker until {}", ctx.playerId, FormatDate(*expiry));
+            return ErrorAnswer(409, "InvalidState", "An extra worker is hired already");
+        }
+    }
+    const TimePoint expiry = ctx.now + std::chrono::seconds(lifetime);
+    workers["extraWorkerExpirationDate"] = FormatDate(expiry);
+    redeemed.push_back(receipt->transactionId);
+    ctx.documents.Set("workers", std::move(workers));
+    ctx.documents.Set("purchases", std::move(purchases));
+    log::Info("buyExtraWorker: player {} hired the extra worker until {}", ctx.playerId, FormatDate(expiry));
+    return json{{"extraWorkerExpirationDate", FormatDate(expiry)}};
+}
+
+}  // namespace
+
+void RegisterWorkerFunctions(FunctionRegistry& registry) { registry.Add("buyExtraWorker", BuyExtraWorker); }
+
+}  // namespace server
