@@ -294,14 +294,6 @@ constexpr const char* kTemplate = "Prefabs/Windows/Offers/SpecialOfferWindow";
 constexpr int kRewardSlots = 4;
 const char* const kCharacters[] = {"30001", "30101"};
 
-// The dim over what is behind the window, on a plain child of the background (an image that
-// shares its object with a button does not show its dim).
-void DimBehind(engine::ui::Button& background) {
-    ViewObject& tint = Child(background.Object(), "Tint", {}, {});
-    FullSize(tint);
-    Panel(tint, {0.0f, 0.0f, 0.0f, 0.5f});
-}
-
 OfferRewardView& RewardSlot(ViewObject& parent, int index) {
     ViewObject& root = Child(parent, "Reward" + std::to_string(index), {}, {120.0f, 150.0f});
     auto& view = root.AddComponent<OfferRewardView>();
@@ -325,7 +317,6 @@ OfferRewardView& RewardSlot(ViewObject& parent, int index) {
 
 void BuildWindow(ViewObject& root) {
     const WindowFrame frame = BuildWindowFrame(root, {600.0f, 900.0f}, "");
-    DimBehind(*frame.background);
     auto& view = root.AddComponent<SpecialOfferWindowView>();
     view.backgroundButton = frame.background;
     view.closeButton = frame.close;

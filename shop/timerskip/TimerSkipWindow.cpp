@@ -189,17 +189,17 @@ namespace TS = UI::Windows::TimerSkip;
 constexpr const char* kTimerSkipTemplate = "Prefabs/Windows/TimerSkipWindow/TimerSkipWindow";
 
 void BuildTimerSkipWindow(ViewObject& root) {
-    FullSize(root);
-    ViewObject& background = Child(root, "Background", {}, {});
-    FullSize(background);
-    Panel(background, engine::Color{0.0f, 0.0f, 0.0f, 0.6f});
+    const WindowFrame frame = BuildWindowFrame(root, {460.0f, 520.0f}, "TXT_TIMER_SKIP_TITLE", "CloseButton",
+                                               {.dim = {0.0f, 0.0f, 0.0f, 0.6f},
+                                                .panelColor = {0.95f, 0.92f, 0.85f, 1.0f},
+                                                .panelName = "Content",
+                                                .titleFromTop = 60.0f,
+                                                .titleSize = {360.0f, 60.0f}});
     auto& view = root.AddComponent<TS::TimerSkipWindowView>();
-    view._tintBackgroundButton = &background.AddComponent<engine::ui::Button>();
-    ViewObject& content = Child(root, "Content", {}, {460.0f, 520.0f});
-    Panel(content, engine::Color{0.95f, 0.92f, 0.85f, 1.0f}, "Sprites/UI/WindowPanel");
+    view._tintBackgroundButton = frame.background;
+    ViewObject& content = *frame.panel;
     view._content = &content;
-    Label(content, "Title", {0.0f, 200.0f}, {360.0f, 60.0f}, "TXT_TIMER_SKIP_TITLE", true, 40.0f);
-    view._closeButton = &ButtonChild(content, "CloseButton", {200.0f, 230.0f}, {50.0f, 50.0f}, {}, "Sprites/UI/Close");
+    view._closeButton = frame.close;
     view._timerAmountText = &Label(content, "TimerAmount", {0.0f, 110.0f}, {360.0f, 60.0f}, "", false, 44.0f);
     view._skipTimerButton = &ButtonChild(content, "SkipTimerButton", {0.0f, 10.0f}, {300.0f, 80.0f});
     view._skipTimerPriceText = &Label(view._skipTimerButton->Object(), "Price", {}, {300.0f, 80.0f}, "0", false, 36.0f);

@@ -31,13 +31,11 @@ namespace W = UI::Windows::EnergyBonus;
 constexpr int kSectors = 8;
 
 void BuildBonusWheelWindow(ViewObject& root) {
-    FullSize(root);
-    ViewObject& background = Child(root, "Background", {}, {});
-    FullSize(background);
-    Panel(background, engine::Color{0.0f, 0.0f, 0.0f, 0.7f});
+    // No panel picture and no close button: the wheel stands on the dimmed map under its title.
+    BuildWindowFrame(root, {600.0f, 1040.0f}, "TXT_ENERGY_BONUS_TITLE", {},
+                     {.dim = {0.0f, 0.0f, 0.0f, 0.7f}, .panelPicture = false, .titleSize = {600.0f, 80.0f}, .titleFontSize = 48.0f});
     auto& view = root.AddComponent<W::BonusWheelWindowView>();
 
-    Label(root, "Title", {0.0f, 470.0f}, {600.0f, 80.0f}, "TXT_ENERGY_BONUS_TITLE", true, 48.0f);
     ViewObject& wheel = Child(root, "Wheel", {0.0f, 40.0f}, {520.0f, 520.0f});
     Panel(wheel, engine::Color{0.98f, 0.85f, 0.35f, 1.0f});
     view._rotationTransform = &wheel;

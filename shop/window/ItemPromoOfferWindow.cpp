@@ -145,21 +145,17 @@ using namespace UI::Widget::Build;
 constexpr const char* kTemplate = "Prefabs/Windows/Offers/ItemPromoOfferWindow";
 
 void BuildWindow(engine::ViewObject& root) {
-    FullSize(root);
-    engine::ViewObject& background = Child(root, "Background", {}, {});
-    FullSize(background);
-    Panel(background, {0.0f, 0.0f, 0.0f, 0.5f});
+    const WindowFrame frame = BuildWindowFrame(root, {460.0f, 560.0f}, "TXT_OFFER_ITEM_PROMO_TITLE", "CloseButton",
+                                               {.panelColor = {0.99f, 0.9f, 0.75f, 1.0f},
+                                                .panelSprite = "Sprites/UI/Window_Panel",
+                                                .titleSize = {360.0f, 60.0f},
+                                                .titleFontSize = 36.0f,
+                                                .closeSize = 56.0f,
+                                                .closeFromCorner = {35.0f, 35.0f}});
     auto& view = root.AddComponent<ItemPromoOfferWindowView>();
-    view.backgroundButton = &background.AddComponent<engine::ui::Button>();
-    // The dim on a plain child (an image that shares its object with a button does not show it).
-    engine::ViewObject& tint = Child(background, "Tint", {}, {});
-    FullSize(tint);
-    Panel(tint, {0.0f, 0.0f, 0.0f, 0.5f});
-    const engine::Vector2 size{460.0f, 560.0f};
-    engine::ViewObject& panel = Child(root, "Panel", {}, size);
-    Panel(panel, {0.99f, 0.9f, 0.75f, 1.0f}, "Sprites/UI/Window_Panel");
-    Label(panel, "Title", {0.0f, 230.0f}, {360.0f, 60.0f}, "TXT_OFFER_ITEM_PROMO_TITLE", true, 36.0f);
-    view.closeButton = &ButtonChild(panel, "CloseButton", {195.0f, 245.0f}, {56.0f, 56.0f}, {}, "Sprites/UI/Close");
+    view.backgroundButton = frame.background;
+    view.closeButton = frame.close;
+    engine::ViewObject& panel = *frame.panel;
     engine::ViewObject& icon = Child(panel, "Icon", {0.0f, 60.0f}, {200.0f, 200.0f});
     view.itemIcon = &Panel(icon, {0.75f, 0.88f, 1.0f, 1.0f}, "Sprites/UI/Reward_MapItemReward");
     view.itemText = &Label(icon, "Item", {}, {190.0f, 60.0f}, "", false, 30.0f);

@@ -190,10 +190,6 @@ void BuildChestWindow(ViewObject& root) {
     auto& view = root.AddComponent<MarketChestInfoWindowView>();
     view.backgroundButton = frame.background;
     view.exitButton = frame.close;
-    // The dim on a plain child (an image that shares its object with a button does not show it).
-    ViewObject& tint = Child(frame.background->Object(), "Tint", {}, {});
-    FullSize(tint);
-    Panel(tint, {0.0f, 0.0f, 0.0f, 0.5f});
     view.titleText = &Label(*frame.panel, "ChestTitle", {0.0f, 300.0f}, {480.0f, 60.0f}, "", false, 40.0f);
     ViewObject& icon = Child(*frame.panel, "ChestIcon", {0.0f, 190.0f}, {130.0f, 130.0f});
     view.chestIcon = &Panel(icon, engine::Color::White());
@@ -203,9 +199,6 @@ void BuildChestWindow(ViewObject& root) {
 
 void BuildPackWindow(ViewObject& root) {
     const WindowFrame frame = BuildWindowFrame(root, {560.0f, 480.0f}, "TXT_SHOP_MARKET_INFO", "ExitButton");
-    ViewObject& tint = Child(frame.background->Object(), "Tint", {}, {});
-    FullSize(tint);
-    Panel(tint, {0.0f, 0.0f, 0.0f, 0.5f});
     auto& view = root.AddComponent<MarketPackInfoWindowView>();
     view.backgroundButton = frame.background;
     view.exitButton = frame.close;

@@ -2,6 +2,7 @@
 // offered for a reward and decided by the driver's `ad` commands, paid through the wallet; the wheel opened by its window name, stopped and claimed by clicks; offscreen frames of
 // an ad and of the wheel, checked at a few pixels. Artifacts stay under build/ads-screens.
 
+#include "e2e/GameRuns.hpp"
 #include "e2e/Process.hpp"
 #include "engine/sdl/PngImage.hpp"
 #include "support/TestSupport.hpp"
@@ -29,16 +30,7 @@ std::filesystem::path Artifacts() {
     return dir;
 }
 
-// The shipped assets with the hard tutorials marked done, so nothing covers the windows.
-std::filesystem::path AssetsWithoutTutorials(const testsupport::TempDir& temp) {
-    const auto assets = temp.Path() / "assets";
-    if (std::filesystem::exists(assets)) return assets;
-    std::filesystem::copy(testsupport::SourceDir() / "assets", assets, std::filesystem::copy_options::recursive);
-    auto server = nlohmann::json::parse(testsupport::ReadFile(assets / "Server/server.json"));
-    server["skipHardTutorials"] = true;
-    testsupport::WriteFile(assets / "Server/server.json", server.dump());
-    return assets;
-}
+using e2e::AssetsWithoutTutorials;
 
 Run Play(const std::string& name, const std::string& script, const std::filesystem::path& dataDir,
          const std::filesystem::path& assets) {

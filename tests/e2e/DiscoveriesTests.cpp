@@ -4,7 +4,6 @@
 // An offscreen frame of the window is kept under build/discoveries-screens.
 
 #include "e2e/GameRuns.hpp"
-#include "e2e/Process.hpp"
 #include "engine/sdl/PngImage.hpp"
 #include "support/TestSupport.hpp"
 
@@ -143,16 +142,13 @@ TEST(HeadlessDiscoveries, AClaimWhoseAnswersAreLostIsRepeatedAndPaysOnce) {
 TEST(HeadlessDiscoveries, TheWindowShowsLockedAndClaimableTilesApart) {
     testsupport::TempDir temp;
     const auto assets = AssetsWithoutTutorials(temp);
-    const auto artifacts = std::filesystem::current_path() / "discoveries-screens";
-    std::filesystem::create_directories(artifacts);
-    const auto png = (artifacts / "collectables.png").string();
-    const GameRun run = RunGame(temp, assets, "screen",
+    const GameRun run = RunGame(temp, assets, "collectables",
                                 std::string(kMerge) + "window DiscoveriesWindowPresenter\nwait 1\ndiscovery tab collectable\nwait 0.5\n"
-                                                      "screenshot " + png + "\n",
-                                true);
+                                                      "screenshot @PNG\n",
+                                {.offscreen = true, .keepIn = e2e::ArtifactDir("discoveries-screens")});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Tile(run, "60002")["state"], "gift");
-    const auto frame = engine::sdl::LoadPng(png);
+    const auto& frame = run.frame;
     ASSERT_TRUE(frame.has_value());
     // Interface units (720 x 1280, centred, y up) to the frame's pixels, y up as AtScreen takes them.
     const auto at = [&](float x, float y) {

@@ -40,7 +40,7 @@ TEST(ExtraWorkerEndToEnd, ABoughtExtraWorkerCountsUntilTheBackendsExpiryAndACanc
 
     // The player cancels at the store front: no hire, no extra slot.
     const GameRun cancelled = RunGame(temp, assets, "cancelled", std::string(kMap) + "extra-worker cancel-next\n" + kBuy + "wait 2\n",
-                                      false, store);
+                                      {.extraArgs = store});
     ASSERT_EQ(cancelled.exitCode, 0) << cancelled.output;
     const json& before = cancelled.state["workers"];
     EXPECT_FALSE(before.contains("extraWorkerExpiration"));
@@ -56,7 +56,7 @@ TEST(ExtraWorkerEndToEnd, ABoughtExtraWorkerCountsUntilTheBackendsExpiryAndACanc
     const auto png = (artifacts / "extra-worker-timer.png").string();
     const GameRun bought = RunGame(temp, assets, "bought",
                                    std::string(kMap) + "fault lost-reply buyExtraWorker\n" + kPressWorkersButton + "wait 4\nscreenshot " + png + "\n",
-                                   true, store);
+                                   {.offscreen = true, .extraArgs = store});
     ASSERT_EQ(bought.exitCode, 0) << bought.output;
     EXPECT_EQ(Count(bought.output, "hired the extra worker until"), 1) << bought.output;
     EXPECT_EQ(bought.state["workers"]["testStoreSold"], 1);
@@ -89,7 +89,7 @@ TEST(ExtraWorkerEndToEnd, ABoughtExtraWorkerCountsUntilTheBackendsExpiryAndACanc
 
     // A day later (the backend's clock ahead by more than the hire's lifetime): the hire is over,
     // the extra slot is gone, the offer is back and its timer hidden. The end stays recorded.
-    const GameRun later = RunGame(temp, assets, "later", std::string(kMap) + "wait 2\n", false, {"--test-store", "--server-time-offset", "90000"});
+    const GameRun later = RunGame(temp, assets, "later", std::string(kMap) + "wait 2\n", {.extraArgs = {"--test-store", "--server-time-offset", "90000"}});
     ASSERT_EQ(later.exitCode, 0) << later.output;
     EXPECT_EQ(later.state["workers"]["extraWorkerExpiration"], hired["extraWorkerExpiration"]);
     EXPECT_EQ(later.state["workers"]["extraWorker"]["active"], false);

@@ -1,6 +1,7 @@
 // The field end to end: merges and spawns driven by the script, the save to the backend, and the
 // same field after a reload (embedded backend, and merge-backend over HTTP killed with SIGKILL).
 
+#include "e2e/GameRuns.hpp"
 #include "e2e/Process.hpp"
 #include "support/TestSupport.hpp"
 
@@ -26,16 +27,7 @@ constexpr const char* kMergeScript =
     "drop 3 1 1 0\n"
     "wait 4.5\n";
 
-// The shipped assets with the hard tutorials marked done for new players (the field is saved
-// only after the start-up tutorial).
-std::filesystem::path AssetsWithoutTutorials(const testsupport::TempDir& temp) {
-    const auto assets = temp.Path() / "assets";
-    std::filesystem::copy(testsupport::SourceDir() / "assets", assets, std::filesystem::copy_options::recursive);
-    auto server = json::parse(testsupport::ReadFile(assets / "Server/server.json"));
-    server["skipHardTutorials"] = true;
-    testsupport::WriteFile(assets / "Server/server.json", server.dump());
-    return assets;
-}
+using e2e::AssetsWithoutTutorials;
 
 e2e::ProcessResult RunGame(const testsupport::TempDir& temp, const std::string& name, const std::string& script,
                            std::vector<std::string> extra) {

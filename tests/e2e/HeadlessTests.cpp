@@ -1,3 +1,4 @@
+#include "e2e/GameRuns.hpp"
 #include "e2e/Process.hpp"
 #include "engine/sdl/PngImage.hpp"
 #include "support/TestSupport.hpp"
@@ -129,17 +130,7 @@ std::string LoggedInPlayer(const std::string& output) {
     return output.substr(begin, output.find(' ', begin) - begin);
 }
 
-// The shipped assets with the hard tutorials marked done for new players (these runs are about
-// loading and windows, not the start-up tutorial, which holds the field and lays its popups over).
-std::filesystem::path AssetsWithoutTutorials(const testsupport::TempDir& temp) {
-    const auto assets = temp.Path() / "assets";
-    if (std::filesystem::exists(assets)) return assets;
-    std::filesystem::copy(testsupport::SourceDir() / "assets", assets, std::filesystem::copy_options::recursive);
-    auto server = nlohmann::json::parse(testsupport::ReadFile(assets / "Server/server.json"));
-    server["skipHardTutorials"] = true;
-    testsupport::WriteFile(assets / "Server/server.json", server.dump());
-    return assets;
-}
+using e2e::AssetsWithoutTutorials;
 
 TEST(HeadlessGame, UntilMapCreatesAPlayerAndTheNextRunLoadsTheSamePlayerAndModels) {
     testsupport::TempDir temp;

@@ -3,64 +3,28 @@
 // once), a merge of five shows the bonus badge, and a job refused because every worker is busy
 // shows its hint with an arrow at the work that ends first, drawn in an offscreen frame.
 
-#include "e2e/Process.hpp"
-#include "engine/sdl/PngImage.hpp"
+#include "e2e/GameRuns.hpp"
 #include "support/TestSupport.hpp"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 
 namespace {
 
 using nlohmann::json;
 
-std::filesystem::path AssetsWithoutTutorials(const testsupport::TempDir& temp) {
-    const auto assets = temp.Path() / "assets";
-    std::filesystem::copy(testsupport::SourceDir() / "assets", assets, std::filesystem::copy_options::recursive);
-    auto server = json::parse(testsupport::ReadFile(assets / "Server/server.json"));
-    server["skipHardTutorials"] = true;
-    testsupport::WriteFile(assets / "Server/server.json", server.dump());
-    return assets;
-}
+using e2e::AssetsWithoutTutorials;
+using e2e::GameRun;
 
-struct Run {
-    e2e::ProcessResult result;
-    json state;
-    std::optional<engine::sdl::PixelImage> frame;
-};
-
-// Runs the game headless and offscreen to the map, then the script; "@PNG" in the script is the
-// screenshot's file, kept under build/hint-screens.
-Run RunGame(const testsupport::TempDir& temp, const std::filesystem::path& assets, const std::string& name,
-            std::string script, const std::string& locale = {}) {
-    const auto artifacts = std::filesystem::current_path() / "hint-screens";
-    std::filesystem::create_directories(artifacts);
-    const auto png = artifacts / (name + ".png");
-    std::filesystem::remove(png);
-    for (auto at = script.find("@PNG"); at != std::string::npos; at = script.find("@PNG")) script.replace(at, 4, png.string());
-    const auto file = artifacts / (name + ".txt");
-    const auto dump = artifacts / (name + ".json");
-    testsupport::WriteFile(file, script);
-    std::vector<std::string> args = {"--headless", "--offscreen", "--until-map", "--script", file.string(), "--data-dir",
-                                     (temp.Path() / ("data-" + name)).string(), "--dump-state", dump.string(), "--assets",
-                                     assets.string()};
-    // The device language comes from the locale the game starts with.
-    const char* before = std::getenv("LC_ALL");
-    const std::string saved = before ? before : "";
-    if (!locale.empty()) setenv("LC_ALL", locale.c_str(), 1);
-    Run run{e2e::RunProgram("merge-game", args), nullptr, std::nullopt};
-    if (!locale.empty()) {
-        if (before) setenv("LC_ALL", saved.c_str(), 1);
-        else unsetenv("LC_ALL");
-    }
-    if (std::filesystem::exists(dump)) run.state = json::parse(testsupport::ReadFile(dump));
-    if (std::filesystem::exists(png)) run.frame = engine::sdl::LoadPng(png);
-    return run;
+// Each run on a data folder of its own, offscreen, with its files under build/hint-screens.
+GameRun RunGame(const testsupport::TempDir& temp, const std::filesystem::path& assets, const std::string& name,
+                const std::string& script, const std::string& locale = {}) {
+    return e2e::RunGame(temp, assets, name, script,
+                        {.offscreen = true, .dataDir = temp.Path() / ("data-" + name), .keepIn = e2e::ArtifactDir("hint-screens"),
+                         .locale = locale});
 }
 
 int CountText(const json& list, const std::string& text) {
@@ -76,7 +40,7 @@ TEST(HeadlessHints, ADropOnLockedLandSaysWhatKeepsItClosedOncePerDrop) {
     const auto assets = AssetsWithoutTutorials(temp);
     const std::string level = "Reach level 3 to unlock this area.";
     const auto once = RunGame(temp, assets, "locked-drop", "wait-map\nspawn 60201 3 0\nwait 1.5\ndrag-cell 3 0 2 7\nwait 0.5\n");
-    ASSERT_EQ(once.result.exitCode, 0) << once.result.output;
+    ASSERT_EQ(once.exitCode, 0) << once.output;
     const json& hints = once.state["hints"];
     ASSERT_TRUE(hints.is_object()) << once.state.dump().substr(0, 400);
     EXPECT_EQ(hints["shownCount"], 1) << hints.dump();
@@ -86,19 +50,19 @@ TEST(HeadlessHints, ADropOnLockedLandSaysWhatKeepsItClosedOncePerDrop) {
 
     const auto twice = RunGame(temp, assets, "locked-drop-twice",
                                "wait-map\nspawn 60201 3 0\nwait 1.5\ndrag-cell 3 0 2 7\nwait 3\ndrag-cell 3 0 3 8\nwait 0.5\n");
-    ASSERT_EQ(twice.result.exitCode, 0) << twice.result.output;
+    ASSERT_EQ(twice.exitCode, 0) << twice.output;
     EXPECT_EQ(CountText(twice.state["hints"]["shown"], level), 2) << twice.state["hints"].dump();
     EXPECT_EQ(CountText(twice.state["hints"]["onScreen"], level), 1) << "the first has gone";
 
     // A drop on open land says nothing.
     const auto open = RunGame(temp, assets, "open-drop", "wait-map\nspawn 60201 3 0\nwait 1.5\ndrag-cell 3 0 4 4\nwait 0.5\n");
-    ASSERT_EQ(open.result.exitCode, 0) << open.result.output;
+    ASSERT_EQ(open.exitCode, 0) << open.output;
     EXPECT_EQ(open.state["hints"]["shownCount"], 0) << open.state["hints"].dump();
 
     // In the player's language.
     const auto german = RunGame(temp, assets, "locked-drop-de", "wait-map\nspawn 60201 3 0\nwait 1.5\ndrag-cell 3 0 2 7\nwait 0.5\n",
                                 "de_DE.UTF-8");
-    ASSERT_EQ(german.result.exitCode, 0) << german.result.output;
+    ASSERT_EQ(german.exitCode, 0) << german.output;
     EXPECT_EQ(CountText(german.state["hints"]["shown"], "Erreiche Stufe 3, um dieses Gebiet freizuschalten."), 1)
         << german.state["hints"].dump();
 }
@@ -110,7 +74,7 @@ TEST(HeadlessHints, AMergeOfFiveShowsTheBonusBadge) {
     const auto run = RunGame(temp, assets, "merge-five",
                              "wait-map\nspawn 60001 0 3\nspawn 60001 1 3\nspawn 60001 0 4\nspawn 60001 1 4\nspawn 60001 2 4\n"
                              "wait 1.5\ndrop 2 4 1 3\nwait 0.4\nscreenshot @PNG\n");
-    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
     const json& bonus = run.state["hints"]["mergeBonus"];
     EXPECT_EQ(bonus["shownCount"], 1) << run.state["hints"].dump();
     EXPECT_EQ(bonus["active"], json::array({json::array({1, 3})})) << bonus.dump();
@@ -124,7 +88,7 @@ TEST(HeadlessHints, AGroupOfThreeSuggestsMergingFiveWithTheItemsIcons) {
     const auto run = RunGame(temp, assets, "merge-five-hint",
                              "wait-map\nspawn 60001 0 3\nspawn 60001 1 3\nspawn 60001 2 4\nspawn 60001 0 5\nspawn 60001 1 5\n"
                              "spawn 60001 2 5\nwait 1.5\ndrop 2 4 1 3\nwait 1\ndrop 2 5 1 5\nwait 0.5\nscreenshot @PNG\n");
-    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
     const json& hints = run.state["hints"];
     const std::string text = "Merge five <sprite=0> at once to get two <sprite=1>!";
     ASSERT_EQ(CountText(hints["shown"], text), 1) << hints.dump();
@@ -149,7 +113,7 @@ TEST(HeadlessHints, BusyWorkersShowTheirHintWithAnArrowOnScreen) {
                              "wait-map\nspawn 80002 0 5\nspawn 80002 1 5\nspawn 80002 2 5\nwait 1.5\n"
                              "tap-cell 0 5\nitem press 0 5\nwait 0.5\ntap-cell 1 5\nitem press 1 5\nwait 0.5\n"
                              "tap-cell 2 5\nitem press 2 5\nwait 0.6\nscreenshot @PNG\n");
-    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
     const json& hints = run.state["hints"];
     EXPECT_EQ(CountText(hints["onScreen"], "All workers are busy."), 1) << hints.dump();
     const json& arrows = run.state["pointerArrows"];
@@ -157,7 +121,7 @@ TEST(HeadlessHints, BusyWorkersShowTheirHintWithAnArrowOnScreen) {
     EXPECT_EQ(arrows[0]["kind"], "mapItem");
     EXPECT_EQ(arrows[0]["side"], "Top");
     EXPECT_TRUE(arrows[0]["visible"]);
-    ASSERT_TRUE(run.frame) << run.result.output;
+    ASSERT_TRUE(run.frame) << run.output;
     // The arrow's yellow just above its tip.
     const float x = arrows[0]["screen"][0], y = arrows[0]["screen"][1];
     bool yellow = false;

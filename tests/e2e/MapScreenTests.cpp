@@ -2,6 +2,7 @@
 // clouds over locked locations in an offscreen frame, the camera in the dump, and the driver's
 // cell commands turning into finger gestures through the camera.
 
+#include "e2e/GameRuns.hpp"
 #include "e2e/Process.hpp"
 #include "engine/core/Vector.hpp"
 #include "engine/sdl/PngImage.hpp"
@@ -60,15 +61,7 @@ engine::Vector2 CellOnScreen(const nlohmann::json& camera, int x, int y) {
             height * 0.5f + (y + 0.5f - camera["y"].get<float>()) * ppu};
 }
 
-// The shipped assets with the hard tutorials marked done, so that the field is the player's.
-std::filesystem::path AssetsWithoutTutorials(const testsupport::TempDir& temp) {
-    const auto assets = temp.Path() / "assets";
-    std::filesystem::copy(testsupport::SourceDir() / "assets", assets, std::filesystem::copy_options::recursive);
-    auto server = nlohmann::json::parse(testsupport::ReadFile(assets / "Server/server.json"));
-    server["skipHardTutorials"] = true;
-    testsupport::WriteFile(assets / "Server/server.json", server.dump());
-    return assets;
-}
+using e2e::AssetsWithoutTutorials;
 
 // The map's item view standing on the cell (design id and screen position), or null.
 nlohmann::json ViewAt(const MapRun& run, int x, int y) {

@@ -3,7 +3,7 @@
 // results and the full-screen popup follow, and the tutorial never comes back. A field saved with
 // the map's earlier start point loads with every item on its cell.
 
-#include "e2e/Process.hpp"
+#include "e2e/GameRuns.hpp"
 #include "support/TestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -17,36 +17,11 @@ namespace {
 
 using nlohmann::json;
 
-struct Run {
-    json state;
-    std::string output;
-    int exitCode = -1;
-};
-
-std::filesystem::path Artifacts() {
-    const auto dir = std::filesystem::current_path() / "tutorial-screens";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-Run RunGame(const std::string& name, const std::string& script, const std::filesystem::path& dataDir,
-            const std::filesystem::path& assets = {}) {
-    const auto dir = Artifacts();
-    const auto file = dir / (name + ".txt");
-    const auto dump = dir / (name + ".json");
-    std::filesystem::remove(dump);
-    std::string text = script;
-    for (auto at = text.find("@DIR"); at != std::string::npos; at = text.find("@DIR")) text.replace(at, 4, dir.string());
-    testsupport::WriteFile(file, text);
-    std::vector<std::string> args = {"--headless", "--offscreen", "--script", file.string(), "--dump-state", dump.string(),
-                                     "--data-dir", dataDir.string()};
-    if (!assets.empty()) args.insert(args.end(), {"--assets", assets.string()});
-    const auto result = e2e::RunProgram("merge-game", args);
-    Run run;
-    run.exitCode = result.exitCode;
-    run.output = result.output;
-    if (std::filesystem::exists(dump)) run.state = json::parse(testsupport::ReadFile(dump));
-    return run;
+// Offscreen, to the end of the script, on `temp/data`; the files stay under build/tutorial-screens.
+e2e::GameRun RunGame(const testsupport::TempDir& temp, const std::string& name, const std::string& script,
+                     const std::filesystem::path& assets = {}) {
+    return e2e::RunGame(temp, assets, name, script,
+                        {.offscreen = true, .untilMap = false, .keepIn = e2e::ArtifactDir("tutorial-screens")});
 }
 
 constexpr const char* kDialog = "wait 2.5\nclick 225 400\nwait 2.5\nclick 225 400\nwait 2.5\nclick 225 400\n";
@@ -77,18 +52,16 @@ json ItemAt(const json& state, int x, int y) {
 
 TEST(MergeFiveTutorialEndToEnd, BuyingTheThirdLocationLeadsThroughTheMergeOfFiveOnce) {
     testsupport::TempDir temp;
-    const auto data = temp.Path() / "data";
     // The start-up tutorial (and the tap its last step asks for), then twenty keys and the third
     // location; the story quest it completes shows its window, a dialog, the new level's window
     // and the welcome offer's window first: the tutorial waits for them.
-    const auto first = RunGame("merge5-start",
+    const auto first = RunGame(temp, "merge5-start",
                                StartupTutorial() + "tutorial follow\nwait 1.5\nreward Collect_60304\nwait 1\n"
                                                    "buy-location 3\nwait 2\nkey escape tap\nwait 1.5\n" +
                                    kDialog + "wait 1.5\nkey escape tap\nwait 4\nkey escape tap\nwait 3\n"
                                              // the welcome offer (level 2 and the first quest) opens its window
                                              "key escape tap\nwait 3\n"
-                                             "screenshot @DIR/merge5-step1.png\n",
-                               data);
+                                             "screenshot @DIR/merge5-step1.png\n");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const json& tutorial = first.state["tutorial"];
     EXPECT_EQ(tutorial["active"], "MergeFive") << tutorial.dump(1);
@@ -107,10 +80,9 @@ TEST(MergeFiveTutorialEndToEnd, BuyingTheThirdLocationLeadsThroughTheMergeOfFive
     EXPECT_LT(from[1].get<float>(), 800.0f);
 
     // The next start begins the unfinished tutorial again; this time the player follows it.
-    const auto second = RunGame("merge5-follow",
+    const auto second = RunGame(temp, "merge5-follow",
                                 "wait-map\nwait 3\ntutorial follow\nwait 2\nscreenshot @DIR/merge5-step2.png\n"
-                                "tutorial continue\nwait 1\ntutorial continue\nwait 1.5\n",
-                                data);
+                                "tutorial continue\nwait 1\ntutorial continue\nwait 1.5\n");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     const json& done = second.state["tutorial"];
     EXPECT_TRUE(done["active"].is_null()) << done.dump(1);
@@ -121,59 +93,56 @@ TEST(MergeFiveTutorialEndToEnd, BuyingTheThirdLocationLeadsThroughTheMergeOfFive
     EXPECT_EQ(CountDesign(second.state, "20102"), 2);
 
     // A third start runs no tutorial.
-    const auto third = RunGame("merge5-again", "wait-map\nwait 2\n", data);
+    const auto third = RunGame(temp, "merge5-again", "wait-map\nwait 2\n");
     ASSERT_EQ(third.exitCode, 0) << third.output;
     EXPECT_TRUE(third.state["tutorial"]["active"].is_null()) << third.state["tutorial"].dump(1);
     EXPECT_EQ(third.state["tutorial"]["arrows"], json::array());
     EXPECT_TRUE(third.state["hud"]["shown"].get<bool>());
 }
 
-// The shipped assets with the map as it was before its start point moved: the cells left of
-// column 0 (the new part of location "3") and their items taken away.
+// The shipped assets without the hard tutorials; with `oldMap`, the map as it was before its start
+// point moved: the cells left of column 0 (the new part of location "3") and their items taken away.
 std::filesystem::path OldLayoutAssets(const testsupport::TempDir& temp, bool oldMap) {
-    const auto assets = temp.Path() / (oldMap ? "old-assets" : "new-assets");
-    std::filesystem::copy(testsupport::SourceDir() / "assets", assets, std::filesystem::copy_options::recursive);
-    auto server = json::parse(testsupport::ReadFile(assets / "Server/server.json"));
-    server["skipHardTutorials"] = true;
-    testsupport::WriteFile(assets / "Server/server.json", server.dump());
-    if (!oldMap) return assets;
-    auto map = json::parse(testsupport::ReadFile(assets / "Configs/MapData.json"));
-    json cells = json::array();
-    for (const auto& cell : map["Cells"])
-        if (cell["crd"]["X"].get<int>() >= 0 && cell["crd"]["Y"].get<int>() >= 0) cells.push_back(cell);
-    map["Cells"] = cells;
-    map["MinX"] = 0;
-    map["MinY"] = 0;
-    testsupport::WriteFile(assets / "Configs/MapData.json", map.dump());
-    auto field = json::parse(testsupport::ReadFile(assets / "Server/StartField.json"));
-    json fieldCells = json::array();
-    std::set<std::string> kept;
-    for (const auto& cell : field["cells"]) {
-        if (cell["x"].get<int>() < 0 || cell["y"].get<int>() < 0) continue;
-        fieldCells.push_back(cell);
-        kept.insert(cell["r"].get<std::string>());
-    }
-    field["cells"] = fieldCells;
-    for (auto& [kind, list] : field["items"].items()) {
-        json keep = json::array();
-        for (const auto& item : list)
-            if (kept.count(item["r"].get<std::string>())) keep.push_back(item);
-        list = keep;
-    }
-    testsupport::WriteFile(assets / "Server/StartField.json", field.dump());
-    return assets;
+    if (!oldMap) return e2e::AssetsWithoutTutorials(temp, {}, "new-assets");
+    const auto keepOldCells = [](json& field) {
+        std::set<std::string> kept;  // the cells of the old map, by reference
+        json fieldCells = json::array();
+        for (const auto& cell : field["cells"]) {
+            if (cell["x"].get<int>() < 0 || cell["y"].get<int>() < 0) continue;
+            fieldCells.push_back(cell);
+            kept.insert(cell["r"].get<std::string>());
+        }
+        field["cells"] = fieldCells;
+        for (auto& [kind, list] : field["items"].items()) {
+            json keep = json::array();
+            for (const auto& item : list)
+                if (kept.count(item["r"].get<std::string>())) keep.push_back(item);
+            list = keep;
+        }
+    };
+    return e2e::AssetsWithoutTutorials(temp,
+                                       {{"Configs/MapData.json",
+                                         [](json& map) {
+                                             json cells = json::array();
+                                             for (const auto& cell : map["Cells"])
+                                                 if (cell["crd"]["X"].get<int>() >= 0 && cell["crd"]["Y"].get<int>() >= 0)
+                                                     cells.push_back(cell);
+                                             map["Cells"] = cells;
+                                             map["MinX"] = 0;
+                                             map["MinY"] = 0;
+                                         }},
+                                        {"Server/StartField.json", keepOldCells}},
+                                       "old-assets");
 }
 
 TEST(MapLayoutEndToEnd, AFieldSavedBeforeTheStartPointMovedLoadsWithEveryItemOnItsCell) {
     testsupport::TempDir temp;
-    const auto data = temp.Path() / "data";
-    const auto before = RunGame("layout-old",
-                                "wait-map\nspawn 60001 0 0\nspawn 60001 1 0\nspawn 60001 3 1\nframes 2\ndrop 3 1 1 0\nwait 4.5\n",
-                                data, OldLayoutAssets(temp, true));
+    const auto before = RunGame(temp, "layout-old",
+                                "wait-map\nspawn 60001 0 0\nspawn 60001 1 0\nspawn 60001 3 1\nframes 2\ndrop 3 1 1 0\nwait 4.5\n", OldLayoutAssets(temp, true));
     ASSERT_EQ(before.exitCode, 0) << before.output;
     ASSERT_EQ(ItemAt(before.state, 1, 0)["designId"], "60002") << before.output;
 
-    const auto after = RunGame("layout-new", "wait-map\nwait 4\n", data, OldLayoutAssets(temp, false));
+    const auto after = RunGame(temp, "layout-new", "wait-map\nwait 4\n", OldLayoutAssets(temp, false));
     ASSERT_EQ(after.exitCode, 0) << after.output;
     ASSERT_EQ(after.state["field"]["items"].size(), before.state["field"]["items"].size());
     for (const auto& item : before.state["field"]["items"]) {

@@ -136,7 +136,7 @@ TEST(HeadlessShop, TheShopsTabsAreDrawn) {
                                 "\nshop-tab buildings\nwait 0.5\nscreenshot " + png("buildings") +
                                 // A click on a market pack in the window puts its items on the interface drone.
                                 "\nshop-tab market\nwait 0.5\nshop-click 10402\nwait 2\n",
-                            true);
+                            {.offscreen = true});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const char* name : {"energy", "soft", "hard", "market", "buildings"}) {
         SCOPED_TRACE(name);
@@ -172,7 +172,7 @@ TEST(HeadlessShop, TheItemPromoWindowSellsItsItemForGems) {
     const GameRun run = RunGame(other, otherAssets, "promo",
                             std::string(kStart) + "window ItemPromoOfferWindowPresenter\nwait 1.5\nscreenshot " + png +
                                 "\nclick 225 281\nwait 2\n",
-                            true);
+                            {.offscreen = true});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto frame = engine::sdl::LoadPng(png);
     ASSERT_TRUE(frame.has_value());

@@ -4,6 +4,7 @@
 // screenshots stay under build/tutorial-screens.
 
 #include "engine/sdl/PngImage.hpp"
+#include "e2e/GameRuns.hpp"
 #include "e2e/Process.hpp"
 #include "support/TestSupport.hpp"
 
@@ -19,36 +20,13 @@ namespace {
 
 using nlohmann::json;
 
-struct Run {
-    json state;
-    std::string output;
-    int exitCode = -1;
-};
-
-std::filesystem::path Artifacts() {
-    const auto dir = std::filesystem::current_path() / "tutorial-screens";
-    std::filesystem::create_directories(dir);
-    return dir;
+// Offscreen, to the end of the script, on `temp/data` and the shipped assets; the files stay
+// under build/tutorial-screens.
+e2e::GameRun RunGame(const testsupport::TempDir& temp, const std::string& name, const std::string& script) {
+    return e2e::RunGame(temp, {}, name, script,
+                        {.offscreen = true, .untilMap = false, .keepIn = e2e::ArtifactDir("tutorial-screens")});
 }
 
-Run RunGame(const std::string& name, const std::string& script, const std::filesystem::path& dataDir) {
-    const auto dir = Artifacts();
-    const auto file = dir / (name + ".txt");
-    const auto dump = dir / (name + ".json");
-    std::filesystem::remove(dump);
-    std::string text = script;
-    for (auto at = text.find("@DIR"); at != std::string::npos; at = text.find("@DIR")) text.replace(at, 4, dir.string());
-    testsupport::WriteFile(file, text);
-    const auto result = e2e::RunProgram("merge-game", {"--headless", "--offscreen", "--script", file.string(), "--dump-state",
-                                                       dump.string(), "--data-dir", dataDir.string()});
-    Run run;
-    run.exitCode = result.exitCode;
-    run.output = result.output;
-    if (std::filesystem::exists(dump)) run.state = json::parse(testsupport::ReadFile(dump));
-    return run;
-}
-
-// Three taps through a dialog's lines, each once the line has typed out.
 constexpr const char* kDialog = "wait 2.5\nclick 225 400\nwait 2.5\nclick 225 400\nwait 2.5\nclick 225 400\n";
 
 // Follows the hand through the whole tutorial: two merges, the continue button and the
@@ -76,8 +54,7 @@ bool Lists(const json& array, const std::string& name) {
 
 TEST(TutorialEndToEnd, AFreshPlayerFollowsTheHandThroughTheStartupTutorialOnce) {
     testsupport::TempDir temp;
-    const auto data = temp.Path() / "data";
-    const auto first = RunGame("tutorial", FullTutorial(), data);
+    const auto first = RunGame(temp, "tutorial", FullTutorial());
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const json& tutorial = first.state["tutorial"];
     EXPECT_TRUE(Lists(tutorial["completed"], "Startup")) << tutorial.dump(1);
@@ -96,14 +73,14 @@ TEST(TutorialEndToEnd, AFreshPlayerFollowsTheHandThroughTheStartupTutorialOnce) 
 
     // The tutorial's first step: the darkness around the three items (cell (0,0) stays clear,
     // the free cell (4,1) is dark); the hint popup above them.
-    const auto step1 = engine::sdl::LoadPng(Artifacts() / "step1.png");
+    const auto step1 = engine::sdl::LoadPng(e2e::ArtifactDir("tutorial-screens") / "step1.png");
     ASSERT_TRUE(step1);
     const auto clear = step1->AtScreen(20, 90);    // inside cell (0,0)'s highlight
     const auto dark = step1->AtScreen(330, 160);   // cell (4,1), outside every highlight
     EXPECT_GT(Brightness(clear), Brightness(dark) + 120);
     // The HUD over the map once the tutorial is done: the coin counter's gold icon, the energy
     // counter's green one and the level's blue one, not darkened.
-    const auto hudShot = engine::sdl::LoadPng(Artifacts() / "hud.png");
+    const auto hudShot = engine::sdl::LoadPng(e2e::ArtifactDir("tutorial-screens") / "hud.png");
     ASSERT_TRUE(hudShot);
     const auto coins = hudShot->At(248, 30);
     EXPECT_GT(coins.r, 200);
@@ -116,7 +93,7 @@ TEST(TutorialEndToEnd, AFreshPlayerFollowsTheHandThroughTheStartupTutorialOnce) 
     EXPECT_GT(level.b, 190);
 
     // A second start runs no tutorial, and the field it built is the player's.
-    const auto second = RunGame("tutorial-again", "wait-map\nwait 2\n", data);
+    const auto second = RunGame(temp, "tutorial-again", "wait-map\nwait 2\n");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_TRUE(second.state["tutorial"]["active"].is_null()) << second.state["tutorial"].dump(1);
     EXPECT_EQ(second.state["tutorial"]["arrows"], json::array());
@@ -136,7 +113,7 @@ TEST(TutorialEndToEnd, AKillInTheMiddleStartsTheTutorialAgainFromItsSavedProgres
         std::this_thread::sleep_for(std::chrono::seconds(8));  // past the first merge
         game.Stop(SIGKILL);
     }
-    const auto again = RunGame("tutorial-resumed", "wait-map\nwait 1.5\n", data);
+    const auto again = RunGame(temp, "tutorial-resumed", "wait-map\nwait 1.5\n");
     ASSERT_EQ(again.exitCode, 0) << again.output;
     const json& tutorial = again.state["tutorial"];
     EXPECT_EQ(tutorial["active"], "Startup") << tutorial.dump(1);

@@ -7,6 +7,7 @@
 
 #include "engine/backend/Camera2D.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Graphic.hpp"
@@ -130,6 +131,53 @@ TEST_F(SmallSceneTest, CanvasGroupAlphaAndDrawOrderShowInThePixels) {
     EXPECT_TRUE(Near(image->AtScreen(280, 520), {0, 0, 0, 255}));
     EXPECT_TRUE(Near(image->AtScreen(110, 520), {255, 0, 0, 255}));
     EXPECT_TRUE(Near(image->AtScreen(170, 520), {0, 128, 0, 255}));
+}
+
+// A window's dim is a translucent image on the object that also takes the taps beside the
+// window (a button): it darkens what lies under it like any other translucent image, offscreen
+// and in a window (SDL's dummy video driver), on the first frame and on a frame drawn again in part.
+TEST(SdlBackendTest, ATranslucentImageBlendsAlsoWhenItsObjectCarriesAButton) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    for (const engine::BackendKind kind : {engine::BackendKind::Offscreen, engine::BackendKind::Window}) {
+        const bool window = kind == engine::BackendKind::Window;
+        SCOPED_TRACE(window ? "window" : "offscreen");
+        engine::BackendOptions options;
+        options.width = 360;
+        options.height = 640;
+        options.clearColor = {0, 0, 0, 1};
+        auto backend = engine::MakeBackend(kind, options);
+        if (backend == nullptr) {
+            ASSERT_TRUE(window) << "the offscreen back end always opens";
+            continue;  // no video driver at all
+        }
+        engine::ViewTree tree{"Dim"};
+        ViewObject& canvas = tree.CreateRoot("canvas");
+        canvas.AddComponent<engine::ui::Canvas>();
+        AddImage(canvas, "red", {0, 0}, {720, 1280}, {1, 0, 0, 1});
+        engine::ui::Image& mover = AddImage(canvas, "mover", {-300, -500}, {40, 40}, {0, 1, 0, 1});
+        auto& dim = AddImage(canvas, "dim", {0, 0}, {720, 1280}, {0, 0, 0, 0.5f});
+        dim.Object().AddComponent<engine::ui::Button>();
+        AddImage(canvas, "plain", {0, 400}, {200, 200}, {0, 0, 0, 0.5f});  // a plain dim over the button's
+        engine::ViewTree* trees[] = {&tree};
+        const auto frame = [&](const std::string& name) {
+            engine::InputFrame input;
+            backend->PollInput(input);
+            backend->Render(trees);
+            const auto path = Artifact(name);
+            EXPECT_TRUE(backend->CaptureFrame(path));
+            return engine::sdl::LoadPng(path);
+        };
+        const auto check = [&](const std::optional<PixelImage>& image) {
+            ASSERT_TRUE(image.has_value());
+            EXPECT_TRUE(Near(image->AtScreen(300, 100), {128, 0, 0, 255})) << "red under the button's dim";
+            EXPECT_TRUE(Near(image->AtScreen(180, 520), {64, 0, 0, 255})) << "red under both dims";
+        };
+        check(frame(window ? "dim_window.png" : "dim_offscreen.png"));
+        // A small quad moves: a window draws only the area it covers again, under the same dims.
+        mover.Object().SetLocalPosition({-250, -500, 0});
+        check(frame(window ? "dim_window_again.png" : "dim_offscreen_again.png"));
+        backend->Shutdown();
+    }
 }
 
 TEST(SdlBackendTest, RichTextRunsKeepTheirColoursAndLongTextWraps) {

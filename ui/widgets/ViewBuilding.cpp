@@ -62,23 +62,35 @@ engine::ui::Button& ButtonChild(engine::ViewObject& parent, const std::string& n
     return button;
 }
 
+WindowFrameStyle TallWindowFrameStyle(float titleFontSize) {
+    WindowFrameStyle style;
+    style.dim = {0.0f, 0.0f, 0.0f, 0.55f};
+    style.titleFromTop = 60.0f;
+    style.titleSize = {520.0f, 70.0f};
+    style.titleFontSize = titleFontSize;
+    style.closeSize = 64.0f;
+    style.closeFromCorner = {45.0f, 55.0f};
+    return style;
+}
+
 WindowFrame BuildWindowFrame(engine::ViewObject& root, engine::Vector2 size, const std::string& titleKey,
-                             const std::string& closeName) {
-    const engine::Color dim{0.0f, 0.0f, 0.0f, 0.5f};
-    const engine::Color panelColor{0.96f, 0.92f, 0.84f, 1.0f};
+                             const std::string& closeName, const WindowFrameStyle& style) {
     WindowFrame frame;
     FullSize(root);
     engine::ViewObject& background = Child(root, "Background", {}, {});
     FullSize(background);
-    Panel(background, dim);
+    Panel(background, style.dim);
     frame.background = &background.AddComponent<engine::ui::Button>();
-    engine::ViewObject& panel = Child(root, "Panel", {}, size);
-    Panel(panel, panelColor, "Sprites/UI/WindowPanel");
-    Label(panel, "Title", {0.0f, size.y / 2.0f - 50.0f}, {size.x - 140.0f, 60.0f}, titleKey, true, 40.0f);
+    engine::ViewObject& panel = Child(root, style.panelName, {}, size);
+    if (style.panelPicture) Panel(panel, style.panelColor, style.panelSprite);
+    const engine::Vector2 titleSize =
+        style.titleSize.x > 0.0f && style.titleSize.y > 0.0f ? style.titleSize : engine::Vector2{size.x - 140.0f, 60.0f};
+    Label(panel, "Title", {0.0f, size.y / 2.0f - style.titleFromTop}, titleSize, titleKey, true, style.titleFontSize);
     frame.panel = &panel;
     if (!closeName.empty()) {
-        frame.close = &ButtonChild(panel, closeName, {size.x / 2.0f - 30.0f, size.y / 2.0f - 30.0f}, {50.0f, 50.0f}, {},
-                                   "Sprites/UI/Close");
+        frame.close = &ButtonChild(panel, closeName,
+                                   {size.x / 2.0f - style.closeFromCorner.x, size.y / 2.0f - style.closeFromCorner.y},
+                                   {style.closeSize, style.closeSize}, {}, "Sprites/UI/Close");
     }
     return frame;
 }

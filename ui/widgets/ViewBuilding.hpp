@@ -40,9 +40,25 @@ struct WindowFrame {
     engine::ViewObject* panel = nullptr;
     engine::ui::Button* close = nullptr;  // null when built without one
 };
+// How a frame looks; the defaults are the settings window's.
+struct WindowFrameStyle {
+    engine::Color dim{0.0f, 0.0f, 0.0f, 0.5f};
+    engine::Color panelColor{0.96f, 0.92f, 0.84f, 1.0f};
+    std::string panelSprite = "Sprites/UI/WindowPanel";
+    bool panelPicture = true;  // false: the panel is a bare object holding the title (and close button)
+    std::string panelName = "Panel";
+    float titleFromTop = 50.0f;   // the title's centre below the panel's top edge
+    engine::Vector2 titleSize{};  // zero: the panel's width less 140, 60 high
+    float titleFontSize = 40.0f;
+    float closeSize = 50.0f;
+    engine::Vector2 closeFromCorner{30.0f, 30.0f};  // the close button's centre from the panel's top right corner
+};
+// The frame of the tall list windows (daily tasks, characters' quests): a darker dim, a larger
+// title and close button.
+WindowFrameStyle TallWindowFrameStyle(float titleFontSize);
 // Builds the frame under `root` (stretched over its parent). `closeName` names the close button's
 // object; an empty name builds none.
 WindowFrame BuildWindowFrame(engine::ViewObject& root, engine::Vector2 size, const std::string& titleKey,
-                             const std::string& closeName = "CloseButton");
+                             const std::string& closeName = "CloseButton", const WindowFrameStyle& style = {});
 
 }  // namespace UI::Widget::Build

@@ -570,8 +570,6 @@ using engine::Color;
 using engine::ViewObject;
 namespace W = UI::Windows::DailyTasks;
 
-const Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
-const Color kPanel{0.96f, 0.92f, 0.84f, 1.0f};
 const Color kRowActive{1.0f, 0.98f, 0.93f, 1.0f};
 const Color kRowComplete{0.84f, 0.95f, 0.80f, 1.0f};
 const Color kRowCollected{0.86f, 0.86f, 0.86f, 1.0f};
@@ -671,17 +669,12 @@ W::DailyRewardView& BuildDayView(ViewObject& parent) {
 }
 
 void BuildDailyTasksWindow(ViewObject& root) {
-    FullSize(root);
-    ViewObject& background = Child(root, "Background", {}, {});
-    FullSize(background);
-    Panel(background, kDim);
-    auto& fullClose = background.AddComponent<engine::ui::Button>();
-    ViewObject& panel = Child(root, "Panel", {}, {660.0f, 1060.0f});
-    Panel(panel, kPanel, "Sprites/UI/WindowPanel");
-    Label(panel, "Title", {0.0f, 470.0f}, {520.0f, 70.0f}, "TXT_DAILY_TASKS_TITLE", true, 44.0f);
+    const WindowFrame frame = BuildWindowFrame(root, {660.0f, 1060.0f}, "TXT_DAILY_TASKS_TITLE", "CloseButton",
+                                               TallWindowFrameStyle(44.0f));
+    ViewObject& panel = *frame.panel;
     auto& view = root.AddComponent<W::DailyTasksWindowView>();
-    view._fullCloseButton = &fullClose;
-    view._closeButton = &ButtonChild(panel, "CloseButton", {285.0f, 475.0f}, {64.0f, 64.0f}, {}, "Sprites/UI/Close");
+    view._fullCloseButton = frame.background;
+    view._closeButton = frame.close;
     view._leftForNextUpdateText = &Label(panel, "NextUpdate", {0.0f, 405.0f}, {520.0f, 44.0f}, "", false, 28.0f);
 
     ViewObject& days = Child(panel, "Days", {0.0f, 300.0f}, {620.0f, 140.0f});

@@ -398,8 +398,6 @@ using engine::Color;
 using engine::ViewObject;
 namespace W = UI::Windows::Quests;
 
-const Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
-const Color kPanel{0.96f, 0.92f, 0.84f, 1.0f};
 const Color kIcon{0.90f, 0.84f, 0.70f, 1.0f};
 const Color kSelected{1.0f, 0.80f, 0.30f, 1.0f};
 const Color kGreen{0.30f, 0.66f, 0.34f, 1.0f};
@@ -456,17 +454,12 @@ W::QuestRequiredItemView& BuildRequiredItem(ViewObject& parent) {
 }
 
 void BuildCharactersQuestsWindow(ViewObject& root) {
-    FullSize(root);
-    ViewObject& background = Child(root, "Background", {}, {});
-    FullSize(background);
-    Panel(background, kDim);
-    auto& fullClose = background.AddComponent<engine::ui::Button>();
-    ViewObject& frame = Child(root, "Panel", {}, {660.0f, 1000.0f});
-    Panel(frame, kPanel, "Sprites/UI/WindowPanel");
-    Label(frame, "Title", {0.0f, 440.0f}, {520.0f, 70.0f}, "TXT_CHARACTERS_QUESTS_TITLE", true, 42.0f);
+    const WindowFrame built = BuildWindowFrame(root, {660.0f, 1000.0f}, "TXT_CHARACTERS_QUESTS_TITLE", "CloseButton",
+                                               TallWindowFrameStyle(42.0f));
+    ViewObject& frame = *built.panel;
     auto& view = root.AddComponent<W::CharactersQuestsWindowView>();
-    view._fullCloseButton = &fullClose;
-    view._closeButton = &ButtonChild(frame, "CloseButton", {285.0f, 445.0f}, {64.0f, 64.0f}, {}, "Sprites/UI/Close");
+    view._fullCloseButton = built.background;
+    view._closeButton = built.close;
     view._noQuestsText = &Label(frame, "NoQuests", {0.0f, 0.0f}, {520.0f, 120.0f}, "TXT_CHARACTERS_QUESTS_NONE", true, 30.0f).Object();
 
     ViewObject& quests = Child(frame, "Quests", {0.0f, -60.0f}, {640.0f, 840.0f});
