@@ -1,6 +1,7 @@
 #include "guidance/hud/HudView.hpp"
 
 #include "guidance/hud/HudBadges.hpp"
+#include "guidance/hud/HudOffers.hpp"
 
 #include "app/signals/UiSignals.hpp"
 #include "engine/core/Log.hpp"
@@ -317,6 +318,7 @@ void BuildHudView(ViewObject& root) {
     discoveriesView._notificationAmount = &Label(discoveriesBadge, "Amount", {}, {34.0f, 34.0f}, "0", false, 20.0f);
     view._discoveriesHudView = &discoveriesView;
     BuildHudBadges(daily.Object(), characters.Object(), view._marketButton->Object());
+    ViewObject& offers = BuildHudOffersPanel(game);
 
     ViewObject& runtime = Child(root, "RuntimeHud", {}, {});
     FullSize(runtime);
@@ -349,7 +351,7 @@ void BuildHudView(ViewObject& root) {
     auto& visibility = root.AddComponent<HudVisibilityController>();
     visibility._visibilitySteps = {
         {HudVisibilityType::StartupUI, {&level, &view._softCurrencyCounter->Object(), &view._hardCurrencyCounter->Object()}},
-        {HudVisibilityType::DefaultUi, {&energyFrame, &settings.Object(), &characters.Object(), &wheel.Object()}},
+        {HudVisibilityType::DefaultUi, {&energyFrame, &settings.Object(), &characters.Object(), &wheel.Object(), &offers}},
         {HudVisibilityType::OpenSecondLocation, {&view._locationCurrencyCounter->Object()}},
         {HudVisibilityType::Shop, {&view._marketButton->Object()}},
         {HudVisibilityType::DiscoveriesButton, {&discoveries.Object()}},
