@@ -3,12 +3,13 @@
 namespace ClientApi {
 namespace {
 
-// The answer as it came: the title data provider reads the document itself.
+// The answer as it came: the title data provider reads the document itself. It is the largest
+// answer of the start, so it is lent, not copied: it lives until the success handler returns.
 struct TitleDataAnswer : BackendResponse {
-    nlohmann::json Document;
+    const nlohmann::json* Document = nullptr;
 };
 
-void from_json(const nlohmann::json& answer, TitleDataAnswer& response) { response.Document = answer; }
+void from_json(const nlohmann::json& answer, TitleDataAnswer& response) { response.Document = &answer; }
 
 }  // namespace
 
@@ -17,7 +18,7 @@ void TitleDataClientApi::GetTitleDataModel(std::function<void(const nlohmann::js
     CallFunction<TitleDataAnswer>(
         "GetTitleDataModel", MakeRequest("getTitleDataModel"),
         [success = std::move(success)](TitleDataAnswer& answer) {
-            if (success) success(answer.Document);
+            if (success) success(*answer.Document);
         },
         [fail](const RequestError& error) {
             if (fail) fail(error.Message.empty() ? error.Name : error.Message);

@@ -9,6 +9,8 @@
 namespace server {
 namespace {
 
+constexpr int kLogPagesBeforeCheckpoint = 128;
+
 std::runtime_error SqlError(sqlite3* db, std::string_view what) {
     return std::runtime_error(fmt::format("Storage: {} failed: {}", what, db ? sqlite3_errmsg(db) : "no database"));
 }
@@ -82,6 +84,22 @@ Storage::Storage(const std::filesystem::path& file) {
         int keep = 1;
         sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        // Opening reads and checks every frame of the log since it last started over. SQLite's own
+        // checkpoints copy the log into the database but start it over only at a later write of
+        // the same connection, and a returning player's run often writes once: the log then grew
+        // without end, and each start read all of it and copied it again. So after a commit that
+        // leaves 128 pages (half a megabyte) or more in the log, it is folded back and emptied at
+        // once. A returning player's start writes about five pages, a new player's about sixty.
+        sqlite3_wal_hook(
+            db_,
+            [](void*, sqlite3* db, const char* name, int pages) {
+                if (pages >= kLogPagesBeforeCheckpoint) {
+                    const int rc = sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+                    if (rc != SQLITE_OK) log::Warning("Storage: folding the log back failed: {}", sqlite3_errmsg(db));
+                }
+                return SQLITE_OK;
+            },
+            nullptr);
         Exec("BEGIN IMMEDIATE");
         Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         Exec("CREATE TABLE IF NOT EXISTS accounts (account_key TEXT PRIMARY KEY, player_id TEXT NOT NULL UNIQUE, "

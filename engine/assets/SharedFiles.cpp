@@ -52,8 +52,11 @@ struct Caches {
 };
 
 Caches& Shared() {
-    static Caches caches;
-    return caches;
+    // Never destroyed: freeing every kept document at exit cost the process's end as much as a
+    // scene's teardown, for memory the system takes back anyway. It stays reachable, so leak
+    // checkers do not count it.
+    static Caches* const caches = new Caches;
+    return *caches;
 }
 
 bool SameTime(const ::timespec& a, const ::timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }

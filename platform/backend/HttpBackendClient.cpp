@@ -1,19 +1,7 @@
-// The packaged cpp-httplib is a compiled library built with these options, and they change the
-// layout of its classes: they must be set wherever its header is included.
-#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
-#define CPPHTTPLIB_OPENSSL_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_ZLIB_SUPPORT
-#define CPPHTTPLIB_ZLIB_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_BROTLI_SUPPORT
-#define CPPHTTPLIB_BROTLI_SUPPORT
-#endif
-#include <httplib.h>
-
 #include "platform/backend/HttpBackendClient.hpp"
 
 #include "engine/core/Log.hpp"
+#include "platform/backend/LoopbackHttp.hpp"
 #include "server/Util.hpp"
 
 #include <chrono>
@@ -28,10 +16,6 @@ namespace platform::backend {
 namespace {
 
 using nlohmann::json;
-
-std::chrono::microseconds Micros(double seconds) {
-    return std::chrono::microseconds(static_cast<std::int64_t>(seconds * 1'000'000.0));
-}
 
 BackendFailure LocalFailure(int httpCode, std::string status, int code, std::string name, std::string message) {
     return BackendFailure{httpCode, std::move(status), code, std::move(name), std::move(message)};
@@ -74,7 +58,7 @@ struct HttpBackendClient::Reply {
 // One thread running jobs in order, each with the thread's own HTTP client.
 class HttpBackendClient::Worker {
 public:
-    using Job = std::function<void(httplib::Client&)>;
+    using Job = std::function<void(http::Connection&)>;
 
     Worker(int port, const Settings& settings) : thread_([this, port, settings] { Run(port, settings); }) {}
     ~Worker() {
@@ -95,12 +79,8 @@ public:
 
 private:
     void Run(int port, Settings settings) {
-        httplib::Client client("127.0.0.1", port);
-        client.set_tcp_nodelay(true);
-        client.set_keep_alive(true);
-        client.set_connection_timeout(Micros(settings.connectTimeoutSeconds));
-        client.set_read_timeout(Micros(settings.requestTimeoutSeconds));
-        client.set_write_timeout(Micros(settings.requestTimeoutSeconds));
+        http::Connection client(port, {settings.connectTimeoutSeconds, settings.requestTimeoutSeconds,
+                                       settings.requestTimeoutSeconds});
         for (;;) {
             Job job;
             {
@@ -175,56 +155,38 @@ void HttpBackendClient::Send(std::string path, std::optional<std::string> body, 
         pump_.Post(frame, 0.0, [answer = std::move(answer), reply] { answer(reply); });
         return;
     }
-    httplib::Headers headers;
+    http::Headers headers;
     for (const auto& [name, value] : extraHeaders) {
         if (name == "Authorization" || name == "Host" || name == "Origin") continue;
-        headers.emplace(name, value);
+        headers.emplace_back(name, value);
     }
-    if (withTicket) headers.emplace("Authorization", "Bearer " + ticket_);
+    if (withTicket) headers.emplace_back("Authorization", "Bearer " + ticket_);
     calls_->Push([this, frame, path = std::move(path), body = std::move(body), headers = std::move(headers),
-                  answer = std::move(answer)](httplib::Client& client) mutable {
-        httplib::Request request;
+                  answer = std::move(answer)](http::Connection& client) mutable {
+        http::Request request;
         request.method = body ? "POST" : "GET";
         request.path = path;
         request.headers = std::move(headers);
         if (body) {
             request.body = std::move(*body);
-            request.headers.emplace("Content-Type", "application/json");
+            request.headers.emplace_back("Content-Type", "application/json");
         }
         // Loopback: compressing each answer costs far more CPU than the bytes it saves.
-        request.headers.emplace("Accept-Encoding", "identity");
-        std::string received;
-        bool tooLarge = false;
-        const std::size_t limit = settings_.maxBodyBytes;
-        request.content_receiver = [&](const char* data, std::size_t length, std::uint64_t, std::uint64_t) {
-            if (received.size() + length > limit) {
-                tooLarge = true;
-                return false;
-            }
-            received.append(data, length);
-            return true;
-        };
-        const auto started = std::chrono::steady_clock::now();
-        httplib::Response response;
-        httplib::Error error = httplib::Error::Success;
-        const bool sent = client.send(request, response, error);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        request.headers.emplace_back("Accept-Encoding", "identity");
+        http::Response response;
+        const http::Error error = client.Send(request, response, settings_.maxBodyBytes);
 
         Reply reply;
-        if (tooLarge) {
+        if (error == http::Error::TooLarge) {
             reply.failure = LocalFailure(0, "", 1413, "RequestTooLarge", "Answer from the backend too large");
-        } else if (!sent) {
-            const bool timedOut = error == httplib::Error::ConnectionTimeout ||
-                                  (error == httplib::Error::Read && elapsed >= settings_.requestTimeoutSeconds * 0.9);
-            if (timedOut) {
-                reply.failure = RequestTimeoutFailure();
-            } else {
-                reply.failure = LocalFailure(0, "", 1, "ConnectionError",
-                                             "Could not reach the backend (" + httplib::to_string(error) + ")");
-            }
+        } else if (error == http::Error::ConnectionTimeout || error == http::Error::ReadTimeout) {
+            reply.failure = RequestTimeoutFailure();
+        } else if (error != http::Error::Success) {
+            reply.failure = LocalFailure(0, "", 1, "ConnectionError",
+                                         "Could not reach the backend (" + std::string(http::ToString(error)) + ")");
         } else {
             reply.status = response.status;
-            reply.body = std::move(received);
+            reply.body = std::move(response.body);
         }
         pump_.Post(frame, 0.0, [answer = std::move(answer), reply = std::move(reply)] { answer(reply); });
     });
@@ -305,11 +267,13 @@ void HttpBackendClient::ProbeHealth(double timeoutSeconds, std::function<void(bo
     pump_.Begin();
     const std::uint64_t frame = pump_.CurrentFrame();
     if (!(timeoutSeconds > 0.0)) timeoutSeconds = settings_.requestTimeoutSeconds;
-    probes_->Push([this, frame, timeoutSeconds, done = std::move(done)](httplib::Client& client) mutable {
-        client.set_read_timeout(Micros(timeoutSeconds));
-        client.set_connection_timeout(Micros(timeoutSeconds));
-        const auto result = client.Get("/v1/health");
-        const bool reached = result && result->status == 200;
+    probes_->Push([this, frame, timeoutSeconds, done = std::move(done)](http::Connection& client) mutable {
+        client.SetTimeouts({timeoutSeconds, timeoutSeconds, timeoutSeconds});
+        http::Request request;
+        request.path = "/v1/health";
+        http::Response response;
+        const bool reached =
+            client.Send(request, response, kMaxRegionBodyBytes) == http::Error::Success && response.status == 200;
         pump_.Post(frame, 0.0, [done = std::move(done), reached] {
             if (done) done(reached);
         });
@@ -320,21 +284,14 @@ void HttpBackendClient::LookupRegion(double timeoutSeconds, std::function<void(i
     pump_.Begin();
     const std::uint64_t frame = pump_.CurrentFrame();
     if (!(timeoutSeconds > 0.0)) timeoutSeconds = settings_.requestTimeoutSeconds;
-    probes_->Push([this, frame, timeoutSeconds, done = std::move(done)](httplib::Client& client) mutable {
-        client.set_read_timeout(Micros(timeoutSeconds));
-        client.set_connection_timeout(Micros(timeoutSeconds));
-        std::string body;
-        bool tooLong = false;
-        const auto result = client.Get("/v1/region", [&](const char* data, std::size_t length) {
-            if (body.size() + length > kMaxRegionBodyBytes) {
-                tooLong = true;
-                return false;
-            }
-            body.append(data, length);
-            return true;
-        });
-        const int status = (result && !tooLong) ? result->status : 0;
-        if (status == 0) body.clear();
+    probes_->Push([this, frame, timeoutSeconds, done = std::move(done)](http::Connection& client) mutable {
+        client.SetTimeouts({timeoutSeconds, timeoutSeconds, timeoutSeconds});
+        http::Request request;
+        request.path = "/v1/region";
+        http::Response response;
+        const bool read = client.Send(request, response, kMaxRegionBodyBytes) == http::Error::Success;
+        const int status = read ? response.status : 0;
+        std::string body = read ? std::move(response.body) : std::string();
         pump_.Post(frame, 0.0, [done = std::move(done), status, body = std::move(body)]() mutable {
             if (done) done(status, std::move(body));
         });

@@ -2,6 +2,10 @@
 
 #include "ServerTestSupport.hpp"
 #include "server/DesignData.hpp"
+#include "server/Util.hpp"
+
+#include <string>
+#include <utility>
 
 namespace servertest {
 namespace {
@@ -78,4 +82,19 @@ TEST(DesignDataTest, DatesAndVersions) {
 }
 
 }  // namespace
+// Account keys are the digest of the player's id: a stored account is found again only if it is
+// exactly SHA-256. The lengths cross the one- and two-block padding boundaries.
+TEST(DesignDataTest, AccountKeysAreSha256) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {std::string(55, 'x'), "d5e285683cd4efc02d021a5c62014694958901005d6f71e89e0989fac77e4072"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(64, 'x'), "7ce100971f64e7001e8fe5a51973ecdfe1ced42befe7ee8d5fd6219506b5393c"},
+        {std::string(1'000'000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& [text, digest] : cases) EXPECT_EQ(server::Sha256Hex(text), digest) << text.size() << " bytes";
+}
+
 }  // namespace servertest

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "ServerTestSupport.hpp"
 #include "server/Functions.hpp"
 #include "server/Storage.hpp"
@@ -110,3 +114,32 @@ TEST(KeptDocuments, AreCheckedOnceUntilWrittenAndForgottenByARollback) {
 
 }  // namespace
 }  // namespace servertest
+
+// Opening the database reads every frame of the write-ahead log since its last restart, so the
+// log must be folded back and started over as it grows, also across runs of the backend.
+TEST(StorageLog, IsFoldedBackAndStartedOverAsItGrows) {
+    testsupport::TempDir dir;
+    const auto file = dir.Path() / "log.sqlite3";
+    const std::string body(3000, 'x');
+    auto framesInLog = [&] {
+        std::ifstream in(file.string() + "-wal", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.size() < 32) return std::size_t{0};
+        // Frames carry the header's salt until the log starts over.
+        const std::string salt = bytes.substr(16, 8);
+        constexpr std::size_t kFrame = 24 + 4096;
+        std::size_t frames = 0;
+        for (std::size_t at = 32; at + kFrame <= bytes.size() && bytes.compare(at + 8, 8, salt) == 0; at += kFrame)
+            ++frames;
+        return frames;
+    };
+    // A returning player's start is about one write per run of the backend.
+    for (int run = 0; run < 150; ++run) {
+        server::Storage storage(file);
+        storage.Begin();
+        storage.SaveDocument("p1", "doc" + std::to_string(run % 7), body + std::to_string(run));
+        storage.Commit();
+        EXPECT_EQ(storage.LoadDocument("p1", "doc" + std::to_string(run % 7)), body + std::to_string(run));
+    }
+    EXPECT_LT(framesInLog(), 200u);
+}

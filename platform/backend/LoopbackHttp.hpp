@@ -1,0 +1,91 @@
+#pragma once
+// A small HTTP/1.1 client for the one server this game talks to over a socket: a merge-backend on
+// 127.0.0.1. One connection, kept alive between requests and opened again when the server has
+// closed it; one request at a time (the caller's thread blocks). Answers are framed by
+// Content-Length, by chunks, or by the end of the connection, and refused past a size limit.
+//
+// It is ours rather than a general HTTP library's because the game then loads no TLS, compression
+// or HTTP library at start: a headless or embedded run needs none of them.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform::backend::http {
+
+enum class Error {
+    Success,
+    Connection,         // could not connect, or the connection broke
+    ConnectionTimeout,  // no connection within the connect timeout
+    Write,              // the request could not be written
+    ReadTimeout,        // no answer byte within the read timeout
+    Read,               // the connection ended inside an answer
+    Malformed,          // the bytes are not an HTTP answer
+    TooLarge,           // the answer's body is over the limit
+};
+
+std::string_view ToString(Error error);
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+struct Request {
+    std::string method = "GET";
+    std::string path = "/";
+    Headers headers;  // names or values holding CR or LF are dropped, never sent
+    std::optional<std::string> body;
+};
+
+struct Response {
+    int status = 0;
+    std::string body;
+};
+
+// The status line and headers of an answer, without the blank line that ends them.
+struct ResponseHead {
+    int status = 0;
+    std::optional<std::size_t> contentLength;
+    bool chunked = false;
+    bool close = false;  // "Connection: close", or an HTTP/1.0 answer without keep-alive
+};
+std::optional<ResponseHead> ParseResponseHead(std::string_view head);
+
+// Decodes a whole chunked body (chunk sizes, data, the last zero chunk and its trailers) from
+// `bytes`. Returns the bytes used, 0 when more are needed, or none when the framing is broken or
+// the body passes `limit` (then `tooLarge` says which).
+std::optional<std::size_t> DecodeChunked(std::string_view bytes, std::size_t limit, std::string& body,
+                                         bool& tooLarge);
+
+class Connection {
+public:
+    struct Timeouts {
+        double connectSeconds = 5.0;
+        double readSeconds = 10.0;  // per wait for bytes, as the answer comes in
+        double writeSeconds = 10.0;
+    };
+
+    Connection(int port, Timeouts timeouts) : port_(port), timeouts_(timeouts) {}
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void SetTimeouts(Timeouts timeouts) { timeouts_ = timeouts; }
+    // Sends the request with "Host: 127.0.0.1:<port>" and reads its answer.
+    Error Send(const Request& request, Response& response, std::size_t maxBodyBytes);
+
+private:
+    bool Open(Error& error);
+    void Close();
+    bool WriteAll(std::string_view bytes);
+    // Reads more bytes into `in_`; false at the end of the connection or on an error.
+    bool ReadMore(Error& error);
+
+    int port_;
+    Timeouts timeouts_;
+    int socket_ = -1;
+    std::string in_;  // bytes read and not used yet
+};
+
+}  // namespace platform::backend::http
