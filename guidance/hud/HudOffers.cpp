@@ -128,6 +128,8 @@ void OffersHudPanel::Initialize() {
 engine::Task<void> OffersHudPanel::Watch(OffersHudPanel* self) {
     while (true) {
         co_await engine::Delay(kProviderCheckSeconds);
+        // Offers that are still there need no new lookup (an idle frame allocates nothing).
+        if (!self->followed_.expired()) continue;
         self->Refresh();
     }
 }

@@ -3,8 +3,8 @@
 // - OffersHudPanel: one button per active special offer, built from its button template under
 //   its content, each moved first as it is added (so the last added stands first). Every change
 //   of the offers rebuilds the whole column. The offers live with the map scene, which may load
-//   after the HUD (or load again): the panel follows whichever offers the loaded scenes hold,
-//   checking once a second, and rebuilds when they change.
+//   after the HUD (or load again): while it follows none (or the ones it followed went with
+//   their scene) the panel looks for them once a second, and rebuilds when they change.
 // - OfferHudView: one button with the countdown to its offer's end. A press opens the offer's
 //   window; a countdown that ends while that window is not open expires the offer and hides the
 //   button (an open window keeps it: the offer ends when the window closes).
