@@ -125,6 +125,16 @@ TEST(HudOffersEndToEnd, AnOfferStandsFirstAmongTheGemPacksAndIsSoldOnceThroughIt
     const auto next = AtUi(*shown.frame, -70.0f, 190.0f);
     EXPECT_LT(next.r, next.g) << "a gem pack's card";
 
+    // Built again on each visit of the tab, it is still marked shown once: closing the shop gives
+    // the offer back to its countdown.
+    testsupport::TempDir closedTemp;
+    const auto closed = e2e::RunGame(closedTemp, WelcomeOfferAtOnce(closedTemp, 600), "shop-offer-closed",
+                                     start + "shop-tab energy\nshop-tab hard\nshop-tab hard\nwait 1\n" + ClickUi(300.0f, 470.0f) + "wait 1\n");
+    ASSERT_EQ(closed.exitCode, 0) << closed.output;
+    EXPECT_FALSE(closed.state["store"].contains("window")) << "the shop is closed";
+    ASSERT_EQ(Special(closed)["active"].size(), 1u) << Special(closed).dump(1);
+    EXPECT_FALSE(Special(closed)["active"][0]["windowOpen"].get<bool>());
+
     // A click on it: the shop closes and the offer's window opens; bought there, it costs its
     // 12 gems once and pays 150 coins and 25 energy once; it is no longer among the packs.
     testsupport::TempDir boughtTemp;
