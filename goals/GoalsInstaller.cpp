@@ -11,7 +11,9 @@
 #include "data/titledata/TitleDataProvider.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/signals/SignalBus.hpp"
+#include "features/drones/DroneService.hpp"
 #include "field/FieldDataProvider.hpp"
+#include "field/view/FieldDrones.hpp"
 #include "field/ItemsModelsCollection.hpp"
 #include "field/MapItems/BaseMapItemModel.hpp"
 #include "goals/dailytasks/DailyTasksSearch.hpp"
@@ -21,6 +23,8 @@
 #include "goals/quests/StoryQuests.hpp"
 #include "goals/requirements/FeatureRequirements.hpp"
 #include "goals/requirements/RequirementTrackers.hpp"
+#include "items/flyitems/CharacterQuestFlyItems.hpp"
+#include "ui/panels/quests/StoryQuestsPanel.hpp"
 
 #include <algorithm>
 
@@ -346,6 +350,8 @@ nlohmann::ordered_json DumpGoals(engine::di::Container& map) {
                     {"locked", std::move(locked)},
                     {"completed", profile->StoryQuestsProgressDataModel.CompletedQuests()},
                     {"windowsWaiting", service ? service->QueuedWindows() : 0}};
+    if (auto starter = map.TryResolve<UI::Panels::Quests::StoryQuestsPanelStarter>())
+        if (const auto* panel = starter->Panel()) out["story"]["panel"] = panel->Dump();
     if (auto characters = map.TryResolve<Quests::CharactersQuestsDataProvider>()) {
         auto handler = map.Resolve<CharacterProgressHandler>();
         ordered_json list = ordered_json::array();
@@ -356,6 +362,7 @@ nlohmann::ordered_json DumpGoals(engine::di::Container& map) {
         }
         out["characters"] = {{"active", std::move(list)},
                              {"completed", profile->CharactersQuestsProgressDataModel.CompletedQuests()}};
+        if (auto flights = map.TryResolve<Game::FlyItems::CharacterQuestFlyItemService>()) out["characters"]["flights"] = flights->Dump();
     }
     auto daily = map.TryResolve<Services::DailyTask::DailyTasksService>();
     auto provider = map.TryResolve<Services::DailyTask::IDailyTasksDataProvider>();
@@ -436,6 +443,17 @@ bool RunScriptGoal(engine::di::Container& map, const std::string& verb, const st
         const auto* task = config ? config->GetDailyTask(args[0]) : nullptr;
         if (!search || !task || !task->RequirementData) return false;
         search->Search(*task->RequirementData);
+        return true;
+    }
+    if (verb == "unload-drone" && args.size() == 1) {
+        // A tap on field drone N: it unloads what fits onto the free cells below it.
+        auto drones = map.TryResolve<Game::Drones::DroneService>();
+        auto views = map.TryResolve<Game::Map::View::FieldDronesPresenter>();
+        int index = 0;
+        if (!drones || !views || !number(args[0], index) || index < 0 || index >= static_cast<int>(drones->FieldDrones().size()))
+            return false;
+        const auto drone = drones->FieldDrones()[static_cast<std::size_t>(index)];  // held: an emptied drone leaves the list
+        views->OpenDrone(drone);
         return true;
     }
     if (verb == "character-complete" && args.size() == 1) {

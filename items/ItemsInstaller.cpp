@@ -14,6 +14,8 @@
 #include "engine/di/Container.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "field/FieldDataProvider.hpp"
+#include "field/ItemsModelsCollection.hpp"
+#include "field/camera/CameraMovementPresenter.hpp"
 #include "field/ItemGeneratorService.hpp"
 #include "field/FieldService.hpp"
 #include "goals/requirements/FeatureRequirements.hpp"
@@ -27,6 +29,7 @@
 #include "items/workers/WorkerService.hpp"
 #include "items/views/ItemStatusViews.hpp"
 #include "items/flyitems/MapFlyItems.hpp"
+#include "items/flyitems/CharacterQuestFlyItems.hpp"
 #include "items/flyitems/QuestFlyItems.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/view/ViewObject.hpp"
@@ -42,6 +45,7 @@
 #include "engine/core/FrameLoop.hpp"
 #include "field/view/GullView.hpp"
 #include "field/view/MapView.hpp"
+#include "field/view/MapItemPresenter.hpp"
 #include "ui/manager/Factories.hpp"
 
 namespace Installers {
@@ -246,8 +250,55 @@ void InstallQuestFlyItems(engine::SceneBuildContext& scene) {
                 auto* icon = item->_questIconPlaceholder;
                 return icon != nullptr ? icon->Object().Position() : item->Object().Position();
             };
+            hooks.ShowPanel = [panelRoot] {
+                auto* root = panelRoot();
+                if (auto* panel = root != nullptr ? root->GetComponentInChildren<UI::Panels::Quests::StoryQuestsPanel>(true) : nullptr)
+                    panel->RequestShowQuestPanel();
+            };
             return std::make_shared<Game::FlyItems::QuestFlyItemService>(*c.Resolve<engine::SignalBus>(),
                                                                          *c.Resolve<engine::TweenManager>(), std::move(hooks));
+        })
+        .NonLazy();
+    // A completed character quest's items glide into the character, which then pays the reward.
+    scene.container.BindInterfacesAndSelfTo<Game::FlyItems::CharacterQuestFlyItemService>()
+        .FromFactory([](Container& c) {
+            Game::FlyItems::CharacterQuestFlyItemService::Hooks hooks;
+            std::weak_ptr<Game::Map::IFieldDataProvider> field = c.TryResolve<Game::Map::IFieldDataProvider>();
+            hooks.CellOf = [field](const std::string& runtimeId) {
+                auto alive = field.lock();
+                return alive ? alive->GetItemFieldPosition(runtimeId) : Game::Map::CellCoordinates::FromArrayIndices(0, 0);
+            };
+            std::weak_ptr<Game::Map::IGridCoordinatesConverter> grid = c.TryResolve<Game::Map::IGridCoordinatesConverter>();
+            hooks.CellToWorld = [grid](const Game::Map::CellCoordinates& cell) {
+                auto alive = grid.lock();
+                return alive ? alive->CellToWorldPosition(cell.GridCoordinates) : engine::Vector3{};
+            };
+            std::weak_ptr<Game::Map::Camera::ICameraMovement> camera = c.TryResolve<Game::Map::Camera::ICameraMovement>();
+            hooks.MoveCamera = [camera](const Game::Map::CellCoordinates& cell, std::function<void()> arrived) {
+                if (auto alive = camera.lock())
+                    alive->MoveToMapPosition(cell, std::move(arrived));
+                else
+                    arrived();
+            };
+            std::weak_ptr<Game::Map::View::IMapItemsCollectionService> views =
+                c.TryResolve<Game::Map::View::IMapItemsCollectionService>();
+            auto presenter = [views](const std::string& runtimeId) -> Game::Map::MapItems::BaseMapItemPresenter* {
+                auto alive = views.lock();
+                return alive ? alive->GetMapItem(runtimeId) : nullptr;
+            };
+            hooks.ViewOf = [presenter](const std::string& runtimeId) -> engine::ViewObject* {
+                auto* item = presenter(runtimeId);
+                return item != nullptr ? &item->Object() : nullptr;
+            };
+            hooks.SetViewInteractable = [presenter](const std::string& runtimeId, bool value) {
+                if (auto* item = presenter(runtimeId)) item->SetInteractable(value);
+            };
+            hooks.Touch = [presenter](const std::string& runtimeId) {
+                if (auto* item = presenter(runtimeId)) item->TouchMapItem();
+            };
+            return std::make_shared<Game::FlyItems::CharacterQuestFlyItemService>(
+                *c.Resolve<engine::SignalBus>(), *c.Resolve<engine::TweenManager>(), *c.Resolve<Game::Map::IItemsModelsCollection>(),
+                std::move(hooks));
         })
         .NonLazy();
     // A tap on a character whose quest is active opens the characters window on it.

@@ -15,6 +15,7 @@
 #include "field/ItemsModelsCollection.hpp"
 #include "field/MapItems/BaseMapItemModel.hpp"
 #include "field/view/GridCoordinatesConverter.hpp"
+#include "field/view/LocationsOverlay.hpp"
 
 namespace App::Headless {
 namespace {
@@ -124,6 +125,7 @@ nlohmann::ordered_json DumpMidas(engine::SceneManager& scenes) {
     for (const auto& item : mode->SellableItems()) sellable.push_back(item->RuntimeId());
     out["sellable"] = std::move(sellable);
     out["lockedCells"] = mode->LockedCells().size();
+    if (auto overlay = map->TryResolve<Game::Map::View::LocationsOverlay>()) out["lockMarkersShown"] = overlay->ShownMarkerCount();
     out["marked"] = service->MarkedItems();
     out["lastSale"] = SaleName(service->LastSale());
     out["pendingSale"] = service->PendingSaleItems();

@@ -35,29 +35,42 @@
 
 namespace Game::Fireflies {
 
-bool FirefliesMapPicker::Tap(engine::Vector2 world) {
-    const auto& fireflies = service_.Fireflies();
+namespace {
+
+// Of the fireflies under the finger, the one nearest to it (the newest of equally near ones): a
+// flock that has just set off overlaps.
+FireflyPtr NearestHit(const std::vector<FireflyPtr>& fireflies, engine::Vector2 world, bool skipPaused) {
+    FireflyPtr best;
+    float bestDistance = 0.0f;
     for (auto it = fireflies.rbegin(); it != fireflies.rend(); ++it) {
         FireflyView* view = (*it)->View();
-        if (view == nullptr || !view->HitTest(world)) continue;
-        const FireflyPtr keep = *it;  // the tap may end its life
-        view->Tap();
-        return true;
+        if (view == nullptr || !view->HitTest(world) || (skipPaused && view->Paused())) continue;
+        const engine::Vector3 p = view->Position();
+        const float distance = std::hypot(world.x - p.x, world.y - p.y);
+        if (!best || distance < bestDistance) {
+            best = *it;
+            bestDistance = distance;
+        }
     }
-    return false;
+    return best;
+}
+
+}  // namespace
+
+bool FirefliesMapPicker::Tap(engine::Vector2 world) {
+    const FireflyPtr hit = NearestHit(service_.Fireflies(), world, false);  // kept: the tap may end its life
+    if (!hit) return false;
+    hit->View()->Tap();
+    return true;
 }
 
 bool FirefliesMapPicker::BeginDrag(engine::Vector2 world) {
     dragged_ = nullptr;
-    const auto& fireflies = service_.Fireflies();
-    for (auto it = fireflies.rbegin(); it != fireflies.rend(); ++it) {
-        FireflyView* view = (*it)->View();
-        if (view == nullptr || !view->HitTest(world) || view->Paused()) continue;
-        view->BeginDrag();
-        dragged_ = view;
-        return true;
-    }
-    return false;
+    const FireflyPtr hit = NearestHit(service_.Fireflies(), world, true);
+    if (!hit) return false;
+    dragged_ = hit->View();
+    dragged_->BeginDrag();
+    return true;
 }
 
 void FirefliesMapPicker::Drag(engine::Vector2 world) {

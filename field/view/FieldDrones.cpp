@@ -150,6 +150,12 @@ int FieldDronesPresenter::ShownItems(const Models::DroneModel& drone) const {
     return 0;
 }
 
+engine::ViewObject* FieldDronesPresenter::DroneObject(const Models::DroneModel& drone) const {
+    for (const auto& view : views_)
+        if (view->model.get() == &drone && !view->hiding && engine::ViewObject::IsAlive(view->root)) return view->root;
+    return nullptr;
+}
+
 std::optional<engine::Vector2> FieldDronesPresenter::DronePosition(const Models::DroneModel& drone) const {
     for (const auto& view : views_) {
         if (view->model.get() == &drone && engine::ViewObject::IsAlive(view->root)) {

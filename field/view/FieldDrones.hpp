@@ -82,6 +82,8 @@ public:
     // The world position of the drone's view; none when it has no view.
     std::optional<engine::Vector2> DronePosition(const Models::DroneModel& drone) const;
     int ShownItems(const Models::DroneModel& drone) const;
+    // The drone's view; null when it has none.
+    engine::ViewObject* DroneObject(const Models::DroneModel& drone) const;
 
 private:
     struct DroneView {

@@ -31,6 +31,7 @@
 #include "field/locations/LocationService.hpp"
 #include "field/ItemsModelsCollection.hpp"
 #include "field/MapItems/HouseItemModel.hpp"
+#include "features/midas/MidasTouch.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +73,23 @@ void LocationsOverlay::Initialize() {
         }));
     connections_.push_back(signalBus_.Connect<Signals::UI::WindowOpenSignal>([this] { ++openWindows_; }));
     connections_.push_back(signalBus_.Connect<Signals::UI::CloseWindowSignal>([this] { openWindows_ = std::max(0, openWindows_ - 1); }));
+    if (midas_) midasId_ = midas_->StateChanged.Subscribe([this](bool active) { SetMidasModeActive(active); });
     subscribed_ = true;
+}
+
+std::size_t LocationsOverlay::ShownMarkerCount() const {
+    std::size_t shown = 0;
+    for (const auto& [locationId, marker] : markers_) {
+        if (engine::ViewObject::IsAlive(marker) && marker->ActiveInHierarchy()) ++shown;
+    }
+    return shown;
+}
+
+void LocationsOverlay::SetMidasModeActive(bool active) {
+    midasActive_ = active;
+    for (const auto& [locationId, marker] : markers_) {
+        if (engine::ViewObject::IsAlive(marker)) marker->SetActive(!active);
+    }
 }
 
 void LocationsOverlay::Dispose() {
@@ -81,6 +98,7 @@ void LocationsOverlay::Dispose() {
     blinks_.clear();
     connections_.clear();
     if (!subscribed_) return;
+    if (midas_) midas_->StateChanged.Unsubscribe(midasId_);
     signalBus_.TryUnsubscribe<Signals::LocalData::InitialLoadingFinishedSignal>(this,
                                                                               &LocationsOverlay::OnInitialLoadingFinished);
     signalBus_.TryUnsubscribe<Signals::Input::InputClickSignal>(this, &LocationsOverlay::OnClick);
@@ -200,6 +218,7 @@ void LocationsOverlay::Build() {
         marker.SetPosition(grid_.CellToWorldPosition({position.X, position.Y, 0}));
         markers_[locationId] = &marker;
         BuildPanel(locationId, marker);
+        if (midasActive_) marker.SetActive(false);
     }
     RefreshPanels();
 }
@@ -287,6 +306,7 @@ engine::ViewObject* LocationsOverlay::BuyButtonObject(const std::string& locatio
 }
 
 bool LocationsOverlay::TryBuy(engine::Vector2 world) {
+    if (midasActive_) return false;  // the panels are hidden with their markers
     for (const auto& [locationId, panel] : panels_) {
         const auto button = BuyButton(locationId);
         if (!button || std::fabs(world.x - button->x) > 0.4f || std::fabs(world.y - button->y) > 0.3f) continue;
@@ -500,6 +520,7 @@ void BindLocationsOverlay(engine::SceneBuildContext& scene) {
                 c.TryResolve<Services::AtlasLoader::IAtlasProvider>().get());
             overlay->SetPurchaseHooks(DesignPurchaseHooks(c, *c.Resolve<Game::Map::FieldDataModel>()));
             overlay->SetExplainHooks(ExplainHooksOf(c));
+            overlay->FollowMidasMode(c.TryResolve<Game::MidasTouch::IMidasModeState>());
             return overlay;
         })
         .NonLazy();

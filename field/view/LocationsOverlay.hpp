@@ -15,6 +15,7 @@
 
 #include "engine/signals/ScopedConnection.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -45,6 +46,9 @@ class IItemsModelsCollection;
 }  // namespace Game::Map
 namespace Services::AtlasLoader {
 class IAtlasProvider;
+}
+namespace Game::MidasTouch {
+class IMidasModeState;
 }
 
 namespace Game::Map::View {
@@ -104,6 +108,14 @@ public:
     // The panel's buy button while the panel is shown; null otherwise.
     engine::ViewObject* BuyButtonObject(const std::string& locationId) const;
 
+    // The lock markers (and their panels) hide while the Midas Touch mode is on, and come back
+    // when it ends. Follows the mode's state from Initialize to Dispose.
+    void FollowMidasMode(std::shared_ptr<MidasTouch::IMidasModeState> state) { midas_ = std::move(state); }
+    void SetMidasModeActive(bool active);
+    bool MarkersHidden() const { return midasActive_; }
+    // Lock markers on screen now.
+    std::size_t ShownMarkerCount() const;
+
 private:
     void OnInitialLoadingFinished();
     static engine::Task<void> LoadAndBuild(LocationsOverlay* self, engine::CancellationToken token);
@@ -159,6 +171,9 @@ private:
     std::vector<engine::ScopedConnection> connections_;
     bool subscribed_ = false;
     bool built_ = false;
+    std::shared_ptr<MidasTouch::IMidasModeState> midas_;
+    std::uint64_t midasId_ = 0;
+    bool midasActive_ = false;
     int openWindows_ = 0;
     int reveals_ = 0;
     engine::TaskScope scope_{"LocationsOverlay"};

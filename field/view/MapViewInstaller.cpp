@@ -23,6 +23,7 @@
 #include "field/view/FieldDrones.hpp"
 #include "field/view/GullView.hpp"
 #include "features/gull/GullEasterEggHandler.hpp"
+#include "features/midas/MidasTouch.hpp"
 #include "features/vfx/VfxService.hpp"
 #include "app/signals/UiSignals.hpp"
 #include "ui/windows/chest/ChestWindowPresenter.hpp"
@@ -163,11 +164,18 @@ void InstallMapViews(engine::SceneBuildContext& scene) {
         .FromFactory([views, grid](Container& c) {
             auto manager = c.Resolve<View::MapItemsManager>();
             View::MapItemsManager* items = manager.get();
+            // The Midas Touch mode is asked at the tap (the mode's services need the map's views).
+            Container* scene = &c;
+            std::shared_ptr<Game::MidasTouch::IMidasModeState> midas;
             return std::make_shared<View::GullView>(
                 *views, *c.Resolve<engine::SignalBus>(), *c.Resolve<engine::TweenManager>(),
                 PlayableCentre(*c.Resolve<IFieldDataProvider>(), grid),
                 [items](const std::string& name) -> std::shared_ptr<const engine::Sprite> {
                     return items->Atlas() ? items->Atlas()->GetSprite(name) : nullptr;
+                },
+                [scene, midas]() mutable {
+                    if (!midas) midas = scene->TryResolve<Game::MidasTouch::IMidasModeState>();
+                    return midas != nullptr && midas->IsActive();
                 });
         });
     container.BindInterfacesAndSelfTo<Game::EasterEggs::GullEasterEggHandler>()

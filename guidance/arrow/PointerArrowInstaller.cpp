@@ -1,12 +1,12 @@
 #include "guidance/arrow/PointerArrowInstaller.hpp"
 
-#include "app/signals/ShopSignals.hpp"
 #include "engine/di/Container.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "engine/view/ViewTree.hpp"
+#include "features/midas/MidasTouch.hpp"
 #include "field/FieldDataProvider.hpp"
 #include "field/camera/CameraMovementPresenter.hpp"
 #include "field/view/MapView.hpp"
@@ -15,24 +15,29 @@
 namespace Guidance::PointerArrow {
 namespace {
 
-// Follows the Midas Touch mode's start and end for the controller's arrows.
+// Follows the Midas Touch mode's state for the controller's arrows (the event's argument is the
+// new state: the mode's own flag changes only after its listeners ran).
 class MidasModeFollower final : public engine::di::IInitializable, public engine::di::IDisposable {
 public:
-    MidasModeFollower(engine::SignalBus& bus, std::shared_ptr<PointerArrowController> controller)
-        : bus_(bus), controller_(std::move(controller)) {}
+    MidasModeFollower(std::shared_ptr<::Game::MidasTouch::IMidasModeState> state, std::shared_ptr<PointerArrowController> controller)
+        : state_(std::move(state)), controller_(std::move(controller)) {}
+    ~MidasModeFollower() override { Dispose(); }
     void Initialize() override {
-        enter_ = bus_.Connect<Signals::MidasTouch::EnterMidasTouchModeSignal>([this] { controller_->OnMidasModeChanged(true); });
-        exit_ = bus_.Connect<Signals::MidasTouch::ExitMidasTouchModeSignal>([this] { controller_->OnMidasModeChanged(false); });
+        if (!state_ || subscribed_) return;
+        id_ = state_->StateChanged.Subscribe([this](bool active) { controller_->OnMidasModeChanged(active); });
+        subscribed_ = true;
     }
     void Dispose() override {
-        enter_ = {};
-        exit_ = {};
+        if (!subscribed_) return;
+        state_->StateChanged.Unsubscribe(id_);
+        subscribed_ = false;
     }
 
 private:
-    engine::SignalBus& bus_;
+    std::shared_ptr<::Game::MidasTouch::IMidasModeState> state_;
     std::shared_ptr<PointerArrowController> controller_;
-    engine::ScopedConnection enter_, exit_;
+    engine::Event<bool>::Id id_ = 0;
+    bool subscribed_ = false;
 };
 
 const char* SideName(PointerArrowPosition side) {
@@ -66,7 +71,8 @@ void InstallPointerArrows(engine::SceneBuildContext& scene) {
         .NonLazy();
     container.BindInterfacesTo<MidasModeFollower>()
         .FromFactory([](engine::di::Container& c) {
-            return std::make_shared<MidasModeFollower>(*c.Resolve<engine::SignalBus>(), c.Resolve<PointerArrowController>());
+            return std::make_shared<MidasModeFollower>(c.TryResolve<::Game::MidasTouch::IMidasModeState>(),
+                                                       c.Resolve<PointerArrowController>());
         })
         .NonLazy();
 }

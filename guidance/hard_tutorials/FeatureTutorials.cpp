@@ -13,6 +13,13 @@
 #include "shop/wheel/BonusWheelWindow.hpp"
 #include "shop/window/ShopWindow.hpp"
 #include "ui/windows/dailytasks/DailyTasksWindow.hpp"
+#include "ui/windows/discoveries/DiscoveriesWindow.hpp"
+#include "features/midas/MidasTouchRulesWindow.hpp"
+#include "app/signals/MapSignals.hpp"
+#include "app/signals/LocationSignals.hpp"
+#include "field/MapItems/BaseMapItemModel.hpp"
+
+#include <algorithm>
 
 #include <typeindex>
 
@@ -196,6 +203,96 @@ private:
     std::shared_ptr<FeatureTutorialServices> feature_;
 };
 
+// Points at every sellable item of the open land while the player is in the Midas Touch mode, and
+// ends on a tap on such an item.
+class MidasStep3 final : public FeatureStep {
+public:
+    MidasStep3(TutorialServices& services, std::shared_ptr<FeatureTutorialServices> feature)
+        : FeatureStep(services, std::move(feature), HardTutorialType::UseMidas, 3, "hard_use_midas_3") {}
+
+protected:
+    void OnStartStep() override {
+        if (services_.SignalBus == nullptr) throw std::runtime_error("no signal bus for the tutorial step");
+        ShowHintPopup("TXT_TUTORIAL_MIDAS_SELL", std::nullopt, std::nullopt, {}, TutorialHintPopupPosition::BottomLeft);
+        auto* locations = services_.LocationDataProvider;
+        auto* arrows = Arrows();
+        if (locations != nullptr && arrows != nullptr && feature_->ItemAtCell) {
+            for (const std::string& locationId : locations->GetLocationIds()) {
+                if (locations->LocationLocked(locationId)) continue;
+                bool moveCamera = true;
+                const auto cells = locations->GetCellCoordinatesForLocation(locationId);
+                if (!cells) continue;
+                for (const auto& cell : *cells) {
+                    const std::string runtimeId = feature_->ItemAtCell(cell);
+                    if (!CanBeSold(runtimeId)) continue;
+                    auto arrow = arrows->ShowOnMapItem(runtimeId, PointerArrowPosition::Top, moveCamera, -1.0f);
+                    if (!arrow) continue;  // a second cell of the same item, or no view
+                    arrow->ShowInMidasMode(true);
+                    arrows_.push_back(std::move(arrow));
+                    moveCamera = false;
+                }
+            }
+        }
+        clicked_ = services_.SignalBus->Connect<Signals::Map::MapCellClickSignal>([this](const Signals::Map::MapCellClickSignal& s) {
+            if (!feature_->ItemAtCell || !CanBeSold(feature_->ItemAtCell(s.ClickCellCoordinates))) return;
+            clicked_.Disconnect();
+            for (auto& arrow : arrows_)
+                if (arrow) arrow->Hide();
+            arrows_.clear();
+            HideHintPopup();
+            StepCompleted();
+        });
+    }
+
+private:
+    bool CanBeSold(const std::string& runtimeId) const {
+        if (runtimeId.empty() || services_.ItemsModelsCollection == nullptr || !feature_->MidasSellable) return false;
+        auto model = services_.ItemsModelsCollection->GetItemModel(runtimeId);
+        return model != nullptr && feature_->MidasSellable(model->DesignId());
+    }
+
+    engine::ScopedConnection clicked_;
+    std::vector<Guidance::PointerArrow::PointerArrowHandle> arrows_;
+};
+
+class OpenDiscoveriesTutorial final : public BaseHardTutorial {
+public:
+    static constexpr const char* NeedItemId = "50103";
+    OpenDiscoveriesTutorial(engine::SignalBus& bus, const std::vector<std::shared_ptr<IHardTutorialStep>>& steps,
+                            TutorialServices& services)
+        : BaseHardTutorial(bus, steps, HardTutorialType::OpenDiscoveries), services_(services) {}
+    bool IsReadyToStart() const override {
+        return services_.ItemsModelsCollection != nullptr &&
+               !services_.ItemsModelsCollection->FindPlayableItemsWithDesignModelId(NeedItemId).empty();
+    }
+
+private:
+    TutorialServices& services_;
+};
+
+// Ready once location "5" is bought (at once when it is open already).
+class MidasTutorial final : public BaseHardTutorial {
+public:
+    static constexpr const char* NeededLocationId = "5";
+    MidasTutorial(engine::SignalBus& bus, const std::vector<std::shared_ptr<IHardTutorialStep>>& steps, TutorialServices& services)
+        : BaseHardTutorial(bus, steps, HardTutorialType::UseMidas) {
+        if (services.LocationDataProvider != nullptr && !services.LocationDataProvider->LocationLocked(NeededLocationId)) {
+            _isReady = true;
+            return;
+        }
+        purchased_ = bus.Connect<Signals::Location::LocationPurchasedSignal>([this](const Signals::Location::LocationPurchasedSignal& s) {
+            if (s.LocationId != NeededLocationId) return;
+            purchased_.Disconnect();
+            _isReady = true;
+        });
+    }
+    bool IsReadyToStart() const override { return _isReady; }
+
+private:
+    engine::ScopedConnection purchased_;
+    bool _isReady = false;
+};
+
 // Ready from the first lack of energy after the map scene built it (not saved: a player who did
 // not finish it needs to run out of energy again after the next start).
 class EnergyBonusTutorial final : public BaseHardTutorial {
@@ -252,9 +349,32 @@ void AddFeatureTutorials(std::vector<std::shared_ptr<IHardTutorial>>& tutorials,
 
     steps.push_back(std::make_shared<UseStoryQuestStep1>(services, feature));
 
+    steps.push_back(std::make_shared<OpenWindowStep>(
+        services, feature, HardTutorialType::OpenDiscoveries, 1, "hard_discoveries_1",
+        Setup{HudShadowType::OpenDiscoveriesHardTutorial, PointerArrowPosition::Left, "TXT_TUTORIAL_DISCOVERIES_OPEN",
+              TutorialHintPopupPosition::BottomLeft, Window(typeid(::UI::Windows::Discoveries::DiscoveriesWindowPresenter)), {}}));
+    const std::vector<std::string> bookItems(DiscoveriesTutorialItems.begin(), DiscoveriesTutorialItems.end());
+    steps.push_back(std::make_shared<InWindowStep<Signals::Discoveries::DiscoveryRewardCollectedSignal>>(
+        services, feature, HardTutorialType::OpenDiscoveries, 2, "hard_discoveries_2", "TXT_TUTORIAL_DISCOVERIES_REWARD_COLLECT",
+        TutorialHintPopupPosition::BottomLeft, bookItems, true,
+        [bookItems](const Signals::Discoveries::DiscoveryRewardCollectedSignal& s) {
+            return std::find(bookItems.begin(), bookItems.end(), s.Id) != bookItems.end();
+        }));
+
+    steps.push_back(std::make_shared<OpenWindowStep>(
+        services, feature, HardTutorialType::UseMidas, 1, "hard_use_midas_1",
+        Setup{HudShadowType::MidasHardTutorial, PointerArrowPosition::Left, "TXT_TUTORIAL_MIDAS_OPEN",
+              TutorialHintPopupPosition::BottomLeft, Window(typeid(::Game::MidasTouch::MidasTouchRulesWindowPresenter)), {}}));
+    steps.push_back(std::make_shared<InWindowStep<Signals::MidasTouch::EnterMidasTouchModeSignal>>(
+        services, feature, HardTutorialType::UseMidas, 2, "hard_use_midas_2", "", TutorialHintPopupPosition::None,
+        std::vector<std::string>{"hard_use_midas"}, true));
+    steps.push_back(std::make_shared<MidasStep3>(services, feature));
+
     // Registration order decides which ready tutorial starts first.
     tutorials.push_back(std::make_shared<UseStoryQuestTutorial>(bus, steps, services, feature));
+    tutorials.push_back(std::make_shared<OpenDiscoveriesTutorial>(bus, steps, services));
     tutorials.push_back(std::make_shared<OpenShopTutorial>(bus, steps, feature));
+    tutorials.push_back(std::make_shared<MidasTutorial>(bus, steps, services));
     tutorials.push_back(std::make_shared<EnergyBonusTutorial>(bus, steps));
     tutorials.push_back(std::make_shared<DailyTasksTutorial>(bus, steps, services));
 }

@@ -4,6 +4,10 @@
 // shows a hint, and moves on when the player opens the right window or does the right thing in
 // it. They do not touch the field.
 //
+//   OpenDiscoveries  item "50103" is on the field: open the book of discoveries, then collect the
+//                reward of one of the first items of the chains the book points at
+//   UseMidas     location "5" is bought: open the Midas Touch rules, start the mode, then tap an
+//                item that sells (the arrows stand on every sellable item of the open land)
 //   DailyTasks   a daily-tasks item ("50105") is on the field: open the daily tasks (the tasks
 //                are refreshed at once afterwards)
 //   EnergyBonus  the first lack of energy since the map scene was built: open the shop, then the
@@ -15,8 +19,10 @@
 // The windows point their own arrows at their elements while a step of their tutorial runs and
 // save them under fixed ids; the steps hide those ids when they end.
 
+#include "field/CellCoordinates.hpp"
 #include "guidance/hard_tutorials/HardTutorials.hpp"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,7 +48,15 @@ struct FeatureTutorialServices {
     // panel does not show it).
     std::function<bool(const std::string& questId)> StoryQuestActive;
     std::function<engine::ViewObject*(const std::string& questId)> StoryQuestIcon;
+    // The runtime id of the item on a cell (empty when none), and whether the Midas Touch mode
+    // sells items of that design.
+    std::function<std::string(const ::Game::Map::CellCoordinates& cell)> ItemAtCell;
+    std::function<bool(const std::string& designId)> MidasSellable;
 };
+
+// The items whose waiting rewards the book points at during the discoveries tutorial; its second
+// step ends on the reward of one of them.
+inline constexpr std::array<const char*, 5> DiscoveriesTutorialItems{"50001", "50002", "50101", "50102", "50103"};
 
 // Appends the feature tutorials, in their start order, to the hard tutorials.
 void AddFeatureTutorials(std::vector<std::shared_ptr<IHardTutorial>>& tutorials, TutorialServices& services,

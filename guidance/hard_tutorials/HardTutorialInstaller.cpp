@@ -33,6 +33,8 @@
 #include "engine/view/ViewTree.hpp"
 #include "ui/presenters/IMemberInjected.hpp"
 #include "field/FieldDataProvider.hpp"
+#include "data/config/ConfigurationProvider.hpp"
+#include "data/config/SettingsConfigs.hpp"
 #include "items/flyitems/UIFlyItems.hpp"
 
 namespace Tutorial::HardTutorial {
@@ -110,6 +112,16 @@ std::shared_ptr<FeatureTutorialServices> MakeFeatureTutorialServices(Container& 
         auto* panel = root ? root->GetComponent<::UI::Panels::Quests::StoryQuestsPanel>() : nullptr;
         auto* item = panel ? panel->GetQuestView(questId) : nullptr;
         return item ? &item->Object() : nullptr;
+    };
+    std::weak_ptr<::Game::Map::IFieldDataProvider> field = c.TryResolve<::Game::Map::IFieldDataProvider>();
+    feature->ItemAtCell = [field](const ::Game::Map::CellCoordinates& cell) {
+        auto alive = field.lock();
+        return alive ? alive->GetItemRuntimeIdAtCell(cell) : std::string();
+    };
+    auto configs = c.TryResolve<ConfigsData::ConfigurationProvider>();
+    feature->MidasSellable = [configs](const std::string& designId) {
+        auto midas = configs ? configs->GetConfiguration<ConfigsData::MidasTouchConfig>() : nullptr;
+        return midas != nullptr && midas->MapItemCanBeSold(designId);
     };
     return feature;
 }

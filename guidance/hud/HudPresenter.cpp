@@ -9,6 +9,7 @@
 #include "engine/tasks/Awaitables.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "guidance/hud/HudOffers.hpp"
+#include "ui/windows/discoveries/DiscoveriesWindow.hpp"
 
 namespace Guidance::Hud {
 
@@ -54,6 +55,9 @@ engine::Task<void> HudPresenter::OnInitialize() {
     if (view == nullptr) co_return;
     if (view->_discoveriesHudView) {
         discoveriesId_ = view->_discoveriesHudView->DiscoveriesClickEvent.Subscribe([this] { OnDiscoveriesClick(); });
+        // The book opens where the gifts still waiting are.
+        if (auto* opener = view->_discoveriesHudView->Object().GetComponent<OpenWindowHudButton>())
+            opener->_windowModel = [this] { return DiscoveriesWindowModel(); };
     }
     settingsId_ = view->ClickSettingsEvent.Subscribe([this] { OnSettingsClick(); });
     if (view->_exitMidasTouchHudButton) {
@@ -88,6 +92,8 @@ void HudPresenter::Unsubscribe() {
     HudView* view = View();
     if (view == nullptr) return;
     if (view->_discoveriesHudView && discoveriesId_) view->_discoveriesHudView->DiscoveriesClickEvent.Unsubscribe(discoveriesId_);
+    if (view->_discoveriesHudView)
+        if (auto* opener = view->_discoveriesHudView->Object().GetComponent<OpenWindowHudButton>()) opener->_windowModel = nullptr;
     if (settingsId_) view->ClickSettingsEvent.Unsubscribe(settingsId_);
     if (view->_exitMidasTouchHudButton && exitMidasId_) view->_exitMidasTouchHudButton->Clicked.Unsubscribe(exitMidasId_);
 }
@@ -131,7 +137,30 @@ void HudPresenter::UpdateDiscoveriesBadge() {
     view->_discoveriesHudView->UpdateDiscoveriesNotification(count);
 }
 
+std::vector<std::string> HudPresenter::UncollectedDiscoveries() const {
+    std::vector<std::string> ids;
+    if (services_.UserProfile == nullptr) return ids;
+    for (const auto& [type, entries] : services_.UserProfile->DiscoveriesModel.GetData()) {
+        (void)type;
+        for (const auto& entry : entries)
+            if (entry && !entry->RewardCollected) ids.push_back(entry->Id());
+    }
+    return ids;
+}
+
+::Core::Ui::Models::ModelPtr HudPresenter::DiscoveriesWindowModel() const {
+    auto model = std::make_shared<::UI::Windows::Discoveries::DiscoveriesWindowModel>();
+    model->SearchedItems = UncollectedDiscoveries();
+    return model;
+}
+
 void HudPresenter::OnDiscoveriesClick() {
+    if (HudView* view = View(); view != nullptr && view->_discoveriesHudView != nullptr) {
+        if (auto* opener = view->_discoveriesHudView->Object().GetComponent<OpenWindowHudButton>()) {
+            opener->Press();
+            return;
+        }
+    }
     if (services_.OpenWindow) services_.OpenWindow("DiscoveriesWindow");
 }
 

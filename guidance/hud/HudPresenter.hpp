@@ -91,6 +91,9 @@ protected:
 
 private:
     void OnDiscoveriesClick();
+    // Every recorded discovery whose reward is not collected yet (what the book opens on).
+    std::vector<std::string> UncollectedDiscoveries() const;
+    ::Core::Ui::Models::ModelPtr DiscoveriesWindowModel() const;
     void OnSettingsClick();
     void OnExitMidasClick();
     void Unsubscribe();

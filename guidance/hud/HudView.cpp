@@ -59,6 +59,7 @@ bool OpenWindowHudButton::Press() {
     signal.WindowType = *type;
     signal.LayerType = ::Core::Ui::Manager::LayerType::Window;
     if (_windowName == "ShopWindow") signal.WindowModel = std::make_shared<::Shop::ShopWindowModel>(_shopTabType);
+    if (_windowModel) signal.WindowModel = _windowModel();
     signalBus_->Fire(signal);
     return true;
 }

@@ -18,6 +18,7 @@
 #include "ui/handlers/WindowRequests.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ public:
     std::string _windowName;
     // The shop's start tab, for the shop's button.
     ::Shop::ShopTab _shopTabType = ::Shop::ShopTab::None;
+    // Makes the window's model at each press (unset: the window opens without one).
+    std::function<::Core::Ui::Models::ModelPtr()> _windowModel;
 
     void InjectMembers(engine::di::Container& container) override;
     void SetSignalBus(engine::SignalBus* signalBus) { signalBus_ = signalBus; }

@@ -1,6 +1,7 @@
 #include "guidance/soft_tutorials/SoftTutorialController.hpp"
 
 #include "app/signals/AppSignals.hpp"
+#include "app/signals/ProgressionSignals.hpp"
 #include "data/profile/TutorialDataModel.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/signals/SignalBus.hpp"
@@ -73,7 +74,37 @@ void SoftTutorialController::HandleTutorialStep(const SoftTutorialData& data, in
     handler->StepCanceled = [this](SoftTutorialStepHandler& h) { OnTutorialStepCanceled(h); };
     auto* raw = handler.get();
     _softTutorialStepHandlers.push_back(std::move(handler));
+    if (raw->MovesCamera() && HardTutorialRunning()) {
+        engine::log::Debug("Soft tutorial {} step {} waits for the hard tutorial's end", data.Id, stepIndex);
+        tasks_.Spawn(ShowAfterHardTutorial(this, raw, tasks_.Token()));
+        return;
+    }
     raw->ShowTutorial();
+}
+
+bool SoftTutorialController::HardTutorialRunning() const {
+    if (services_.HardTutorialRunning) return services_.HardTutorialRunning();
+    engine::SignalBus* bus = services_.SignalBus;
+    if (bus == nullptr || !bus->IsDeclared<Signals::Tutorial::ActiveHardTutorialStepQuery>()) return false;
+    Signals::Tutorial::ActiveHardTutorialStepQuery query;
+    bus->Fire(query);
+    return !query.StepId.empty();
+}
+
+engine::Task<void> SoftTutorialController::ShowAfterHardTutorial(SoftTutorialController* self, SoftTutorialStepHandler* handler,
+                                                                 engine::CancellationToken token) {
+    try {
+        do {
+            co_await engine::Delay(HardTutorialPollSeconds, token);
+        } while (self->HardTutorialRunning());
+    } catch (const engine::OperationCanceledError&) {
+        co_return;  // the scene went away
+    }
+    if (token.IsCancellationRequested() || self->disposed_) co_return;
+    // Only a handler still live (not let go in the meantime) is shown.
+    const bool live = std::any_of(self->_softTutorialStepHandlers.begin(), self->_softTutorialStepHandlers.end(),
+                                  [handler](const auto& h) { return h.get() == handler; });
+    if (live && !handler->Reported()) handler->ShowTutorial();
 }
 
 SoftTutorialController::ActiveTutorialInfo* SoftTutorialController::Active(const std::string& id) {

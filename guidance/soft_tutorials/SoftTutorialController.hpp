@@ -6,7 +6,8 @@
 // the "tutorials" document goes out; its steps then run one after another (the next one a frame
 // after the last completed), a cancelled step sends it back to its first step at once, and after
 // the last step its complete condition decides whether it is finished or runs again. Any number
-// of tutorials may be active at once; none of them blocks play.
+// of tutorials may be active at once; none of them blocks play. A step whose arrow flies the camera
+// is shown only once no hard tutorial runs (it waits for the hard tutorial's end).
 //
 // A tutorial whose condition has no handler (unknown kind, or a collaborator this scene lacks)
 // does not run; the others are not affected.
@@ -36,6 +37,9 @@ public:
         std::unique_ptr<SoftTutorialCompleteConditionHandler> CompleteHandler;
         int TutorialStep = 0;
     };
+
+    // How often a step that moves the camera looks again whether the hard tutorial has ended.
+    static constexpr double HardTutorialPollSeconds = 0.25;
 
     // `config` is asked once, when the saved items have their views; null: no soft tutorials.
     SoftTutorialController(SoftTutorialServices& services,
@@ -68,6 +72,9 @@ private:
     void RetireStepHandler(SoftTutorialStepHandler& handler);
     void Upload();
     static engine::Task<void> NextStepAfterFrame(SoftTutorialController* self, std::string tutorialId);
+    bool HardTutorialRunning() const;
+    static engine::Task<void> ShowAfterHardTutorial(SoftTutorialController* self, SoftTutorialStepHandler* handler,
+                                                    engine::CancellationToken token);
 
     SoftTutorialServices& services_;
     std::function<std::shared_ptr<const ConfigsData::Tutorial::SoftTutorialConfig>()> configSource_;

@@ -6,6 +6,7 @@
 #include "app/signals/MapSignals.hpp"
 #include "app/signals/ProgressionSignals.hpp"
 #include "app/signals/QuestSignals.hpp"
+#include "app/signals/ShopSignals.hpp"
 #include "app/signals/UiSignals.hpp"
 #include "data/config/PresentationConfigs.hpp"
 #include "data/profile/TutorialDataModel.hpp"
@@ -14,6 +15,8 @@
 #include "engine/tasks/Awaitables.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/view/ViewObject.hpp"
+#include "features/drones/DroneService.hpp"
+#include "features/fireflies/FirefliesService.hpp"
 #include "field/FieldDataProvider.hpp"
 #include "field/ItemsModelsCollection.hpp"
 #include "field/MapItems/DegradeItemModels.hpp"
@@ -105,6 +108,18 @@ void RequirementUnlockHandler::OnRemoveSubscriptions() {
     if (!requirement_->Fulfilled() && !requirement_->Cancelled()) requirement_->Cancel();
 }
 
+FireflyUnlockHandler::~FireflyUnlockHandler() { OnRemoveSubscriptions(); }
+
+void FireflyUnlockHandler::Start() {
+    subscription_ = fireflies_.NewFireflyCreateEvent.Subscribe([this](::Game::Fireflies::FireflyPtr) { SendTutorialUnlocked(); });
+}
+
+void FireflyUnlockHandler::OnRemoveSubscriptions() {
+    if (subscription_ == 0) return;
+    fireflies_.NewFireflyCreateEvent.Unsubscribe(subscription_);
+    subscription_ = 0;
+}
+
 bool ReadyCollectableOfChain(const SoftTutorialServices& services, const std::string& chainId) {
     const auto* chain = Chain(services, chainId);
     if (chain == nullptr) return false;
@@ -154,8 +169,10 @@ std::unique_ptr<SoftTutorialUnlockConditionHandler> CreateUnlockHandler(const So
     } else if (const auto* c = As<Cfg::CollectItemSoftTutorialUnlockCondition>(condition)) {
         handler = std::make_unique<SignalUnlockHandler<Signals::MapItems::ItemCollectedSignal>>(
             *bus, [id = c->ItemDesignId](const Signals::MapItems::ItemCollectedSignal& s) { return s.DesignId == id; });
+    } else if (As<Cfg::FireflySoftTutorialUnlockCondition>(condition)) {
+        if (Missing("the fireflies", services.Fireflies, kind)) return nullptr;
+        handler = std::make_unique<FireflyUnlockHandler>(*services.Fireflies);
     } else {
-        // The firefly condition waits for the fireflies service.
         engine::log::Error("Unknown tutorial condition type {}", kind);
         return nullptr;
     }
@@ -474,6 +491,7 @@ public:
     CollectEnergyStepHandler(SoftTutorialServices& services, std::string chainId)
         : SoftTutorialStepHandler(services), chainId_(std::move(chainId)) {}
     const char* Kind() const override { return "CollectEnergy"; }
+    bool MovesCamera() const override { return true; }
 
 protected:
     void OnStepStarted() override {
@@ -600,6 +618,7 @@ public:
     PurchaseLocationStepHandler(SoftTutorialServices& services, std::string locationId)
         : SoftTutorialStepHandler(services), locationId_(std::move(locationId)) {}
     const char* Kind() const override { return "PurchaseLocation"; }
+    bool MovesCamera() const override { return true; }
 
 protected:
     void OnStepStarted() override {
@@ -655,6 +674,113 @@ private:
     engine::ScopedConnection opened_;
 };
 
+class ClickOnFireflyStepHandler final : public SoftTutorialStepHandler {
+public:
+    ClickOnFireflyStepHandler(SoftTutorialServices& services, int count)
+        : SoftTutorialStepHandler(services), count_(count) {}
+    ~ClickOnFireflyStepHandler() override { OnRemoveSubscriptions(); }
+    const char* Kind() const override { return "ClickOnFirefly"; }
+
+protected:
+    void OnStepStarted() override {
+        auto& fireflies = *services_.Fireflies;
+        tapped_ = services_.SignalBus->Connect<Signals::Fireflies::FireflyTappedSignal>(
+            [this](const Signals::Fireflies::FireflyTappedSignal& s) { OnTapped(s.FireFly); });
+        created_ = fireflies.NewFireflyCreateEvent.Subscribe([this](::Game::Fireflies::FireflyPtr firefly) { Highlight(firefly); });
+        ended_ = fireflies.FireflyLifeEndEvent.Subscribe([this](::Game::Fireflies::FireflyPtr firefly) { Unhighlight(firefly); });
+        subscribed_ = true;
+        for (const auto& firefly : fireflies.Fireflies()) Highlight(firefly);
+    }
+    void OnRemoveSubscriptions() override {
+        tapped_.Disconnect();
+        if (subscribed_) {
+            services_.Fireflies->NewFireflyCreateEvent.Unsubscribe(created_);
+            services_.Fireflies->FireflyLifeEndEvent.Unsubscribe(ended_);
+            subscribed_ = false;
+        }
+        alreadyTapped_.clear();
+    }
+
+private:
+    static engine::ViewObject* ViewOf(const ::Game::Fireflies::FireflyPtr& firefly) {
+        return firefly && firefly->View() != nullptr ? &firefly->View()->Root() : nullptr;
+    }
+    void Highlight(const ::Game::Fireflies::FireflyPtr& firefly) {
+        if (engine::ViewObject* view = ViewOf(firefly)) HighlightSceneObject(view, -1.0f, false);
+    }
+    void Unhighlight(const ::Game::Fireflies::FireflyPtr& firefly) {
+        if (engine::ViewObject* view = ViewOf(firefly)) HideHighlight(view);
+    }
+    void OnTapped(const ::Game::Fireflies::FireflyPtr& firefly) {
+        if (!firefly || std::find(alreadyTapped_.begin(), alreadyTapped_.end(), firefly.get()) != alreadyTapped_.end()) return;
+        alreadyTapped_.push_back(firefly.get());
+        ++counter_;
+        if (counter_ < count_) {
+            Unhighlight(firefly);
+            return;
+        }
+        OnRemoveSubscriptions();
+        CompleteStep(true);
+    }
+
+    int count_;
+    int counter_ = 0;
+    std::vector<const ::Game::Fireflies::FireflyController*> alreadyTapped_;
+    engine::ScopedConnection tapped_;
+    std::uint64_t created_ = 0, ended_ = 0;
+    bool subscribed_ = false;
+};
+
+// Points at the field drones; the step ends when one of them is emptied (or leaves the field).
+class ClickOnDroneStepHandler final : public SoftTutorialStepHandler {
+public:
+    explicit ClickOnDroneStepHandler(SoftTutorialServices& services)
+        : SoftTutorialStepHandler(services), highlighted_(services.Drones->FieldDrones()) {}
+    const char* Kind() const override { return "ClickOnDrone"; }
+
+protected:
+    void OnStepStarted() override {
+        for (const auto& drone : highlighted_) Highlight(drone);
+        closed_ = services_.SignalBus->Connect<Signals::UI::CloseWindowSignal>([this](const Signals::UI::CloseWindowSignal& s) {
+            if (!services_.IsShopWindow || !services_.IsShopWindow(s.Type)) return;
+            for (const auto& drone : services_.Drones->FieldDrones()) {
+                if (std::find(highlighted_.begin(), highlighted_.end(), drone) != highlighted_.end()) continue;
+                highlighted_.push_back(drone);
+                Highlight(drone);
+            }
+        });
+        tasks_.Spawn(Watch(this, tasks_.Token()));
+    }
+    void OnRemoveSubscriptions() override { closed_.Disconnect(); }
+
+private:
+    void Highlight(const std::shared_ptr<::Models::DroneModel>& drone) {
+        engine::ViewObject* view = drone && services_.DroneView ? services_.DroneView(*drone) : nullptr;
+        if (view != nullptr) HighlightSceneObject(view, -1.0f, false);
+    }
+    // A highlighted drone that is no longer among the field drones was emptied or switched away.
+    bool AnyGone() const {
+        const auto& live = services_.Drones->FieldDrones();
+        return std::any_of(highlighted_.begin(), highlighted_.end(), [&](const auto& drone) {
+            return std::find(live.begin(), live.end(), drone) == live.end();
+        });
+    }
+    static engine::Task<void> Watch(ClickOnDroneStepHandler* self, engine::CancellationToken token) {
+        while (!self->Reported() && !token.IsCancellationRequested()) {
+            co_await engine::NextFrame(token);
+            if (self->Reported() || token.IsCancellationRequested()) co_return;
+            if (self->AnyGone()) {
+                self->OnRemoveSubscriptions();
+                self->CompleteStep(true);
+                co_return;
+            }
+        }
+    }
+
+    std::vector<std::shared_ptr<::Models::DroneModel>> highlighted_;
+    engine::ScopedConnection closed_;
+};
+
 }  // namespace
 
 std::unique_ptr<SoftTutorialStepHandler> CreateStepHandler(const SoftTutorialData& data, const SoftTutorialStep& step,
@@ -692,8 +818,13 @@ std::unique_ptr<SoftTutorialStepHandler> CreateStepHandler(const SoftTutorialDat
     } else if (const auto* c = As<Cfg::CollectEnergyStepCompleteCondition>(condition)) {
         if (!map && Missing("the map items", nullptr, kind)) return nullptr;
         handler = std::make_unique<CollectEnergyStepHandler>(services, c->EnergyTypeId);
+    } else if (const auto* c = As<Cfg::ClickOnFireflySoftTutorialStepCompleteCondition>(condition)) {
+        if (Missing("the fireflies", services.Fireflies, kind)) return nullptr;
+        handler = std::make_unique<ClickOnFireflyStepHandler>(services, c->Count);
+    } else if (As<Cfg::ClickOnDroneCompleteCondition>(condition)) {
+        if (Missing("the drones", services.Drones, kind)) return nullptr;
+        handler = std::make_unique<ClickOnDroneStepHandler>(services);
     } else {
-        // The firefly and drone kinds wait for their services.
         engine::log::Error("Unknown tutorial condition type {}", kind);
         return nullptr;
     }

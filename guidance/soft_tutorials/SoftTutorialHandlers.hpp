@@ -53,6 +53,15 @@ class ILocationDataProvider;
 namespace Game::Workers {
 class IWorkerDataProvider;
 }
+namespace Game::Fireflies {
+class IFirefliesService;
+}
+namespace Game::Drones {
+class IDroneService;
+}
+namespace Models {
+struct DroneModel;
+}
 
 namespace Tutorial::SoftTutorial {
 
@@ -81,6 +90,14 @@ struct SoftTutorialServices {
     std::function<engine::ViewObject*(const std::string& locationId)> PurchaseButton;
     // Whether the window of this type is the characters' quests window.
     std::function<bool(std::type_index)> IsQuestsWindow;
+    ::Game::Fireflies::IFirefliesService* Fireflies = nullptr;
+    ::Game::Drones::IDroneService* Drones = nullptr;
+    // The view of a field drone; null when it has none (yet).
+    std::function<engine::ViewObject*(const ::Models::DroneModel&)> DroneView;
+    // Whether a hard tutorial runs now (unset: asked on the signal bus).
+    std::function<bool()> HardTutorialRunning;
+    // Whether the window of this type is the shop (goods bought there arrive by drone).
+    std::function<bool(std::type_index)> IsShopWindow;
 };
 
 // ---- unlock handlers ----------------------------------------------------------------------------
@@ -129,6 +146,21 @@ protected:
 private:
     ::Requirements::Service::IRequirementsService& service_;
     ::Requirements::RequirementPtr requirement_;
+    std::uint64_t subscription_ = 0;
+};
+
+// Unlocks on the first firefly created after it started.
+class FireflyUnlockHandler final : public SoftTutorialUnlockConditionHandler {
+public:
+    explicit FireflyUnlockHandler(::Game::Fireflies::IFirefliesService& fireflies) : fireflies_(fireflies) {}
+    ~FireflyUnlockHandler() override;
+    void Start() override;
+
+protected:
+    void OnRemoveSubscriptions() override;
+
+private:
+    ::Game::Fireflies::IFirefliesService& fireflies_;
     std::uint64_t subscription_ = 0;
 };
 
@@ -214,6 +246,9 @@ public:
     // The held button of the button kinds (null otherwise).
     virtual engine::ui::Button* HeldButton() const { return nullptr; }
     virtual const char* Kind() const = 0;
+    // Whether the step's arrow flies the camera to its target (such a step waits while a hard
+    // tutorial runs: the hard tutorial holds the camera).
+    virtual bool MovesCamera() const { return false; }
     bool Reported() const { return reported_; }
 
 protected:

@@ -12,7 +12,10 @@
 #include "engine/ui/Button.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "engine/view/ViewTree.hpp"
+#include "features/drones/DroneService.hpp"
+#include "features/fireflies/FirefliesService.hpp"
 #include "field/FieldDataProvider.hpp"
+#include "field/view/FieldDrones.hpp"
 #include "field/ItemsModelsCollection.hpp"
 #include "field/camera/CameraMovementPresenter.hpp"
 #include "field/locations/LocationService.hpp"
@@ -22,6 +25,7 @@
 #include "guidance/arrow/PointerArrow.hpp"
 #include "guidance/soft_tutorials/SoftTutorialController.hpp"
 #include "items/workers/WorkerDataProvider.hpp"
+#include "shop/window/ShopWindow.hpp"
 #include "ui/windows/quests/CharactersQuestsWindow.hpp"
 
 #include <typeindex>
@@ -178,6 +182,14 @@ void InstallSoftTutorials(engine::SceneBuildContext& scene) {
         services->IsQuestsWindow = [](std::type_index type) {
             return type == std::type_index(typeid(::UI::Windows::Quests::CharactersQuestsWindowPresenter));
         };
+        services->Fireflies = c.TryResolve<::Game::Fireflies::IFirefliesService>().get();
+        services->Drones = c.TryResolve<::Game::Drones::IDroneService>().get();
+        std::weak_ptr<::Game::Map::View::FieldDronesPresenter> drones = c.TryResolve<::Game::Map::View::FieldDronesPresenter>();
+        services->DroneView = [drones](const ::Models::DroneModel& drone) -> engine::ViewObject* {
+            auto alive = drones.lock();
+            return alive ? alive->DroneObject(drone) : nullptr;
+        };
+        services->IsShopWindow = [](std::type_index type) { return type == std::type_index(typeid(::Shop::ShopWindowPresenter)); };
         bundle->Services = services;
         bundle->Controller = std::make_shared<SoftTutorialController>(*services, [configs] {
             return configs ? std::const_pointer_cast<const ConfigsData::Tutorial::SoftTutorialConfig>(

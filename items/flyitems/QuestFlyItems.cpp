@@ -98,6 +98,7 @@ void QuestFlyItemService::OnFly(const Signals::Quests::QuestFlyItemSignal& signa
             auto gone = [this, live, handle] {
                 if (!live()) return;
                 ++landed_;
+                if (hooks_.ShowPanel) hooks_.ShowPanel();
                 if (auto* done = handle.Get()) done->Destroy();
             };
             if (auto* tween = punch.Get()) {

@@ -1,8 +1,9 @@
 #pragma once
 // A newly received story quest flies as a card from the receive window into its slot in the HUD's
 // quest panel: out to the side growing (0.25 s), then one jump onto the quest's icon in the panel
-// shrinking with a wobble (0.5 s), then a punch of its scale (0.35 s), and it is gone. The card
-// shows the quest's progress over its first goal ("2/5"). Screen pixels, on the HUD's runtime node.
+// shrinking with a wobble (0.5 s), then a punch of its scale (0.35 s), and it is gone: the panel,
+// faded out while the quests were received, is shown again. The card shows the quest's progress
+// over its first goal ("2/5"). Screen pixels, on the HUD's runtime node.
 
 #include "engine/core/Vector.hpp"
 #include "engine/di/Lifecycle.hpp"
@@ -40,6 +41,7 @@ public:
         std::function<engine::ViewObject*()> Parent;                             // the HUD's runtime node
         std::function<int(const std::string& questId)> Progress;                 // may be empty: 0
         std::function<std::optional<engine::Vector3>(const std::string&)> Target;  // the quest's icon in the panel
+        std::function<void()> ShowPanel;                                         // after a card has landed; may be empty
     };
     static constexpr float OutDuration = 0.25f;
     static constexpr float JumpDuration = 0.5f;

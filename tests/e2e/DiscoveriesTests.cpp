@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -79,6 +80,39 @@ TEST(HeadlessDiscoveries, AMergedDesignShowsItsGiftAndItsRewardIsPaidOnce) {
     ASSERT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(Item(again, "60002")["collected"], true);
     EXPECT_EQ(Soft(again), Soft(claimed));
+}
+
+// A UI point of the 720 x 1280 layout (origin at the screen centre) as a "click" line.
+std::string ClickUi(const GameRun& probe, float x, float y) {
+    const float w = probe.state["map"]["camera"]["screenWidth"].get<float>();
+    const float h = probe.state["map"]["camera"]["screenHeight"].get<float>();
+    const float scale = std::min(w / 720.0f, h / 1280.0f);
+    return "click " + std::to_string(static_cast<int>(w / 2 + x * scale)) + " " +
+           std::to_string(static_cast<int>(h / 2 + y * scale)) + "\n";
+}
+
+// The HUD's book button opens the book on the gifts still waiting: the tab of the first panel that
+// holds one is shown (not the default tab), scrolled to that panel.
+TEST(HeadlessDiscoveries, TheHudButtonOpensTheBookWhereAGiftWaits) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    // The only gift: the first item of the third chain of its type.
+    const GameRun spawned = RunGame(temp, assets, "spawn", "wait-map\nspawn 50201 0 0\nwait 11\n");
+    ASSERT_EQ(spawned.exitCode, 0) << spawned.output;
+    ASSERT_EQ(spawned.state["discoveries"]["claimable"], json::array({"50201"})) << spawned.state["discoveries"].dump();
+
+    // The button stands in the HUD's right column, 110 below the middle.
+    const GameRun opened = RunGame(temp, assets, "hud", "wait-map\nwait 1\n" + ClickUi(spawned, 298.0f, -110.0f) + "wait 1\n");
+    ASSERT_EQ(opened.exitCode, 0) << opened.output;
+    const json window = opened.state["discoveries"]["window"];
+    ASSERT_TRUE(window.is_object()) << opened.state["discoveries"].dump();
+    EXPECT_EQ(Tile(opened, "50201")["state"], "gift") << window.dump();
+    EXPECT_GT(window["scroll"].get<double>(), 0.0) << window.dump();
+    // Opened without a list, the book shows its default tab, unscrolled.
+    const GameRun plain = RunGame(temp, assets, "plain", "wait-map\nwait 1\nwindow DiscoveriesWindowPresenter\nwait 1\n");
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    EXPECT_NE(plain.state["discoveries"]["window"]["category"], window["category"]);
+    EXPECT_EQ(plain.state["discoveries"]["window"]["scroll"], 0);
 }
 
 TEST(HeadlessDiscoveries, AClaimWhoseAnswersAreLostIsRepeatedAndPaysOnce) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -123,6 +124,31 @@ TEST_F(SpecialModes, AFailedSaleLeavesTheItemsAndTheWalletAsBefore) {
     EXPECT_EQ(Soft(reload), Soft(before));
 }
 
+// While the mode is on, the gull takes no taps, the lock markers (with their buy panels) are
+// hidden and so are the pointer arrows (the energy tutorial's, on a new energy item); leaving
+// brings them all back.
+TEST_F(SpecialModes, TheGullTheLockMarkersAndTheArrowsStandAsideWhileTheMidasModeIsOn) {
+    const std::string start = "wait-map\nwait 1\nspawn 60002 0 0\nwait 1\nmidas enter\nframes 2\n";
+    const std::string taps = "tap-gull\nwait 0.4\ntap-gull\nwait 0.4\n";
+    auto arrowsShown = [](const json& dump) {
+        int shown = 0;
+        for (const auto& arrow : dump["pointerArrows"]) shown += arrow["visible"] == true ? 1 : 0;
+        return shown;
+    };
+    const json on = Run("on", start + taps, "on");
+    EXPECT_EQ(on["midas"]["active"], true);
+    EXPECT_EQ(on["field"]["gull"]["taps"], 0) << on["field"]["gull"].dump();
+    EXPECT_EQ(on["midas"]["lockMarkersShown"], 0);
+    EXPECT_FALSE(on["pointerArrows"].empty());
+    EXPECT_EQ(arrowsShown(on), 0) << on["pointerArrows"].dump();
+
+    const json off = Run("off", start + "midas leave\nframes 2\n" + taps, "off");
+    EXPECT_EQ(off["midas"]["active"], false);
+    EXPECT_EQ(off["field"]["gull"]["taps"], 2) << off["field"]["gull"].dump();
+    EXPECT_GT(off["midas"]["lockMarkersShown"].get<int>(), 0);
+    EXPECT_GT(arrowsShown(off), 0) << off["pointerArrows"].dump();
+}
+
 TEST_F(SpecialModes, ATappedFireflyLeavesItsItemOnAFreeCell) {
     const json start = Run("start", "wait-map\nwait 0.5\n", "baseline");
     const std::size_t coins = ItemsOf(start, "60001").size() + ItemsOf(start, "60101").size();
@@ -135,6 +161,34 @@ TEST_F(SpecialModes, ATappedFireflyLeavesItsItemOnAFreeCell) {
     const json next = Run("next", "wait-map\nwait 0.5\n");
     EXPECT_EQ(next["player"]["fireflies"]["day"], 1);
     EXPECT_EQ(next["player"]["fireflies"]["session"], 0);
+}
+
+// The sample's firefly tutorial: the first firefly unlocks it, its arrow stands on the firefly,
+// and the tap ends it for good.
+TEST_F(SpecialModes, TheFireflyTutorialUnlocksWithTheFirstFireflyAndEndsWithItsTap) {
+    auto active = [](const json& dump) -> json {
+        for (const auto& entry : dump["softTutorials"]["active"])
+            if (entry["id"] == "fireflies") return entry;
+        return nullptr;
+    };
+    auto completed = [](const json& dump) {
+        const auto& done = dump["softTutorials"]["completed"];
+        return std::find(done.begin(), done.end(), "fireflies") != done.end();
+    };
+    const json flying = Run("flying", "wait-map\nwait 2\n", "shown");
+    const json entry = active(flying);
+    ASSERT_TRUE(entry.is_object()) << flying["softTutorials"].dump();
+    EXPECT_EQ(entry["handler"]["kind"], "ClickOnFirefly");
+    EXPECT_FALSE(entry["handler"]["arrows"].empty());
+
+    const json tapped = Run("tapped", "wait-map\nwait 2\ntap-firefly 0\nwait 3\n");
+    EXPECT_EQ(tapped["fireflies"]["caughtToday"], 1);
+    EXPECT_TRUE(completed(tapped)) << tapped["softTutorials"].dump();
+    EXPECT_TRUE(active(tapped).is_null());
+    // Not shown again after a restart, with fireflies flying again.
+    const json again = Run("again", "wait-map\nwait 2\n");
+    EXPECT_TRUE(completed(again));
+    EXPECT_TRUE(active(again).is_null());
 }
 
 TEST_F(SpecialModes, TheAdFireflysRewardComesByDroneWhenTheFieldIsFull) {

@@ -23,6 +23,12 @@
 #include "shop/wheel/BonusWheelWindow.hpp"
 #include "shop/window/ShopWindow.hpp"
 #include "ui/windows/dailytasks/DailyTasksWindow.hpp"
+#include "ui/windows/discoveries/DiscoveriesWindow.hpp"
+#include "features/midas/MidasTouchRulesWindow.hpp"
+#include "app/signals/LocationSignals.hpp"
+#include "app/signals/MapSignals.hpp"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +67,14 @@ public:
         engine::ViewObject* target;
     };
     using Handle = Guidance::PointerArrow::PointerArrowHandle;
-    Handle ShowOnMapItem(const std::string&, PointerArrowPosition, bool, float) override { return nullptr; }
+    // A map item carries one arrow at most (a second ask gets none, as the controller answers).
+    Handle ShowOnMapItem(const std::string& id, PointerArrowPosition, bool moveCamera, float) override {
+        if (std::find(onItems.begin(), onItems.end(), id) != onItems.end()) return nullptr;
+        onItems.push_back(id);
+        log.push_back("show item " + id + (moveCamera ? " camera" : ""));
+        return std::make_shared<Arrow>(*this, nullptr);
+    }
+    std::vector<std::string> onItems;
     Handle ShowOnSceneObject(engine::ViewObject*, PointerArrowPosition, float, bool) override { return nullptr; }
     Handle ShowOnMapUIObject(engine::ViewObject*, PointerArrowPosition, bool, float, std::function<void()>) override { return nullptr; }
     Handle ShowOnUIObject(engine::ViewObject* target, PointerArrowPosition side, float) override {
@@ -76,9 +89,13 @@ public:
 class Locations final : public Game::Map::Locations::ILocationDataProvider {
 public:
     bool secondLocked = true;
-    std::vector<std::string> GetLocationIds() const override { return {"1", "2"}; }
+    bool fifthLocked = true;
+    std::vector<Game::Map::CellCoordinates> firstCells;
+    std::vector<std::string> GetLocationIds() const override { return {"1", "2", "5"}; }
     std::string GetLocationIdForCell(const Game::Map::CellCoordinates&) const override { return "1"; }
-    bool LocationLocked(const std::string& id) const override { return id == "2" && secondLocked; }
+    bool LocationLocked(const std::string& id) const override {
+        return (id == "2" && secondLocked) || (id == "5" && fifthLocked);
+    }
     bool LocationPurchased(const std::string& id) const override { return !LocationLocked(id); }
     bool LocationAvailableForPurchase(const std::string&) const override { return false; }
     bool LocationLockedByLevel(const std::string&) const override { return false; }
@@ -86,7 +103,8 @@ public:
     int GetLocationUnlockLevel(const std::string&) const override { return 0; }
     int GetLocationUnlockPrice(const std::string&) const override { return 0; }
     std::string GetLocationUnlockObject(const std::string&) const override { return {}; }
-    std::optional<std::vector<Game::Map::CellCoordinates>> GetCellCoordinatesForLocation(const std::string&) const override {
+    std::optional<std::vector<Game::Map::CellCoordinates>> GetCellCoordinatesForLocation(const std::string& id) const override {
+        if (id == "1") return firstCells;
         return std::nullopt;
     }
     std::optional<std::string> GetNextUnlockableLocation() const override { return std::nullopt; }
@@ -107,6 +125,8 @@ struct FeatureScene {
         feature->Hud = [this] { return &hud; };
         feature->Arrows = [this] { return &arrows; };
         feature->ItemDiscovered = [this](const std::string& id) { return discovered == id; };
+        feature->ItemAtCell = [this](const Game::Map::CellCoordinates& cell) { return field.provider.GetItemRuntimeIdAtCell(cell); };
+        feature->MidasSellable = [](const std::string& design) { return design == "50004"; };
         field.BuildEmpty(4, 4);
         std::vector<std::shared_ptr<IHardTutorial>> tutorials;
         AddFeatureTutorials(tutorials, services, feature);
@@ -231,6 +251,67 @@ TEST(FeatureTutorials, TheStoryQuestTutorialWaitsForTheSecondLocationAndItsQuest
     EXPECT_EQ(scene.arrows.log.back(), "hide Quest10003");
     EXPECT_EQ(scene.hud.shadow, HudShadowType::None);
     EXPECT_TRUE(scene.model.IsHardTutorialStepComplete(HardTutorialType::UseStoryQuest));
+}
+
+TEST(FeatureTutorials, OpenDiscoveriesEndsOnTheRewardOfOneOfTheItemsTheBookPointsAt) {
+    FeatureScene scene;
+    scene.field.configs.Add<ConfigsData::CollectableData>("50103");
+    scene.Start();
+    scene.Frames(3);
+    EXPECT_EQ(scene.service->ActiveStepId(), "");
+    scene.field.Place("50103", 1, 1);
+    scene.Frames(2);
+    ASSERT_EQ(scene.service->ActiveStepId(), "hard_discoveries_1");
+    EXPECT_EQ(scene.hud.shadow, HudShadowType::OpenDiscoveriesHardTutorial);
+    scene.Open<UI::Windows::Discoveries::DiscoveriesWindowPresenter>();
+    ASSERT_EQ(scene.service->ActiveStepId(), "hard_discoveries_2");
+    EXPECT_EQ(scene.hud.shadow, HudShadowType::None);
+    scene.field.bus.Fire(Signals::Discoveries::DiscoveryRewardCollectedSignal{"60002"});  // not one of them
+    scene.Frames(2);
+    EXPECT_EQ(scene.service->ActiveStepId(), "hard_discoveries_2");
+    scene.field.bus.Fire(Signals::Discoveries::DiscoveryRewardCollectedSignal{"50101"});
+    scene.Frames(3);
+    EXPECT_TRUE(scene.model.IsHardTutorialStepComplete(HardTutorialType::OpenDiscoveries));
+    const std::vector<std::string> tail(scene.arrows.log.end() - 5, scene.arrows.log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"hide saved 50001", "hide saved 50002", "hide saved 50101", "hide saved 50102",
+                                              "hide saved 50103"}));
+}
+
+TEST(FeatureTutorials, MidasWaitsForTheFifthLocationAndEndsOnATapOnASellableItem) {
+    FeatureScene scene;
+    scene.field.configs.Add<ConfigsData::CollectableData>("50004");
+    scene.field.configs.Add<ConfigsData::CollectableData>("50001");
+    scene.field.Place("50001", 0, 0);
+    scene.field.Place("50004", 1, 0);
+    scene.field.Place("50004", 2, 0);
+    for (int x = 0; x < 3; ++x) scene.locations.firstCells.push_back(Game::Map::CellCoordinates::FromArrayIndices(x, 0));
+    scene.Start();
+    scene.field.bus.Fire(Signals::Location::LocationPurchasedSignal{"2"});  // not the one it waits for
+    scene.Frames(3);
+    EXPECT_EQ(scene.service->ActiveStepId(), "");
+    scene.locations.fifthLocked = false;
+    scene.field.bus.Fire(Signals::Location::LocationPurchasedSignal{"5"});
+    scene.Frames(2);
+    ASSERT_EQ(scene.service->ActiveStepId(), "hard_use_midas_1");
+    EXPECT_EQ(scene.hud.shadow, HudShadowType::MidasHardTutorial);
+    scene.Open<Game::MidasTouch::MidasTouchRulesWindowPresenter>();
+    ASSERT_EQ(scene.service->ActiveStepId(), "hard_use_midas_2");
+    scene.field.bus.Fire(Signals::MidasTouch::EnterMidasTouchModeSignal{});
+    scene.Frames(3);
+    ASSERT_EQ(scene.service->ActiveStepId(), "hard_use_midas_3");
+    // Both sellable items get an arrow, the camera going to the first; the other item none.
+    const std::string first = scene.field.provider.GetItemRuntimeIdAtCell(1, 0);
+    const std::string second = scene.field.provider.GetItemRuntimeIdAtCell(2, 0);
+    EXPECT_EQ(scene.arrows.onItems, (std::vector<std::string>{first, second}));
+    EXPECT_NE(std::find(scene.arrows.log.begin(), scene.arrows.log.end(), "show item " + first + " camera"), scene.arrows.log.end());
+    // A tap on an item that does not sell changes nothing; one on a sellable item ends the tutorial.
+    scene.field.bus.Fire(Signals::Map::MapCellClickSignal{scene.locations.firstCells[0]});
+    scene.Frames(2);
+    EXPECT_EQ(scene.service->ActiveStepId(), "hard_use_midas_3");
+    scene.field.bus.Fire(Signals::Map::MapCellClickSignal{scene.locations.firstCells[2]});
+    scene.Frames(3);
+    EXPECT_TRUE(scene.model.IsHardTutorialStepComplete(HardTutorialType::UseMidas));
+    EXPECT_EQ(scene.service->ActiveStepId(), "");
 }
 
 }  // namespace

@@ -22,11 +22,15 @@
 #include "field/view/MapView.hpp"
 #include "goals/requirements/RequirementTrackers.hpp"
 #include "guidance/soft_tutorials/SoftTutorialController.hpp"
+#include "app/signals/ShopSignals.hpp"
+#include "features/drones/DroneService.hpp"
+#include "features/fireflies/FirefliesService.hpp"
 #include "support/TestSupport.hpp"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <typeindex>
 
 namespace {
 
@@ -125,6 +129,34 @@ std::shared_ptr<Cfg::ClickOnMapItemSoftTutorialStepCompleteCondition> MapItem(st
     return Make<Cfg::ClickOnMapItemSoftTutorialStepCompleteCondition>([&](auto& c) { c.MapItemId = design; });
 }
 
+class FakeFireflies final : public Game::Fireflies::IFirefliesService {
+public:
+    const std::vector<Game::Fireflies::FireflyPtr>& Fireflies() const override { return live; }
+    // A firefly with a view named `name`, flying (announced to the listeners).
+    Game::Fireflies::FireflyPtr Spawn(engine::ViewTree& tree, const std::string& name) {
+        auto view = std::make_shared<Game::Fireflies::FireflyView>(tree.CreateRoot(name), false);
+        auto firefly = std::make_shared<Game::Fireflies::FireflyController>(view, Game::Fireflies::FireflyModel{},
+                                                                            Game::Fireflies::FireflyController::Services{});
+        live.push_back(firefly);
+        NewFireflyCreateEvent.Raise(firefly);
+        return firefly;
+    }
+    void End(const Game::Fireflies::FireflyPtr& firefly) {
+        std::erase(live, firefly);
+        FireflyLifeEndEvent.Raise(firefly);
+    }
+    std::vector<Game::Fireflies::FireflyPtr> live;
+};
+
+class FakeDrones final : public Game::Drones::IDroneService {
+public:
+    const std::vector<Game::Drones::DronePtr>& FieldDrones() const override { return drones; }
+    void SetItemsToUiDrone(const std::vector<Models::DroneRewardItem>&) override {}
+    void CreateFieldDroneWithItem(Models::DroneRewardItem, Game::Map::SpawnItemPlacement) override {}
+    void SwitchToFieldDrone() override {}
+    std::vector<Game::Drones::DronePtr> drones;
+};
+
 // The world the handlers see: a small field with its items and their views, a UI tree with a
 // button, the requirement engine, a frame clock and the arrows' book.
 class SoftTutorialsTest : public ::testing::Test {
@@ -149,6 +181,13 @@ protected:
         services_.LocationDataProvider = &locations_;
         services_.WorkerDataProvider = &field_.workerData;
         services_.Arrows = &arrows_;
+        services_.Fireflies = &fireflies_;
+        services_.Drones = &drones_;
+        services_.DroneView = [this](const Models::DroneModel& drone) -> engine::ViewObject* {
+            const auto it = droneViews_.find(&drone);
+            return it == droneViews_.end() ? nullptr : it->second;
+        };
+        services_.IsShopWindow = [](std::type_index type) { return type == std::type_index(typeid(int)); };
         services_.FindActiveObject = [this](const std::string& path) -> engine::ViewObject* {
             for (std::size_t i = 0; i < ui_.RootCount(); ++i) {
                 engine::ViewObject* found = ui_.GetRoot(i).Find(path);
@@ -218,6 +257,9 @@ protected:
     std::unique_ptr<Requirements::Service::RequirementsService> requirements_;
     SoftTutorialServices services_;
     std::vector<std::vector<Models::SoftTutorialInfo>> uploads_;
+    FakeFireflies fireflies_;
+    FakeDrones drones_;
+    std::map<const Models::DroneModel*, engine::ViewObject*> droneViews_;
 };
 
 // ---- unlock conditions ----------------------------------------------------------------------------
@@ -248,6 +290,9 @@ TEST_F(SoftTutorialsTest, UnlockConditionsReportOnTheFirstMatchingEventOnly) {
          [&] { bus.Fire(Signals::MapItems::ItemCollectedSignal{"60001"}); }},
         {"story quest completed", Make<Cfg::StoryQuestCompleteUnlockCondition>([](auto& c) { c.QuestId = "10001"; }),
          [&] { bus.Fire(quest("10002")); }, [&] { bus.Fire(quest("10001")); }},
+        // Fireflies already flying do not count: only one created after the start.
+        {"firefly created", std::make_shared<Cfg::FireflySoftTutorialUnlockCondition>(),
+         [&] { fireflies_.FireflyLifeEndEvent.Raise(nullptr); }, [&] { fireflies_.NewFireflyCreateEvent.Raise(nullptr); }},
     };
     for (const auto& c : cases) {
         SoftTutorialData data = Tutorial("t", {MapItem("A1")}, c.condition);
@@ -322,17 +367,26 @@ TEST_F(SoftTutorialsTest, OutOfEnergyWaitsForTheEnergyBonusTutorialAndAReadyColl
     EXPECT_EQ(unlocked, 1);
 }
 
-TEST_F(SoftTutorialsTest, UnknownConditionKindsMakeNoHandler) {
+TEST_F(SoftTutorialsTest, UnknownConditionKindsAndMissingServicesMakeNoHandler) {
     engine::log::LogCapture capture;
-    SoftTutorialData data = Tutorial("t", {std::make_shared<Cfg::ClickOnDroneCompleteCondition>()},
-                                     std::make_shared<Cfg::FireflySoftTutorialUnlockCondition>(),
+    SoftTutorialData data = Tutorial("t", {std::make_shared<Cfg::SoftTutorialStepCompleteCondition>()},
+                                     std::make_shared<Cfg::SoftTutorialUnlockCondition>(),
                                      std::make_shared<Cfg::SoftTutorialCompleteCondition>());
     EXPECT_EQ(CreateUnlockHandler(data, services_), nullptr);
     EXPECT_EQ(CreateStepHandler(data, data.TutorialSteps[0], services_), nullptr);
     EXPECT_EQ(CreateCompleteHandler(data, services_), nullptr);
-    EXPECT_EQ(capture.Count("Unknown tutorial condition type ConfigsData.Tutorial.FireflySoftTutorialUnlockCondition"), 1);
-    EXPECT_EQ(capture.Count("Unknown tutorial condition type ConfigsData.Tutorial.ClickOnDroneCompleteCondition"), 1);
+    EXPECT_EQ(capture.Count("Unknown tutorial condition type ConfigsData.Tutorial.SoftTutorialUnlockCondition"), 1);
+    EXPECT_EQ(capture.Count("Unknown tutorial condition type ConfigsData.Tutorial.SoftTutorialStepCompleteCondition"), 1);
     EXPECT_EQ(capture.Count("Unknown tutorial condition type ConfigsData.Tutorial.SoftTutorialCompleteCondition"), 1);
+    // A scene without fireflies or drones runs no tutorial of theirs.
+    services_.Fireflies = nullptr;
+    services_.Drones = nullptr;
+    SoftTutorialData flying = Tutorial("f", {std::make_shared<Cfg::ClickOnDroneCompleteCondition>()},
+                                       std::make_shared<Cfg::FireflySoftTutorialUnlockCondition>());
+    EXPECT_EQ(CreateUnlockHandler(flying, services_), nullptr);
+    EXPECT_EQ(CreateStepHandler(flying, flying.TutorialSteps[0], services_), nullptr);
+    EXPECT_EQ(capture.Count("needs the fireflies"), 1);
+    EXPECT_EQ(capture.Count("needs the drones"), 1);
 }
 
 // ---- complete conditions --------------------------------------------------------------------------
@@ -565,6 +619,58 @@ TEST_F(StepHandlersTest, TwoTutorialsShareNoArrow) {
     EXPECT_EQ(ArrowTargets(), std::vector<std::string>{"B1@1,0"});
 }
 
+TEST_F(StepHandlersTest, FireflyStepsCountDistinctTapsAndFollowNewFireflies) {
+    auto first = fireflies_.Spawn(map_, "FireflyA");
+    auto second = fireflies_.Spawn(map_, "FireflyB");
+    const SoftTutorialData data =
+        Tutorial("ff", {Make<Cfg::ClickOnFireflySoftTutorialStepCompleteCondition>([](auto& c) { c.Count = 2; })});
+    StepRun run = Start(data);
+    Wire(run);
+    EXPECT_EQ(ArrowTargets(), (std::vector<std::string>{"FireflyA", "FireflyB"}));
+    auto third = fireflies_.Spawn(map_, "FireflyC");
+    EXPECT_EQ(ArrowTargets(), (std::vector<std::string>{"FireflyA", "FireflyB", "FireflyC"}));
+    fireflies_.End(second);  // flew away: its arrow goes
+    EXPECT_EQ(ArrowTargets(), (std::vector<std::string>{"FireflyA", "FireflyC"}));
+    // Two taps on one firefly count once; its arrow goes with the first.
+    field_.bus.Fire(Signals::Fireflies::FireflyTappedSignal{first});
+    field_.bus.Fire(Signals::Fireflies::FireflyTappedSignal{first});
+    EXPECT_EQ(run.completed, 0);
+    EXPECT_EQ(ArrowTargets(), std::vector<std::string>{"FireflyC"});
+    field_.bus.Fire(Signals::Fireflies::FireflyTappedSignal{third});
+    EXPECT_EQ(run.completed, 1);
+    EXPECT_TRUE(ArrowTargets().empty());
+    // Nothing is listened to any more.
+    EXPECT_TRUE(fireflies_.NewFireflyCreateEvent.Empty());
+    EXPECT_TRUE(fireflies_.FireflyLifeEndEvent.Empty());
+}
+
+TEST_F(StepHandlersTest, DroneStepsPointAtTheFieldDronesAndEndWhenOneIsEmptied) {
+    auto drone = [this](const std::string& name) {
+        auto model = std::make_shared<Models::DroneModel>();
+        droneViews_[model.get()] = &map_.CreateRoot(name);
+        return model;
+    };
+    auto first = drone("DroneA");
+    drones_.drones = {first};
+    const SoftTutorialData data = Tutorial("drone", {std::make_shared<Cfg::ClickOnDroneCompleteCondition>()});
+    StepRun run = Start(data);
+    Wire(run);
+    EXPECT_EQ(ArrowTargets(), std::vector<std::string>{"DroneA"});
+    // A drone bought in the shop gets its arrow when the shop closes (not when another window does).
+    auto bought = drone("DroneB");
+    drones_.drones.push_back(bought);
+    field_.bus.Fire(Signals::UI::CloseWindowSignal{typeid(double)});
+    EXPECT_EQ(ArrowTargets(), std::vector<std::string>{"DroneA"});
+    field_.bus.Fire(Signals::UI::CloseWindowSignal{typeid(int)});
+    EXPECT_EQ(ArrowTargets(), (std::vector<std::string>{"DroneA", "DroneB"}));
+    Frames(3);
+    EXPECT_EQ(run.completed, 0);
+    drones_.drones.erase(drones_.drones.begin() + 1);  // emptied: it leaves the field
+    Frames(2);
+    EXPECT_EQ(run.completed, 1);
+    EXPECT_TRUE(ArrowTargets().empty());
+}
+
 // ---- the controller -------------------------------------------------------------------------------
 
 class ControllerTest : public SoftTutorialsTest {
@@ -663,6 +769,25 @@ TEST_F(ControllerTest, SavedStateDecidesWhereEachTutorialBegins) {
     Tick();
     EXPECT_NE(controller_->StepHandler("again"), nullptr);
     EXPECT_EQ(ArrowTargets(), std::vector<std::string>{"B1@1,0"});
+}
+
+TEST_F(ControllerTest, AStepThatMovesTheCameraWaitsForTheHardTutorialsEnd) {
+    bool hard = true;
+    services_.HardTutorialRunning = [&hard] { return hard; };
+    engine::ViewObject& buy = ui_.CreateRoot("BuyLocation2");
+    services_.PurchaseButton = [&buy](const std::string& id) { return id == "2" ? &buy : nullptr; };
+    Item("A1", 0, 0);
+    tutorial_.ActivateSoftTutorial("land");
+    tutorial_.ActivateSoftTutorial("tap");
+    Begin({Tutorial("land", {Make<Cfg::PurchaseLocationSoftTutorialStepCompleteCondition>([](auto& c) { c.LocationId = "2"; })}),
+           Tutorial("tap", {MapItem("A1")})});
+    Tick(10);
+    // The map item's arrow does not move the camera: it shows at once; the buy button's waits.
+    EXPECT_EQ(ArrowTargets(), std::vector<std::string>{"A1@0,0"});
+    ASSERT_NE(controller_->StepHandler("land"), nullptr);
+    hard = false;
+    Tick(10);
+    EXPECT_EQ(ArrowTargets(), (std::vector<std::string>{"A1@0,0", "BuyLocation2"}));
 }
 
 TEST_F(ControllerTest, DisposeLetsEveryHandlerGo) {

@@ -1,8 +1,10 @@
 #include "ui/panels/quests/StoryQuestsPanel.hpp"
 
 #include "app/graphics/GraphicsProvider.hpp"
+#include "app/helpers/ScrollRectExtensions.hpp"
 #include "app/localization/LocalizationService.hpp"
 #include "app/signals/QuestSignals.hpp"
+#include "app/signals/UiSignals.hpp"
 #include "data/economy/RewardService.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/di/Container.hpp"
@@ -10,8 +12,11 @@
 #include "engine/scene/SceneManager.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "engine/tasks/Awaitables.hpp"
+#include "engine/tween/ViewTweens.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/ScrollView.hpp"
 #include "engine/ui/GridLayoutGroup.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/view/RectTransform.hpp"
@@ -20,8 +25,10 @@
 #include "ui/handlers/ClickSignalDispatcher.hpp"
 #include "ui/widgets/SharedWidgets.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
+#include "ui/windows/discoveries/DiscoveriesWindow.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace UI::Panels::Quests {
 namespace {
@@ -47,6 +54,7 @@ std::vector<std::string> QuestItemIds(const ConfigsData::Quests::StoryQuestData&
 
 void StoryQuestsPanelItem::OnCreated() {
     if (_progressPopup != nullptr) _progressPopup->SetActive(false);
+    if (_questCompleteVfx != nullptr) _questCompleteVfx->SetActive(false);
     click_.Connect(_button, [this] { QuestItemSelected.Raise(*this); });
 }
 
@@ -72,11 +80,13 @@ engine::Task<void> StoryQuestsPanelItem::HidePopupLater(std::uint64_t shownNumbe
 void StoryQuestInfoPopup::OnCreated() {
     find_.Connect(_findButton, [this] { OnFind(); });
     close_.Connect(_closeButton, [this] { Hide(); });
+    info_.Connect(_infoButton, [this] { OnInfo(); });
 }
 
 void StoryQuestInfoPopup::OnDestroyed() {
     find_.Disconnect();
     close_.Disconnect();
+    info_.Disconnect();
 }
 
 void StoryQuestInfoPopup::Initialize(engine::SignalBus* bus, std::shared_ptr<Game::Map::IItemsModelsCollection> items) {
@@ -90,8 +100,10 @@ void StoryQuestInfoPopup::ShowQuest(std::shared_ptr<ConfigsData::Quests::StoryQu
     if (quest->QuestId != questId_) next_ = 0;
     questId_ = quest->QuestId;
     targets_.clear();
+    questItems_ = QuestItemIds(*quest);
+    if (_infoButton != nullptr) _infoButton->Object().SetActive(!questItems_.empty());
     if (items_)
-        for (const auto& design : QuestItemIds(*quest))
+        for (const auto& design : questItems_)
             for (const auto& item : items_->FindPlayableItemsWithDesignModelId(design))
                 if (item && std::find(targets_.begin(), targets_.end(), item->RuntimeId()) == targets_.end())
                     targets_.push_back(item->RuntimeId());
@@ -112,6 +124,18 @@ void StoryQuestInfoPopup::OnFind() {
     bus_->Fire(::Signals::Quests::HighlightMapItemSignal{target});
 }
 
+void StoryQuestInfoPopup::OnInfo() {
+    if (questItems_.empty() || bus_ == nullptr) return;
+    auto model = std::make_shared<::UI::Windows::Discoveries::DiscoveriesWindowModel>();
+    model->SearchedItems = questItems_;
+    Hide();
+    ::Signals::UI::ShowWindowSignal signal;
+    signal.WindowType = typeid(::UI::Windows::Discoveries::DiscoveriesWindowPresenter);
+    signal.LayerType = ::Core::Ui::Manager::LayerType::Window;
+    signal.WindowModel = std::move(model);
+    bus_->Fire(signal);
+}
+
 // ---- panel ----
 
 void StoryQuestsPanel::Initialize(Services services) {
@@ -124,11 +148,18 @@ void StoryQuestsPanel::Initialize(Services services) {
             _storyQuestPopup->_questConditionView->Construct(s_.graphics, s_.storyQuests, s_.localization);
         _storyQuestPopup->Hide();
     }
+    if (_scrollRect != nullptr) {
+        scrollObject_ = _scrollRect->Object().Handle();
+        scrolled_ = _scrollRect->onValueChanged.Subscribe([this](engine::Vector2) { UpdateClip(); });
+    }
     if (s_.bus == nullptr) return;
     connections_.push_back(s_.bus->Connect<::Signals::Quests::StoryQuestsInitializedSignal>([this] { SetupQuestsList(); }));
-    // Both signals come at the start of their sequence, before the list of active quests changes.
-    connections_.push_back(s_.bus->Connect<::Signals::Quests::StoryQuestUnlockedSignal>([this] { SetupNextFrame(); }));
-    connections_.push_back(s_.bus->Connect<::Signals::Quests::StoryQuestCompletedSignal>([this] { SetupNextFrame(); }));
+    connections_.push_back(s_.bus->Connect<::Signals::Quests::StoryQuestUnlockedSignal>(
+        [this] { setups_.Spawn(UnlockSequence()); }));
+    connections_.push_back(s_.bus->Connect<::Signals::Quests::StoryQuestCompletedSignal>(
+        [this](const ::Signals::Quests::StoryQuestCompletedSignal& signal) {
+            setups_.Spawn(CompletionSequence(signal.CompletedQuest ? signal.CompletedQuest->QuestId : std::string{}));
+        }));
     connections_.push_back(s_.bus->Connect<::Signals::Quests::QuestProgressUpdatedSignal>(
         [this](const ::Signals::Quests::QuestProgressUpdatedSignal& signal) { OnProgress(signal.QuestId); }));
     SetupQuestsList();
@@ -136,19 +167,98 @@ void StoryQuestsPanel::Initialize(Services services) {
 
 void StoryQuestsPanel::OnDestroyed() {
     connections_.clear();
+    if (scrolled_ != 0 && scrollObject_.Get() != nullptr) _scrollRect->onValueChanged.Unsubscribe(scrolled_);
+    scrolled_ = 0;
+    scrollRectAnimation_.Kill();
+    panelFade_.Kill();
+    for (auto& fade : entryFades_) fade.Kill();
     setups_.Dispose();
 }
 
-void StoryQuestsPanel::SetupNextFrame() {
-    if (setupPending_) return;
-    setupPending_ = true;
-    setups_.Spawn(SetupLater());
+engine::Task<void> StoryQuestsPanel::WaitForTween(engine::TweenHandle tween) {
+    // Ends when the tween is gone, completed or killed: a fade cut short still lets the list be
+    // rebuilt.
+    engine::Task<void> gone = engine::WaitUntil([tween] { return !tween.IsValid(); }, setups_.Token());
+    co_await gone;
 }
 
-engine::Task<void> StoryQuestsPanel::SetupLater() {
+engine::Task<void> StoryQuestsPanel::FadePanel(float alpha) {
+    panelFade_.Kill();
+    if (_canvasGroup != nullptr && s_.tweens != nullptr) {
+        panelFade_ = engine::tweens::Fade(*s_.tweens, *_canvasGroup, alpha, PanelAppearanceDuration);
+        engine::Task<void> faded = WaitForTween(panelFade_);
+        co_await faded;
+        co_return;
+    }
+    if (_canvasGroup != nullptr) _canvasGroup->alpha = alpha;
+    // The quest line changes its lists right after its signals.
     co_await engine::NextFrame(setups_.Token());
-    setupPending_ = false;
+}
+
+engine::Task<void> StoryQuestsPanel::ShowQuestPanel() {
+    engine::Task<void> shown = FadePanel(1.0f);
+    co_await shown;
+}
+
+void StoryQuestsPanel::RequestShowQuestPanel() { setups_.Spawn(ShowQuestPanel()); }
+
+float StoryQuestsPanel::Alpha() const { return _canvasGroup != nullptr ? _canvasGroup->alpha : 1.0f; }
+
+engine::Task<void> StoryQuestsPanel::UnlockSequence() {
+    engine::Task<void> hidden = FadePanel(0.0f);
+    co_await hidden;
     SetupQuestsList();
+    if (_scrollRect != nullptr) _scrollRect->SetNormalizedPosition({1.0f, 1.0f});
+    UpdateClip();
+    // Shown again when the received quests' cards have flown in (ShowQuestPanel).
+}
+
+engine::Task<void> StoryQuestsPanel::CompletionSequence(std::string questId) {
+    StoryQuestsPanelItem* entry = nullptr;
+    for (StoryQuestsPanelItem* item : questViews_)
+        if (item->Object().ActiveSelf() && item->QuestData() && item->QuestData()->QuestId == questId) {
+            entry = item;
+            break;
+        }
+    if (entry != nullptr && entry->_canvasGroup != nullptr && s_.tweens != nullptr) {
+        const engine::ViewHandle vfx = entry->_questCompleteVfx != nullptr ? entry->_questCompleteVfx->Handle() : engine::ViewHandle{};
+        if (auto* glow = vfx.Get()) glow->SetActive(true);
+        entryFades_.erase(std::remove_if(entryFades_.begin(), entryFades_.end(), [](const engine::TweenHandle& h) { return !h.IsValid(); }),
+                          entryFades_.end());
+        const engine::TweenHandle fade = engine::tweens::Fade(*s_.tweens, *entry->_canvasGroup, 0.0f, PanelItemFadeDuration);
+        entryFades_.push_back(fade);
+        engine::Task<void> faded = WaitForTween(fade);
+        co_await faded;
+        if (auto* glow = vfx.Get()) glow->SetActive(false);
+    } else {
+        co_await engine::NextFrame(setups_.Token());
+    }
+    SetupQuestsList();
+}
+
+void StoryQuestsPanel::PlaceEntries() {
+    const auto& active = s_.storyQuests->ActiveQuests();
+    const std::size_t shown = std::min(active.size(), questViews_.size());
+    const float height = questViews_.empty() ? 0.0f : questViews_.front()->Object().EnsureRectTransform().Size().y;
+    engine::RectTransform& content = _questItemsParent->EnsureRectTransform();
+    if (_scrollRect != nullptr && &_scrollRect->Object() != _questItemsParent) {
+        // The content is as tall as its entries (at least the column); it keeps how far it was
+        // scrolled, within the new bounds.
+        const engine::Vector2 view = _scrollRect->Object().EnsureRectTransform().Size();
+        const float list = shown == 0 ? 0.0f : static_cast<float>(shown) * (height + kEntrySpacing) - kEntrySpacing;
+        const float total = std::max(list, view.y);
+        const float oldTotal = content.Size().y;
+        const float scrolled = content.anchoredPosition.y + oldTotal * 0.5f - view.y * 0.5f;
+        const float kept = std::clamp(scrolled, 0.0f, total - view.y);
+        content.SetSize({view.x, total});
+        content.anchoredPosition = {0.0f, view.y * 0.5f + kept - total * 0.5f};
+    }
+    // Placed here rather than by a layout group: the panel stays over the map all the time, and an
+    // idle frame there must cost nothing.
+    const float top = content.Size().y * 0.5f;
+    for (std::size_t i = 0; i < shown; ++i)
+        questViews_[i]->Object().EnsureRectTransform().anchoredPosition = {
+            0.0f, top - height * 0.5f - static_cast<float>(i) * (height + kEntrySpacing)};
 }
 
 void StoryQuestsPanel::SetupQuestsList() {
@@ -160,22 +270,67 @@ void StoryQuestsPanel::SetupQuestsList() {
         item.QuestItemSelected.Subscribe([this](StoryQuestsPanelItem& selected) { OnSelected(selected); });
         questViews_.push_back(&item);
     }
-    // Placed here rather than by a layout group: the panel stays over the map all the time, and an
-    // idle frame there must cost nothing.
-    const float top = _questItemsParent->EnsureRectTransform().Size().y * 0.5f;
+    PlaceEntries();
     for (std::size_t i = 0; i < questViews_.size(); ++i) {
         if (i < active.size()) {
-            engine::ViewObject& entry = questViews_[i]->Object();
-            const float height = entry.EnsureRectTransform().Size().y;
-            entry.EnsureRectTransform().anchoredPosition = {0.0f, top - height * 0.5f - static_cast<float>(i) * (height + kEntrySpacing)};
             questViews_[i]->ShowQuestCondition(active[i]);
-            entry.SetActive(true);
+            questViews_[i]->Object().SetActive(true);
+            if (questViews_[i]->_canvasGroup != nullptr) questViews_[i]->_canvasGroup->alpha = 1.0f;
         } else {
             questViews_[i]->Object().SetActive(false);
         }
     }
     for (engine::ViewObject* indicator : _scrollIndicators)
         if (indicator != nullptr) indicator->SetActive(active.size() > 3);
+    UpdateClip();
+}
+
+void StoryQuestsPanel::UpdateClip() {
+    if (_scrollRect == nullptr) return;
+    engine::ViewObject& viewport = _scrollRect->Viewport();
+    const engine::Rect view = _scrollRect->ViewBounds();
+    for (StoryQuestsPanelItem* item : questViews_) {
+        if (item->_clipGroup == nullptr || item->Object().Rect() == nullptr) continue;
+        float low = 0.0f, high = 0.0f;
+        bool first = true;
+        for (const engine::Vector2& corner : item->Object().Rect()->GetWorldCorners()) {
+            const float y = viewport.InverseTransformPoint(corner).y;
+            low = first ? y : std::min(low, y);
+            high = first ? y : std::max(high, y);
+            first = false;
+        }
+        const float height = high - low;
+        const float inside = std::min(high, view.y + view.height) - std::max(low, view.y);
+        const float shown = height <= 0.0f ? 0.0f : std::clamp(inside / height, 0.0f, 1.0f);
+        item->inView_ = shown;
+        // Fades out faster than it leaves, so that a sliver at the edge is not left over the HUD.
+        item->_clipGroup->alpha = shown * shown;
+        // Only an entry that is mostly in view takes taps.
+        item->_clipGroup->blocksRaycasts = shown >= 0.5f;
+        item->_clipGroup->interactable = shown >= 0.5f;
+    }
+}
+
+engine::Vector3 StoryQuestsPanel::OffsetToShow(StoryQuestsPanelItem& item) const {
+    if (_scrollRect == nullptr || _scrollRect->Content() == nullptr) return {};
+    return Extensions::ScrollRectExtensions::GetMoveOffsetToBringChildIntoView(*_scrollRect, item.Object());
+}
+
+void StoryQuestsPanel::MoveScrollViewToShowChild(engine::Vector3 offset) {
+    scrollRectAnimation_.Kill();
+    engine::ViewObject* content = _scrollRect != nullptr ? _scrollRect->Content() : nullptr;
+    if (content == nullptr || (offset.x == 0.0f && offset.y == 0.0f)) return;
+    const engine::Vector3 from = content->Position();
+    const engine::Vector3 to{from.x + offset.x, from.y + offset.y, from.z};
+    if (s_.tweens == nullptr) {
+        content->SetPosition(to);
+        UpdateClip();
+        return;
+    }
+    // Upward glides have a negative offset: their length is its size.
+    const float duration = std::abs(offset.y) * PanelItemScrollDuration;
+    scrollRectAnimation_ = engine::tweens::Move(*s_.tweens, *content, to, duration, engine::Ease::OutQuad);
+    if (engine::Tween* tween = scrollRectAnimation_.Get()) tween->AddOnUpdate([this] { UpdateClip(); });
 }
 
 void StoryQuestsPanel::OnProgress(const std::string& questId) {
@@ -183,17 +338,52 @@ void StoryQuestsPanel::OnProgress(const std::string& questId) {
     const auto& active = s_.storyQuests->ActiveQuests();
     const auto quest = std::find_if(active.begin(), active.end(), [&](const auto& q) { return q && q->QuestId == questId; });
     if (quest == active.end()) return;
-    if (StoryQuestsPanelItem* item = GetQuestView(questId)) item->ShowQuestCondition(*quest);
+    StoryQuestsPanelItem* item = GetQuestView(questId);
+    if (item == nullptr) return;
+    item->ShowQuestCondition(*quest);
+    MoveScrollViewToShowChild(OffsetToShow(*item));
 }
 
 void StoryQuestsPanel::OnSelected(StoryQuestsPanelItem& item) {
-    if (_storyQuestPopup != nullptr && item.QuestData()) _storyQuestPopup->ShowQuest(item.QuestData());
+    if (_storyQuestPopup == nullptr || !item.QuestData()) return;
+    MoveScrollViewToShowChild(OffsetToShow(item));
+    _storyQuestPopup->ShowQuest(item.QuestData());
 }
 
 StoryQuestsPanelItem* StoryQuestsPanel::GetQuestView(const std::string& questId) const {
     for (StoryQuestsPanelItem* item : questViews_)
         if (item->Object().ActiveSelf() && item->QuestData() && item->QuestData()->QuestId == questId) return item;
     return nullptr;
+}
+
+nlohmann::ordered_json StoryQuestsPanel::Dump() const {
+    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    for (const StoryQuestsPanelItem* item : questViews_) {
+        if (!item->Object().ActiveSelf() || !item->QuestData()) continue;
+        entries.push_back({{"quest", item->QuestData()->QuestId},
+                           {"alpha", item->_canvasGroup != nullptr ? item->_canvasGroup->alpha : 1.0f},
+                           {"inView", item->InView()},
+                           {"glow", item->_questCompleteVfx != nullptr && item->_questCompleteVfx->ActiveSelf()}});
+    }
+    bool indicators = false;
+    for (const engine::ViewObject* indicator : _scrollIndicators) indicators = indicators || (indicator != nullptr && indicator->ActiveSelf());
+    return {{"alpha", Alpha()},
+            {"scroll", _scrollRect != nullptr ? _scrollRect->VerticalNormalizedPosition() : 1.0f},
+            {"scrolling", IsScrolling()},
+            {"indicators", indicators},
+            {"entries", std::move(entries)}};
+}
+
+StoryQuestsPanelStarter::StoryQuestsPanelStarter(StoryQuestsPanel& panel, StoryQuestsPanel::Services services)
+    : panel_(panel.Object().Handle()), services_(std::move(services)) {}
+
+void StoryQuestsPanelStarter::Initialize() {
+    if (auto* panel = Panel()) panel->Initialize(services_);
+}
+
+StoryQuestsPanel* StoryQuestsPanelStarter::Panel() const {
+    engine::ViewObject* object = panel_.Get();
+    return object != nullptr ? object->GetComponent<StoryQuestsPanel>() : nullptr;
 }
 
 }  // namespace UI::Panels::Quests
@@ -211,13 +401,19 @@ const Color kPopup{0.96f, 0.92f, 0.84f, 1.0f};
 const Color kBlue{0.28f, 0.50f, 0.80f, 1.0f};
 const Color kGreen{0.30f, 0.66f, 0.34f, 1.0f};
 const Color kText{0.22f, 0.20f, 0.24f, 1.0f};
+const Color kGlow{1.0f, 0.84f, 0.30f, 0.55f};
 
 P::StoryQuestsPanelItem& BuildEntry(ViewObject& parent) {
     engine::ViewBuildScope scope;  // the entry's hooks run once it is whole
     ViewObject& root = Child(parent, "StoryQuestsPanelItem", {}, {150.0f, 150.0f});
     Panel(root, kCard);
+    auto& fade = root.AddComponent<engine::ui::CanvasGroup>();
+    auto& clip = root.AddComponent<engine::ui::CanvasGroup>();
     auto& button = root.AddComponent<engine::ui::Button>();
     UI::ClickSignalDispatcher::WireTo(button);
+    // A golden glow over the card while it fades out after its quest is done.
+    ViewObject& glow = Child(root, "CompleteGlow", {}, {150.0f, 150.0f});
+    Panel(glow, kGlow).raycastTarget = false;
     ViewObject& icon = Child(root, "Icon", {0.0f, 20.0f}, {90.0f, 90.0f});
     auto& image = Panel(icon, Color{1.0f, 1.0f, 1.0f, 0.0f});
     auto& count = Label(root, "Count", {0.0f, -50.0f}, {140.0f, 40.0f}, "", false, 28.0f);
@@ -230,13 +426,23 @@ P::StoryQuestsPanelItem& BuildEntry(ViewObject& parent) {
     item._countText = &count;
     item._progressPopup = &popup;
     item._button = &button;
+    item._canvasGroup = &fade;
+    item._clipGroup = &clip;
+    item._questCompleteVfx = &glow;
     return item;
 }
 
 void BuildPanel(ViewObject& root, P::StoryQuestsPanel& panel) {
+    // The column scrolls its content; the entries go into the content.
     ViewObject& column = Child(root, "Quests", {-270.0f, 220.0f}, {160.0f, 500.0f});
-    panel._questItemsParent = &column;
-    ViewObject& more = Child(root, "ScrollIndicator", {-270.0f, -45.0f}, {60.0f, 30.0f});
+    panel._canvasGroup = &column.AddComponent<engine::ui::CanvasGroup>();
+    auto& scroll = column.AddComponent<engine::ui::ScrollView>();
+    scroll.horizontal = false;
+    ViewObject& content = Child(column, "Content", {}, {160.0f, 500.0f});
+    scroll.SetContent(&content);
+    panel._scrollRect = &scroll;
+    panel._questItemsParent = &content;
+    ViewObject& more = Child(column, "ScrollIndicator", {0.0f, -265.0f}, {60.0f, 30.0f});
     Label(more, "More", {}, {60.0f, 30.0f}, "...", false, 30.0f);
     more.SetActive(false);
     panel._scrollIndicators.push_back(&more);
@@ -264,23 +470,14 @@ void BuildPanel(ViewObject& root, P::StoryQuestsPanel& panel) {
     popup._closeButton = &close.AddComponent<engine::ui::Button>();
     UI::ClickSignalDispatcher::WireTo(*popup._closeButton);
     Label(close, "Label", {}, {160.0f, 64.0f}, "TXT_STORY_QUEST_OK", true, 26.0f);
+    ViewObject& info = Child(popupObject, "InfoButton", {180.0f, 185.0f}, {50.0f, 50.0f});
+    Panel(info, kBlue);
+    popup._infoButton = &info.AddComponent<engine::ui::Button>();
+    UI::ClickSignalDispatcher::WireTo(*popup._infoButton);
+    Label(info, "Label", {}, {50.0f, 50.0f}, "i", false, 32.0f);
     panel._storyQuestPopup = &popup;
     panel._initialQuestItem = BuildEntry;
 }
-
-// Starts the panel once the map scene's services are there.
-class StoryQuestsPanelStarter final : public engine::di::IInitializable {
-public:
-    StoryQuestsPanelStarter(P::StoryQuestsPanel& panel, P::StoryQuestsPanel::Services services)
-        : panel_(panel), services_(std::move(services)) {}
-    void Initialize() override {
-        if (engine::ViewObject::IsAlive(&panel_.Object())) panel_.Initialize(services_);
-    }
-
-private:
-    P::StoryQuestsPanel& panel_;
-    P::StoryQuestsPanel::Services services_;
-};
 
 }  // namespace
 
@@ -294,11 +491,12 @@ void InstallStoryQuestsPanel(engine::SceneBuildContext& scene) {
         panel = &root.AddComponent<P::StoryQuestsPanel>();
         BuildPanel(root, *panel);
     }
-    scene.container.BindInterfacesTo<StoryQuestsPanelStarter>()
+    scene.container.BindInterfacesAndSelfTo<P::StoryQuestsPanelStarter>()
         .FromFactory([panel](engine::di::Container& c) {
             P::StoryQuestsPanel::Services services;
             auto bus = c.Resolve<engine::SignalBus>();
             services.bus = bus.get();
+            services.tweens = c.Resolve<engine::TweenManager>().get();
             services.storyQuests = c.TryResolve<::Quests::IStoryQuestDataProvider>();
             services.graphics = c.TryResolve<Services::Graphics::IGraphicsProvider>();
             services.localization = c.TryResolve<Services::Localization::ILocalizationService>();
@@ -310,7 +508,7 @@ void InstallStoryQuestsPanel(engine::SceneBuildContext& scene) {
                     text->SetLocalization(services.localization);
                     text->Refresh();
                 }
-            return std::make_shared<StoryQuestsPanelStarter>(*panel, std::move(services));
+            return std::make_shared<P::StoryQuestsPanelStarter>(*panel, std::move(services));
         })
         .NonLazy();
 }

@@ -6,14 +6,24 @@
 // and opens the quest's info popup on a tap: its condition, its rewards, and a find button that
 // points at the map items the quest asks for, one after the other on each press.
 //
-// Entries are never destroyed, only hidden: entry i shows active quest i.
+// Entries are never destroyed, only hidden: entry i shows active quest i. The column scrolls (a
+// drag, or a short glide that brings an entry whose progress changed into view); entries outside
+// the column are not drawn and fade at its edges. A completed quest's entry fades out with a glow
+// before the list is rebuilt; newly received quests make the whole panel fade out, and it fades in
+// again once their cards have flown into it (ShowQuestPanel).
 
 #include "engine/core/Event.hpp"
+#include "engine/core/Vector.hpp"
+#include "engine/di/Lifecycle.hpp"
 #include "engine/signals/ScopedConnection.hpp"
 #include "engine/tasks/TaskScope.hpp"
+#include "engine/tween/TweenManager.hpp"
 #include "engine/view/Component.hpp"
+#include "engine/view/ViewHandle.hpp"
 #include "field/ItemsModelsCollection.hpp"
 #include "ui/widgets/QuestWidgets.hpp"
+
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <memory>
@@ -26,7 +36,9 @@ class ViewObject;
 struct SceneBuildContext;
 namespace ui {
 class Button;
-}
+class CanvasGroup;
+class ScrollView;
+}  // namespace ui
 }  // namespace engine
 
 namespace UI::Panels::Quests {
@@ -37,8 +49,16 @@ public:
 
     engine::ViewObject* _progressPopup = nullptr;
     engine::ui::Button* _button = nullptr;
+    // The entry's own alpha (faded out when its quest is completed) and its glow meanwhile.
+    engine::ui::CanvasGroup* _canvasGroup = nullptr;
+    engine::ViewObject* _questCompleteVfx = nullptr;
+    // How much of the entry lies inside the column (0..1): the entry is drawn that much.
+    engine::ui::CanvasGroup* _clipGroup = nullptr;
 
     engine::Event<StoryQuestsPanelItem&> QuestItemSelected;
+
+    // How much of the entry lies inside the column (0..1).
+    float InView() const { return inView_; }
 
 protected:
     void OnCreated() override;
@@ -49,6 +69,8 @@ private:
     engine::Task<void> HidePopupLater(std::uint64_t shownNumber);
 
     ::UI::Widget::Quests::ButtonLink click_;
+    friend class StoryQuestsPanel;
+    float inView_ = 1.0f;
     std::uint64_t shownNumber_ = 0;
     engine::TaskScope popup_{"StoryQuestsPanelItem"};
 };
@@ -57,6 +79,8 @@ class StoryQuestInfoPopup final : public engine::Component {
 public:
     engine::ui::Button* _findButton = nullptr;
     engine::ui::Button* _closeButton = nullptr;
+    // Opens the discoveries book on the quest's items (hidden when the quest names none).
+    engine::ui::Button* _infoButton = nullptr;
     ::UI::Widget::Quests::StoryQuestConditionView* _questConditionView = nullptr;
     ::UI::Widget::Quests::RewardsPanelView* _rewardsPanelView = nullptr;
 
@@ -72,19 +96,28 @@ protected:
 
 private:
     void OnFind();
+    void OnInfo();
 
     engine::SignalBus* bus_ = nullptr;
     std::shared_ptr<Game::Map::IItemsModelsCollection> items_;
     std::vector<std::string> targets_;
     std::string questId_;
+    std::vector<std::string> questItems_;
     std::size_t next_ = 0;
-    ::UI::Widget::Quests::ButtonLink find_, close_;
+    ::UI::Widget::Quests::ButtonLink find_, close_, info_;
 };
 
 class StoryQuestsPanel final : public engine::Component {
 public:
+    static constexpr float PanelAppearanceDuration = 0.25f;
+    static constexpr float PanelItemFadeDuration = 0.5f;
+    // Seconds per unit of vertical scroll.
+    static constexpr float PanelItemScrollDuration = 0.001f;
+
     struct Services {
         engine::SignalBus* bus = nullptr;
+        // Without one the fades and glides happen at once.
+        engine::TweenManager* tweens = nullptr;
         std::shared_ptr<const ::Quests::IStoryQuestDataProvider> storyQuests;
         std::shared_ptr<::Services::Graphics::IGraphicsProvider> graphics;
         std::shared_ptr<::Services::Localization::ILocalizationService> localization;
@@ -96,6 +129,10 @@ public:
     StoryQuestInfoPopup* _storyQuestPopup = nullptr;
     std::vector<engine::ViewObject*> _scrollIndicators;
     std::function<StoryQuestsPanelItem&(engine::ViewObject& parent)> _initialQuestItem;
+    // The alpha of the column and its indicators.
+    engine::ui::CanvasGroup* _canvasGroup = nullptr;
+    // The column: its content holds the entries (`_questItemsParent` is that content).
+    engine::ui::ScrollView* _scrollRect = nullptr;
 
     // Once, when the map starts: listens to the story quest line.
     void Initialize(Services services);
@@ -103,6 +140,17 @@ public:
     // The first entry showing that quest, or null.
     StoryQuestsPanelItem* GetQuestView(const std::string& questId) const;
     const std::vector<StoryQuestsPanelItem*>& QuestViews() const { return questViews_; }
+    // Fades the column in; ends when it is fully shown.
+    engine::Task<void> ShowQuestPanel();
+    // The same, owned by the panel (for callers that do not wait).
+    void RequestShowQuestPanel();
+    // Glides the column's content by a world offset (none for a zero offset; a running glide is
+    // stopped either way).
+    void MoveScrollViewToShowChild(engine::Vector3 offset);
+    bool IsScrolling() const { return scrollRectAnimation_.IsValid(); }
+    float Alpha() const;
+    // The column's state for the headless dump: alpha, scroll, and each entry's quest and looks.
+    nlohmann::ordered_json Dump() const;
 
 protected:
     void OnDestroyed() override;
@@ -110,14 +158,37 @@ protected:
 private:
     void OnProgress(const std::string& questId);
     void OnSelected(StoryQuestsPanelItem& item);
-    void SetupNextFrame();
-    engine::Task<void> SetupLater();
+    engine::Task<void> CompletionSequence(std::string questId);
+    engine::Task<void> UnlockSequence();
+    engine::Task<void> FadePanel(float alpha);
+    engine::Task<void> WaitForTween(engine::TweenHandle tween);
+    engine::Vector3 OffsetToShow(StoryQuestsPanelItem& item) const;
+    // Draws each entry as much as it lies inside the column; shows the indicators.
+    void UpdateClip();
+    void PlaceEntries();
 
     Services s_;
     std::vector<StoryQuestsPanelItem*> questViews_;
     std::vector<engine::ScopedConnection> connections_;
-    bool setupPending_ = false;
+    engine::TweenHandle scrollRectAnimation_;
+    engine::TweenHandle panelFade_;
+    std::vector<engine::TweenHandle> entryFades_;
+    engine::Event<engine::Vector2>::Id scrolled_ = 0;
+    engine::ViewHandle scrollObject_;
     engine::TaskScope setups_{"StoryQuestsPanel"};
+};
+
+// Starts the panel once the map scene's services are there; the way to the panel for its callers.
+class StoryQuestsPanelStarter final : public engine::di::IInitializable {
+public:
+    StoryQuestsPanelStarter(StoryQuestsPanel& panel, StoryQuestsPanel::Services services);
+    void Initialize() override;
+    // Null once the panel is gone.
+    StoryQuestsPanel* Panel() const;
+
+private:
+    engine::ViewHandle panel_;
+    StoryQuestsPanel::Services services_;
 };
 
 }  // namespace UI::Panels::Quests

@@ -14,7 +14,10 @@
 #include "engine/ui/GridLayoutGroup.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/view/TemplateRegistry.hpp"
+#include "engine/view/SpriteAtlas.hpp"
 #include "engine/view/ViewObject.hpp"
+#include "features/drones/DroneService.hpp"
+#include "field/view/MapView.hpp"
 #include "ui/handlers/ClickSignalDispatcher.hpp"
 #include "ui/manager/Factories.hpp"
 #include "ui/widgets/SharedWidgets.hpp"
@@ -195,6 +198,7 @@ void DailyTasksWindowView::Relayout() {
 
 DailyTasksWindowPresenter::~DailyTasksWindowPresenter() {
     *alive_ = false;
+    // A close still waiting on the drone's departure is not cancelled: the window closes anyway.
     Detach();
     lifetime_.Cancel();
     refreshes_.Dispose();
@@ -397,7 +401,7 @@ void DailyTasksWindowPresenter::OnCollectDay(int dayIndex) {
         [this, alive, rewardId, dayIndex] {
             if (alive.expired()) return;
             if (auto* bus = SignalBus()) {
-                bus->Fire(::Signals::RewardCollectedSignal{rewardId, std::nullopt});
+                GrantDayReward(rewardId);
                 ::Signals::FlyItems::UIFlyItemSignal fly;
                 fly.RewardId = rewardId;
                 if (DailyRewardView* day = DayView(dayIndex); day != nullptr && !closing_ && View() != nullptr)
@@ -416,6 +420,53 @@ void DailyTasksWindowPresenter::OnCollectDay(int dayIndex) {
                       days[dayIndex].Completed && !days[dayIndex].Collected && !readyToCollectTasksPresent_,
                       dayIndex == s_.provider->CurrentDay());
         });
+}
+
+void DailyTasksWindowPresenter::GrantDayReward(const std::string& rewardId) {
+    auto* bus = SignalBus();
+    if (bus == nullptr) return;
+    const ConfigsData::RewardData* reward = s_.rewards ? s_.rewards->GetRewardData(rewardId) : nullptr;
+    ::Game::Drones::IDroneService* drones = s_.drones ? s_.drones() : nullptr;
+    if (reward == nullptr || drones == nullptr) {
+        bus->Fire(::Signals::RewardCollectedSignal{rewardId, std::nullopt});
+        return;
+    }
+    std::vector<::Models::DroneRewardItem> carried;
+    // Copied: a granted item may fire signals that replace the configuration.
+    const auto items = reward->RewardItems;
+    for (const auto& item : items) {
+        const auto* mapItem = dynamic_cast<const ::Services::Rewards::RewardTypes::MapItemReward*>(item.get());
+        if (mapItem != nullptr && !mapItem->MapItemId.empty() && mapItem->Amount > 0) {
+            carried.push_back({mapItem->MapItemId, mapItem->Amount});
+            continue;
+        }
+        bus->Fire(::Signals::RewardItemCollectedSignal(item));
+    }
+    if (carried.empty()) return;
+    drones->SetItemsToUiDrone(carried);
+    DailyTasksWindowView* view = View();
+    if (closing_ || view == nullptr || view->_droneParent == nullptr || s_.tweens == nullptr) {
+        // No window left to show it in: it sets off at once.
+        drones->SwitchToFieldDrone();
+        return;
+    }
+    if (!drone_) {
+        drone_ = std::make_unique<::Game::Drones::UiDroneView>(*view->_droneParent, *s_.tweens, *drones, s_.droneSprites);
+        drone_->Show();
+    } else {
+        drone_->Refresh();
+    }
+}
+
+bool DailyTasksWindowPresenter::ReleaseDrone() {
+    ::Game::Drones::IDroneService* drones = s_.drones ? s_.drones() : nullptr;
+    if (drones == nullptr || !drones->UiDrone()) return false;
+    if (drone_) {
+        drone_->Release();
+    } else {
+        drones->SwitchToFieldDrone();
+    }
+    return true;
 }
 
 void DailyTasksWindowPresenter::OnTodayClick() {
@@ -444,11 +495,26 @@ void DailyTasksWindowPresenter::CloseWindow() {
     if (closing_) return;
     closing_ = true;
     Detach();
-    if (auto manager = s_.uiManager.lock()) (void)manager->Close<DailyTasksWindowPresenter>();
+    std::weak_ptr<::Core::Ui::Manager::IUiManager> manager = s_.uiManager;
+    auto close = [manager] {
+        if (auto open = manager.lock()) (void)open->Close<DailyTasksWindowPresenter>();
+    };
+    if (ReleaseDrone() && s_.tweens != nullptr) {
+        // The drone sets off first; the window follows a moment later. Nothing of this presenter
+        // is used by then: the close may end it.
+        closeDelay_ = s_.tweens->To(0.0f, 1.0f, DroneLeaveSeconds, [](float) {});
+        if (engine::Tween* delay = closeDelay_.Get()) {
+            delay->OnComplete(close);
+            return;
+        }
+    }
+    close();
 }
 
 void DailyTasksWindowPresenter::OnWindowClosed() {
     closing_ = true;
+    // However the window closed, a loaded drone is not lost: it sets off as a field drone.
+    ReleaseDrone();
     Detach();
     lifetime_.Cancel();
     refreshes_.Dispose();
@@ -627,6 +693,7 @@ void BuildDailyTasksWindow(ViewObject& root) {
     dayGrid.childAlignment = engine::ui::ChildAlignment::MiddleCenter;
     view._dailyViewsParent = &days;
     view._droneParent = &Child(panel, "Drone", {0.0f, 190.0f}, {120.0f, 80.0f});
+    view._droneParent->SetLocalScale({0.5f, 0.5f, 1.0f});  // the drone and its load fit between the days and the tasks
 
     ViewObject& tasks = Child(panel, "Tasks", {0.0f, -165.0f}, {620.0f, 620.0f});
     auto& taskGrid = tasks.AddComponent<engine::ui::GridLayoutGroup>();
@@ -661,6 +728,14 @@ void InstallDailyTasksWindow(engine::di::Container& container, engine::TemplateR
         services.timers = c.TryResolve<Timers::TimerFactory>();
         services.time = c.TryResolve<Core::Services::ITimeProvider>();
         services.uiManager = c.TryResolve<Core::Ui::Manager::IUiManager>();
+        std::weak_ptr<Game::Drones::IDroneService> drones = Core::Ui::FromLoadedScenes<Game::Drones::IDroneService>(c);
+        services.drones = [drones]() -> Game::Drones::IDroneService* { return drones.lock().get(); };
+        if (auto tweens = c.TryResolve<engine::TweenManager>()) services.tweens = tweens.get();
+        std::weak_ptr<Game::Map::View::MapItemsManager> items = Core::Ui::FromLoadedScenes<Game::Map::View::MapItemsManager>(c);
+        services.droneSprites = [items](const std::string& name) -> std::shared_ptr<const engine::Sprite> {
+            auto manager = items.lock();
+            return manager && manager->Atlas() ? manager->Atlas()->GetSprite(name) : nullptr;
+        };
         return std::make_shared<W::DailyTasksWindowPresenter>(view, std::move(model), std::move(services));
     });
 }

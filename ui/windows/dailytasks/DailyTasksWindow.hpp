@@ -8,8 +8,11 @@
 // Opening sorts the rows: finished tasks first, then tasks in progress in list order, then the
 // collected ones; refreshes after a collection keep the rows where they are. A task reward the
 // backend confirms is granted (RewardCollectedSignal) and flies to the HUD; a refused or failed
-// claim gives the button back. A day reward is granted the same way once the backend confirms
-// it; until then its day shows the collected look, and a failure restores the day.
+// claim gives the button back. A day reward is granted once the backend confirms it (until then
+// its day shows the collected look, and a failure restores the day): its map items are loaded onto
+// the drone that hangs in the window, the rest is granted at once. When the window closes the
+// drone flies out onto the map as a field drone (the window closes a moment later), where a tap
+// unloads its items onto free cells.
 
 #include "app/graphics/GraphicsProvider.hpp"
 #include "app/localization/LocalizationService.hpp"
@@ -21,6 +24,7 @@
 #include "engine/tasks/TaskScope.hpp"
 #include "engine/view/Color.hpp"
 #include "engine/view/Component.hpp"
+#include "features/drones/UiDroneView.hpp"
 #include "goals/dailytasks/DailyTasksSearch.hpp"
 #include "goals/dailytasks/DailyTasksService.hpp"
 #include "ui/manager/IUiManager.hpp"
@@ -165,10 +169,18 @@ struct DailyTasksWindowServices {
     std::shared_ptr<::Core::Services::ITimeProvider> time;
     // Weak: the window manager owns the open presenters.
     std::weak_ptr<::Core::Ui::Manager::IUiManager> uiManager;
+    // The map scene's drones (a day reward's map items go onto the window's drone); without them
+    // the whole day reward is granted at once.
+    std::function<::Game::Drones::IDroneService*()> drones;
+    engine::TweenManager* tweens = nullptr;
+    ::Game::Drones::UiDroneView::SpriteOf droneSprites;
 };
 
 class DailyTasksWindowPresenter final : public BaseWindowPresenter<DailyTasksWindowView, ::Core::Ui::Models::IModel> {
 public:
+    // How long the window stays after its drone set off.
+    static constexpr float DroneLeaveSeconds = 0.175f;
+
     DailyTasksWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model, DailyTasksWindowServices services)
         : BaseWindowPresenter(view, std::move(model)), s_(std::move(services)) {}
     ~DailyTasksWindowPresenter() override;
@@ -177,6 +189,8 @@ public:
     std::vector<std::string> RowTaskIds() const;
     DailyTaskView* RowOf(const std::string& taskId) const;
     DailyRewardView* DayView(int dayIndex) const;
+    // The drone in the window, once a day reward put items on it.
+    const ::Game::Drones::UiDroneView* Drone() const { return drone_.get(); }
 
 protected:
     engine::Task<void> OnInitialize() override;
@@ -195,6 +209,10 @@ private:
     void CloseWindow();
     void Detach();
     int FirstRewardAmount(const std::string& rewardId) const;
+    // Grants a confirmed day reward: map items onto the window's drone, the rest at once.
+    void GrantDayReward(const std::string& rewardId);
+    // The drone, if it holds anything, flies out as a field drone; true when it did.
+    bool ReleaseDrone();
 
     DailyTasksWindowServices s_;
     std::vector<DailyRewardView*> dayViews_;
@@ -211,6 +229,8 @@ private:
     engine::Event<>::Id closeId_ = 0;
     bool readyToCollectTasksPresent_ = false;
     bool closing_ = false;
+    std::unique_ptr<::Game::Drones::UiDroneView> drone_;
+    engine::TweenHandle closeDelay_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

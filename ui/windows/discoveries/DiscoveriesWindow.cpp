@@ -48,25 +48,10 @@ bool DiscoveriesWindowPresenter::TutorialRunning() const {
 }
 
 std::vector<std::string> DiscoveriesWindowPresenter::SearchedItems() const {
+    // Without a list (opened by name) the book opens on its default tab; the HUD's button and the
+    // story quest's popup pass what they look for.
     if (const auto* model = dynamic_cast<const DiscoveriesWindowModel*>(Model().get())) return model->SearchedItems;
-    // Opened by name (the HUD's button, the driver): every discovery whose reward waits.
-    std::vector<std::string> waiting;
-    if (!s_.data) return waiting;
-    for (const auto& [type, ids] : s_.data->GetCategoriesData()) {
-        (void)type;
-        for (const auto& joined : ids) {
-            std::string rest = joined;
-            while (!rest.empty()) {
-                const auto comma = rest.find(',');
-                const std::string chainId = rest.substr(0, comma);
-                rest = comma == std::string::npos ? std::string{} : rest.substr(comma + 1);
-                if (const auto* chain = s_.data->GetSequenceInfo(chainId))
-                    for (const auto& id : chain->ItemIds)
-                        if (const auto* info = s_.data->GetInfo(id); info != nullptr && !info->RewardCollected) waiting.push_back(id);
-            }
-        }
-    }
-    return waiting;
+    return {};
 }
 
 engine::Task<void> DiscoveriesWindowPresenter::OnInitialize() {

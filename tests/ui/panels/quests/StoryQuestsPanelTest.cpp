@@ -2,16 +2,21 @@
 
 #include "app/installers/SignalInstaller.hpp"
 #include "app/signals/QuestSignals.hpp"
+#include "app/signals/UiSignals.hpp"
 #include "engine/core/Clock.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "engine/tasks/Scheduler.hpp"
+#include "engine/tween/TweenManager.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/ScrollView.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "engine/view/ViewTree.hpp"
 #include "field/MapItems/BaseMapItemModel.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
+#include "ui/windows/discoveries/DiscoveriesWindow.hpp"
 
 #include <gtest/gtest.h>
 
@@ -87,11 +92,20 @@ public:
 struct Fixture {
     Fixture() {
         Installers::DeclareSignals(bus);
+        loop.Add(engine::FramePhase::Tweens, [this](const engine::FrameTime& time) { tweens.Update(time); });
         loop.Add(engine::FramePhase::Coroutines, [this](const engine::FrameTime& time) { scheduler.RunFrame(time); });
         engine::ViewBuildScope build;  // as a template is built: the hooks see the whole panel
         engine::ViewObject& root = tree.CreateRoot("Panel");
         panel = &root.AddComponent<StoryQuestsPanel>();
-        panel->_questItemsParent = &UI::Widget::Build::Child(root, "Column", {}, {160.0f, 500.0f});
+        // A column with room for three entries of 150 and their gaps of 12.
+        engine::ViewObject& column = UI::Widget::Build::Child(root, "Column", {}, {160.0f, 500.0f});
+        panel->_canvasGroup = &column.AddComponent<engine::ui::CanvasGroup>();
+        panel->_scrollRect = &column.AddComponent<engine::ui::ScrollView>();
+        panel->_scrollRect->horizontal = false;
+        engine::ViewObject& content = UI::Widget::Build::Child(column, "Content", {}, {160.0f, 500.0f});
+        panel->_scrollRect->SetContent(&content);
+        panel->_questItemsParent = &content;
+        panel->_scrollIndicators.push_back(&UI::Widget::Build::Child(column, "More", {0.0f, -265.0f}, {60.0f, 30.0f}));
         panel->_initialQuestItem = [](engine::ViewObject& parent) -> StoryQuestsPanelItem& {
             engine::ViewBuildScope scope;
             engine::ViewObject& entry = UI::Widget::Build::Child(parent, "Entry", {}, {150.0f, 150.0f});
@@ -99,16 +113,21 @@ struct Fixture {
             item._countText = &UI::Widget::Build::Label(entry, "Count", {}, {100.0f, 40.0f}, "", false);
             item._progressPopup = &UI::Widget::Build::Child(entry, "Popup", {}, {40.0f, 40.0f});
             item._button = &entry.AddComponent<engine::ui::Button>();
+            item._canvasGroup = &entry.AddComponent<engine::ui::CanvasGroup>();
+            item._clipGroup = &entry.AddComponent<engine::ui::CanvasGroup>();
+            item._questCompleteVfx = &UI::Widget::Build::Child(entry, "Glow", {}, {150.0f, 150.0f});
             return item;
         };
         engine::ViewObject& popupObject = UI::Widget::Build::Child(root, "Popup", {}, {400.0f, 400.0f});
         popup = &popupObject.AddComponent<StoryQuestInfoPopup>();
         popup->_findButton = &UI::Widget::Build::Child(popupObject, "Find", {}, {80.0f, 40.0f}).AddComponent<engine::ui::Button>();
+        popup->_infoButton = &UI::Widget::Build::Child(popupObject, "Info", {}, {40.0f, 40.0f}).AddComponent<engine::ui::Button>();
         panel->_storyQuestPopup = popup;
     }
     void Start() {
         StoryQuestsPanel::Services services;
         services.bus = &bus;
+        services.tweens = &tweens;
         services.storyQuests = story;
         services.items = items;
         panel->Initialize(services);
@@ -125,6 +144,7 @@ struct Fixture {
     engine::Scheduler scheduler;
     engine::Scheduler::ScopedCurrent current{scheduler};
     engine::SignalBus bus;
+    engine::TweenManager tweens;
     engine::ViewTree tree;
     std::shared_ptr<Story> story = std::make_shared<Story>();
     std::shared_ptr<FieldItems> items = std::make_shared<FieldItems>();
@@ -140,7 +160,7 @@ TEST(StoryQuestsPanelTest, OneEntryPerActiveQuestFollowingTheQuestLine) {
     // A completed quest leaves the list: its entry is hidden, not destroyed.
     f.story->active.erase(f.story->active.begin());
     f.bus.Fire(Signals::Quests::StoryQuestCompletedSignal{});
-    f.Seconds(0.05);
+    f.Seconds(0.05);  // no quest given: no entry fades, the list is rebuilt at once
     ASSERT_EQ(f.panel->QuestViews().size(), 4u);
     EXPECT_FALSE(f.panel->QuestViews()[3]->Object().ActiveSelf());
     EXPECT_EQ(f.panel->GetQuestView("a"), nullptr);
@@ -176,6 +196,120 @@ TEST(StoryQuestsPanelTest, TheInfoPopupFindsTheQuestsItemsOneAfterTheOther) {
     EXPECT_EQ(highlighted, (std::vector<std::string>{"first", "second", "first"}));
     f.panel->QuestViews()[0]->_button->Click();
     EXPECT_EQ(f.popup->HighlightTargets(), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(StoryQuestsPanelTest, TheInfoButtonOpensTheDiscoveriesBookOnTheQuestsItems) {
+    Fixture f;
+    f.story->Add("q", 2, "50104");
+    f.story->Add("none", 1);
+    std::vector<Signals::UI::ShowWindowSignal> opened;
+    auto seen = f.bus.Connect<Signals::UI::ShowWindowSignal>([&](const Signals::UI::ShowWindowSignal& s) { opened.push_back(s); });
+    f.Start();
+    f.panel->QuestViews()[0]->_button->Click();
+    ASSERT_TRUE(f.popup->_infoButton->Object().ActiveSelf());
+    f.popup->_infoButton->Click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].WindowType, std::type_index(typeid(UI::Windows::Discoveries::DiscoveriesWindowPresenter)));
+    const auto* model = dynamic_cast<const UI::Windows::Discoveries::DiscoveriesWindowModel*>(opened[0].WindowModel.get());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->SearchedItems, (std::vector<std::string>{"50104"}));
+    EXPECT_FALSE(f.popup->Object().ActiveSelf());
+    // A quest that names no item has no book to open.
+    f.panel->QuestViews()[1]->_button->Click();
+    EXPECT_FALSE(f.popup->_infoButton->Object().ActiveSelf());
+}
+
+TEST(StoryQuestsPanelTest, ACompletedQuestsEntryFadesOutWithItsGlowBeforeTheNextQuestTakesItsPlace) {
+    Fixture f;
+    for (const char* id : {"a", "b", "c"}) f.story->Add(id, 5);
+    f.Start();
+    StoryQuestsPanelItem* first = f.panel->QuestViews()[0];
+    EXPECT_FALSE(first->_questCompleteVfx->ActiveSelf());
+    const auto completed = f.story->active.front();
+    f.story->active.erase(f.story->active.begin());
+    f.bus.Fire(Signals::Quests::StoryQuestCompletedSignal{completed});
+    f.Seconds(0.25);
+    // Half way: the entry still shows the done quest, glowing and half faded.
+    EXPECT_EQ(first->QuestData()->QuestId, "a");
+    EXPECT_TRUE(first->_questCompleteVfx->ActiveSelf());
+    EXPECT_GT(first->_canvasGroup->alpha, 0.05f);
+    EXPECT_LT(first->_canvasGroup->alpha, 0.95f);
+    f.Seconds(0.35);
+    EXPECT_EQ(first->QuestData()->QuestId, "b");
+    EXPECT_FLOAT_EQ(first->_canvasGroup->alpha, 1.0f);
+    EXPECT_FALSE(first->_questCompleteVfx->ActiveSelf());
+    EXPECT_FALSE(f.panel->QuestViews()[2]->Object().ActiveSelf());
+}
+
+TEST(StoryQuestsPanelTest, ReceivedQuestsFadeThePanelOutUntilItIsShownAgain) {
+    Fixture f;
+    for (const char* id : {"a", "b"}) f.story->Add(id, 5);
+    f.Start();
+    EXPECT_FLOAT_EQ(f.panel->Alpha(), 1.0f);
+    f.bus.Fire(Signals::Quests::StoryQuestUnlockedSignal{});
+    f.story->Add("c", 5);  // the quest line makes it active right after the signal
+    f.Seconds(0.1);
+    EXPECT_GT(f.panel->Alpha(), 0.0f);
+    EXPECT_LT(f.panel->Alpha(), 1.0f);
+    EXPECT_EQ(f.panel->GetQuestView("c"), nullptr) << "rebuilt only once faded out";
+    f.Seconds(1.0);
+    EXPECT_FLOAT_EQ(f.panel->Alpha(), 0.0f) << "it stays out until the cards have landed";
+    EXPECT_NE(f.panel->GetQuestView("c"), nullptr);
+    f.panel->RequestShowQuestPanel();
+    f.Seconds(0.1);
+    EXPECT_GT(f.panel->Alpha(), 0.0f);
+    EXPECT_LT(f.panel->Alpha(), 1.0f);
+    f.Seconds(0.2);
+    EXPECT_FLOAT_EQ(f.panel->Alpha(), 1.0f);
+}
+
+// Five quests in a column with room for three: an entry whose progress changes glides into view,
+// either way, over a time that grows with the distance; the entries outside are not drawn.
+TEST(StoryQuestsPanelTest, AnEntryWhoseProgressChangesGlidesIntoViewAndTheOthersAreClipped) {
+    Fixture f;
+    for (const char* id : {"a", "b", "c", "d", "e"}) f.story->Add(id, 5);
+    f.Start();
+    const auto inView = [&](const char* id) { return f.panel->GetQuestView(id)->InView(); };
+    EXPECT_TRUE(f.panel->_scrollIndicators[0]->ActiveSelf());
+    EXPECT_FLOAT_EQ(inView("a"), 1.0f);
+    EXPECT_FLOAT_EQ(inView("e"), 0.0f);
+    EXPECT_FLOAT_EQ(f.panel->GetQuestView("e")->_clipGroup->alpha, 0.0f);
+    EXPECT_FALSE(f.panel->GetQuestView("e")->_clipGroup->blocksRaycasts);
+
+    f.story->progress["e"] = 1;
+    f.bus.Fire(Signals::Quests::QuestProgressUpdatedSignal("e"));
+    EXPECT_TRUE(f.panel->IsScrolling());
+    f.Seconds(0.1);
+    EXPECT_TRUE(f.panel->IsScrolling()) << "a glide of 298 units lasts 0.298 s";
+    EXPECT_GT(inView("e"), 0.0f);
+    EXPECT_LT(inView("e"), 1.0f);
+    f.Seconds(0.3);
+    EXPECT_FALSE(f.panel->IsScrolling());
+    EXPECT_FLOAT_EQ(inView("e"), 1.0f);
+    EXPECT_FLOAT_EQ(inView("a"), 0.0f);
+    EXPECT_TRUE(f.panel->GetQuestView("e")->_clipGroup->blocksRaycasts);
+
+    // An entry in view already: nothing moves.
+    const engine::Vector3 before = f.panel->_questItemsParent->Position();
+    f.bus.Fire(Signals::Quests::QuestProgressUpdatedSignal("d"));
+    EXPECT_FALSE(f.panel->IsScrolling());
+    EXPECT_FLOAT_EQ(f.panel->_questItemsParent->Position().y, before.y);
+
+    // Back up: the offset is negative, the glide still takes its time.
+    f.bus.Fire(Signals::Quests::QuestProgressUpdatedSignal("a"));
+    f.Seconds(0.1);
+    EXPECT_TRUE(f.panel->IsScrolling());
+    EXPECT_GT(inView("a"), 0.0f);
+    EXPECT_LT(inView("a"), 1.0f);
+    f.Seconds(0.3);
+    EXPECT_FLOAT_EQ(inView("a"), 1.0f);
+    EXPECT_FLOAT_EQ(inView("e"), 0.0f);
+
+    // Down to three quests: no more indicators, and the list fits the column again.
+    f.story->active.resize(3);
+    f.panel->SetupQuestsList();
+    EXPECT_FALSE(f.panel->_scrollIndicators[0]->ActiveSelf());
+    EXPECT_FLOAT_EQ(inView("c"), 1.0f);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "ui/widgets/SharedWidgets.hpp"
 #include "ui/windows/dailytasks/DailyTasksWindow.hpp"
 
+#include "features/drones/DroneService.hpp"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,14 +62,34 @@ public:
     std::vector<int> searched;
 };
 
+// The interface drone and the field drones it becomes.
+class FakeDrones final : public Game::Drones::IDroneService {
+public:
+    const std::vector<Game::Drones::DronePtr>& FieldDrones() const override { return field; }
+    void SetItemsToUiDrone(const std::vector<Models::DroneRewardItem>& items) override {
+        if (!ui) ui = std::make_shared<Models::DroneModel>();
+        for (const auto& item : items) ui->RewardList.push_back(item);
+    }
+    void CreateFieldDroneWithItem(Models::DroneRewardItem, Game::Map::SpawnItemPlacement) override {}
+    void SwitchToFieldDrone() override {
+        if (ui) field.push_back(std::move(ui));
+        ui.reset();
+    }
+    Game::Drones::DronePtr UiDrone() const override { return ui; }
+    std::vector<Game::Drones::DronePtr> field;
+    Game::Drones::DronePtr ui;
+};
+
 struct Fixture {
     std::shared_ptr<FakeProvider> provider = std::make_shared<FakeProvider>();
+    std::shared_ptr<FakeDrones> drones = std::make_shared<FakeDrones>();
     std::shared_ptr<FakeService> service = std::make_shared<FakeService>();
     std::shared_ptr<FakeSearch> search = std::make_shared<FakeSearch>();
     SettingsScene scene{SettingsScene::kLinks, [this](engine::di::Container& c, engine::TemplateRegistry& templates) {
                             c.Bind<DT::IDailyTasksDataProvider>().FromInstance(provider);
                             c.Bind<DT::IDailyTasksService>().FromInstance(service);
                             c.Bind<DT::IDailyTasksSearchHandler>().FromInstance(search);
+                            c.Bind<Game::Drones::IDroneService>().FromInstance(drones);
                             Installers::InstallDailyTasksWindow(c, templates);
                         }};
     std::vector<std::string> granted;
@@ -169,6 +191,49 @@ TEST(DailyTasksWindowTest, TheDayRewardWaitsUntilNoFinishedTaskHoldsItsReward) {
     EXPECT_TRUE(day->_completedContainer->ActiveSelf());
     f.service->claims[1].success();
     EXPECT_EQ(f.granted, (std::vector<std::string>{"reward_ready", "day0"}));
+}
+
+// A day reward of coins and a chest: the coins at once, the chest onto the window's drone, which
+// becomes a field drone as the window closes; the window follows a moment later.
+TEST(DailyTasksWindowTest, TheDayRewardsMapItemsRideTheDroneOutWhenTheWindowCloses) {
+    Fixture f;
+    f.provider->week = {{"day0", true, false}};
+    ConfigsData::RewardData reward;
+    reward.Id = "day0";
+    auto coins = std::make_shared<Services::Rewards::RewardTypes::SoftCurrencyReward>();
+    coins->Amount = 10;
+    auto chest = std::make_shared<Services::Rewards::RewardTypes::MapItemReward>();
+    chest->MapItemId = "70002";
+    chest->Amount = 1;
+    reward.RewardItems = {coins, chest};
+    f.scene.rewards->rewards["day0"] = reward;
+    std::vector<int> items;
+    auto itemsSeen = f.scene.bus->Connect<Signals::RewardItemCollectedSignal>(
+        [&](const Signals::RewardItemCollectedSignal& s) { items.push_back(s.RewardItem->Amount); });
+    auto* window = f.Open();
+    ASSERT_NE(window, nullptr);
+    window->DayView(0)->_collectButton->Click();
+    ASSERT_EQ(f.service->claims.size(), 1u);
+    EXPECT_EQ(window->Drone(), nullptr) << "nothing before the backend confirms";
+    f.service->claims[0].success();
+    EXPECT_EQ(items, std::vector<int>{10});
+    EXPECT_TRUE(f.granted.empty()) << "the chest is not spawned as well";
+    ASSERT_TRUE(f.drones->ui);
+    ASSERT_EQ(f.drones->ui->RewardList.size(), 1u);
+    EXPECT_EQ(f.drones->ui->RewardList[0].MapItemId, "70002");
+    ASSERT_NE(window->Drone(), nullptr);
+    f.scene.Seconds(0.5);
+    EXPECT_EQ(window->Drone()->ShownItems(), 1);
+
+    window->View()->_closeButton->Click();
+    EXPECT_FALSE(f.drones->ui);
+    ASSERT_EQ(f.drones->field.size(), 1u);
+    EXPECT_EQ(f.drones->field[0]->RewardList[0].MapItemId, "70002");
+    f.scene.Frames(3);
+    EXPECT_EQ(f.scene.Current(), typeid(DailyTasksWindowPresenter)) << "it waits for the drone to set off";
+    f.scene.Seconds(0.5);
+    EXPECT_EQ(f.scene.Current(), typeid(void));
+    EXPECT_EQ(f.drones->field.size(), 1u);
 }
 
 TEST(DailyTasksWindowTest, TodayShowsTheAllDoneHintAndSearchClosesTheWindowAndSearches) {
