@@ -134,6 +134,9 @@ ParsedScript ParseScript(const std::string& text) {
                            : word == "window" ? ScriptCommand::Kind::Window
                                               : ScriptCommand::Kind::Screenshot;
             if (!(in >> command.text)) return fail(word + " needs an argument"), result;
+            if (word == "window" && command.text == "open-modal" && !(in >> command.argument)) {
+                return fail("window open-modal needs a window name"), result;
+            }
         } else if (word == "ad") {
             command.kind = ScriptCommand::Kind::Ad;
             if (!(in >> command.text) ||
@@ -162,8 +165,13 @@ ParsedScript ParseScript(const std::string& text) {
                 int x = 0, y = 0;
                 if (!(in >> design >> x >> y)) return fail("offer discover needs a design id and a cell"), result;
                 command.arguments = {design, std::to_string(x), std::to_string(y)};
+            } else if (command.text == "hud-click") {
+                command.kind = ScriptCommand::Kind::Offer;
+                std::string offerId;
+                if (!(in >> offerId)) return fail("offer hud-click needs an offer id"), result;
+                command.arguments = {offerId};
             } else {
-                return fail("offer takes discover or tap-balloon"), result;
+                return fail("offer takes discover, tap-balloon or hud-click"), result;
             }
         } else if (word == "extra-worker") {
             command.kind = ScriptCommand::Kind::ExtraWorker;
@@ -482,6 +490,12 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
                 }
                 break;
             case ScriptCommand::Kind::Window:
+                if (command.text == "open-modal") {
+                    if (!effects.modalWindow || !effects.modalWindow(command.argument)) {
+                        return fail(command, "no modal window named '" + command.argument + "'");
+                    }
+                    break;
+                }
                 if (!effects.window || !effects.window(command.text)) {
                     return fail(command, "no window named '" + command.text + "'");
                 }

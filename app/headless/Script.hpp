@@ -22,6 +22,8 @@
 //                            expired-version, lost-reply (the call runs and its reply is lost:
 //                            the client sees a time-out)
 //   window NAME              asks for the window of this presenter (ShowWindowSignal)
+//   window open-modal NAME   shows the older window controller's window NAME ("NoAds", or the
+//                            controller's class name) as a modal window; fails for an unknown name
 //   screenshot FILE          writes the current frame as PNG (needs --offscreen)
 //   goal VERB [ARG...]       drives the goals of the map (Goals::RunScriptGoal lists the verbs):
 //                            tutorial-step ID, merge COUNT [DESIGN], daily-claim TASK,
@@ -92,6 +94,8 @@
 //                            coordinates), as a first discovery does: a promo item's balloon rises
 //   offer tap-balloon DESIGN a finger's tap on the item promo balloon of that design; fails the
 //                            run when it has none
+//   offer hud-click ID       presses the HUD's button of that special offer; fails the run when
+//                            the HUD shows none for it
 //
 // A script is parsed whole before the run; a malformed line stops the start with its number.
 
@@ -190,6 +194,8 @@ public:
         std::function<std::optional<engine::Vector2>(int index)> fireflyWorld;
         // The offers: `offer` verbs other than the tap, and where a design's balloon is now.
         std::function<bool(const std::string& verb, const std::vector<std::string>& arguments)> offer;
+        // Shows the older window controller's window of that controller name as a modal window.
+        std::function<bool(const std::string& name)> modalWindow;
         std::function<std::optional<engine::Vector2>(const std::string& design)> balloonWorld;
         // The extra worker: "hire" presses the open buy-extra-worker window's hire button,
         // "cancel-next" makes the test store front cancel the next purchase.

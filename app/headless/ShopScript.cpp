@@ -6,6 +6,10 @@
 #include "engine/core/Log.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "features/drones/DroneService.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/view/ViewObject.hpp"
+#include "guidance/hud/HudOffers.hpp"
+#include "guidance/hud/HudPresenter.hpp"
 #include "app/signals/ProgressionSignals.hpp"
 #include "shop/offers/ItemPromoOffers.hpp"
 #include "ui/manager/SceneServices.hpp"
@@ -14,9 +18,11 @@
 #include "shop/store/StoreDataProvider.hpp"
 #include "shop/store/StoreService.hpp"
 #include "shop/window/ShopWindow.hpp"
+#include "ui/windows/controller/WindowsController.hpp"
 #include "app/signals/UiSignals.hpp"
 #include "engine/signals/SignalBus.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -73,6 +79,31 @@ nlohmann::ordered_json DumpList(const Models::Stores::StorePackList& list) {
     return out;
 }
 
+// Shows a window of the older window controller as a modal one, as its show command does.
+bool ShowModalWindow(engine::SceneManager& scenes, const std::string& name) {
+    namespace Legacy = UI::Windows::WindowsController;
+    auto factory = Core::Ui::FromLoadedScenes<Legacy::WindowControllersFactory>(&scenes);
+    auto show = Core::Ui::FromLoadedScenes<Legacy::ShowModalWindowCommandProvider>(&scenes);
+    if (!factory || !show) return false;
+    std::type_index type = factory->FindByName(name + "WindowController");
+    if (type == typeid(void)) type = factory->FindByName(name);
+    if (type == typeid(void)) return false;
+    engine::Task<void> showing = show->Create()->Execute(type);  // started at once
+    (void)showing;
+    return true;
+}
+
+// Presses the HUD's button of a special offer as a tap would.
+bool PressHudOffer(engine::SceneManager& scenes, const std::string& offerId) {
+    auto hud = Core::Ui::FromLoadedScenes<Guidance::Hud::HudPresenterProxy>(&scenes);
+    Guidance::Hud::HudView* view = hud ? hud->GetHudView() : nullptr;
+    auto* panel = view ? view->Object().GetComponentInChildren<Guidance::Hud::OffersHudPanel>(true) : nullptr;
+    Guidance::Hud::OfferHudView* button = panel ? panel->Find(offerId) : nullptr;
+    if (button == nullptr || !button->IsShown() || button->_offerButton == nullptr) return false;
+    button->_offerButton->Click();
+    return true;
+}
+
 }  // namespace
 
 void AddShopWindowEffects(ScriptRunner::Effects& effects, engine::di::Container& project);
@@ -80,6 +111,7 @@ void AddShopWindowEffects(ScriptRunner::Effects& effects, engine::di::Container&
 void AddShopEffects(ScriptRunner::Effects& effects, engine::di::Container& project, engine::SceneManager& scenes) {
     // The offers: a first discovery as the discoveries report it, and the balloons' places.
     effects.offer = [&project, &scenes](const std::string& verb, const std::vector<std::string>& arguments) {
+        if (verb == "hud-click") return arguments.size() == 1 && PressHudOffer(scenes, arguments[0]);
         if (verb != "discover" || arguments.size() != 3) return false;
         if (!Core::Ui::FromLoadedScenes<Services::Offers::ItemPromoOffer::ItemPromoOffersService>(&scenes)) return false;
         project.Resolve<engine::SignalBus>()->Fire(Signals::Discoveries::UnlockDiscoveryItemSignal{
@@ -117,6 +149,7 @@ void AddShopEffects(ScriptRunner::Effects& effects, engine::di::Container& proje
         return true;
     };
     AddShopWindowEffects(effects, project);
+    effects.modalWindow = [&scenes](const std::string& name) { return ShowModalWindow(scenes, name); };
     effects.marketReset = [&project](bool paid) {
         auto store = project.TryResolve<Services::Store::IStoreService>();
         auto provider = project.TryResolve<Services::Store::IStoreDataProvider>();
@@ -186,8 +219,15 @@ nlohmann::ordered_json DumpStore(engine::di::Container& project) {
         nlohmann::ordered_json window;
         window["tab"] = static_cast<int>(shown->ActiveTab());
         nlohmann::ordered_json packs = nlohmann::ordered_json::array();
-        for (const auto& [id, view] : shown->ShownPacks()) packs.push_back(id);
+        // In the order they stand.
+        std::vector<std::pair<std::size_t, std::string>> order;
+        for (const auto& [id, view] : shown->ShownPacks()) order.emplace_back(view->Object().GetSiblingIndex(), id);
+        std::sort(order.begin(), order.end());
+        for (const auto& [index, id] : order) packs.push_back(id);
         window["packs"] = std::move(packs);
+        nlohmann::ordered_json offers = nlohmann::ordered_json::array();
+        for (const auto& [id, end] : shown->ShownOffers()) offers.push_back({{"id", id}, {"endTime", end.ToIsoString()}});
+        window["offers"] = std::move(offers);
         out["window"] = std::move(window);
     }
     out["pinata"] = store->PinataAvailability();

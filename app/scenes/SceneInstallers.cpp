@@ -47,6 +47,7 @@
 #include "items/ItemsInstaller.hpp"
 #include "items/windows/BuyExtraWorkerWindow.hpp"
 #include "ui/windows/controller/WindowsController.hpp"
+#include "shop/ads/NoAdsWindow.hpp"
 #include "ui/installers/UiInstaller.hpp"
 #include "ui/windows/discoveries/DiscoveriesWindow.hpp"
 #include "ui/panels/quests/StoryQuestsPanel.hpp"
@@ -205,6 +206,7 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     UI::Windows::Chest::RegisterChestWindowTemplate(*templates);
     InstallUiManager(scene.container, scene.views);
     UI::Windows::WindowsController::InstallWindowsSystem(scene);  // the older window controller
+    UI::Windows::NoAds::InstallNoAdsWindow(scene.container);
     UI::Windows::BindSystemWindowPresenters(scene.container);
     // The windows of this scene show rewards (a new level's, a quest's).
     BindRewardDataProvider(scene.container);

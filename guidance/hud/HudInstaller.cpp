@@ -11,6 +11,8 @@
 #include "engine/view/ViewObject.hpp"
 #include "guidance/hard_tutorials/TutorialStepIds.hpp"
 #include "guidance/hud/HudBadges.hpp"
+#include "guidance/hud/HudOffers.hpp"
+#include "app/time/ITimeProvider.hpp"
 #include "guidance/hud/HudPresenter.hpp"
 #include "data/config/ConfigurationProvider.hpp"
 #include "data/config/SettingsConfigs.hpp"
@@ -243,6 +245,8 @@ nlohmann::ordered_json DumpHud(Container& container) {
     if (view->_discoveriesHudView) out["discoveriesBadge"] = view->_discoveriesHudView->ShownCount();
     out["badges"] = DumpHudBadges(view->Object());
     out["workers"] = DumpWorkersHud(view->Object());
+    if (auto time = container.TryResolve<::Core::Services::ITimeProvider>())
+        out["offers"] = DumpHudOffers(view->Object(), time->CurrentTime());
     if (auto fly = container.TryResolve<::Game::FlyItems::UIFlyItemService>()) {
         out["flyingIcons"] = {{"inFlight", fly->IconsInFlight()}, {"landed", fly->IconsLanded()}};
     }

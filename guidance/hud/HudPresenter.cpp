@@ -8,6 +8,7 @@
 #include "engine/signals/SignalBus.hpp"
 #include "engine/tasks/Awaitables.hpp"
 #include "engine/view/ViewObject.hpp"
+#include "guidance/hud/HudOffers.hpp"
 #include "ui/windows/discoveries/DiscoveriesWindow.hpp"
 
 namespace Guidance::Hud {
@@ -69,6 +70,7 @@ engine::Task<void> HudPresenter::OnInitialize() {
             [this] { UpdateDiscoveriesBadge(); }));
     }
     if (view->_visibility && services_.Requirements) view->_visibility->Initialize(services_.Requirements);
+    if (auto* offers = view->Object().GetComponentInChildren<OffersHudPanel>(true)) offers->Initialize();
     ShowMidasMode(false);
 }
 

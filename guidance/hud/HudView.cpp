@@ -2,6 +2,7 @@
 
 #include "guidance/hud/HudBadges.hpp"
 #include "guidance/hud/WorkersHudView.hpp"
+#include "guidance/hud/HudOffers.hpp"
 
 #include "app/signals/UiSignals.hpp"
 #include "engine/core/Log.hpp"
@@ -320,6 +321,7 @@ void BuildHudView(ViewObject& root) {
     view._discoveriesHudView = &discoveriesView;
     BuildHudBadges(daily.Object(), characters.Object(), view._marketButton->Object());
     ViewObject& workers = BuildWorkersHudView(game);
+    ViewObject& offers = BuildHudOffersPanel(game);
 
     ViewObject& runtime = Child(root, "RuntimeHud", {}, {});
     FullSize(runtime);
@@ -352,7 +354,7 @@ void BuildHudView(ViewObject& root) {
     auto& visibility = root.AddComponent<HudVisibilityController>();
     visibility._visibilitySteps = {
         {HudVisibilityType::StartupUI, {&level, &view._softCurrencyCounter->Object(), &view._hardCurrencyCounter->Object()}},
-        {HudVisibilityType::DefaultUi, {&energyFrame, &settings.Object(), &characters.Object(), &wheel.Object(), &workers}},
+        {HudVisibilityType::DefaultUi, {&energyFrame, &settings.Object(), &characters.Object(), &wheel.Object(), &workers, &offers}},
         {HudVisibilityType::OpenSecondLocation, {&view._locationCurrencyCounter->Object()}},
         {HudVisibilityType::Shop, {&view._marketButton->Object()}},
         {HudVisibilityType::DiscoveriesButton, {&discoveries.Object()}},

@@ -86,6 +86,24 @@ std::string WalletCurrencyName(::Models::CurrencyType type) {
 
 }  // namespace
 
+std::string OfferPriceLabel(const TitleData::TitleDataProvider* titleData, const std::string& offerId) {
+    const auto config = titleData ? titleData->GetOffersConfig() : nullptr;
+    const auto* offer = config ? config->GetSpecialOfferData(offerId) : nullptr;
+    std::shared_ptr<ConfigsData::Store::StorePack> pack;
+    if (auto store = titleData ? titleData->GetStoreConfig() : nullptr) pack = store->GetPackData(offerId);
+    if (pack && (pack->Price.CurrencyType == ::Models::CurrencyType::Soft ||
+                 pack->Price.CurrencyType == ::Models::CurrencyType::Hard)) {
+        return std::to_string(static_cast<int>(pack->Price.Amount)) + " " + WalletCurrencyName(pack->Price.CurrencyType);
+    }
+    if (const auto* money = dynamic_cast<const ConfigsData::Store::Packs::OfferPack*>(pack.get())) {
+        return Core::Helpers::PriceFormatHelper::PriceFormat(pack->Price.Amount) + " " +
+               (money->Currency.empty() ? std::string("$") : money->Currency);
+    }
+    engine::log::Info("SpecialOfferWindowPresenter offer with id: {} not found. Getting placeholder price", offerId);
+    const auto value = offer ? Placeholder(offer->PricePlaceholder) : std::nullopt;
+    return Core::Helpers::PriceFormatHelper::PriceFormat(value.value_or(0.0)) + " $";
+}
+
 engine::Task<void> SpecialOfferWindowPresenter::OnInitialize() {
     SpecialOfferWindowView* view = View();
     if (view == nullptr) throw std::runtime_error("the special-offer window has no view");
@@ -115,15 +133,8 @@ engine::Task<void> SpecialOfferWindowPresenter::OnInitialize() {
         walletPrice_ = true;
         priceCurrency_ = pack->Price.CurrencyType;
         priceAmount_ = static_cast<int>(pack->Price.Amount);
-        priceLabel_ = std::to_string(priceAmount_) + " " + WalletCurrencyName(priceCurrency_);
-    } else if (const auto* money = dynamic_cast<const ConfigsData::Store::Packs::OfferPack*>(pack.get())) {
-        priceLabel_ = Core::Helpers::PriceFormatHelper::PriceFormat(pack->Price.Amount) + " " +
-                      (money->Currency.empty() ? std::string("$") : money->Currency);
-    } else {
-        engine::log::Info("SpecialOfferWindowPresenter offer with id: {} not found. Getting placeholder price", offerId_);
-        const auto value = offer ? Placeholder(offer->PricePlaceholder) : std::nullopt;
-        priceLabel_ = Core::Helpers::PriceFormatHelper::PriceFormat(value.value_or(0.0)) + " $";
     }
+    priceLabel_ = OfferPriceLabel(services_.titleData.get(), offerId_);
     if (view->priceText) view->priceText->SetText(priceLabel_);
 
     for (auto& [id, object] : view->characterObjects) {

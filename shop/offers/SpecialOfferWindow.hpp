@@ -168,6 +168,10 @@ private:
     static inline const SpecialOfferWindowPresenter* shown_ = nullptr;
 };
 
+// An offer's price as its window and the shop show it: the price of the store's offer pack with
+// the offer's id ("12 gems", "1.99 $"), else the offer's placeholder price.
+std::string OfferPriceLabel(const TitleData::TitleDataProvider* titleData, const std::string& offerId);
+
 void InstallSpecialOfferWindow(engine::di::Container& container, engine::TemplateRegistry& templates);
 
 }  // namespace UI::Windows::OfferWindow::SpecialOffer

@@ -20,6 +20,10 @@
 #include "ui/manager/Factories.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
 #include "shop/ShopDelivery.hpp"
+#include "data/config/StoreConfigs.hpp"
+#include "data/titledata/TitleDataProvider.hpp"
+#include "shop/offers/SpecialOfferWindow.hpp"
+#include "shop/offers/SpecialOffersService.hpp"
 #include "shop/store/StoreDataProvider.hpp"
 #include "shop/store/StoreService.hpp"
 
@@ -57,6 +61,8 @@ std::string Number(float amount) {
     return text;
 }
 
+std::string ItemText(const std::shared_ptr<Services::Rewards::RewardTypes::IRewardItem>& item);
+
 std::string RewardText(const ConfigsData::Store::StorePack& pack, const Services::Rewards::IRewardDataProvider* rewards) {
     std::shared_ptr<Services::Rewards::RewardTypes::IRewardItem> item;
     if (const auto* rewardless = dynamic_cast<const Packs::RewardlessPurchasePack*>(&pack)) item = rewardless->RewardItem;
@@ -64,6 +70,10 @@ std::string RewardText(const ConfigsData::Store::StorePack& pack, const Services
         if (const auto* data = rewards->GetRewardData(pack.RewardId); data && !data->RewardItems.empty())
             item = data->RewardItems.front();
     }
+    return ItemText(item);
+}
+
+std::string ItemText(const std::shared_ptr<Services::Rewards::RewardTypes::IRewardItem>& item) {
     if (!item) return {};
     std::string kind(item->TypeName());
     if (auto dot = kind.rfind('.'); dot != std::string::npos) kind = kind.substr(dot + 1);
@@ -78,6 +88,35 @@ std::string RewardText(const ConfigsData::Store::StorePack& pack, const Services
     return "x" + std::to_string(item->Amount);
 }
 }  // namespace
+
+void FillOffer(ShopPackView& view, const std::string& offerId, const std::string& headerKey, const std::string& rewardId,
+               const std::string& priceLabel, Services::Localization::ILocalizationService* localization,
+               const Services::Rewards::IRewardDataProvider* rewards) {
+    view.PackId = offerId;
+    view.Object().SetName(offerId);
+    view.nameText->SetText(localization && !headerKey.empty() ? localization->GetTranslation(headerKey) : headerKey);
+    // The first two things the offer gives, smaller than a pack's single amount.
+    std::string given;
+    const auto* data = rewards ? rewards->GetRewardData(rewardId) : nullptr;
+    const std::size_t count = data ? data->RewardItems.size() : 0;
+    for (std::size_t i = 0; i < count && i < 2; ++i) {
+        const std::string text = ItemText(data->RewardItems[i]);
+        if (text.empty()) continue;
+        if (!given.empty()) given += " + ";
+        given += text;
+    }
+    if (count > 2) given += " ...";
+    view.amountText->SetFontSize(20.0f);
+    view.amountText->SetText(given);
+    view.leftText->SetText({});
+    view.available = true;
+    // A red card: it stands out from the packs.
+    view.background->sprite = "Sprites/UI/Button_Red";
+    view.background->color = engine::Color::White();
+    view.priceText->SetText(priceLabel);
+    if (view.infoButton) view.infoButton->Object().SetActive(false);
+    view.SetInteractable(true);
+}
 
 ShopPackView& Create(engine::ViewObject& parent) {
     engine::ViewObject& root = Child(parent, "Pack", {}, {190.0f, 230.0f});
@@ -200,6 +239,8 @@ ShopWindowPresenter* ShopWindowPresenter::Shown() { return gShown; }
 ShopWindowPresenter::~ShopWindowPresenter() {
     if (gShown == this) gShown = nullptr;
     if (resetTimer_) resetTimer_->Stop();
+    // The marks go when the window closes; one torn down with its scene has no offers left to tell.
+    if (offerTimer_) offerTimer_->Stop();
     *alive_ = false;
     Detach();
 }
@@ -241,6 +282,7 @@ void ShopWindowPresenter::OnWindowOpened() {
 void ShopWindowPresenter::OnWindowClosed() {
     if (gShown == this) gShown = nullptr;
     if (resetTimer_) resetTimer_->Stop();
+    ReleaseOffers();
     Detach();
     if (SignalBus()) SignalBus()->Fire(Signals::UI::ShopWindowClosedSignal{});
 }
@@ -285,6 +327,7 @@ void ShopWindowPresenter::CreatePacks() {
     const Core::DateTime now = services_.time ? services_.time->CurrentTime() : Core::DateTime{};
     for (auto& [id, packView] : shown_) packView->Object().SetActive(false);
     shown_.clear();
+    offerEnds_.clear();
     if (list == nullptr) return;
     // Free market packs go first, in list order; the rest keep theirs.
     Models::Stores::StorePackList packs = *list;
@@ -313,6 +356,87 @@ void ShopWindowPresenter::CreatePacks() {
         packView->SetInteractable(!purchaseRunning_);
         shown_[pack->Id] = packView;
     }
+    if (activeTab_ == ShopTab::HardCurrency) AddOfferPacks();
+}
+
+void ShopWindowPresenter::AddOfferPacks() {
+    ShopWindowView* view = View();
+    auto* data = services_.offersData ? services_.offersData() : nullptr;
+    if (view == nullptr || view->packsParent == nullptr || data == nullptr) return;
+    auto* offers = services_.offers ? services_.offers() : nullptr;
+    const auto config = services_.titleData ? services_.titleData->GetOffersConfig() : nullptr;
+    // A copy: marking an offer as shown must not change the list under the loop.
+    const std::map<std::string, Core::DateTime> active = data->ActiveOffers();
+    for (const auto& [offerId, end] : active) {
+        if (shown_.count(offerId)) continue;
+        const auto* offer = config ? config->GetSpecialOfferData(offerId) : nullptr;
+        ShopPackView*& packView = views_[offerId];
+        if (packView == nullptr || packView->Object().IsDestroyed()) {
+            packView = &PackViews::Create(*view->packsParent);
+            packView->PurchaseClicked.Subscribe([this](ShopPackView& clicked) { OnPackPurchaseClicked(clicked); });
+        }
+        PackViews::FillOffer(*packView, offerId, offer ? offer->Header : std::string(), offer ? offer->RewardId : offerId,
+                             UI::Windows::OfferWindow::SpecialOffer::OfferPriceLabel(services_.titleData.get(), offerId),
+                             services_.localization.get(), services_.rewards.get());
+        packView->Object().SetActive(true);
+        packView->Object().SetAsFirstSibling();  // each in turn: the last in the list stands first
+        packView->SetInteractable(!purchaseRunning_);
+        shown_[offerId] = packView;
+        offerEnds_[offerId] = end;
+        if (offers != nullptr && std::find(markedOffers_.begin(), markedOffers_.end(), offerId) == markedOffers_.end()) {
+            offers->OfferWindowOpened(offerId, true);
+            markedOffers_.push_back(offerId);
+        }
+    }
+    ShowOfferTimes();
+    if (offerEnds_.empty() || !services_.timers || !services_.time) return;
+    if (!offerTimer_) {
+        offerTimer_ = services_.timers->Create();
+        std::weak_ptr<bool> alive = alive_;
+        offerTimer_->TickEvent().Subscribe([this, alive] {
+            if (!alive.expired() && *alive.lock()) ShowOfferTimes();
+        });
+        offerTimer_->CompleteEvent().Subscribe([this, alive](Timers::ITimer&) {
+            if (!alive.expired() && *alive.lock()) ShowOfferTimes();
+        });
+    }
+    const Core::DateTime now = services_.time->CurrentTime();
+    Core::TimeSpan longest = Core::TimeSpan::zero();
+    for (const auto& [id, end] : offerEnds_) longest = std::max(longest, end - now);
+    offerTimer_->Start(longest, std::chrono::seconds(1));
+}
+
+void ShopWindowPresenter::ShowOfferTimes() {
+    const Core::DateTime now = services_.time ? services_.time->CurrentTime() : Core::DateTime{};
+    for (const auto& [offerId, end] : offerEnds_) {
+        auto found = shown_.find(offerId);
+        if (found == shown_.end() || found->second->leftText == nullptr) continue;
+        const Core::TimeSpan left = std::max(Core::TimeSpan::zero(), end - now);
+        found->second->leftText->SetText(Core::Services::TimeFormatHelper::TimeFormat(left));
+    }
+}
+
+void ShopWindowPresenter::OnOfferClicked(const std::string& offerId) {
+    if (auto* bus = SignalBus()) {
+        auto model = std::make_shared<UI::Windows::OfferWindow::SpecialOffer::SpecialOfferWindowModel>();
+        model->OfferId = offerId;
+        Signals::UI::ShowWindowSignal signal;
+        signal.WindowType = typeid(UI::Windows::OfferWindow::SpecialOffer::SpecialOfferWindowPresenter);
+        signal.LayerType = ::Core::Ui::Manager::LayerType::Window;
+        signal.WindowModel = std::move(model);
+        bus->Fire(signal);
+    }
+    OnClose();
+}
+
+void ShopWindowPresenter::ReleaseOffers() {
+    if (offerTimer_) offerTimer_->Stop();
+    if (markedOffers_.empty()) return;
+    // Only the marks this window set: the offer's own window keeps its own.
+    auto* offers = services_.offers ? services_.offers() : nullptr;
+    if (offers != nullptr)
+        for (const std::string& offerId : markedOffers_) offers->OfferWindowOpened(offerId, false);
+    markedOffers_.clear();
 }
 
 void ShopWindowPresenter::OnPackInfoClicked(const std::string& packId) {
@@ -355,7 +479,12 @@ bool ShopWindowPresenter::ClickPack(const std::string& packId) {
 }
 
 void ShopWindowPresenter::OnPackPurchaseClicked(ShopPackView& view) {
-    if (purchaseRunning_ || !services_.store || !services_.provider) return;
+    if (purchaseRunning_) return;
+    if (offerEnds_.count(view.PackId)) {
+        OnOfferClicked(view.PackId);
+        return;
+    }
+    if (!services_.store || !services_.provider) return;
     auto pack = services_.provider->GetPackData(view.PackId);
     if (!pack) return;
     if (dynamic_cast<Packs::EnergyBonusShopPackData*>(pack.get())) {

@@ -60,6 +60,13 @@ class IDroneService;
 namespace Core::Services {
 class ITimeProvider;
 }
+namespace Services::Offers {
+class ISpecialOffersDataProvider;
+class ISpecialOffersService;
+}  // namespace Services::Offers
+namespace TitleData {
+class TitleDataProvider;
+}
 namespace Timers {
 class ITimer;
 class TimerFactory;
@@ -97,6 +104,10 @@ ShopPackView& Create(engine::ViewObject& parent);
 void Fill(ShopPackView& view, const ConfigsData::Store::StorePack& pack, ShopTab tab,
           Services::Localization::ILocalizationService* localization,
           const Services::Rewards::IRewardDataProvider* rewards, Core::DateTime now);
+// Fills a view for a special offer: the offer's header, what its reward gives, and its price.
+void FillOffer(ShopPackView& view, const std::string& offerId, const std::string& headerKey, const std::string& rewardId,
+               const std::string& priceLabel, Services::Localization::ILocalizationService* localization,
+               const Services::Rewards::IRewardDataProvider* rewards);
 }  // namespace PackViews
 
 class ShopWindowView : public ::Core::Ui::Views::BaseView {
@@ -141,6 +152,11 @@ public:
         // What the chest of a market pack's reward may give now; none when the reward is no
         // chest with items.
         std::function<std::shared_ptr<MarketChestInfoWindowModel>(const std::string& packId)> chestInfo;
+        // The special offers (the map scene's) shown first on the hard-currency tab, with the
+        // title data that names and prices them.
+        std::function<::Services::Offers::ISpecialOffersDataProvider*()> offersData;
+        std::function<::Services::Offers::ISpecialOffersService*()> offers;
+        std::shared_ptr<TitleData::TitleDataProvider> titleData;
     };
 
     ShopWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model, Services services);
@@ -160,6 +176,8 @@ public:
     bool ClickPackInfo(const std::string& packId);
     // A market pack's info button: the chest info window for a chest, else the pack's description.
     void OnPackInfoClicked(const std::string& packId);
+    // The special offers shown on the hard-currency tab, by offer id, with their end times.
+    const std::map<std::string, Core::DateTime>& ShownOffers() const { return offerEnds_; }
 
 protected:
     engine::Task<void> OnInitialize() override;
@@ -176,6 +194,13 @@ private:
     void FillResetTimer();
     void OnResetClicked();
     void OnClose();
+    // The special offers among the hard-currency packs: each one's view stands first, counts down
+    // to its end, and opens the offer's window instead of buying. An offer shown here is kept on
+    // sale past its end (marked as shown once per window) until the shop closes.
+    void AddOfferPacks();
+    void OnOfferClicked(const std::string& offerId);
+    void ShowOfferTimes();
+    void ReleaseOffers();
     void Listen(engine::ui::Button* button, std::function<void()> handler);
     void Detach();
 
@@ -192,6 +217,9 @@ private:
     std::shared_ptr<Timers::ITimer> resetTimer_;
     // Shown in the wheel's place while the energy bonus is locked.
     Models::Stores::StorePackPtr comingSoon_ = std::make_shared<ConfigsData::Store::Packs::ComingSoonPack>();
+    std::map<std::string, Core::DateTime> offerEnds_;
+    std::vector<std::string> markedOffers_;
+    std::shared_ptr<Timers::ITimer> offerTimer_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     engine::TaskScope scope_{"ShopWindowPresenter"};
 };

@@ -20,6 +20,7 @@
 #include "shop/store/StoreService.hpp"
 #include "ui/manager/SceneServices.hpp"
 #include "shop/offers/SpecialOfferWindow.hpp"
+#include "shop/offers/SpecialOffersService.hpp"
 #include "shop/window/ItemPromoOfferWindow.hpp"
 #include "shop/window/MarketInfoWindows.hpp"
 #include "shop/window/ShopWindow.hpp"
@@ -202,6 +203,13 @@ void InstallShopWindow(engine::di::Container& container, engine::TemplateRegistr
             return Core::Ui::FromLoadedScenes<Game::Drones::IDroneService>(scenes.get()).get();
         };
         services.chestInfo = ChestInfo(c);
+        services.offersData = [scenes]() -> Services::Offers::ISpecialOffersDataProvider* {
+            return Core::Ui::FromLoadedScenes<Services::Offers::ISpecialOffersDataProvider>(scenes.get()).get();
+        };
+        services.offers = [scenes]() -> Services::Offers::ISpecialOffersService* {
+            return Core::Ui::FromLoadedScenes<Services::Offers::ISpecialOffersService>(scenes.get()).get();
+        };
+        services.titleData = Optional<TitleData::TitleDataProvider>(c);
         return std::make_shared<ShopWindowPresenter>(view, std::move(model), std::move(services));
     });
 }

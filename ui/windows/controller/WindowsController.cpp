@@ -8,6 +8,7 @@
 #include "engine/signals/SignalBus.hpp"
 #include "engine/tasks/TaskCompletionSource.hpp"
 #include "engine/tasks/WhenAll.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "engine/view/ViewTree.hpp"
 #include "ui/presenters/TaskExtension.hpp"
@@ -140,7 +141,14 @@ std::shared_ptr<::UI::Screens::Base::IWindowController> WindowControllersFactory
     if (found == makers_.end()) throw std::bad_cast();
     auto controller = found->second.second(container_);
     if (auto* injected = dynamic_cast<IViewFactoryInjected*>(controller.get())) injected->InjectViewFactory(views_);
+    if (auto* initializable = dynamic_cast<engine::di::IInitializable*>(controller.get())) initializable->Initialize();
     return controller;
+}
+
+WindowsController::~WindowsController() {
+    tasks_.Dispose();
+    for (auto& [type, controller] : _windows)
+        if (auto* disposable = dynamic_cast<engine::di::IDisposable*>(controller.get())) disposable->Dispose();
 }
 
 // ---- the controller ----
@@ -240,6 +248,9 @@ void InstallWindowsSystem(engine::SceneBuildContext& scene) {
     container.Bind<WindowViewsFactory>()
         .FromFactory([views](Container& c) {
             engine::ViewObject& root = views->CreateRoot("WindowsControllerViews");
+            // Its own canvas over the window manager's: a window shown here is modal.
+            root.EnsureRectTransform().SetSize({720.0f, 1280.0f});
+            root.AddComponent<engine::ui::Canvas>().sortingOrder = 10;
             return std::make_shared<WindowViewsFactory>(*c.Resolve<WindowsViewContainer>(), &root);
         })
         .AsSingle();

@@ -175,10 +175,16 @@ public:
         makers_[typeid(TController)] = {WindowsViewContainer::TypeName<TController>(),
                                         [](engine::di::Container&) { return std::make_shared<TController>(); }};
     }
+    // The same for a controller that takes its collaborators from the container.
+    template <typename TController>
+    void Register(Maker maker) {
+        makers_[typeid(TController)] = {WindowsViewContainer::TypeName<TController>(), std::move(maker)};
+    }
     bool IsWindowController(std::type_index type) const { return makers_.count(type) != 0; }
     std::string NameOf(std::type_index type) const;
     std::type_index FindByName(const std::string& name) const;
-    // A new controller of that type, with its view; throws std::bad_cast for a type that is none.
+    // A new controller of that type, with its view, initialized; throws std::bad_cast for a type
+    // that is none.
     std::shared_ptr<::UI::Screens::Base::IWindowController> Create(std::type_index windowType);
 
 private:
@@ -190,7 +196,8 @@ private:
 class WindowsController {
 public:
     explicit WindowsController(WindowControllersFactory& factory) : _windowControllersFactory(factory) {}
-    ~WindowsController() { tasks_.Dispose(); }
+    // Ends the running hides and shows, then disposes the controllers it made.
+    ~WindowsController();
 
     // Shows the type over the one shown before, which stays shown; the new one becomes active.
     engine::Task<void> ShowModalWindow(std::type_index windowType);
