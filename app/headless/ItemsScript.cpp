@@ -108,7 +108,10 @@ nlohmann::ordered_json DumpWorkers(engine::di::Container& project, engine::Scene
                               {"canHire", service->CanHireExtraWorker()},
                               {"requirementsPassed", service->PassedExtraWorkerRequirements()}};
         if (auto* window = Game::Workers::BuyExtraWorkerWindowPresenter::Shown())
+        {
             out["extraWorker"]["windowPanel"] = window->ShownPanel();
+            out["extraWorker"]["windowCountdown"] = window->CountdownText();
+        }
     }
     if (auto front = std::dynamic_pointer_cast<platform::store::LocalStoreFront>(
             project.TryResolve<platform::store::IStoreFront>()))

@@ -1,6 +1,9 @@
 #include "items/windows/BuyExtraWorkerWindow.hpp"
 
+#include "app/core/CoroutineHelper.hpp"
 #include "app/time/ITimeProvider.hpp"
+#include "app/time/TimeFormatterService.hpp"
+#include "engine/tasks/Awaitables.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/ui/Button.hpp"
@@ -52,6 +55,12 @@ BuyExtraWorkerWindowPresenter::~BuyExtraWorkerWindowPresenter() {
 
 BuyExtraWorkerWindowPresenter* BuyExtraWorkerWindowPresenter::Shown() { return gShown; }
 
+std::string BuyExtraWorkerWindowPresenter::CountdownText() const {
+    const auto* view = const_cast<BuyExtraWorkerWindowPresenter*>(this)->View();
+    if (view == nullptr || shown_ != "hasHired" || view->CountdownText == nullptr) return {};
+    return view->CountdownText->GetText();
+}
+
 bool BuyExtraWorkerWindowPresenter::PressHire() {
     BuyExtraWorkerWindowView* view = View();
     if (view == nullptr) return false;
@@ -98,15 +107,59 @@ engine::Task<void> BuyExtraWorkerWindowPresenter::OnInitialize() {
         case ExtraWorkerPanel::HasHired: {
             shown_ = "hasHired";
             Show(view->PanelHasHired, true);
-            const auto expiry = s_.Workers->ExtraWorkerExpirationDate();
-            const auto left = expiry && s_.Time ? *expiry - s_.Time->CurrentTime() : Core::TimeSpan::zero();
-            const auto seconds = std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(left).count());
-            SetText(view->CountdownText, std::to_string(seconds / 3600) + "h " + std::to_string(seconds / 60 % 60) + "m");
             Listen(view->OkButton, [this] { CloseWindow(); });
+            if (WriteTimeLeft()) countdown_.Spawn(CountDown());
             break;
         }
     }
     co_return;
+}
+
+namespace {
+
+// Closes this window and opens it again on the popup layer (its panel is chosen anew). It runs on
+// the host that outlives the window, from the next frame: the window's own countdown, which asks
+// for this, has ended by then, so closing the window frees nothing still running.
+engine::Task<void> Reopen(std::shared_ptr<::Core::Ui::Manager::IUiManager> manager) {
+    co_await engine::NextFrame(engine::CancellationToken{});
+    co_await manager->Close<BuyExtraWorkerWindowPresenter>();
+    co_await manager->Open(typeid(BuyExtraWorkerWindowPresenter), ::Core::Ui::Manager::LayerType::Popup,
+                           std::make_shared<BuyExtraWorkerWindowModel>());
+}
+
+}  // namespace
+
+bool BuyExtraWorkerWindowPresenter::WriteTimeLeft() {
+    BuyExtraWorkerWindowView* view = View();
+    if (view == nullptr || shown_ != "hasHired") return false;
+    const auto expiry = s_.Workers->ExtraWorkerExpirationDate();
+    Core::TimeSpan left = expiry && s_.Time ? *expiry - s_.Time->CurrentTime() : Core::TimeSpan::zero();
+    if (left < Core::TimeSpan::zero()) {
+        if (s_.Workers->IsExtraWorkerFreeOfWork()) {
+            auto manager = uiManager_.lock();
+            Detach();
+            shown_.clear();
+            if (gShown == this) gShown = nullptr;
+            if (manager) Helpers::CoroutineHelper::StartCoroutine(Reopen(std::move(manager)));
+            return false;
+        }
+        left = Core::TimeSpan::zero();
+    }
+    if (s_.Formatter) {
+        SetText(view->CountdownText, s_.Formatter->BiggerTwoTimeFormat(left));
+    } else {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left).count();
+        SetText(view->CountdownText, std::to_string(seconds / 3600) + "h " + std::to_string(seconds / 60 % 60) + "m");
+    }
+    return true;
+}
+
+engine::Task<void> BuyExtraWorkerWindowPresenter::CountDown() {
+    const engine::CancellationToken token = countdown_.Token();
+    for (;;) {
+        co_await engine::NextFrame(token);
+        if (!WriteTimeLeft()) co_return;
+    }
 }
 
 void BuyExtraWorkerWindowPresenter::Listen(engine::ui::Button* button, std::function<void()> handler) {
@@ -195,7 +248,8 @@ void InstallBuyExtraWorkerWindow(engine::di::Container& container, engine::Templ
             BuyExtraWorkerWindowPresenter::Services services{
                 c.TryResolve<Game::Workers::IWorkerService>(), c.TryResolve<TitleData::TitleDataProvider>(),
                 c.TryResolve<Core::Services::ITimeProvider>(), c.TryResolve<Core::Ui::Manager::IUiManager>(),
-                Telemetry::kDevelopmentBuild, c.TryResolve<Services::Store::IStoreService>()};
+                Telemetry::kDevelopmentBuild, c.TryResolve<Services::Store::IStoreService>(),
+                c.TryResolve<Core::Services::ITimeFormatterService>()};
             return std::make_shared<BuyExtraWorkerWindowPresenter>(view, std::move(model), std::move(services));
         });
 }

@@ -6,6 +6,7 @@
 // refused or failed purchase changes nothing). Without a store service (tests of the window
 // alone) only a development build hires from the button.
 
+#include "engine/tasks/TaskScope.hpp"
 #include "ui/presenters/BaseView.hpp"
 #include "ui/presenters/BaseWindowPresenter.hpp"
 
@@ -25,6 +26,7 @@ class Text;
 }  // namespace engine
 namespace Core::Services {
 class ITimeProvider;
+class ITimeFormatterService;
 }
 namespace Core::Ui::Manager {
 class IUiManager;
@@ -74,6 +76,7 @@ public:
         // Whether the button may hire without a purchase (development builds).
         bool HireWithoutPurchase = false;
         std::shared_ptr<::Services::Store::IStoreService> Store;
+        std::shared_ptr<Core::Services::ITimeFormatterService> Formatter;
     };
 
     BuyExtraWorkerWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model, Services services);
@@ -83,6 +86,8 @@ public:
     const std::string& ShownPanel() const { return shown_; }
     // The window open now (the headless driver presses its buttons); null when none is.
     static BuyExtraWorkerWindowPresenter* Shown();
+    // The countdown panel's text (empty on the other panels).
+    std::string CountdownText() const;
     // Presses the shown panel's hire button; false on the countdown panel.
     bool PressHire();
 
@@ -91,6 +96,11 @@ protected:
 
 private:
     void Listen(engine::ui::Button* button, std::function<void()> handler);
+    // The running hire's time left, written every frame; once the hire has ended and its work is
+    // done the window opens again, on the rehire panel.
+    engine::Task<void> CountDown();
+    // False once the window reopened.
+    bool WriteTimeLeft();
     void Hire();
     void CloseWindow();
     void Detach();
@@ -99,6 +109,7 @@ private:
     std::weak_ptr<::Core::Ui::Manager::IUiManager> uiManager_;
     std::string shown_;
     std::vector<std::pair<engine::ui::Button*, std::uint64_t>> listeners_;
+    engine::TaskScope countdown_;  // last: its task uses the members above
 };
 
 }  // namespace Game::Workers

@@ -4,11 +4,13 @@
 
 #include "e2e/GameRuns.hpp"
 #include "engine/sdl/PngImage.hpp"
+#include "server/Util.hpp"
 #include "support/TestSupport.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -86,6 +88,26 @@ TEST(ExtraWorkerEndToEnd, ABoughtExtraWorkerCountsUntilTheBackendsExpiryAndACanc
     const auto plus = at(-100.0f, 640.0f - 124.0f);  // the plus, grey while the hire runs
     EXPECT_NEAR(plus.r, plus.b, 12);
     EXPECT_NEAR(plus.g, plus.b, 12);
+
+    // Shortly before the hire's end: the window counts down, and once the hire is over (no work
+    // holds the extra worker) it opens again, on the rehire panel. The backend's clock is set
+    // ahead so that the run starts 40 s before the end.
+    const auto end = server::ParseDate(hired["extraWorkerExpiration"].get<std::string>());
+    ASSERT_TRUE(end.has_value());
+    const auto nearTheEnd = [&] {
+        const auto ahead = std::chrono::duration_cast<std::chrono::seconds>(*end - server::SystemNow()).count() - 40;
+        return std::vector<std::string>{"--test-store", "--server-time-offset", std::to_string(ahead)};
+    };
+    const GameRun ending = RunGame(temp, assets, "ending", std::string(kMap) + "window BuyExtraWorkerWindowPresenter\nwait 1\n",
+                                   {.extraArgs = nearTheEnd()});
+    ASSERT_EQ(ending.exitCode, 0) << ending.output;
+    EXPECT_EQ(ending.state["workers"]["extraWorker"]["windowPanel"], "hasHired");
+    EXPECT_FALSE(ending.state["workers"]["extraWorker"].value("windowCountdown", "").empty());
+    const GameRun rehire = RunGame(temp, assets, "rehire",
+                                   std::string(kMap) + "window BuyExtraWorkerWindowPresenter\nwait 1\nwait 60\n",
+                                   {.extraArgs = nearTheEnd()});
+    ASSERT_EQ(rehire.exitCode, 0) << rehire.output;
+    EXPECT_EQ(rehire.state["workers"]["extraWorker"]["windowPanel"], "rehire");
 
     // A day later (the backend's clock ahead by more than the hire's lifetime): the hire is over,
     // the extra slot is gone, the offer is back and its timer hidden. The end stays recorded.

@@ -48,7 +48,7 @@ Shot Play(const testsupport::TempDir& temp, const std::filesystem::path& assets,
     const auto png = Artifacts() / (name + ".png");
     std::filesystem::remove(png);
     for (auto at = script.find("@PNG"); at != std::string::npos; at = script.find("@PNG")) script.replace(at, 4, png.string());
-    Shot shot{e2e::RunGame(temp, assets, name, script, true), std::nullopt};
+    Shot shot{e2e::RunGame(temp, assets, name, script, {.offscreen = true}), std::nullopt};
     if (std::filesystem::exists(png)) shot.frame = engine::sdl::LoadPng(png);
     return shot;
 }

@@ -55,7 +55,7 @@ TEST(StoryPanelEndToEnd, FourReceivedQuestsFadeInAndAProgressGlidesTheFourthInto
     const GameRun run = RunGame(temp, assets, "panel",
                                 "wait-map\ngoal tutorial-step hard_merge3_4\nwait 1\nclick 225 275\nwait 2.5\n"
                                 "screenshot " + before + "\nspawn 50003 2 2\nwait 1\nscreenshot " + after + "\n",
-                                true);
+                                {.offscreen = true});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const json& panel = run.state["goals"]["story"]["panel"];
     ASSERT_EQ(panel["entries"].size(), 4u) << panel.dump();
