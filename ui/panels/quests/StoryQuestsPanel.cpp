@@ -6,6 +6,9 @@
 #include "app/signals/QuestSignals.hpp"
 #include "app/signals/UiSignals.hpp"
 #include "data/economy/RewardService.hpp"
+#include "data/profile/TutorialDataModel.hpp"
+#include "data/profile/UserProfileModel.hpp"
+#include "engine/view/RectTransform.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/di/Container.hpp"
 #include "engine/di/Lifecycle.hpp"
@@ -89,9 +92,27 @@ void StoryQuestInfoPopup::OnDestroyed() {
     info_.Disconnect();
 }
 
-void StoryQuestInfoPopup::Initialize(engine::SignalBus* bus, std::shared_ptr<Game::Map::IItemsModelsCollection> items) {
+void StoryQuestInfoPopup::Initialize(engine::SignalBus* bus, std::shared_ptr<Game::Map::IItemsModelsCollection> items,
+                                     const ::Models::TutorialDataModel* tutorial) {
     bus_ = bus;
     items_ = std::move(items);
+    tutorial_ = tutorial;
+}
+
+void StoryQuestInfoPopup::SnapTailYPositionTo(float worldY) {
+    if (_tail == nullptr) return;
+    const auto* rect = Object().Rect();
+    if (rect == nullptr) return;
+    const auto corners = rect->GetWorldCorners();
+    float bottom = corners[0].y, top = corners[0].y;
+    for (const auto& corner : corners) {
+        bottom = std::min(bottom, corner.y);
+        top = std::max(top, corner.y);
+    }
+    const float low = bottom + _tailBorderOffsetBottom, high = top - _tailBorderOffsetTop;
+    engine::Vector3 position = _tail->Position();
+    position.y = low <= high ? std::clamp(worldY, low, high) : (low + high) * 0.5f;
+    _tail->SetPosition(position);
 }
 
 void StoryQuestInfoPopup::ShowQuest(std::shared_ptr<ConfigsData::Quests::StoryQuestData> quest) {
@@ -101,7 +122,9 @@ void StoryQuestInfoPopup::ShowQuest(std::shared_ptr<ConfigsData::Quests::StoryQu
     questId_ = quest->QuestId;
     targets_.clear();
     questItems_ = QuestItemIds(*quest);
-    if (_infoButton != nullptr) _infoButton->Object().SetActive(!questItems_.empty());
+    if (_infoButton != nullptr)
+        _infoButton->Object().SetActive(tutorial_ == nullptr ||
+                                        tutorial_->IsHardTutorialStepComplete(::Models::TutorialDataModel::HardTutorialType::OpenDiscoveries));
     if (items_)
         for (const auto& design : questItems_)
             for (const auto& item : items_->FindPlayableItemsWithDesignModelId(design))
@@ -125,7 +148,8 @@ void StoryQuestInfoPopup::OnFind() {
 }
 
 void StoryQuestInfoPopup::OnInfo() {
-    if (questItems_.empty() || bus_ == nullptr) return;
+    if (bus_ == nullptr) return;
+    // A quest that names no item opens the book as it stands.
     auto model = std::make_shared<::UI::Windows::Discoveries::DiscoveriesWindowModel>();
     model->SearchedItems = questItems_;
     Hide();
@@ -141,7 +165,7 @@ void StoryQuestInfoPopup::OnInfo() {
 void StoryQuestsPanel::Initialize(Services services) {
     s_ = std::move(services);
     if (_storyQuestPopup != nullptr) {
-        _storyQuestPopup->Initialize(s_.bus, s_.items);
+        _storyQuestPopup->Initialize(s_.bus, s_.items, s_.tutorial);
         if (_storyQuestPopup->_rewardsPanelView != nullptr)
             _storyQuestPopup->_rewardsPanelView->Initialize(::UI::Widget::Quests::BuildRewardView, s_.rewards, s_.graphics);
         if (_storyQuestPopup->_questConditionView != nullptr)
@@ -346,7 +370,12 @@ void StoryQuestsPanel::OnProgress(const std::string& questId) {
 
 void StoryQuestsPanel::OnSelected(StoryQuestsPanelItem& item) {
     if (_storyQuestPopup == nullptr || !item.QuestData()) return;
-    MoveScrollViewToShowChild(OffsetToShow(item));
+    if (s_.tutorial != nullptr && !s_.tutorial->IsHardTutorialStepComplete(::Models::TutorialDataModel::HardTutorialType::Startup)) return;
+    const engine::Vector3 offset = OffsetToShow(item);
+    // The tail aims at where the entry will be once scrolled.
+    const engine::ViewObject& aim = item._questInfoPopupPlaceholder != nullptr ? *item._questInfoPopupPlaceholder : item.Object();
+    _storyQuestPopup->SnapTailYPositionTo(offset.y + aim.Position().y);
+    MoveScrollViewToShowChild(offset);
     _storyQuestPopup->ShowQuest(item.QuestData());
 }
 
@@ -429,6 +458,7 @@ P::StoryQuestsPanelItem& BuildEntry(ViewObject& parent) {
     item._canvasGroup = &fade;
     item._clipGroup = &clip;
     item._questCompleteVfx = &glow;
+    item._questInfoPopupPlaceholder = &Child(root, "PopupAim", {}, {1.0f, 1.0f});
     return item;
 }
 
@@ -470,6 +500,12 @@ void BuildPanel(ViewObject& root, P::StoryQuestsPanel& panel) {
     popup._closeButton = &close.AddComponent<engine::ui::Button>();
     UI::ClickSignalDispatcher::WireTo(*popup._closeButton);
     Label(close, "Label", {}, {160.0f, 64.0f}, "TXT_STORY_QUEST_OK", true, 26.0f);
+    // The tail: a notch on the popup's left edge, towards the column.
+    ViewObject& tail = Child(popupObject, "Tail", {-232.0f, 0.0f}, {26.0f, 40.0f});
+    Panel(tail, kPopup);
+    popup._tail = &tail;
+    popup._tailBorderOffsetTop = 40.0f;
+    popup._tailBorderOffsetBottom = 40.0f;
     ViewObject& info = Child(popupObject, "InfoButton", {180.0f, 185.0f}, {50.0f, 50.0f});
     Panel(info, kBlue);
     popup._infoButton = &info.AddComponent<engine::ui::Button>();
@@ -502,6 +538,7 @@ void InstallStoryQuestsPanel(engine::SceneBuildContext& scene) {
             services.localization = c.TryResolve<Services::Localization::ILocalizationService>();
             services.rewards = c.TryResolve<Services::Rewards::IRewardDataProvider>();
             services.items = c.TryResolve<Game::Map::IItemsModelsCollection>();
+            if (auto profile = c.TryResolve<::Models::UserProfileModel>()) services.tutorial = &profile->TutorialModel;
             // Labels made here take their translations now.
             if (services.localization)
                 for (auto* text : panel->Object().GetComponentsInChildren<UI::Widget::LocalizedText>(true)) {

@@ -54,6 +54,8 @@ public:
     engine::ViewObject* _questCompleteVfx = nullptr;
     // How much of the entry lies inside the column (0..1): the entry is drawn that much.
     engine::ui::CanvasGroup* _clipGroup = nullptr;
+    // The point the info popup's tail aims at for this entry.
+    engine::ViewObject* _questInfoPopupPlaceholder = nullptr;
 
     engine::Event<StoryQuestsPanelItem&> QuestItemSelected;
 
@@ -75,18 +77,32 @@ private:
     engine::TaskScope popup_{"StoryQuestsPanelItem"};
 };
 
+}  // namespace UI::Panels::Quests
+namespace Models {
+class TutorialDataModel;
+}
+namespace UI::Panels::Quests {
+
 class StoryQuestInfoPopup final : public engine::Component {
 public:
     engine::ui::Button* _findButton = nullptr;
     engine::ui::Button* _closeButton = nullptr;
-    // Opens the discoveries book on the quest's items (hidden when the quest names none).
+    // Opens the discoveries book on the quest's items; shown once the discoveries tutorial is done.
     engine::ui::Button* _infoButton = nullptr;
+    // The speech-bubble tail that points at the entry the popup tells of, and how close to the
+    // popup's top and bottom edges it may go (world units).
+    engine::ViewObject* _tail = nullptr;
+    float _tailBorderOffsetTop = 0.0f;
+    float _tailBorderOffsetBottom = 0.0f;
     ::UI::Widget::Quests::StoryQuestConditionView* _questConditionView = nullptr;
     ::UI::Widget::Quests::RewardsPanelView* _rewardsPanelView = nullptr;
 
-    void Initialize(engine::SignalBus* bus, std::shared_ptr<Game::Map::IItemsModelsCollection> items);
+    void Initialize(engine::SignalBus* bus, std::shared_ptr<Game::Map::IItemsModelsCollection> items,
+                    const ::Models::TutorialDataModel* tutorial = nullptr);
     void ShowQuest(std::shared_ptr<ConfigsData::Quests::StoryQuestData> quest);
     void Hide();
+    // Moves the tail to the world height `worldY`, kept within the popup's edges.
+    void SnapTailYPositionTo(float worldY);
     // The map items the find button points at, without repeats.
     const std::vector<std::string>& HighlightTargets() const { return targets_; }
 
@@ -100,6 +116,7 @@ private:
 
     engine::SignalBus* bus_ = nullptr;
     std::shared_ptr<Game::Map::IItemsModelsCollection> items_;
+    const ::Models::TutorialDataModel* tutorial_ = nullptr;
     std::vector<std::string> targets_;
     std::string questId_;
     std::vector<std::string> questItems_;
@@ -123,6 +140,9 @@ public:
         std::shared_ptr<::Services::Localization::ILocalizationService> localization;
         std::shared_ptr<const ::Services::Rewards::IRewardDataProvider> rewards;
         std::shared_ptr<Game::Map::IItemsModelsCollection> items;
+        // Entries take taps once the start-up tutorial is done; the popup's book button shows once
+        // the discoveries tutorial is. Without one, both always.
+        const ::Models::TutorialDataModel* tutorial = nullptr;
     };
 
     engine::ViewObject* _questItemsParent = nullptr;

@@ -14,12 +14,14 @@
 #include "engine/ui/Text.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "engine/view/ViewTree.hpp"
+#include "data/profile/TutorialDataModel.hpp"
 #include "field/MapItems/BaseMapItemModel.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
 #include "ui/windows/discoveries/DiscoveriesWindow.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -90,6 +92,7 @@ public:
 };
 
 struct Fixture {
+    Models::TutorialDataModel* tutorial = nullptr;
     Fixture() {
         Installers::DeclareSignals(bus);
         loop.Add(engine::FramePhase::Tweens, [this](const engine::FrameTime& time) { tweens.Update(time); });
@@ -122,6 +125,9 @@ struct Fixture {
         popup = &popupObject.AddComponent<StoryQuestInfoPopup>();
         popup->_findButton = &UI::Widget::Build::Child(popupObject, "Find", {}, {80.0f, 40.0f}).AddComponent<engine::ui::Button>();
         popup->_infoButton = &UI::Widget::Build::Child(popupObject, "Info", {}, {40.0f, 40.0f}).AddComponent<engine::ui::Button>();
+        popup->_tail = &UI::Widget::Build::Child(popupObject, "Tail", {-210.0f, 0.0f}, {20.0f, 30.0f});
+        popup->_tailBorderOffsetTop = 20.0f;
+        popup->_tailBorderOffsetBottom = 30.0f;
         panel->_storyQuestPopup = popup;
     }
     void Start() {
@@ -130,6 +136,7 @@ struct Fixture {
         services.tweens = &tweens;
         services.storyQuests = story;
         services.items = items;
+        services.tutorial = tutorial;
         panel->Initialize(services);
     }
     void Seconds(double seconds) {
@@ -214,9 +221,54 @@ TEST(StoryQuestsPanelTest, TheInfoButtonOpensTheDiscoveriesBookOnTheQuestsItems)
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->SearchedItems, (std::vector<std::string>{"50104"}));
     EXPECT_FALSE(f.popup->Object().ActiveSelf());
-    // A quest that names no item has no book to open.
+    // A quest that names no item opens the book as it stands.
     f.panel->QuestViews()[1]->_button->Click();
+    ASSERT_TRUE(f.popup->_infoButton->Object().ActiveSelf());
+    f.popup->_infoButton->Click();
+    ASSERT_EQ(opened.size(), 2u);
+    const auto* plain = dynamic_cast<const UI::Windows::Discoveries::DiscoveriesWindowModel*>(opened[1].WindowModel.get());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(plain->SearchedItems.empty());
+}
+
+// Entries take taps once the start-up tutorial is done; the popup's book button shows, for every
+// quest, once the discoveries tutorial is.
+TEST(StoryQuestsPanelTest, EntriesWaitForTheStartupTutorialAndTheBookButtonForTheDiscoveriesOne) {
+    Fixture f;
+    Models::TutorialDataModel tutorial;
+    f.tutorial = &tutorial;
+    f.story->Add("q", 2, "50104");
+    f.story->Add("none", 1);
+    f.Start();
+    f.panel->QuestViews()[0]->_button->Click();
+    EXPECT_FALSE(f.popup->Object().ActiveSelf());
+    tutorial.CompleteHardTutorial(Models::TutorialDataModel::HardTutorialType::Startup);
+    f.panel->QuestViews()[0]->_button->Click();
+    ASSERT_TRUE(f.popup->Object().ActiveSelf());
     EXPECT_FALSE(f.popup->_infoButton->Object().ActiveSelf());
+    tutorial.CompleteHardTutorial(Models::TutorialDataModel::HardTutorialType::OpenDiscoveries);
+    for (int entry : {1, 0}) {
+        f.panel->QuestViews()[entry]->_button->Click();
+        EXPECT_TRUE(f.popup->_infoButton->Object().ActiveSelf()) << entry;
+    }
+}
+
+// The tail aims at the tapped entry, kept within the popup's edges less their offsets.
+TEST(StoryQuestsPanelTest, TheTailAimsAtTheTappedEntryWithinThePopupsEdges) {
+    Fixture f;
+    for (const char* id : {"a", "b", "c"}) f.story->Add(id, 5);
+    f.Start();
+    const float top = f.popup->Object().Position().y + 200.0f - 20.0f;
+    const float bottom = f.popup->Object().Position().y - 200.0f + 30.0f;
+    for (int entry = 0; entry < 3; ++entry) {
+        StoryQuestsPanelItem* item = f.panel->QuestViews()[entry];
+        item->_button->Click();
+        EXPECT_FLOAT_EQ(f.popup->_tail->Position().y, std::clamp(item->Object().Position().y, bottom, top)) << entry;
+    }
+    f.popup->SnapTailYPositionTo(10'000.0f);
+    EXPECT_FLOAT_EQ(f.popup->_tail->Position().y, top);
+    f.popup->SnapTailYPositionTo(-10'000.0f);
+    EXPECT_FLOAT_EQ(f.popup->_tail->Position().y, bottom);
 }
 
 TEST(StoryQuestsPanelTest, ACompletedQuestsEntryFadesOutWithItsGlowBeforeTheNextQuestTakesItsPlace) {
