@@ -2,10 +2,15 @@
 // The scripted tutorials. The value is also the completion key stored in the "tutorials" document,
 // and the value names are used as text (log lines, requirement ids), so they are exactly these.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 namespace Tutorial::HardTutorial {
+
+// The items whose waiting rewards the discoveries book points at during its tutorial (the book
+// saves each arrow under the item's id); the tutorial's second step ends on the reward of one.
+inline constexpr std::array<const char*, 5> DiscoveriesTutorialItems{"50001", "50002", "50101", "50102", "50103"};
 
 enum class HardTutorialType : std::int32_t {
     Startup = 0,

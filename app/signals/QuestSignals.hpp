@@ -81,7 +81,9 @@ struct HighlightMapUISignal {
 struct HighlightUIItemSignal {
     engine::ViewObject* TargetUI = nullptr;
     ::Guidance::PointerArrow::PointerArrowPosition WhereToShow{};
-    float Duration = 3.0f;  // seconds
+    float Duration = 3.0f;  // seconds; -1: until hidden
+    // When set, the arrow is saved under this id (a tutorial step hides it by the id).
+    std::string SaveAs;
 };
 
 }  // namespace Signals::Quests

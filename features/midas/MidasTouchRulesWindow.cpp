@@ -1,6 +1,7 @@
 #include "features/midas/MidasTouchRulesWindow.hpp"
 
 #include "app/signals/ProgressionSignals.hpp"
+#include "app/signals/QuestSignals.hpp"
 #include "app/signals/ShopSignals.hpp"
 #include "engine/di/Container.hpp"
 #include "engine/signals/SignalBus.hpp"
@@ -31,8 +32,17 @@ engine::Task<void> MidasTouchRulesWindowPresenter::OnInitialize() {
     if (closable_) {
         Listen(view->_closeButton, [this] { OnClose(); });
         Listen(view->_tintBackgroundButton, [this] { OnClose(); });
-    } else if (view->_closeButton != nullptr) {
-        view->_closeButton->Object().SetActive(false);
+    } else {
+        if (view->_closeButton != nullptr) view->_closeButton->Object().SetActive(false);
+        // The tutorial's step hides this arrow by its id once the mode is on.
+        if (signalBus_ != nullptr && view->_startButton != nullptr) {
+            ::Signals::Quests::HighlightUIItemSignal arrow;
+            arrow.TargetUI = &view->_startButton->Object();
+            arrow.WhereToShow = ::Guidance::PointerArrow::PointerArrowPosition::Top;
+            arrow.Duration = -1.0f;
+            arrow.SaveAs = kTutorialStep;
+            signalBus_->Fire(arrow);
+        }
     }
     co_return;
 }

@@ -273,7 +273,10 @@ PointerArrowController::PointerArrowController(engine::ViewObject& arrowsRoot, S
                 ShowOnMapUIObject(s.TargetUI, s.WhereToShow, s.MoveCamera, s.Duration, s.CameraMoveFinishCallback);
             }));
         connections_.push_back(bus->Connect<Signals::Quests::HighlightUIItemSignal>(
-            [this](const Signals::Quests::HighlightUIItemSignal& s) { ShowOnUIObject(s.TargetUI, s.WhereToShow, s.Duration); }));
+            [this](const Signals::Quests::HighlightUIItemSignal& s) {
+                PointerArrowHandle arrow = ShowOnUIObject(s.TargetUI, s.WhereToShow, s.Duration);
+                if (!s.SaveAs.empty() && arrow) SaveArrow(arrow, s.SaveAs);
+            }));
         connections_.push_back(bus->Connect<Signals::Map::RemoveMapItemFromCollectionSignal>(
             [this](const Signals::Map::RemoveMapItemFromCollectionSignal& s) { OnItemRemoved(s.RuntimeId); }));
     }

@@ -54,10 +54,6 @@ struct FeatureTutorialServices {
     std::function<bool(const std::string& designId)> MidasSellable;
 };
 
-// The items whose waiting rewards the book points at during the discoveries tutorial; its second
-// step ends on the reward of one of them.
-inline constexpr std::array<const char*, 5> DiscoveriesTutorialItems{"50001", "50002", "50101", "50102", "50103"};
-
 // Appends the feature tutorials, in their start order, to the hard tutorials.
 void AddFeatureTutorials(std::vector<std::shared_ptr<IHardTutorial>>& tutorials, TutorialServices& services,
                          std::shared_ptr<FeatureTutorialServices> feature);

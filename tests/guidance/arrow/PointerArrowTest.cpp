@@ -290,6 +290,19 @@ TEST(PointerArrowTest, HighlightSignalsPutUpArrows) {
 
     scene.bus.Fire(Signals::Quests::HighlightUIItemSignal{nullptr, PointerArrowPosition::Left, 3.0f});
     EXPECT_EQ(scene.Live(), 2u) << "no target, no arrow";
+    // A window's tutorial arrow is saved under its id, for the tutorial's step to take down; a
+    // second ask for the same target changes nothing, the saved arrow included.
+    engine::ViewObject& start = canvas.CreateChild("StartButton");
+    start.EnsureRectTransform().sizeDelta = {100.0f, 60.0f};
+    start.AddComponent<engine::ui::Image>();
+    Signals::Quests::HighlightUIItemSignal saved{&start, PointerArrowPosition::Top, -1.0f, "hard_use_midas"};
+    scene.bus.Fire(saved);
+    scene.bus.Fire(saved);
+    ASSERT_EQ(scene.Live(), 3u);
+    EXPECT_EQ(scene.controller->SavedIdOf(*scene.controller->LiveArrows().at(2)), "hard_use_midas");
+    scene.controller->HideSavedArrow("hard_use_midas");
+    scene.Run(0.1f);
+    EXPECT_EQ(scene.Live(), 2u);
     // Disposed with its scene, the controller takes down its arrows, also those on the screen UI
     // that outlives the scene, and answers no more signals.
     scene.controller->Dispose();

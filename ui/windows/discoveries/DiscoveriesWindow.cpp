@@ -1,6 +1,9 @@
 #include "ui/windows/discoveries/DiscoveriesWindow.hpp"
 
 #include "app/signals/ProgressionSignals.hpp"
+#include "app/signals/QuestSignals.hpp"
+#include "data/profile/DiscoveriesDataModel.hpp"
+#include "guidance/HardTutorialType.hpp"
 #include "data/config/ConfigurationProvider.hpp"
 #include "data/config/ItemExtensions.hpp"
 #include "data/config/PresentationConfigs.hpp"
@@ -191,6 +194,28 @@ void DiscoveriesWindowPresenter::OnCategoryChange(DiscoveriesCategoryController&
     if (TutorialRunning() && category.Category() != ItemType::Character) return;
     for (auto& each : categories_) each->Hide();
     category.Show();
+    if (TutorialRunning()) ShowTutorialArrows(category);
+}
+
+void DiscoveriesWindowPresenter::ShowTutorialArrows(DiscoveriesCategoryController& category) {
+    auto* bus = SignalBus();
+    if (bus == nullptr || !s_.data) return;
+    std::vector<IDiscoveriesItemController*> items;
+    for (auto& panel : category.Panels()) panel->CollectItems(items);
+    for (IDiscoveriesItemController* item : items) {
+        const std::string& id = item->ItemId();
+        const auto& wanted = ::Tutorial::HardTutorial::DiscoveriesTutorialItems;
+        if (std::find(wanted.begin(), wanted.end(), id) == wanted.end()) continue;
+        const ::Models::DiscoveryInfo* info = s_.data->GetInfo(id);
+        // Once per item and opening: the arrow stands until the tutorial's step hides it.
+        if (info == nullptr || info->RewardCollected || !tutorialArrows_.insert(id).second) continue;
+        ::Signals::Quests::HighlightUIItemSignal arrow;
+        arrow.TargetUI = &item->ItemView().Object();
+        arrow.WhereToShow = ::Guidance::PointerArrow::PointerArrowPosition::Top;
+        arrow.Duration = -1.0f;
+        arrow.SaveAs = id;
+        bus->Fire(arrow);
+    }
 }
 
 void DiscoveriesWindowPresenter::TrackDiscoveryNotifications() {

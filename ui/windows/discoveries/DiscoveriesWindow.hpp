@@ -38,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -379,6 +380,8 @@ protected:
 private:
     void OnExitClick();
     void OnCategoryChange(DiscoveriesCategoryController& category);
+    // While the discoveries tutorial runs: arrows on its items that wait for their reward.
+    void ShowTutorialArrows(DiscoveriesCategoryController& category);
     void TrackDiscoveryNotifications();
     void LoadPicturesOf(const std::string& id);
     bool TutorialRunning() const;
@@ -391,6 +394,7 @@ private:
     std::unique_ptr<DiscoveriesUIFactories> factories_;
     std::vector<std::unique_ptr<DiscoveriesCategoryController>> categories_;
     std::vector<std::pair<DiscoveriesCategoryController*, engine::Event<DiscoveriesCategoryController&>::Id>> categoryIds_;
+    std::set<std::string> tutorialArrows_;  // the items pointed at during this opening
     std::vector<engine::ScopedConnection> connections_;
     engine::Event<>::Id exitId_ = 0;
     engine::CancellationSource opening_;
