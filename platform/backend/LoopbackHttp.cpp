@@ -94,6 +94,7 @@ std::optional<ResponseHead> ParseResponseHead(std::string_view head) {
     if (fault != std::errc() || end != digits + 3 || result.status < 100 || result.status > 999) return std::nullopt;
     if (status.size() > 12 && status[12] != ' ') return std::nullopt;
     bool keepAlive = !http10;
+    bool closes = false;
     while (!head.empty()) {
         const auto end = head.find("\r\n");
         const std::string_view line = head.substr(0, end);
@@ -113,13 +114,13 @@ std::optional<ResponseHead> ParseResponseHead(std::string_view head) {
             if (!IEquals(value, "chunked")) return std::nullopt;  // nothing else is ever sent here
             result.chunked = true;
         } else if (IEquals(name, "Connection")) {
-            if (ContainsToken(value, "close")) keepAlive = false;
+            if (ContainsToken(value, "close")) closes = true;
             if (ContainsToken(value, "keep-alive")) keepAlive = true;
         }
     }
     // Both framings at once is how a request gets smuggled: refuse it.
     if (result.chunked && result.contentLength) return std::nullopt;
-    result.close = !keepAlive;
+    result.close = closes || !keepAlive;
     return result;
 }
 
@@ -245,9 +246,24 @@ bool Connection::ReadMore(Error& error) {
 }
 
 Error Connection::Send(const Request& request, Response& response, std::size_t maxBodyBytes) {
-    response = Response{};
     // A kept connection the server has closed (or written to unasked) is opened again first.
     if (socket_ >= 0 && (!in_.empty() || Wait(socket_, POLLIN, 0))) Close();
+    const bool reused = socket_ >= 0;
+    bool untouched = false;
+    const Error error = Exchange(request, response, maxBodyBytes, untouched);
+    // The server may close a kept connection as the request goes out (after an error answer, or
+    // idle too long): it then reads nothing more from it, so the request was not served, and it
+    // goes once more on a new connection.
+    if (reused && untouched && (error == Error::Write || error == Error::Read)) {
+        untouched = false;
+        return Exchange(request, response, maxBodyBytes, untouched);
+    }
+    return error;
+}
+
+Error Connection::Exchange(const Request& request, Response& response, std::size_t maxBodyBytes, bool& untouched) {
+    response = Response{};
+    untouched = false;
     Error error = Error::Success;
     if (socket_ < 0 && !Open(error)) return error;
 
@@ -265,6 +281,7 @@ Error Connection::Send(const Request& request, Response& response, std::size_t m
     if (request.body) text.append(*request.body);
     if (!WriteAll(text)) {
         Close();
+        untouched = true;
         return Error::Write;
     }
 
@@ -275,7 +292,10 @@ Error Connection::Send(const Request& request, Response& response, std::size_t m
     std::size_t headEnd = std::string::npos;
     while ((headEnd = in_.find("\r\n\r\n")) == std::string::npos) {
         if (in_.size() > kMaxHeadBytes) return fail(Error::Malformed);
-        if (!ReadMore(error)) return fail(error);
+        if (!ReadMore(error)) {
+            untouched = in_.empty() && error == Error::Read;  // not a byte of an answer came
+            return fail(error);
+        }
     }
     const auto head = ParseResponseHead(std::string_view(in_).substr(0, headEnd));
     if (!head) return fail(Error::Malformed);

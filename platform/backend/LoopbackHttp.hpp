@@ -1,8 +1,10 @@
 #pragma once
 // A small HTTP/1.1 client for the one server this game talks to over a socket: a merge-backend on
 // 127.0.0.1. One connection, kept alive between requests and opened again when the server has
-// closed it; one request at a time (the caller's thread blocks). Answers are framed by
-// Content-Length, by chunks, or by the end of the connection, and refused past a size limit.
+// closed it; a request that meets a kept connection just as the server closes it goes once more,
+// on a new one (the server serves nothing on a connection it is closing). One request at a time
+// (the caller's thread blocks). Answers are framed by Content-Length, by chunks, or by the end of
+// the connection, and refused past a size limit.
 //
 // It is ours rather than a general HTTP library's because the game then loads no TLS, compression
 // or HTTP library at start: a headless or embedded run needs none of them.
@@ -76,6 +78,9 @@ public:
     Error Send(const Request& request, Response& response, std::size_t maxBodyBytes);
 
 private:
+    // One request and its answer; `untouched` says the connection ended before a byte of the
+    // answer came.
+    Error Exchange(const Request& request, Response& response, std::size_t maxBodyBytes, bool& untouched);
     bool Open(Error& error);
     void Close();
     bool WriteAll(std::string_view bytes);

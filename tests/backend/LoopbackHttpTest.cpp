@@ -35,6 +35,7 @@ TEST(LoopbackHttp, AnswerHeadsAreParsedOrRefused) {
         {"HTTP/1.0 200 OK", true, 200, std::nullopt, false, true},
         {"HTTP/1.0 200 OK\r\nConnection: Keep-Alive", true, 200, std::nullopt, false, false},
         {"HTTP/1.1 204", true, 204, std::nullopt, false, false},
+        {"HTTP/1.1 200 OK\r\nConnection: close\r\nConnection: Keep-Alive", true, 200, std::nullopt, false, true},
         // Two framings, two lengths, a length that is not a number, a broken status line or header.
         {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nTransfer-Encoding: chunked", false},
         {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3", false},
@@ -92,6 +93,9 @@ public:
         std::string bytes;
         bool closeAfter = false;
         bool silent = false;  // read the request, never answer
+        // After the answer, read the next request and close without serving it (as the backend
+        // does after an error answer, which it gives without "Connection: close").
+        bool dropNext = false;
     };
 
     explicit CannedServer(std::vector<Answer> answers) : answers_(std::move(answers)) {
@@ -166,6 +170,19 @@ private:
                 }
                 ::send(connection, answer.bytes.data(), answer.bytes.size(), MSG_NOSIGNAL);
                 if (answer.closeAfter) break;
+                if (answer.dropNext) {
+                    while (in.find("\r\n\r\n") == std::string::npos) {
+                        char buffer[4096];
+                        const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+                        if (got <= 0) break;
+                        in.append(buffer, static_cast<std::size_t>(got));
+                    }
+                    {
+                        std::lock_guard lock(mutex_);
+                        requests_.push_back("dropped: " + in);
+                    }
+                    break;
+                }
             }
             ::close(connection);
             ++closed_;
@@ -217,6 +234,27 @@ TEST(LoopbackHttp, AKeptConnectionCarriesRequestsAndIsOpenedAgainOnceTheServerCl
     // A header with a line break is dropped whole, and the Host is always our own.
     EXPECT_EQ(requests[0].find("stolen"), std::string::npos);
     EXPECT_EQ(requests[0].find("elsewhere"), std::string::npos);
+}
+
+// The server closes a kept connection as the next request arrives, without serving it: the
+// request goes once more on a new connection and is served there.
+TEST(LoopbackHttp, ARequestThatMeetsAClosingConnectionGoesOnceMoreOnANewOne) {
+    CannedServer server({{"HTTP/1.1 401 Unauthorized\r\nContent-Length: 2\r\n\r\n{}", false, false, true}, {kOk}});
+    http::Connection connection(server.Port(), {});
+    http::Response response;
+    ASSERT_EQ(connection.Send(http::Request{}, response, 1024), http::Error::Success);
+    EXPECT_EQ(response.status, 401);
+    http::Request login;
+    login.method = "POST";
+    login.path = "/v1/login";
+    login.body = "{}";
+    ASSERT_EQ(connection.Send(login, response, 1024), http::Error::Success);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(server.Accepted(), 2);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].rfind("dropped: POST /v1/login", 0), 0u) << requests[1];
+    EXPECT_EQ(requests[2].rfind("POST /v1/login", 0), 0u);
 }
 
 TEST(LoopbackHttp, OversizedBrokenUnansweredAndUnreachableCallsFail) {
