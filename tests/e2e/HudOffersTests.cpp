@@ -39,18 +39,10 @@ std::filesystem::path WelcomeOfferAtOnce(const testsupport::TempDir& temp, int d
     return assets;
 }
 
-// A run whose script may hold "@PNG": the frame is written there and read back.
-struct Shot {
-    e2e::GameRun run;
-    std::optional<engine::sdl::PixelImage> frame;
-};
-Shot Play(const testsupport::TempDir& temp, const std::filesystem::path& assets, const std::string& name, std::string script) {
-    const auto png = Artifacts() / (name + ".png");
-    std::filesystem::remove(png);
-    for (auto at = script.find("@PNG"); at != std::string::npos; at = script.find("@PNG")) script.replace(at, 4, png.string());
-    Shot shot{e2e::RunGame(temp, assets, name, script, {.offscreen = true}), std::nullopt};
-    if (std::filesystem::exists(png)) shot.frame = engine::sdl::LoadPng(png);
-    return shot;
+// A run offscreen whose script may hold "@PNG": the frame is kept with the artifacts and read back.
+e2e::GameRun Play(const testsupport::TempDir& temp, const std::filesystem::path& assets, const std::string& name,
+                  const std::string& script) {
+    return e2e::RunGame(temp, assets, name, script, {.offscreen = true, .keepIn = Artifacts()});
 }
 
 // A point of the 720 x 1280 layout (origin at the centre, y up) on the 450 x 800 frame.
@@ -75,17 +67,17 @@ TEST(HudOffersEndToEnd, AnActiveOfferHasAHudButtonThatOpensItsWindowAndGoesWhenT
         const auto assets = WelcomeOfferAtOnce(temp, 600);
         const auto shot = Play(temp, assets, "hud-offer",
                                "wait-map\n" + kCloseOfferWindow + "screenshot @PNG\noffer hud-click offer_welcome\nwait 2\n");
-        ASSERT_EQ(shot.run.exitCode, 0) << shot.run.output;
-        const json& buttons = shot.run.state["hud"]["offers"];
-        ASSERT_EQ(buttons.size(), 1u) << shot.run.state["hud"].dump(1);
+        ASSERT_EQ(shot.exitCode, 0) << shot.output;
+        const json& buttons = shot.state["hud"]["offers"];
+        ASSERT_EQ(buttons.size(), 1u) << shot.state["hud"].dump(1);
         EXPECT_EQ(buttons[0]["offerId"], "offer_welcome");
         EXPECT_GT(buttons[0]["remainingSeconds"].get<int>(), 580);
         EXPECT_LE(buttons[0]["remainingSeconds"].get<int>(), 600);
         // The press opened the offer's window again.
-        EXPECT_EQ(shot.run.state["store"]["offers"]["window"]["offer"], "offer_welcome") << shot.run.state["store"]["offers"].dump(1);
+        EXPECT_EQ(shot.state["store"]["offers"]["window"]["offer"], "offer_welcome") << shot.state["store"]["offers"].dump(1);
 
         // The button on the map: a red tile with the yellow gift, left of the field's middle.
-        ASSERT_TRUE(shot.frame) << shot.run.output;
+        ASSERT_TRUE(shot.frame) << shot.output;
         const auto tile = AtUi(*shot.frame, -330.0f, -94.0f);
         EXPECT_GT(tile.r, tile.g + 80) << "red offer tile";
         const auto gift = AtUi(*shot.frame, -305.0f, -90.0f);
@@ -110,16 +102,16 @@ TEST(HudOffersEndToEnd, AnOfferStandsFirstAmongTheGemPacksAndIsSoldOnceThroughIt
     const std::string start = "wait-map\nreward Store_10301\n" + kCloseOfferWindow + "shop-tab hard\nwait 1\n";
     testsupport::TempDir shownTemp;
     const auto shown = Play(shownTemp, WelcomeOfferAtOnce(shownTemp, 600), "shop-offer", start + "screenshot @PNG\n");
-    ASSERT_EQ(shown.run.exitCode, 0) << shown.run.output;
-    const json& window = shown.run.state["store"]["window"];
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
+    const json& window = shown.state["store"]["window"];
     ASSERT_FALSE(window["packs"].empty()) << window.dump(1);
     EXPECT_EQ(window["packs"][0], "offer_welcome");
     ASSERT_EQ(window["offers"].size(), 1u);
     EXPECT_EQ(window["offers"][0]["id"], "offer_welcome");
     // The shop shows it: it stays on sale while the shop is open.
-    EXPECT_TRUE(Special(shown.run)["active"][0]["windowOpen"].get<bool>());
+    EXPECT_TRUE(Special(shown)["active"][0]["windowOpen"].get<bool>());
     // The offer's red card first in the grid's top row; the next pack's card is not red.
-    ASSERT_TRUE(shown.frame) << shown.run.output;
+    ASSERT_TRUE(shown.frame) << shown.output;
     const auto card = AtUi(*shown.frame, -280.0f, 190.0f);
     EXPECT_GT(card.r, card.g + 80) << "red offer card";
     const auto next = AtUi(*shown.frame, -70.0f, 190.0f);
@@ -142,8 +134,8 @@ TEST(HudOffersEndToEnd, AnOfferStandsFirstAmongTheGemPacksAndIsSoldOnceThroughIt
                                      start + "shop-click offer_welcome\nwait 2\n" + kBuyInOfferWindow + "wait 2\nshop-tab hard\nwait 1\n");
     ASSERT_EQ(bought.exitCode, 0) << bought.output;
     EXPECT_EQ(Special(bought)["accepted"], json::array({"offer_welcome"})) << Special(bought).dump(1);
-    EXPECT_EQ(Wallet(bought, "hard"), Wallet(shown.run, "hard") - 12);
-    EXPECT_EQ(Wallet(bought, "soft"), Wallet(shown.run, "soft") + 150);
+    EXPECT_EQ(Wallet(bought, "hard"), Wallet(shown, "hard") - 12);
+    EXPECT_EQ(Wallet(bought, "soft"), Wallet(shown, "soft") + 150);
     EXPECT_EQ(bought.state["store"]["window"]["offers"], json::array());
     for (const auto& id : bought.state["store"]["window"]["packs"]) EXPECT_NE(id, "offer_welcome");
 }
@@ -152,18 +144,18 @@ TEST(HudOffersEndToEnd, TheNoAdsWindowShowsAsAModalWindowAndATapClosesIt) {
     testsupport::TempDir temp;
     const auto assets = e2e::AssetsWithoutTutorials(temp);
     const auto shown = Play(temp, assets, "no-ads", "wait-map\nwindow open-modal NoAds\nwait 1\nscreenshot @PNG\n");
-    ASSERT_EQ(shown.run.exitCode, 0) << shown.run.output;
-    EXPECT_EQ(shown.run.state["windowsController"]["active"], "UI::Windows::NoAds::NoAdsWindowController")
-        << shown.run.state["windowsController"].dump();
-    ASSERT_TRUE(shown.frame) << shown.run.output;
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
+    EXPECT_EQ(shown.state["windowsController"]["active"], "UI::Windows::NoAds::NoAdsWindowController")
+        << shown.state["windowsController"].dump();
+    ASSERT_TRUE(shown.frame) << shown.output;
     const auto strike = AtUi(*shown.frame, 0.0f, 130.0f);
     EXPECT_GT(strike.r, strike.g + 80) << "the red stroke over the ad screen";
     const auto header = AtUi(*shown.frame, 0.0f, 340.0f);
     EXPECT_GT(header.b, header.g + 60) << "the card's purple header";
 
     const auto closed = Play(temp, assets, "no-ads-closed", "wait-map\nwindow open-modal NoAds\nwait 1\nclick 225 400\nwait 1\nscreenshot @PNG\n");
-    ASSERT_EQ(closed.run.exitCode, 0) << closed.run.output;
-    EXPECT_TRUE(closed.run.state["windowsController"]["active"].is_null()) << closed.run.state["windowsController"].dump();
+    ASSERT_EQ(closed.exitCode, 0) << closed.output;
+    EXPECT_TRUE(closed.state["windowsController"]["active"].is_null()) << closed.state["windowsController"].dump();
     ASSERT_TRUE(closed.frame);
     const auto after = AtUi(*closed.frame, 0.0f, 340.0f);
     EXPECT_LT(after.b, after.g + 60) << "the card is gone";

@@ -4,7 +4,7 @@
 // its item was discovered and a tap opens its window. Offscreen frames of the windows are kept
 // under build/offer-screens and checked at a few pixels.
 
-#include "e2e/Process.hpp"
+#include "e2e/GameRuns.hpp"
 #include "engine/sdl/PngImage.hpp"
 #include "support/TestSupport.hpp"
 
@@ -20,12 +20,7 @@ namespace {
 
 using nlohmann::json;
 
-struct Run {
-    json state;
-    std::optional<engine::sdl::PixelImage> frame;
-    std::string output;
-    int exitCode = -1;
-};
+using Run = e2e::GameRun;
 
 std::filesystem::path Artifacts() {
     const auto dir = std::filesystem::current_path() / "offer-screens";
@@ -53,25 +48,10 @@ void OfferAtOnce(const std::string& file, json& doc) {
         if (offer["id"] == "offer_welcome") offer["requirements"] = json::array();
 }
 
+// A run offscreen over `dataDir`; the script, dump and "@PNG" frame are kept with the artifacts.
 Run Play(const std::string& name, const std::string& script, const std::filesystem::path& dataDir,
          const std::filesystem::path& assets) {
-    const auto dir = Artifacts();
-    const auto scriptFile = dir / (name + ".txt");
-    const auto dump = dir / (name + ".json");
-    const auto png = dir / (name + ".png");
-    std::filesystem::remove(png);
-    std::string text = script;
-    for (auto at = text.find("@PNG"); at != std::string::npos; at = text.find("@PNG")) text.replace(at, 4, png.string());
-    testsupport::WriteFile(scriptFile, text);
-    const auto result = e2e::RunProgram("merge-game", {"--headless", "--offscreen", "--until-map", "--script", scriptFile.string(),
-                                                       "--dump-state", dump.string(), "--data-dir", dataDir.string(),
-                                                       "--assets", assets.string()});
-    Run run;
-    run.exitCode = result.exitCode;
-    run.output = result.output;
-    if (std::filesystem::exists(dump)) run.state = json::parse(testsupport::ReadFile(dump));
-    if (std::filesystem::exists(png)) run.frame = engine::sdl::LoadPng(png);
-    return run;
+    return e2e::RunGame(name, script, assets, {.offscreen = true, .dataDir = dataDir, .keepIn = Artifacts()});
 }
 
 // A point of the 720 x 1280 layout (origin at the centre, y up) on the 450 x 800 frame.
