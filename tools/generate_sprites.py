@@ -31,6 +31,14 @@ UI_EXTRAS = [
     "Window_Frame", "Window_Header", "Window_Panel", "Bar_Back", "Bar_Fill", "Icon_Plus", "Icon_Check",
 ]
 
+# The HUD's window buttons (GraphicResourceData's "Hud_" sprites): a picture each, in a colour of
+# its own.
+HUD_ICONS = {
+    "Hud_Shop": ("bag", (240, 140, 60)), "Hud_Tasks": ("clipboard", (90, 160, 230)),
+    "Hud_Characters": ("face", (235, 120, 160)), "Hud_Discoveries": ("book", (150, 100, 220)),
+    "Hud_Wheel": ("wheel", (245, 200, 60)), "Hud_Midas": ("crown", (250, 215, 60)),
+}
+
 NAMED_COLOURS = {
     "Coins": (250, 200, 40), "SoftCurrency": (250, 200, 40), "Gems": (60, 200, 240), "HardCurrency": (60, 200, 240),
     "Keys": (200, 140, 60), "LocationCurrency": (200, 140, 60), "Energy": (90, 220, 80), "Xp": (170, 100, 240),
@@ -61,6 +69,8 @@ def hsv(hue, sat, val):
 
 
 def colour_of(name):
+    if name in HUD_ICONS:
+        return HUD_ICONS[name][1]
     for word, colour in NAMED_COLOURS.items():
         if word in name:
             return colour
@@ -69,6 +79,8 @@ def colour_of(name):
 
 def shape_of(name):
     """The shape kind for a sprite name."""
+    if name in HUD_ICONS:
+        return HUD_ICONS[name][0]
     if "Coins" in name or "SoftCurrency" in name:
         return "circle"
     if "Gems" in name or "HardCurrency" in name:
@@ -119,6 +131,28 @@ def coverage(kind, x, y):
         brim = -0.10 <= cy <= -0.02 and abs(cx) <= 0.42
         face = cx * cx + (cy - 0.17) ** 2 <= 0.22 ** 2
         return 1.0 if dome or brim or face else 0.0
+    if kind == "bag":
+        # A shopping bag: its body and a handle over it.
+        body = abs(cx) <= 0.32 and -0.12 <= cy <= 0.40
+        ring = 0.12 <= math.hypot(cx, cy + 0.12) <= 0.21 and cy <= -0.12
+        return 1.0 if body or ring else 0.0
+    if kind == "clipboard":
+        board = abs(cx) <= 0.30 and -0.36 <= cy <= 0.42
+        clip = abs(cx) <= 0.13 and -0.45 <= cy <= -0.30
+        return 1.0 if board or clip else 0.0
+    if kind == "book":
+        # Two open pages with the spine between them.
+        pages = 0.03 <= abs(cx) <= 0.42 and abs(cy + abs(cx) * 0.15) <= 0.28
+        return 1.0 if pages else 0.0
+    if kind == "wheel":
+        r = math.hypot(cx, cy)
+        rim = 0.31 <= r <= 0.43
+        spokes = r <= 0.43 and (abs(cx) <= 0.05 or abs(cy) <= 0.05 or abs(abs(cx) - abs(cy)) <= 0.06)
+        return 1.0 if rim or spokes or r <= 0.11 else 0.0
+    if kind == "crown":
+        band = abs(cx) <= 0.38 and 0.08 <= cy <= 0.32
+        peaks = -0.34 <= cy <= 0.08 and any(abs(cx - px) <= (cy + 0.34) * 0.42 for px in (-0.26, 0.0, 0.26))
+        return 1.0 if band or peaks else 0.0
     if kind in ("button", "frame"):
         r = 0.12
         qx, qy = max(abs(cx) - (0.46 - r), 0), max(abs(cy) - (0.46 - r), 0)
@@ -145,6 +179,19 @@ def draw_tile(name):
                 # The face under the hat, with two eyes.
                 ex, ey = (px + 0.5) / TILE, (py + 0.5) / TILE
                 colour = (40, 30, 30) if any(math.hypot(ex - x0, ey - 0.66) < 0.035 for x0 in (0.42, 0.58)) else SKIN
+            ex, ey = (px + 0.5) / TILE, (py + 0.5) / TILE
+            if kind == "clipboard" and inner > 0:
+                # A white sheet with a dark tick on it.
+                if abs(ex - 0.5) <= 0.22 and 0.2 <= ey <= 0.86:
+                    colour = (250, 250, 245)
+                    tick = (abs(ey - (0.56 + (ex - 0.36))) <= 0.045 and 0.3 <= ex <= 0.44) or (
+                        abs(ey - (0.70 - (ex - 0.44) * 1.2)) <= 0.045 and 0.44 <= ex <= 0.70)
+                    if tick:
+                        colour = (40, 120, 60)
+            if kind == "book" and inner > 0 and abs(ex - 0.5) >= 0.08 and abs(ex - 0.5) <= 0.38:
+                # Lines of text on the pages.
+                if int(ey * 20) % 3 == 0:
+                    colour = (250, 245, 235)
             if kind == "face" and inner > 0:
                 # Two eyes and a mouth, so portraits read as faces.
                 ex, ey = (px + 0.5) / TILE, (py + 0.5) / TILE

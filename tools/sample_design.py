@@ -541,7 +541,8 @@ def build():
         "CharactersDialogIcons": res("DialogIcon", heroes, "Characters"),
         "RewardsIcons": res("Reward", reward_kinds, "UI"),
         "StoryQuestsIcons": res("StoryQuest", ["0"] + [q[0] for q in STORY_QUESTS], "UI"),
-        "UISprites": res("UI", ["Energy", "Coins", "Gems", "Keys", "Xp", "Lock", "Cloud", "Worker"], "UI"),
+        "UISprites": res("UI", ["Energy", "Coins", "Gems", "Keys", "Xp", "Lock", "Cloud", "Worker"], "UI") +
+                     res("Hud", ["Shop", "Tasks", "Characters", "Discoveries", "Wheel", "Midas"], "UI"),
         "ShopIcons": res("Shop", [p["Id"] for p in packs], "Shop"),
         "DailyTasksIcons": res("Daily", [t[0] for t in DAILY_TASKS], "UI"),
         "HousesSprites": [{"Id": f"{h}_{s}", "Path": f"House_{h}_{s}", "AtlasName": "Items"}

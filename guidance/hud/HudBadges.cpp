@@ -176,8 +176,11 @@ engine::ViewObject& Badge(engine::ViewObject& button) {
 void BuildHudBadges(engine::ViewObject& dailyTasksButton, engine::ViewObject& charactersButton, engine::ViewObject& shopButton) {
     using namespace UI::Widget::Build;
     auto& daily = dailyTasksButton.AddComponent<DailyTasksHudButton>();
-    daily._activeTasksCountText = &Label(dailyTasksButton, "TasksCount", {0.0f, 14.0f}, {100.0f, 40.0f}, "", false, 26.0f);
-    daily._activeTasksCountText->color = kInkColor;
+    // The count in a pill at the top left, clear of the button's picture and its badge.
+    engine::ViewObject& countPill = Child(dailyTasksButton, "TasksCountPill", {-30.0f, 36.0f}, {48.0f, 26.0f});
+    Panel(countPill, engine::Color{0.10f, 0.16f, 0.32f, 0.90f}).raycastTarget = false;
+    daily._activeTasksCountText = &Label(countPill, "TasksCount", {}, {48.0f, 26.0f}, "", false, 18.0f);
+    daily._activeTasksCountText->color = engine::Color::White();
     engine::ViewObject& dailyBadge = Badge(dailyTasksButton);
     Label(dailyBadge, "Mark", {}, {34.0f, 34.0f}, "!", false, 22.0f);
     daily._notificationBadge = &dailyBadge;

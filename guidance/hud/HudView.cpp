@@ -3,6 +3,7 @@
 #include "guidance/hud/HudBadges.hpp"
 #include "guidance/hud/WorkersHudView.hpp"
 #include "guidance/hud/HudOffers.hpp"
+#include "guidance/hud/HudSpriteIcon.hpp"
 
 #include "app/signals/UiSignals.hpp"
 #include "engine/core/Log.hpp"
@@ -200,12 +201,15 @@ void AnchorTo(ViewObject& object, float anchorY) {
     rect.anchorMax = {0.5f, anchorY};
 }
 
-ViewObject& CounterFrame(ViewObject& parent, const char* name, float x, float y, Color iconColor) {
+// A counter's frame with its icon: the colour stands in until the sprite (if any) is in.
+ViewObject& CounterFrame(ViewObject& parent, const char* name, float x, float y, Color iconColor,
+                         const char* sprite = nullptr) {
     ViewObject& frame = Child(parent, name, {x, y}, {160.0f, 64.0f});
     AnchorTo(frame, 1.0f);
     Panel(frame, kBar);
     ViewObject& icon = Child(frame, "Icon", {-52.0f, 0.0f}, {52.0f, 52.0f});
     Panel(icon, iconColor);
+    if (sprite != nullptr) icon.AddComponent<HudSpriteIcon>()._sprite = sprite;
     return frame;
 }
 
@@ -220,7 +224,10 @@ TCounter& AddCounter(ViewObject& frame) {
 
 CurrencyCounter& Currency(ViewObject& parent, const char* name, float x, float y, Color color, ::Models::CurrencyType type,
                           ::Game::Vfx::VfxType vfx) {
-    ViewObject& frame = CounterFrame(parent, name, x, y, color);
+    const char* sprite = type == ::Models::CurrencyType::Soft   ? "UI_Coins"
+                         : type == ::Models::CurrencyType::Hard ? "UI_Gems"
+                                                                : "UI_Keys";
+    ViewObject& frame = CounterFrame(parent, name, x, y, color, sprite);
     auto& counter = AddCounter<CurrencyCounter>(frame);
     counter._currencyType = type;
     counter._vfxType = vfx;
@@ -228,7 +235,7 @@ CurrencyCounter& Currency(ViewObject& parent, const char* name, float x, float y
 }
 
 OpenWindowHudButton& WindowButton(HudView& view, ViewObject& parent, const char* name, float y, const char* caption,
-                                  const char* windowName) {
+                                  const char* windowName, const char* icon) {
     // A column along the right edge, clear of the field's first columns.
     engine::ui::Button& button = ButtonChild(parent, name, {-62.0f, y}, {110.0f, 96.0f});
     auto& rect = button.Object().EnsureRectTransform();
@@ -238,6 +245,10 @@ OpenWindowHudButton& WindowButton(HudView& view, ViewObject& parent, const char*
         image->sprite.clear();
         image->color = kButton;
     }
+    // The window's picture over its name, clear until its sprite is in.
+    ViewObject& picture = Child(button.Object(), "Icon", {0.0f, 14.0f}, {58.0f, 58.0f});
+    Panel(picture, Color{1.0f, 1.0f, 1.0f, 0.0f}).raycastTarget = false;
+    picture.AddComponent<HudSpriteIcon>()._sprite = icon;
     Label(button.Object(), "Caption", {0.0f, -30.0f}, {110.0f, 30.0f}, caption, true, 20.0f).color = kInk;
     auto& opener = button.Object().AddComponent<OpenWindowHudButton>();
     opener._button = &button;
@@ -271,7 +282,7 @@ void BuildHudView(ViewObject& root) {
     progression._experienceLabel = &Label(level, "Experience", {22.0f, 10.0f}, {100.0f, 30.0f}, "0/0", false, 20.0f);
     view._progressionHudView = &progression;
 
-    ViewObject& energyFrame = CounterFrame(game, "EnergyCounter", -90.0f, -50.0f, kEnergy);
+    ViewObject& energyFrame = CounterFrame(game, "EnergyCounter", -90.0f, -50.0f, kEnergy, "UI_Energy");
     auto& energy = AddCounter<EnergyCounter>(energyFrame);
     energy._vfxType = VfxType::UiEnergy;
     energy._counterLabel->Object().EnsureRectTransform().anchoredPosition = {4.0f, 8.0f};
@@ -302,17 +313,17 @@ void BuildHudView(ViewObject& root) {
     view._settingsButton = &settings;
 
     // Bottom row: the feature buttons.
-    view._marketButton = &WindowButton(view, game, "ShopButton", 220.0f, "TXT_HUD_SHOP", "ShopWindow");
+    view._marketButton = &WindowButton(view, game, "ShopButton", 220.0f, "TXT_HUD_SHOP", "ShopWindow", "Hud_Shop");
     view._marketButton->_shopTabType = ::Shop::ShopTab::Energy;
-    OpenWindowHudButton& daily = WindowButton(view, game, "DailyTasksButton", 110.0f, "TXT_HUD_DAILY_TASKS", "DailyTasksWindow");
+    OpenWindowHudButton& daily = WindowButton(view, game, "DailyTasksButton", 110.0f, "TXT_HUD_DAILY_TASKS", "DailyTasksWindow", "Hud_Tasks");
     OpenWindowHudButton& characters =
-        WindowButton(view, game, "CharactersQuestsButton", 0.0f, "TXT_HUD_CHARACTERS", "CharactersQuestsWindow");
+        WindowButton(view, game, "CharactersQuestsButton", 0.0f, "TXT_HUD_CHARACTERS", "CharactersQuestsWindow", "Hud_Characters");
     OpenWindowHudButton& discoveries =
-        WindowButton(view, game, "DiscoveriesButton", -110.0f, "TXT_HUD_DISCOVERIES", "DiscoveriesWindow");
-    OpenWindowHudButton& wheel = WindowButton(view, game, "EnergyWheelButton", -220.0f, "TXT_HUD_ENERGY_WHEEL", "EnergyWheelWindow");
+        WindowButton(view, game, "DiscoveriesButton", -110.0f, "TXT_HUD_DISCOVERIES", "DiscoveriesWindow", "Hud_Discoveries");
+    OpenWindowHudButton& wheel = WindowButton(view, game, "EnergyWheelButton", -220.0f, "TXT_HUD_ENERGY_WHEEL", "EnergyWheelWindow", "Hud_Wheel");
     // The Midas button opens the mode's rules.
     OpenWindowHudButton& midasButton =
-        WindowButton(view, game, "MidasButton", -330.0f, "TXT_HUD_MIDAS", "MidasTouchRulesWindow");
+        WindowButton(view, game, "MidasButton", -330.0f, "TXT_HUD_MIDAS", "MidasTouchRulesWindow", "Hud_Midas");
     auto& discoveriesView = discoveries.Object().AddComponent<DiscoveriesHudView>();
     ViewObject& discoveriesBadge = Child(discoveries.Object(), "Badge", {46.0f, 38.0f}, {34.0f, 34.0f});
     Panel(discoveriesBadge, kBadge);

@@ -88,7 +88,7 @@ TEST(TutorialEndToEnd, AFreshPlayerFollowsTheHandThroughTheStartupTutorialOnce) 
     EXPECT_LT(coins.b, 90);
     const auto energy = hudShot->At(135, 30);
     EXPECT_GT(energy.g, 130);
-    EXPECT_LT(energy.r, 80);
+    EXPECT_GT(energy.g, energy.r + 60);
     const auto level = hudShot->At(22, 30);
     EXPECT_GT(level.b, 190);
 
