@@ -238,7 +238,7 @@ nlohmann::ordered_json DumpStore(engine::di::Container& project) {
         nlohmann::ordered_json realMoney;
         auto purchases = std::dynamic_pointer_cast<Services::Store::ReceiptPurchases>(
             project.TryResolve<Services::Store::IRealMoneyPurchases>());
-        realMoney["sold"] = purchases != nullptr;
+        realMoney["onSale"] = purchases != nullptr;
         if (purchases) {
             realMoney["redeemed"] = purchases->Redeemed();
             realMoney["running"] = purchases->Running();

@@ -7,7 +7,8 @@
 //   energy pack   wallet, "buyEnergyPack"; on success the reward signal, the energy store
 //                 written, callback, StorePurchaseSuccessSignal, UpdateStoreEvent
 //   soft pack     wallet, then the reward at once (no backend call)
-//   hard pack     the real-money purchase step (IRealMoneyPurchases), then the reward
+//   hard pack     the real-money purchase step (IRealMoneyPurchases: with a store front, its
+//                 receipt redeemed by the backend's "redeemPurchase"), then the reward
 //   market pack   wallet, "buyMarketPack"; the market written, UpdateStoreEvent, callback,
 //                 StorePurchaseSuccessSignal; the caller hands the pack to the drone
 //   ad pack       IStoreAds shows a rewarded ad on the pack's placement; a paid ad delivers as

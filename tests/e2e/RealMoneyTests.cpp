@@ -50,7 +50,7 @@ TEST(RealMoneyEndToEnd, AGemPackIsSoldOnlyThroughAStoreFrontAndGrantedOnceForIts
                                          {.offscreen = true, .keepIn = Artifacts()});
     ASSERT_EQ(refused.exitCode, 0) << refused.output;
     EXPECT_EQ(Hard(refused), Hard(base));
-    EXPECT_EQ(RealMoney(refused)["sold"], false);
+    EXPECT_EQ(RealMoney(refused)["onSale"], false);
     EXPECT_EQ(refused.state["store"]["purchaseRunning"], false);
     ASSERT_TRUE(refused.frame) << refused.output;
     const auto panel = refused.frame->AtScreen(refused.frame->width / 2 + refused.frame->width * 105 / 720, refused.frame->height / 2 - 100);
