@@ -26,8 +26,13 @@ using SteadyClock = std::chrono::steady_clock;
 // connection is closed after the answer. Each connection is served on one thread.
 thread_local bool tCloseConnection = false;
 
+// Requests served on one kept-alive connection before it is closed.
+constexpr std::size_t kKeepAliveRequests = 100000;
+
 // A connection's socket, read and written with time limits: every read and write waits at most
-// its time-out, and no read goes past the deadline of the request being read.
+// its time-out, and no read goes past the deadline of the request being read. What is written is
+// held and sent at once before the next read waits or when the answer is complete (Flush), so an
+// answer's head and body leave in one segment instead of two wake-ups of the client.
 class SocketStream final : public httplib::Stream {
 public:
     SocketStream(int sock, std::chrono::milliseconds readTimeout, std::chrono::milliseconds writeTimeout)
@@ -39,10 +44,12 @@ public:
     bool Expired() const { return expired_; }
 
     bool is_readable() const override { return Buffered() || Wait(POLLIN, readTimeout_, true); }
-    bool is_writable() const override { return Wait(POLLOUT, writeTimeout_, false); }
+    bool is_writable() const override { return !failed_; }
 
     ssize_t read(char* ptr, size_t size) override {
         if (!Buffered()) {
+            // Whatever was written (a "100 Continue", say) goes out before waiting for more.
+            if (!Flush()) return -1;
             if (!Wait(POLLIN, readTimeout_, true)) return -1;
             const ssize_t n = Receive(buffer_, sizeof buffer_);
             if (n <= 0) return n;
@@ -56,12 +63,30 @@ public:
     }
 
     ssize_t write(const char* ptr, size_t size) override {
-        if (!is_writable()) return -1;
-        ssize_t n;
-        do {
-            n = ::send(sock_, ptr, size, MSG_NOSIGNAL);
-        } while (n < 0 && errno == EINTR);
-        return n;
+        if (failed_) return -1;
+        pending_.append(ptr, size);
+        if (pending_.size() >= kFlushBytes && !Flush()) return -1;
+        return static_cast<ssize_t>(size);
+    }
+
+    // Sends what is held; each wait for room lasts at most the write time-out. False once a send
+    // failed (then nothing more is sent on this connection).
+    bool Flush() {
+        std::size_t sent = 0;
+        while (!failed_ && sent < pending_.size()) {
+            const ssize_t n = ::send(sock_, pending_.data() + sent, pending_.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                sent += static_cast<std::size_t>(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (!Wait(POLLOUT, writeTimeout_, false)) failed_ = true;
+            } else {
+                failed_ = true;
+            }
+        }
+        pending_.clear();
+        return !failed_;
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -102,10 +127,14 @@ private:
         return n;
     }
 
+    static constexpr std::size_t kFlushBytes = 64 * 1024;
+
     int sock_;
     std::chrono::milliseconds readTimeout_, writeTimeout_;
     std::optional<SteadyClock::time_point> deadline_;
     mutable bool expired_ = false;
+    bool failed_ = false;
+    std::string pending_;
     char buffer_[4096];
     std::size_t begin_ = 0, end_ = 0;
 };
@@ -245,6 +274,7 @@ private:
             bool closed = false;
             tCloseConnection = false;
             served = process_request(stream, count == 1, closed, nullptr);
+            if (!stream.Flush()) break;
             if (stream.Expired()) {
                 log::Warning("Backend: closed a connection whose request did not arrive within {} s",
                              requestTime_.count() / 1000);
@@ -303,6 +333,9 @@ HttpService::HttpService(GameServer& server, Settings settings)
       http_(std::make_unique<LoopbackServer>(std::chrono::seconds(settings.requestSeconds), settings.maxConnections)) {
     http_->set_tcp_nodelay(true);
     http_->set_keep_alive_timeout(settings_.keepAliveSeconds);
+    // The game keeps one connection for the whole run: opening a new one every few requests
+    // costs a connect, an accept and a thread's hand-over each time.
+    http_->set_keep_alive_max_count(kKeepAliveRequests);
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
     http_->set_payload_max_length(settings_.maxBodyBytes);
@@ -411,13 +444,17 @@ void HttpService::Routes() {
         std::lock_guard lock(serverMutex_);
         auto result = server_.ExecuteFunction(ticket, req.matches[1], req.body, generateEvent);
         if (!result.ok()) return SendFailure(res, result.failure());
+        // The envelope is written around the result's text: no copy of the result.
         const FunctionAnswer& answer = result.value();
-        json out = {{"functionResult", answer.functionResult ? *answer.functionResult : json()},
-                    {"scriptError", nullptr}};
-        if (answer.scriptError) {
-            out["scriptError"] = {{"name", answer.scriptError->name}, {"message", answer.scriptError->message}};
-        }
-        SendJson(res, 200, out);
+        std::string out = "{\"functionResult\":";
+        out += answer.functionResult ? answer.functionResult->dump() : "null";
+        out += ",\"scriptError\":";
+        out += answer.scriptError
+                   ? json{{"name", answer.scriptError->name}, {"message", answer.scriptError->message}}.dump()
+                   : "null";
+        out += '}';
+        res.status = 200;
+        res.set_content(std::move(out), "application/json");
     });
 
     http_->Post("/v1/userdata", [this](const httplib::Request& req, httplib::Response& res) {

@@ -2,6 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
 #include <stdexcept>
 
 #include "server/Log.hpp"
@@ -10,6 +18,41 @@ namespace server {
 namespace {
 
 constexpr int kLogPagesBeforeCheckpoint = 128;
+// Frames the emptied log is made room for, beyond the fold-back size: a commit seldom writes more.
+constexpr int kLogSpareFrames = 64;
+constexpr std::size_t kLogFrameHeaderBytes = 24;
+constexpr std::size_t kLogHeaderBytes = 32;
+
+// After the log is folded back and emptied, the file gets its room back, in zeros, up to about the
+// size at which it is folded back next: the commits until then overwrite blocks the file has, and
+// their flushes write data only. Appending instead made every flush also commit the file's new
+// size to the file system's journal, which took two to six times as long as the flush itself on
+// this project's disks. Zeros are no valid log header, so a start finds an empty log in them, and
+// the next commit writes a new header over them. Not flushed here: the next commit's flush takes
+// the zeros with it once.
+void MakeRoomInLog(sqlite3* db, const char* name, int pageSize) {
+    const char* database = sqlite3_db_filename(db, name);
+    if (database == nullptr || *database == '\0' || pageSize <= 0) return;
+    const char* logName = sqlite3_filename_wal(database);
+    if (logName == nullptr || *logName == '\0') return;
+    const int fd = ::open(logName, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    const off_t target = static_cast<off_t>(kLogHeaderBytes + static_cast<std::size_t>(kLogPagesBeforeCheckpoint + kLogSpareFrames) *
+                                                                  (static_cast<std::size_t>(pageSize) + kLogFrameHeaderBytes));
+    if (::fstat(fd, &st) == 0 && st.st_size < target) {
+        static const std::vector<char> zeros(64 * 1024, '\0');
+        off_t at = st.st_size;
+        while (at < target) {
+            const std::size_t count = static_cast<std::size_t>(std::min<off_t>(target - at, static_cast<off_t>(zeros.size())));
+            const ssize_t n = ::pwrite(fd, zeros.data(), count, at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;  // the log only lacks room then: commits append as before
+            at += n;
+        }
+    }
+    ::close(fd);
+}
 
 std::runtime_error SqlError(sqlite3* db, std::string_view what) {
     return std::runtime_error(fmt::format("Storage: {} failed: {}", what, db ? sqlite3_errmsg(db) : "no database"));
@@ -90,16 +133,24 @@ Storage::Storage(const std::filesystem::path& file) {
         // without end, and each start read all of it and copied it again. So after a commit that
         // leaves 128 pages (half a megabyte) or more in the log, it is folded back and emptied at
         // once. A returning player's start writes about five pages, a new player's about sixty.
+        {
+            Statement s(db_, Prepare("PRAGMA page_size"));
+            if (s.Step()) pageSize_ = static_cast<int>(s.Int(0));
+        }
         sqlite3_wal_hook(
             db_,
-            [](void*, sqlite3* db, const char* name, int pages) {
+            [](void* self, sqlite3* db, const char* name, int pages) {
                 if (pages >= kLogPagesBeforeCheckpoint) {
                     const int rc = sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-                    if (rc != SQLITE_OK) log::Warning("Storage: folding the log back failed: {}", sqlite3_errmsg(db));
+                    if (rc != SQLITE_OK) {
+                        log::Warning("Storage: folding the log back failed: {}", sqlite3_errmsg(db));
+                    } else {
+                        MakeRoomInLog(db, name, static_cast<Storage*>(self)->pageSize_);
+                    }
                 }
                 return SQLITE_OK;
             },
-            nullptr);
+            this);
         Exec("BEGIN IMMEDIATE");
         Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         Exec("CREATE TABLE IF NOT EXISTS accounts (account_key TEXT PRIMARY KEY, player_id TEXT NOT NULL UNIQUE, "

@@ -94,6 +94,7 @@ private:
 
     sqlite3* db_ = nullptr;
     bool inTransaction_ = false;
+    int pageSize_ = 0;  // of the database and its log's frames
     std::unordered_map<std::string, KeptDocument> kept_;
     std::vector<sqlite3_stmt*> statements_;
     sqlite3_stmt* findAccount_ = nullptr;

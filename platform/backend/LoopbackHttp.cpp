@@ -221,8 +221,14 @@ bool Connection::WriteAll(std::string_view bytes) {
     return true;
 }
 
-bool Connection::ReadMore(Error& error) {
+bool Connection::ReadMore(Error& error, bool waitFirst) {
     char buffer[16 * 1024];
+    // Right after a request nothing can have come yet: waiting first saves a read that would find
+    // nothing.
+    if (waitFirst && !Wait(socket_, POLLIN, Millis(timeouts_.readSeconds))) {
+        error = Error::ReadTimeout;
+        return false;
+    }
     for (;;) {
         const ssize_t got = ::recv(socket_, buffer, sizeof buffer, 0);
         if (got > 0) {
@@ -292,7 +298,7 @@ Error Connection::Exchange(const Request& request, Response& response, std::size
     std::size_t headEnd = std::string::npos;
     while ((headEnd = in_.find("\r\n\r\n")) == std::string::npos) {
         if (in_.size() > kMaxHeadBytes) return fail(Error::Malformed);
-        if (!ReadMore(error)) {
+        if (!ReadMore(error, in_.empty())) {
             untouched = in_.empty() && error == Error::Read;  // not a byte of an answer came
             return fail(error);
         }

@@ -84,8 +84,9 @@ private:
     bool Open(Error& error);
     void Close();
     bool WriteAll(std::string_view bytes);
-    // Reads more bytes into `in_`; false at the end of the connection or on an error.
-    bool ReadMore(Error& error);
+    // Reads more bytes into `in_`; false at the end of the connection or on an error. With
+    // `waitFirst` it waits for bytes before the first read.
+    bool ReadMore(Error& error, bool waitFirst = false);
 
     int port_;
     Timeouts timeouts_;

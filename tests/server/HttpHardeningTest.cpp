@@ -12,7 +12,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "ServerTestSupport.hpp"
 #include "server/HttpService.hpp"
@@ -58,9 +60,35 @@ public:
         return out;
     }
 
+    // One answer framed by its Content-Length (or a bodiless head, such as "100 Continue"), or
+    // what came until `wait` passed.
+    std::string ReadAnswer(std::chrono::milliseconds wait) {
+        const auto until = Steady::now() + wait;
+        while (Steady::now() < until) {
+            if (const auto head = pending_.find("\r\n\r\n"); head != std::string::npos) {
+                std::size_t length = 0;
+                if (const auto at = pending_.find("Content-Length: "); at != std::string::npos && at < head)
+                    length = static_cast<std::size_t>(std::atol(pending_.c_str() + at + 16));
+                if (pending_.size() >= head + 4 + length) {
+                    std::string answer = pending_.substr(0, head + 4 + length);
+                    pending_.erase(0, head + 4 + length);
+                    return answer;
+                }
+            }
+            pollfd fd{fd_, POLLIN, 0};
+            if (::poll(&fd, 1, 10) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            pending_.append(buffer, static_cast<std::size_t>(n));
+        }
+        return std::exchange(pending_, std::string());
+    }
+
 private:
     int fd_;
     bool connected_ = false;
+    std::string pending_;
 };
 
 int StatusOf(const std::string& response) {
@@ -221,6 +249,29 @@ TEST_F(HttpHardeningTest, SlowClientsNeitherStarveOthersNorHoldTheirConnection) 
     trickle.join();
     EXPECT_EQ(closedCount, kSlow);
     ExpectHealthy();
+}
+
+// The game keeps one connection for its whole run; answers are held until complete, so a client
+// that waits for "100 Continue" before its body still gets it.
+TEST_F(HttpHardeningTest, OneConnectionServesAWholeRunAndAnswersAContinue) {
+    Start();
+    RawConnection raw(service_->Port());
+    ASSERT_TRUE(raw.Connected());
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(raw.Send("GET /v1/health HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n"));
+        const std::string answer = raw.ReadAnswer(std::chrono::seconds(5));
+        ASSERT_EQ(StatusOf(answer), 200) << "request " << i << ": " << answer;
+        ASSERT_EQ(answer.find("Connection: close"), std::string::npos) << "request " << i;
+    }
+    const std::string body = R"({"customId":"continue-player","createAccount":true})";
+    ASSERT_TRUE(raw.Send("POST /v1/login HTTP/1.1\r\nHost: " + Host() +
+                         "\r\nContent-Type: application/json\r\nExpect: 100-continue\r\nContent-Length: " +
+                         std::to_string(body.size()) + "\r\n\r\n"));
+    EXPECT_EQ(StatusOf(raw.ReadAnswer(std::chrono::seconds(5))), 100);
+    ASSERT_TRUE(raw.Send(body));
+    const std::string answer = raw.ReadAnswer(std::chrono::seconds(5));
+    EXPECT_EQ(StatusOf(answer), 200) << answer;
+    EXPECT_TRUE(BodyOf(answer).value("sessionTicket", json()).is_string()) << answer;
 }
 
 TEST_F(HttpHardeningTest, ConnectionsBeyondTheCapAreAnsweredBusy) {

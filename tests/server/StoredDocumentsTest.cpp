@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -124,7 +125,9 @@ TEST(StorageLog, IsFoldedBackAndStartedOverAsItGrows) {
     auto framesInLog = [&] {
         std::ifstream in(file.string() + "-wal", std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (bytes.size() < 32) return std::size_t{0};
+        // No log header (an emptied log, or the zeros it was given room in): no frames.
+        if (bytes.size() < 32 || static_cast<unsigned char>(bytes[0]) != 0x37 || static_cast<unsigned char>(bytes[1]) != 0x7f)
+            return std::size_t{0};
         // Frames carry the header's salt until the log starts over.
         const std::string salt = bytes.substr(16, 8);
         constexpr std::size_t kFrame = 24 + 4096;
@@ -142,4 +145,20 @@ TEST(StorageLog, IsFoldedBackAndStartedOverAsItGrows) {
         EXPECT_EQ(storage.LoadDocument("p1", "doc" + std::to_string(run % 7)), body + std::to_string(run));
     }
     EXPECT_LT(framesInLog(), 200u);
+    // Once folded back, the log keeps its room: later commits overwrite it instead of growing the
+    // file (each growth would cost the file system a journal commit at the flush).
+    const auto room = std::filesystem::file_size(file.string() + "-wal");
+    EXPECT_GE(room, 128u * (24 + 4096));
+    {
+        server::Storage storage(file);
+        storage.Begin();
+        storage.SaveDocument("p1", "after", body);
+        storage.Commit();
+    }
+    EXPECT_EQ(std::filesystem::file_size(file.string() + "-wal"), room);
+    // Nothing written before or after a fold-back is lost.
+    server::Storage storage(file);
+    for (int run = 143; run < 150; ++run)
+        EXPECT_EQ(storage.LoadDocument("p1", "doc" + std::to_string(run % 7)), body + std::to_string(run));
+    EXPECT_EQ(storage.LoadDocument("p1", "after"), body);
 }
