@@ -61,24 +61,35 @@ std::string Number(float amount) {
     return text;
 }
 
-std::string ItemText(const std::shared_ptr<Services::Rewards::RewardTypes::IRewardItem>& item);
+constexpr float kAmountFontSize = 28.0f;
 
-std::string RewardText(const ConfigsData::Store::StorePack& pack, const Services::Rewards::IRewardDataProvider* rewards) {
+std::string ItemText(const std::shared_ptr<Services::Rewards::RewardTypes::IRewardItem>& item,
+                     Services::Localization::ILocalizationService* localization);
+
+std::string RewardText(const ConfigsData::Store::StorePack& pack, const Services::Rewards::IRewardDataProvider* rewards,
+                       Services::Localization::ILocalizationService* localization) {
     std::shared_ptr<Services::Rewards::RewardTypes::IRewardItem> item;
     if (const auto* rewardless = dynamic_cast<const Packs::RewardlessPurchasePack*>(&pack)) item = rewardless->RewardItem;
     if (!item && rewards) {
         if (const auto* data = rewards->GetRewardData(pack.RewardId); data && !data->RewardItems.empty())
             item = data->RewardItems.front();
     }
-    return ItemText(item);
+    return ItemText(item, localization);
 }
 
-std::string ItemText(const std::shared_ptr<Services::Rewards::RewardTypes::IRewardItem>& item) {
+std::string ItemText(const std::shared_ptr<Services::Rewards::RewardTypes::IRewardItem>& item,
+                     Services::Localization::ILocalizationService* localization) {
     if (!item) return {};
     std::string kind(item->TypeName());
     if (auto dot = kind.rfind('.'); dot != std::string::npos) kind = kind.substr(dot + 1);
-    if (const auto* mapItem = dynamic_cast<const Services::Rewards::RewardTypes::MapItemReward*>(item.get()))
-        return "x" + std::to_string(item->Amount) + " #" + mapItem->MapItemId;
+    if (const auto* mapItem = dynamic_cast<const Services::Rewards::RewardTypes::MapItemReward*>(item.get())) {
+        // The item's name, never its id: an item without a text shows its count only.
+        const std::string key = "ITEM_" + mapItem->MapItemId + "_NAME";
+        const std::string name = localization ? localization->GetTranslation(key) : key;
+        std::string text = "x" + std::to_string(item->Amount);
+        if (!name.empty() && name != key) text += " " + name;
+        return text;
+    }
     static const std::pair<const char*, const char*> kNames[] = {{"EnergyCurrencyReward", "energy"},
                                                                  {"SoftCurrencyReward", "coins"},
                                                                  {"HardCurrencyReward", "gems"},
@@ -100,7 +111,7 @@ void FillOffer(ShopPackView& view, const std::string& offerId, const std::string
     const auto* data = rewards ? rewards->GetRewardData(rewardId) : nullptr;
     const std::size_t count = data ? data->RewardItems.size() : 0;
     for (std::size_t i = 0; i < count && i < 2; ++i) {
-        const std::string text = ItemText(data->RewardItems[i]);
+        const std::string text = ItemText(data->RewardItems[i], localization);
         if (text.empty()) continue;
         if (!given.empty()) given += " + ";
         given += text;
@@ -123,7 +134,7 @@ ShopPackView& Create(engine::ViewObject& parent) {
     auto& view = root.AddComponent<ShopPackView>();
     view.background = &Panel(root, {0.98f, 0.95f, 0.88f, 1.0f}, "Sprites/UI/Window_Panel");
     view.nameText = &Label(root, "Name", {0.0f, 90.0f}, {180.0f, 40.0f}, "", false, 22.0f);
-    view.amountText = &Label(root, "Amount", {0.0f, 20.0f}, {180.0f, 60.0f}, "", false, 28.0f);
+    view.amountText = &Label(root, "Amount", {0.0f, 20.0f}, {180.0f, 60.0f}, "", false, kAmountFontSize);
     view.leftText = &Label(root, "Left", {0.0f, -35.0f}, {180.0f, 30.0f}, "", false, 20.0f);
     view.buyButton = &ButtonChild(root, "BuyButton", {0.0f, -85.0f}, {160.0f, 50.0f}, {}, "Sprites/UI/Button_Green");
     view.priceText = &Label(view.buyButton->Object(), "Price", {}, {150.0f, 46.0f}, "", false, 24.0f);
@@ -146,7 +157,10 @@ void Fill(ShopPackView& view, const ConfigsData::Store::StorePack& pack, ShopTab
     view.Object().SetName(pack.Id.empty() ? "ComingSoon" : pack.Id);
     const std::string name = localization && !pack.Header.empty() ? localization->GetTranslation(pack.Header) : pack.Header;
     view.nameText->SetText(name);
-    view.amountText->SetText(RewardText(pack, rewards));
+    const std::string given = RewardText(pack, rewards, localization);
+    // A long item name gets a smaller size than a plain amount, to stay inside the card.
+    view.amountText->SetFontSize(given.size() <= 10 ? kAmountFontSize : given.size() <= 12 ? 24.0f : 21.0f);
+    view.amountText->SetText(given);
     view.leftText->SetText({});
     view.available = true;
     engine::Color color{0.98f, 0.95f, 0.88f, 1.0f};
