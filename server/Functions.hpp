@@ -89,6 +89,8 @@ void RegisterGoalsFunctions(FunctionRegistry& registry);
 void RegisterShopFunctions(FunctionRegistry& registry);
 // "buyExtraWorker": the extra worker's purchase from a store receipt (WorkerFunctions.cpp).
 void RegisterWorkerFunctions(FunctionRegistry& registry);
+// "redeemPurchase": a real-money pack's purchase from a store receipt (PurchaseFunctions.cpp).
+void RegisterPurchaseFunctions(FunctionRegistry& registry);
 // The new player's character-quest document (GoalsFunctions.cpp).
 void CreateNewPlayerGoals(PlayerDocuments& documents, const DesignData& design, TimePoint now);
 

@@ -98,6 +98,7 @@ GameServer::GameServer(Config config)
     RegisterGoalsFunctions(functions_);
     RegisterShopFunctions(functions_);
     RegisterWorkerFunctions(functions_);
+    RegisterPurchaseFunctions(functions_);
     log::Info("Backend: ready (levels {}, max energy {}, minimal app version {})", design_.MaxLevel(),
               design_.energy.maxEnergy, options_.minimalAppVersion);
 }

@@ -83,6 +83,31 @@ std::map<std::string, std::string> ReadPackKinds(const json& storeData) {
     return kinds;
 }
 
+// The in-app and offer packs priced in real money.
+std::set<std::string, std::less<>> ReadRealMoneyPacks(const json& storeData) {
+    constexpr int kRealMoney = 3;
+    std::set<std::string, std::less<>> ids;
+    const json* packs = FindMember(storeData, "Packs");
+    if (!packs || !packs->is_array()) return ids;
+    for (const auto& pack : *packs) {
+        if (!pack.is_object()) continue;
+        const json* type = FindMember(pack, "$type");
+        if (!type || !type->is_string()) continue;
+        std::string name = type->get<std::string>();
+        name = name.substr(0, name.find(','));
+        name = name.substr(name.rfind('.') + 1);
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        if (name != "InAppPurchasePack" && name != "OfferPack") continue;
+        const json* price = FindMember(pack, "Price");
+        const json* currency = price && price->is_object() ? FindMember(*price, "CurrencyType") : nullptr;
+        if (!currency || !currency->is_number_integer() || currency->get<std::int64_t>() != kRealMoney) continue;
+        const json* id = FindMember(pack, "Id");
+        const std::string text = id ? IdText(*id) : std::string();
+        if (!text.empty()) ids.insert(text);
+    }
+    return ids;
+}
+
 std::set<std::string> ReadRewardIds(const json& rewards) {
     std::set<std::string> ids;
     for (const auto& reward : ListMember(rewards, "Rewards", kRewardsFile)) {
@@ -259,8 +284,9 @@ ShopDesign LoadShopDesign(const std::filesystem::path& designDir) {
         rewardsDoc ? std::optional(ReadRewardIds(*rewardsDoc)) : std::nullopt;
     const std::set<std::string>* rewardIds = rewards ? &*rewards : nullptr;
 
+    const auto storeData = ReadOptionalDesignFile(designDir, kStoreDataFile);
+    if (storeData) design.realMoneyPacks = ReadRealMoneyPacks(*storeData);
     if (const auto store = ReadOptionalDesignFile(designDir, kStoreFile)) {
-        const auto storeData = ReadOptionalDesignFile(designDir, kStoreDataFile);
         if (!storeData) DesignFail(kStoreFile, fmt::format("needs {}, which is missing", kStoreDataFile));
         const auto packKinds = ReadPackKinds(*storeData);
         StoreReader(*store, packKinds).Read(design);

@@ -7,6 +7,8 @@
 // settings per ad placement and the reward pool of the ad firefly, checked against
 // Configs/GameRewards.json); Configs/AdPlacements.json (placements without own settings get the
 // default ones). An absent server file means that part is not offered; a present one must be sound.
+// The real-money packs are read from Configs/StoreData.json alone (entries it cannot read are
+// skipped: the game's own reader reports them).
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +65,9 @@ struct ShopDesign {
 
     std::vector<std::string> softPacks;
     std::vector<std::string> hardPacks;
+    // The packs of Configs/StoreData.json sold for real money (an in-app or offer pack whose
+    // Price.CurrencyType is 3): the products a store receipt may name ("redeemPurchase").
+    std::set<std::string, std::less<>> realMoneyPacks;
 
     // Market.
     std::vector<MarketPackDesign> marketSpecials;
@@ -77,6 +83,7 @@ struct ShopDesign {
     const AdPlacementDesign* FindPlacement(std::string_view id) const;
     // The market pack with this id (specials first), or null.
     const MarketPackDesign* FindMarketPack(std::string_view id) const;
+    bool IsRealMoneyPack(std::string_view id) const { return realMoneyPacks.find(id) != realMoneyPacks.end(); }
 };
 
 // Number of ad rewards offered for one ad firefly.

@@ -9,14 +9,14 @@
 // redeemed before (409 "AlreadyCollected"), a hire still running or no hire on sale (409
 // "InvalidState"). A repeat of a lost answer carries the same request id and gets the first
 // answer again, so a purchase is redeemed once. The redeemed transactions are the player's
-// server-only document "purchases" {"transactions":[ids]}.
+// server-only document "purchases" {"transactions":[ids]} (Purchases.hpp, shared with
+// "redeemPurchase").
 
 #include "server/Functions.hpp"
 #include "server/Log.hpp"
-#include "server/Receipts.hpp"
+#include "server/Purchases.hpp"
 #include "server/Types.hpp"
 
-#include <algorithm>
 #include <chrono>
 
 namespace server {
@@ -25,26 +25,8 @@ namespace {
 using nlohmann::json;
 
 json BuyExtraWorker(FunctionContext& ctx) {
-    auto receiptArg = ctx.args.find("receipt");
-    if (receiptArg == ctx.args.end() || !receiptArg->is_string()) {
-        log::Warning("buyExtraWorker: player {} sent no receipt", ctx.playerId);
-        return ErrorAnswer(400, "InvalidArgument", "\"receipt\" must be the store's receipt text");
-    }
-    std::string why;
-    auto receipt = CheckReceipt(ctx.options.receiptKey, receiptArg->get_ref<const std::string&>(), ctx.playerId, &why);
-    if (!receipt || receipt->productId != kExtraWorkerProductId) {
-        if (receipt) why = "the receipt is for another product";
-        log::Warning("buyExtraWorker: player {} sent a receipt that was refused: {}", ctx.playerId, why);
-        return ErrorAnswer(400, "InvalidArgument", "The receipt is not valid");
-    }
-    json purchases = ctx.documents.Get("purchases");
-    if (!purchases.is_object()) purchases = json{{"transactions", json::array()}};
-    if (!purchases["transactions"].is_array()) purchases["transactions"] = json::array();
-    auto& redeemed = purchases["transactions"];
-    if (std::find(redeemed.begin(), redeemed.end(), json(receipt->transactionId)) != redeemed.end()) {
-        log::Warning("buyExtraWorker: player {} sent a receipt redeemed before", ctx.playerId);
-        return ErrorAnswer(409, "AlreadyCollected", "The receipt was redeemed before");
-    }
+    ReceiptRedemption redemption(ctx, [](std::string_view productId) { return productId == kExtraWorkerProductId; });
+    if (!redemption.Valid()) return redemption.Refusal();
     const json& terms = ctx.design.titleData.is_object() ? ctx.design.titleData.value("extraWorkersConfiguration", json())
                                                          : json();
     const std::int64_t lifetime =
@@ -65,9 +47,8 @@ json BuyExtraWorker(FunctionContext& ctx) {
     }
     const TimePoint expiry = ctx.now + std::chrono::seconds(lifetime);
     workers["extraWorkerExpirationDate"] = FormatDate(expiry);
-    redeemed.push_back(receipt->transactionId);
     ctx.documents.Set("workers", std::move(workers));
-    ctx.documents.Set("purchases", std::move(purchases));
+    redemption.Record();
     log::Info("buyExtraWorker: player {} hired the extra worker until {}", ctx.playerId, FormatDate(expiry));
     return json{{"extraWorkerExpirationDate", FormatDate(expiry)}};
 }

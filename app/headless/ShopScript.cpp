@@ -21,6 +21,7 @@
 #include "ui/windows/controller/WindowsController.hpp"
 #include "app/signals/UiSignals.hpp"
 #include "engine/signals/SignalBus.hpp"
+#include "platform/store/StoreFront.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -231,6 +232,22 @@ nlohmann::ordered_json DumpStore(engine::di::Container& project) {
         out["window"] = std::move(window);
     }
     out["pinata"] = store->PinataAvailability();
+    // Real-money purchases: whether the run sells them, those the backend confirmed, and what
+    // the local store front sold (each sale is a charge).
+    {
+        nlohmann::ordered_json realMoney;
+        auto purchases = std::dynamic_pointer_cast<Services::Store::ReceiptPurchases>(
+            project.TryResolve<Services::Store::IRealMoneyPurchases>());
+        realMoney["onSale"] = purchases != nullptr;
+        if (purchases) {
+            realMoney["redeemed"] = purchases->Redeemed();
+            realMoney["running"] = purchases->Running();
+        }
+        if (auto front = std::dynamic_pointer_cast<platform::store::LocalStoreFront>(
+                project.TryResolve<platform::store::IStoreFront>()))
+            realMoney["testStoreSold"] = front->Sold();
+        out["realMoney"] = std::move(realMoney);
+    }
     const auto last = Last();
     if (!last->packId.empty()) out["lastPurchase"] = {{"pack", last->packId}, {"outcome", last->outcome}};
     if (auto offers = Services::Offers::DumpOffers(project); !offers.is_null()) out["offers"] = std::move(offers);

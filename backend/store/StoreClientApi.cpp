@@ -66,6 +66,22 @@ void StoreClientApi::BuyExtraWorker(const std::string& receipt, std::function<vo
         std::move(fail));
 }
 
+void StoreClientApi::RedeemPurchase(const std::string& receipt,
+                                    std::function<void(const Store::RedeemPurchaseResponse&)> success,
+                                    RequestErrorCallback fail) {
+    const std::string label = "Redeem purchase";
+    if (receipt.empty()) {
+        RefuseArgument(label, "an empty receipt", fail);
+        return;
+    }
+    Call<Store::RedeemPurchaseResponse>(
+        label, MakeRequest("redeemPurchase", json{{"receipt", receipt}}),
+        [success = std::move(success)](const Store::RedeemPurchaseResponse& response) {
+            if (success) success(response);
+        },
+        std::move(fail));
+}
+
 void StoreClientApi::ResetMarket(MarketStoreCallback success, RequestErrorCallback fail) {
     Call<Store::ResetMarketResponse>(
         "Reset market", MakeRequest("resetMarket"),

@@ -31,6 +31,10 @@ public:
     // refused.
     void BuyExtraWorker(const std::string& receipt, std::function<void(Core::DateTime)> success,
                         RequestErrorCallback fail);
+    // "redeemPurchase" {"receipt"}: the product (a real-money pack's id) and transaction of the
+    // receipt the backend redeemed. An empty receipt is refused.
+    void RedeemPurchase(const std::string& receipt, std::function<void(const Models::Store::RedeemPurchaseResponse&)> success,
+                        RequestErrorCallback fail);
     // "resetMarket": the "marketStore" member.
     void ResetMarket(MarketStoreCallback success, RequestErrorCallback fail);
 };

@@ -66,6 +66,11 @@ void BuyExtraWorkerResponse::Describe(Data::Json::JsonReader& r) {
 }
 void BuyMarketPackResponse::Describe(Data::Json::JsonReader& r) { r.Required("marketStore", MarketStoreModel); }
 
+void RedeemPurchaseResponse::Describe(Data::Json::JsonReader& r) {
+    r.Required("productId", ProductId);
+    r.Required("transactionId", TransactionId);
+}
+
 void ResetMarketResponse::Describe(Data::Json::JsonReader& r) { r.Required("marketStore", MarketStoreModel); }
 
 }  // namespace ClientApi::Models::Store

@@ -111,6 +111,13 @@ struct BuyExtraWorkerResponse : BackendResponse {
     void Describe(Data::Json::JsonReader& r);
 };
 
+// "redeemPurchase": the pack and transaction of the receipt the backend redeemed.
+struct RedeemPurchaseResponse : BackendResponse {
+    std::string ProductId;      // "productId"
+    std::string TransactionId;  // "transactionId"
+    void Describe(Data::Json::JsonReader& r);
+};
+
 struct ResetMarketResponse : BackendResponse {
     MarketStoreClientModel MarketStoreModel;  // "marketStore"
     void Describe(Data::Json::JsonReader& r);

@@ -49,9 +49,16 @@ void BindStoreData(Container& container) {
                 unlocked, *c.Resolve<Services::Store::IStoreDataProvider>(),
                 *c.Resolve<Core::Services::ITimeProvider>());
         });
-    // Real-money packs are refused until a store front with a backend receipt check exists; the
-    // ads facade, once bound, pays the ad packs (without it they end as failures at once).
-    container.BindInterfacesAndSelfTo<Services::Store::NoRealMoneyPurchases, Services::Store::IRealMoneyPurchases>();
+    // Real-money packs are sold only through a store front, when the run has one, and granted on
+    // the backend's redeemed receipt; without one they are refused. The ads facade, once bound,
+    // pays the ad packs (without it they end as failures at once).
+    container.Bind<Services::Store::IRealMoneyPurchases>().FromFactory(
+        [](Container& c) -> std::shared_ptr<Services::Store::IRealMoneyPurchases> {
+            if (auto storeFront = c.TryResolve<platform::store::IStoreFront>())
+                return std::make_shared<Services::Store::ReceiptPurchases>(*c.Resolve<ClientApi::StoreClientApi>(),
+                                                                          std::move(storeFront));
+            return std::make_shared<Services::Store::NoRealMoneyPurchases>();
+        });
     container.BindInterfacesAndSelfTo<Services::Store::StoreService, Services::Store::IStoreService>()
         .FromFactory([](Container& c) {
             auto store = std::make_shared<Services::Store::StoreService>(

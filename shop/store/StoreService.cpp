@@ -25,6 +25,53 @@ void NoRealMoneyPurchases::Purchase(const std::string& packId, std::function<voi
     if (done) done(false);
 }
 
+void ReceiptPurchases::Purchase(const std::string& packId, std::function<void(bool)> done) {
+    if (!storeFront_ || packId.empty()) {
+        engine::log::Warning("Real-money purchases are not available; pack {} is not bought", packId);
+        if (done) done(false);
+        return;
+    }
+    if (running_) {
+        engine::log::Warning("A real-money purchase is running already; pack {} is not bought", packId);
+        if (done) done(false);
+        return;
+    }
+    running_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    auto finish = [this, alive, done](bool success) {
+        auto living = alive.lock();
+        if (!living || !*living) return;
+        running_ = false;
+        if (success) ++redeemed_;
+        if (done) done(success);
+    };
+    storeFront_->Buy(packId, [this, alive, packId, finish](std::optional<std::string> receipt) {
+        auto living = alive.lock();
+        if (!living || !*living) return;
+        if (!receipt) {
+            engine::log::Info("The purchase of pack {} was cancelled at the store front", packId);
+            finish(false);
+            return;
+        }
+        api_.RedeemPurchase(
+            *receipt,
+            [packId, finish](const ClientApi::Models::Store::RedeemPurchaseResponse& answer) {
+                if (answer.ProductId != packId) {
+                    engine::log::Error("The backend redeemed a receipt for pack {} while {} was bought; nothing is granted",
+                                       answer.ProductId, packId);
+                    finish(false);
+                    return;
+                }
+                engine::log::Info("The backend redeemed the purchase of pack {}", packId);
+                finish(true);
+            },
+            [packId, finish](const ClientApi::RequestError& error) {
+                engine::log::Warning("The backend refused the receipt for pack {}: {}", packId, error.Message);
+                finish(false);
+            });
+    });
+}
+
 StoreService::StoreService(ClientApi::StoreClientApi& api, Wallet::IWalletService& wallet, IStoreDataWriter& writer,
                            IStoreDataProvider& provider, engine::SignalBus& signalBus, std::shared_ptr<IStoreAds> ads,
                            std::shared_ptr<IRealMoneyPurchases> realMoney)

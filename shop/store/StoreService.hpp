@@ -7,7 +7,8 @@
 //   energy pack   wallet, "buyEnergyPack"; on success the reward signal, the energy store
 //                 written, callback, StorePurchaseSuccessSignal, UpdateStoreEvent
 //   soft pack     wallet, then the reward at once (no backend call)
-//   hard pack     the real-money purchase step (IRealMoneyPurchases), then the reward
+//   hard pack     the real-money purchase step (IRealMoneyPurchases: with a store front, its
+//                 receipt redeemed by the backend's "redeemPurchase"), then the reward
 //   market pack   wallet, "buyMarketPack"; the market written, UpdateStoreEvent, callback,
 //                 StorePurchaseSuccessSignal; the caller hands the pack to the drone
 //   ad pack       IStoreAds shows a rewarded ad on the pack's placement; a paid ad delivers as
@@ -70,11 +71,37 @@ public:
     virtual void Purchase(const std::string& packId, std::function<void(bool success)> done) = 0;
 };
 
-// Refuses every real-money purchase: the game has no store front or receipt check yet, so
-// nothing real-money is granted on the client's word.
+// Refuses every real-money purchase: the run has no store front, and nothing real-money is ever
+// granted on the client's word.
 class NoRealMoneyPurchases final : public IRealMoneyPurchases {
 public:
     void Purchase(const std::string& packId, std::function<void(bool)> done) override;
+};
+
+// Real-money purchases at a store front, granted only on the backend's word: the store front's
+// receipt goes to the backend ("redeemPurchase"), which redeems it once, and the purchase succeeds
+// only on its answer naming the pack asked for. Cancelled at the store front, refused by the
+// backend (forged, foreign or spent receipt) or failed: false, and nothing is granted. One
+// purchase at a time; a second while one runs is refused at once. A lost answer is repeated by
+// the request queue under the same request id and the backend replays its first answer, so a
+// purchase is redeemed (and paid for) once.
+class ReceiptPurchases final : public IRealMoneyPurchases {
+public:
+    ReceiptPurchases(ClientApi::StoreClientApi& api, std::shared_ptr<platform::store::IStoreFront> storeFront)
+        : api_(api), storeFront_(std::move(storeFront)) {}
+    ~ReceiptPurchases() override { *alive_ = false; }
+
+    void Purchase(const std::string& packId, std::function<void(bool)> done) override;
+    bool Running() const { return running_; }
+    // Purchases the backend confirmed in this run.
+    int Redeemed() const { return redeemed_; }
+
+private:
+    ClientApi::StoreClientApi& api_;
+    std::shared_ptr<platform::store::IStoreFront> storeFront_;
+    bool running_ = false;
+    int redeemed_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class IStoreService {

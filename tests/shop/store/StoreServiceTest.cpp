@@ -370,5 +370,62 @@ TEST_F(StoreServiceTest, TheExtraWorkerIsHiredOnlyWithTheEndTheBackendSetForItsR
                                                   Core::DateTime::Parse("2024-05-02T10:00:00Z")->ToIsoString()}));
 }
 
+// A gem pack through the store front and the backend's receipt check: granted only on the
+// backend's answer naming the pack; cancelled, refused or redeemed for another pack, it fails
+// with nothing granted and the slot free.
+TEST_F(StoreServiceTest, AGemPackIsGrantedOnlyWhenTheBackendRedeemsItsReceipt) {
+    auto front = std::make_shared<FakeStoreFront>();
+    auto purchases = std::make_shared<Services::Store::ReceiptPurchases>(*api_, front);
+    Services::Store::StoreService store(*api_, wallet_, writer_, provider_, bus_, ads_, purchases);
+    const std::vector<std::string> failed = {"failure signal", "failed hard"};
+    const struct {
+        const char* what;
+        std::optional<std::string> receipt;  // none: cancelled at the store front
+        json answer;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"cancelled", std::nullopt, nullptr, failed},
+        {"refused", "receipt-1", {{"error", {{"code", 409}, {"error", "AlreadyCollected"}, {"message", "spent"}}}}, failed},
+        {"another pack", "receipt-2", {{"productId", "other"}, {"transactionId", "t2"}}, failed},
+        {"redeemed", "receipt-3", {{"productId", "hard"}, {"transactionId", "t3"}},
+         {"reward R_hard", "done hard", "success hard"}},
+    };
+    int redeemed = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        events_.clear();
+        backend_.sent.clear();
+        store.TryPurchasePack("hard", Record());
+        ASSERT_EQ(front->products.back(), "hard");
+        EXPECT_TRUE(store.PurchaseRunning());
+        front->pending(c.receipt);
+        if (c.receipt) {
+            Answer(c.answer);
+            ASSERT_EQ(backend_.sent.size(), 1u);
+            EXPECT_EQ(backend_.sent[0].FunctionName, "redeemPurchase");
+            EXPECT_EQ(backend_.sent[0].FunctionParameter["receipt"], *c.receipt);
+        } else {
+            Step(2);
+            EXPECT_TRUE(backend_.sent.empty());
+        }
+        EXPECT_EQ(events_, c.events);
+        EXPECT_FALSE(store.PurchaseRunning());
+        EXPECT_FALSE(purchases->Running());
+        if (c.events != failed) ++redeemed;
+        EXPECT_EQ(purchases->Redeemed(), redeemed);
+        // Nothing real-money touches the wallet.
+        EXPECT_EQ(wallet_.balance[CurrencyType::Hard], 50);
+    }
+
+    // One real-money purchase at a time, whoever asks (the offer window asks it directly).
+    std::vector<bool> outcomes;
+    purchases->Purchase("hard", [&](bool ok) { outcomes.push_back(ok); });
+    purchases->Purchase("offer", [&](bool ok) { outcomes.push_back(ok); });
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
+    front->pending(std::nullopt);
+    Step(2);
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, false}));
+}
+
 }  // namespace
 }  // namespace backendtest
