@@ -7,13 +7,15 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/view/ViewObject.hpp"
+#include "ui/widgets/QuestWidgets.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
 
 #include <stdexcept>
 
 namespace UI::Rewards {
 
-void RewardsPanel::ShowRewards(const ::Services::Rewards::IRewardDataProvider* rewards, const std::string& rewardsId) {
+void RewardsPanel::ShowRewards(const ::Services::Rewards::IRewardDataProvider* rewards, const std::string& rewardsId,
+                               std::shared_ptr<::Services::Graphics::IGraphicsProvider> graphics) {
     Clear();
     if (rewardsId.empty()) return;
     const ConfigsData::RewardData* reward = rewards != nullptr ? rewards->GetRewardData(rewardsId) : nullptr;
@@ -32,6 +34,16 @@ void RewardsPanel::ShowRewards(const ::Services::Rewards::IRewardDataProvider* r
         Widget::Build::Panel(entry, engine::Color::White(), "Sprites/UI/RewardItem");
         Widget::Build::Label(entry, "Amount", {0.0f, -40.0f}, {100.0f, 30.0f}, "x" + std::to_string(item->Amount), false,
                              24.0f);
+        if (graphics) {
+            // The item's icon over its amount, clear until it has loaded.
+            engine::ViewObject& icon = Widget::Build::Child(entry, "Icon", {0.0f, 10.0f}, {64.0f, 64.0f});
+            auto& image = Widget::Build::Panel(icon, engine::Color{1.0f, 1.0f, 1.0f, 0.0f});
+            image.raycastTarget = false;
+            auto& view = entry.AddComponent<Widget::Quests::RewardView>();
+            view._rewardImage = &image;
+            view.Construct(graphics);
+            view.ShowReward(item);
+        }
         entries_.push_back(&entry);
     }
 }
@@ -85,15 +97,19 @@ void NewLevelWindowView::OnCloseButton() {
 
 NewLevelWindowPresenter::NewLevelWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model,
                                                  std::shared_ptr<const ::Services::Rewards::IRewardDataProvider> rewards,
-                                                 std::shared_ptr<::Core::Ui::Manager::IUiManager> uiManager)
-    : BaseWindowPresenter(view, std::move(model)), rewards_(std::move(rewards)), uiManager_(std::move(uiManager)) {}
+                                                 std::shared_ptr<::Core::Ui::Manager::IUiManager> uiManager,
+                                                 std::shared_ptr<::Services::Graphics::IGraphicsProvider> graphics)
+    : BaseWindowPresenter(view, std::move(model)),
+      rewards_(std::move(rewards)),
+      graphics_(std::move(graphics)),
+      uiManager_(std::move(uiManager)) {}
 
 engine::Task<void> NewLevelWindowPresenter::OnInitialize() {
     NewLevelWindowView* view = View();
     if (view == nullptr) throw std::runtime_error("the new-level window has no view");
     if (!Model()) throw std::runtime_error("the new-level window has no model");
     if (view->levelText != nullptr) view->levelText->SetText(std::to_string(Model()->Level));
-    if (view->rewardsPanel != nullptr) view->rewardsPanel->ShowRewards(rewards_.get(), Model()->RewardsId);
+    if (view->rewardsPanel != nullptr) view->rewardsPanel->ShowRewards(rewards_.get(), Model()->RewardsId, graphics_);
     closeId_ = view->CloseEvent.Subscribe([this] { OnClose(); });
     co_return;
 }

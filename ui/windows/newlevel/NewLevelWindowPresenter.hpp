@@ -20,6 +20,9 @@ namespace engine::ui {
 class Button;
 class Text;
 }  // namespace engine::ui
+namespace Services::Graphics {
+class IGraphicsProvider;
+}
 
 namespace UI::Rewards {
 
@@ -30,7 +33,9 @@ public:
     engine::ViewObject* content = nullptr;
 
     // Shows the items of the reward; nothing for an empty id, an error line for an unknown one.
-    void ShowRewards(const ::Services::Rewards::IRewardDataProvider* rewards, const std::string& rewardsId);
+    // With `graphics`, each entry also shows its item's icon once it has loaded.
+    void ShowRewards(const ::Services::Rewards::IRewardDataProvider* rewards, const std::string& rewardsId,
+                     std::shared_ptr<::Services::Graphics::IGraphicsProvider> graphics = nullptr);
     void Clear();
     std::size_t ItemCount() const { return entries_.size(); }
     // The amount texts, in item order.
@@ -71,7 +76,8 @@ class NewLevelWindowPresenter final
 public:
     NewLevelWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model,
                             std::shared_ptr<const ::Services::Rewards::IRewardDataProvider> rewards,
-                            std::shared_ptr<::Core::Ui::Manager::IUiManager> uiManager);
+                            std::shared_ptr<::Core::Ui::Manager::IUiManager> uiManager,
+                            std::shared_ptr<::Services::Graphics::IGraphicsProvider> graphics = nullptr);
     ~NewLevelWindowPresenter() override { Detach(); }
 
 protected:
@@ -82,6 +88,7 @@ private:
     void Detach();
 
     std::shared_ptr<const ::Services::Rewards::IRewardDataProvider> rewards_;
+    std::shared_ptr<::Services::Graphics::IGraphicsProvider> graphics_;
     // Weak: the manager holds the presenter of the window it shows.
     std::weak_ptr<::Core::Ui::Manager::IUiManager> uiManager_;
     engine::Event<>::Id closeId_ = 0;

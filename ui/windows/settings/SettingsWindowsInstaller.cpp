@@ -1,5 +1,6 @@
 #include "ui/windows/settings/SettingsWindowsInstaller.hpp"
 
+#include "app/graphics/GraphicsProvider.hpp"
 #include "data/economy/NewLevelWindowModel.hpp"
 #include "engine/di/Container.hpp"
 #include "engine/ui/Button.hpp"
@@ -230,7 +231,8 @@ void BindSettingsWindowPresenters(engine::di::Container& container) {
     });
     BindPresenter<UI::Windows::NewLevelWindowPresenter>(container, [](Container& c, IView* view, ModelPtr model) {
         return std::make_shared<UI::Windows::NewLevelWindowPresenter>(
-            view, std::move(model), Optional<Services::Rewards::IRewardDataProvider>(c), Optional<IUiManager>(c));
+            view, std::move(model), Optional<Services::Rewards::IRewardDataProvider>(c), Optional<IUiManager>(c),
+            Optional<Services::Graphics::IGraphicsProvider>(c));
     });
     // Opened by name: the window of the sample game's first level-up.
     Core::Ui::Factories::RememberSampleModel(typeid(UI::Windows::NewLevelWindowPresenter), [](Container&) {
