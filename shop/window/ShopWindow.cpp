@@ -46,10 +46,17 @@ namespace PackViews {
 namespace {
 using namespace UI::Widget::Build;
 
-std::string CurrencyName(CurrencyType type) {
+// A word of the cards in the player's language; English without a localization or a text for it.
+std::string Word(Services::Localization::ILocalizationService* localization, const std::string& key, const char* english) {
+    if (localization == nullptr) return english;
+    std::string text = localization->GetTranslation(key);
+    return text.empty() || text == key ? std::string(english) : text;
+}
+
+std::string CurrencyName(CurrencyType type, Services::Localization::ILocalizationService* localization) {
     switch (type) {
-        case CurrencyType::Soft: return "coins";
-        case CurrencyType::Hard: return "gems";
+        case CurrencyType::Soft: return Word(localization, "TXT_SHOP_WORD_COINS", "coins");
+        case CurrencyType::Hard: return Word(localization, "TXT_SHOP_WORD_GEMS", "gems");
         default: return {};
     }
 }
@@ -90,12 +97,17 @@ std::string ItemText(const std::shared_ptr<Services::Rewards::RewardTypes::IRewa
         if (!name.empty() && name != key) text += " " + name;
         return text;
     }
-    static const std::pair<const char*, const char*> kNames[] = {{"EnergyCurrencyReward", "energy"},
-                                                                 {"SoftCurrencyReward", "coins"},
-                                                                 {"HardCurrencyReward", "gems"},
-                                                                 {"HardCurrencyBonusReward", "gems"}};
-    for (const auto& [type, name] : kNames)
-        if (kind == type) return std::to_string(item->Amount) + " " + name;
+    struct Name {
+        const char* kind;
+        const char* key;
+        const char* english;
+    };
+    static const Name kNames[] = {{"EnergyCurrencyReward", "TXT_SHOP_WORD_ENERGY", "energy"},
+                                  {"SoftCurrencyReward", "TXT_SHOP_WORD_COINS", "coins"},
+                                  {"HardCurrencyReward", "TXT_SHOP_WORD_GEMS", "gems"},
+                                  {"HardCurrencyBonusReward", "TXT_SHOP_WORD_GEMS", "gems"}};
+    for (const Name& name : kNames)
+        if (kind == name.kind) return std::to_string(item->Amount) + " " + Word(localization, name.key, name.english);
     return "x" + std::to_string(item->Amount);
 }
 }  // namespace
@@ -164,11 +176,11 @@ void Fill(ShopPackView& view, const ConfigsData::Store::StorePack& pack, ShopTab
     view.leftText->SetText({});
     view.available = true;
     engine::Color color{0.98f, 0.95f, 0.88f, 1.0f};
-    std::string price = Number(pack.Price.Amount) + " " + CurrencyName(pack.Price.CurrencyType);
+    std::string price = Number(pack.Price.Amount) + " " + CurrencyName(pack.Price.CurrencyType, localization);
 
     if (dynamic_cast<const Packs::ComingSoonPack*>(&pack)) {
         view.amountText->SetText("...");
-        price = "soon";
+        price = Word(localization, "TXT_SHOP_WORD_SOON", "soon");
         view.available = false;
         color = {0.8f, 0.8f, 0.8f, 1.0f};
     } else if (const auto* ad = dynamic_cast<const Packs::AdPurchasePack*>(&pack)) {
@@ -177,30 +189,33 @@ void Fill(ShopPackView& view, const ConfigsData::Store::StorePack& pack, ShopTab
             price = Core::Services::TimeFormatHelper::TimeFormat(ad->NextAvailable - now);
             view.available = false;
         } else {
-            price = "watch";
+            price = Word(localization, "TXT_SHOP_WORD_WATCH", "watch");
         }
     } else if (const auto* bonus = dynamic_cast<const Packs::EnergyBonusShopPackData*>(&pack)) {
         color = {1.0f, 0.9f, 0.7f, 1.0f};
-        view.amountText->SetText("wheel");
+        view.amountText->SetText(Word(localization, "TXT_SHOP_WORD_WHEEL", "wheel"));
         if (now < bonus->NextResetDate) {
             price = Core::Services::TimeFormatHelper::TimeFormat(bonus->NextResetDate - now);
             view.available = false;
         } else {
-            price = "spin";
+            price = Word(localization, "TXT_SHOP_WORD_SPIN", "spin");
         }
     } else if (const auto* inApp = dynamic_cast<const Packs::InAppPurchasePack*>(&pack)) {
         color = {0.9f, 0.85f, 1.0f, 1.0f};
         price = inApp->Currency.empty() ? "$" + Number(pack.Price.Amount) : Number(pack.Price.Amount) + " " + inApp->Currency;
-        if (pack.LabelType == ConfigsData::Store::LabelType::BestPrice) view.leftText->SetText("best price");
-        if (pack.LabelType == ConfigsData::Store::LabelType::UserChoice) view.leftText->SetText("players' choice");
+        if (pack.LabelType == ConfigsData::Store::LabelType::BestPrice) view.leftText->SetText(Word(localization, "TXT_SHOP_WORD_BEST_PRICE", "best price"));
+        if (pack.LabelType == ConfigsData::Store::LabelType::UserChoice) view.leftText->SetText(Word(localization, "TXT_SHOP_WORD_PLAYERS_CHOICE", "players' choice"));
     } else if (const auto* market = dynamic_cast<const Packs::MarketPurchasePack*>(&pack)) {
         color = tab == ShopTab::MarketBuildings ? engine::Color{0.85f, 1.0f, 0.85f, 1.0f}
                                                 : engine::Color{1.0f, 0.95f, 0.8f, 1.0f};
-        view.leftText->SetText(std::to_string(std::max(0, market->LeftCount)) + " left");
-        if (pack.Price.Amount <= 0.0f) price = "claim";
+        std::string left = Word(localization, "TXT_SHOP_WORD_LEFT", "{0} left");
+        if (const auto at = left.find("{0}"); at != std::string::npos)
+            left.replace(at, 3, std::to_string(std::max(0, market->LeftCount)));
+        view.leftText->SetText(left);
+        if (pack.Price.Amount <= 0.0f) price = Word(localization, "TXT_SHOP_WORD_CLAIM", "claim");
         if (market->LeftCount <= 0) {
             view.available = false;
-            price = "sold out";
+            price = Word(localization, "TXT_SHOP_WORD_SOLD_OUT", "sold out");
             color = {0.75f, 0.75f, 0.75f, 1.0f};
         }
     }

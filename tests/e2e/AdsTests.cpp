@@ -74,14 +74,6 @@ std::vector<std::string> EventNames(const std::vector<nlohmann::json>& events, c
 
 int Hard(const Run& run) { return run.state["player"]["wallet"]["hard"].get<int>(); }
 
-// A UI point of the 720 x 1280 layout (origin at the screen centre) as a "click" line.
-std::string ClickUi(const Run& probe, float x, float y) {
-    const float w = probe.state["map"]["camera"]["screenWidth"].get<float>();
-    const float h = probe.state["map"]["camera"]["screenHeight"].get<float>();
-    const float scale = std::min(w / 720.0f, h / 1280.0f);
-    return "click " + std::to_string(static_cast<int>(w / 2 + x * scale)) + " " +
-           std::to_string(static_cast<int>(h / 2 + y * scale)) + "\n";
-}
 
 // 20 hard currency for an ad on the "test" placement (5 s between ads on the backend).
 constexpr const char* kShowAd = "ad reward Store_10301\n";
@@ -135,7 +127,7 @@ TEST(AdsEndToEnd, AnAdIsAFullScreenViewWithACountdownAndACloseButton) {
     ASSERT_EQ(probe.exitCode, 0) << probe.output;
     // Mid-ad frame, then the close button pressed as a player would: closed without reward.
     const auto run = Play("ad-view", std::string("wait-map\nwait 2\n") + kShowAd + "wait 1.5\nscreenshot @PNG\n" +
-                                         ClickUi(probe, 280.0f, 560.0f) + "wait 1\n",
+                                         e2e::ClickUi(probe.state, 280.0f, 560.0f) + "wait 1\n",
                           temp.Path() / "data", assets);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_TRUE(run.frame) << run.output;
@@ -191,10 +183,13 @@ TEST(WheelEndToEnd, TheWheelSpinsStopsOnTheBackendsSectorAndPaysItOnce) {
     const auto assets = AssetsWithoutTutorials(temp);
     const auto data = temp.Path() / "data";
     // The same session without the claim: what the balances are without the bonus.
-    const auto baseline = Play("wheel-baseline", "wait-map\nwait 16\n", temp.Path() / "baseline", assets);
+    const auto baseline = Play("wheel-baseline", "wait-map\nwait 18\n", temp.Path() / "baseline", assets);
     ASSERT_EQ(baseline.exitCode, 0) << baseline.output;
-    const std::string stop = ClickUi(baseline, 0.0f, -450.0f);
-    const auto run = Play("wheel", "wait-map\nwindow EnergyWheelWindow\nwait 1\n" + stop + "wait 14\nscreenshot @PNG\n" +
+    const std::string stop = e2e::ClickUi(baseline.state, 0.0f, -450.0f);
+    // A new player's bonus is due from the moment the backend made its store, which can be later
+    // than the game's clock at the map when the start's answers come slowly (a loaded machine):
+    // the wheel opens two seconds on.
+    const auto run = Play("wheel", "wait-map\nwait 2\nwindow EnergyWheelWindow\nwait 1\n" + stop + "wait 14\nscreenshot @PNG\n" +
                                        stop + "wait 1\n",
                           data, assets);
     ASSERT_EQ(run.exitCode, 0) << run.output;

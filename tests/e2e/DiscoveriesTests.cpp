@@ -81,14 +81,6 @@ TEST(HeadlessDiscoveries, AMergedDesignShowsItsGiftAndItsRewardIsPaidOnce) {
     EXPECT_EQ(Soft(again), Soft(claimed));
 }
 
-// A UI point of the 720 x 1280 layout (origin at the screen centre) as a "click" line.
-std::string ClickUi(const GameRun& probe, float x, float y) {
-    const float w = probe.state["map"]["camera"]["screenWidth"].get<float>();
-    const float h = probe.state["map"]["camera"]["screenHeight"].get<float>();
-    const float scale = std::min(w / 720.0f, h / 1280.0f);
-    return "click " + std::to_string(static_cast<int>(w / 2 + x * scale)) + " " +
-           std::to_string(static_cast<int>(h / 2 + y * scale)) + "\n";
-}
 
 // The HUD's book button opens the book on the gifts still waiting: the tab of the first panel that
 // holds one is shown (not the default tab), scrolled to that panel.
@@ -101,7 +93,7 @@ TEST(HeadlessDiscoveries, TheHudButtonOpensTheBookWhereAGiftWaits) {
     ASSERT_EQ(spawned.state["discoveries"]["claimable"], json::array({"50201"})) << spawned.state["discoveries"].dump();
 
     // The button stands in the HUD's right column, 110 below the middle.
-    const GameRun opened = RunGame(temp, assets, "hud", "wait-map\nwait 1\n" + ClickUi(spawned, 298.0f, -110.0f) + "wait 1\n");
+    const GameRun opened = RunGame(temp, assets, "hud", "wait-map\nwait 1\n" + e2e::ClickUi(spawned.state, 298.0f, -110.0f) + "wait 1\n");
     ASSERT_EQ(opened.exitCode, 0) << opened.output;
     const json window = opened.state["discoveries"]["window"];
     ASSERT_TRUE(window.is_object()) << opened.state["discoveries"].dump();

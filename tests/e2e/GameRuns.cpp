@@ -2,6 +2,7 @@
 
 #include "e2e/Process.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace e2e {
@@ -101,6 +102,22 @@ GameRun RunGame(const std::string& name, const std::string& script, const std::f
     if (std::filesystem::exists(dump)) run.state = json::parse(testsupport::ReadFile(dump));
     if (std::filesystem::exists(png)) run.frame = engine::sdl::LoadPng(png);
     return run;
+}
+
+std::string ClickUi(float x, float y, float width, float height) {
+    const float scale = std::min(width / 720.0f, height / 1280.0f);
+    return "click " + std::to_string(static_cast<int>(width / 2 + x * scale)) + " " +
+           std::to_string(static_cast<int>(height / 2 + y * scale)) + "\n";
+}
+
+std::string ClickUi(const nlohmann::json& state, float x, float y) {
+    return ClickUi(x, y, state["map"]["camera"]["screenWidth"].get<float>(), state["map"]["camera"]["screenHeight"].get<float>());
+}
+
+engine::sdl::Rgba8 AtUi(const engine::sdl::PixelImage& frame, float x, float y) {
+    const float scale = std::min(static_cast<float>(frame.width) / 720.0f, static_cast<float>(frame.height) / 1280.0f);
+    return frame.AtScreen(static_cast<int>(static_cast<float>(frame.width) / 2 + x * scale),
+                          static_cast<int>(static_cast<float>(frame.height) / 2 + y * scale));
 }
 
 }  // namespace e2e

@@ -53,6 +53,13 @@ struct GameRun {
     std::optional<engine::sdl::PixelImage> frame;  // the "@PNG" screenshot
 };
 
+// A point of the 720 x 1280 reference layout (origin at the centre, in layout units) as a driver
+// "click" line on a screen of `width` x `height`, and the pixel of a frame there.
+std::string ClickUi(float x, float y, float width = 450.0f, float height = 800.0f);
+// The same on the screen a run's dump reports (its camera's size).
+std::string ClickUi(const nlohmann::json& state, float x, float y);
+engine::sdl::Rgba8 AtUi(const engine::sdl::PixelImage& frame, float x, float y);
+
 // Runs `merge-game --headless` with `script` (kept as `<name>.txt`) over the data folder and
 // `assets` (empty: the shipped ones); the dump is `<name>.json`, removed before the run.
 GameRun RunGame(const testsupport::TempDir& temp, const std::filesystem::path& assets, const std::string& name,

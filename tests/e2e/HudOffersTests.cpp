@@ -45,21 +45,13 @@ e2e::GameRun Play(const testsupport::TempDir& temp, const std::filesystem::path&
     return e2e::RunGame(temp, assets, name, script, {.offscreen = true, .keepIn = Artifacts()});
 }
 
-// A point of the 720 x 1280 layout (origin at the centre, y up) on the 450 x 800 frame.
-constexpr float kScale = 450.0f / 720.0f;
-std::string ClickUi(float x, float y) {
-    return "click " + std::to_string(static_cast<int>(225 + x * kScale)) + " " + std::to_string(static_cast<int>(400 + y * kScale)) + "\n";
-}
-engine::sdl::Rgba8 AtUi(const engine::sdl::PixelImage& frame, float x, float y) {
-    return frame.AtScreen(static_cast<int>(frame.width / 2 + x * kScale), static_cast<int>(frame.height / 2 + y * kScale));
-}
 
 const json& Special(const e2e::GameRun& run) { return run.state["store"]["offers"]["special"]; }
 int Wallet(const e2e::GameRun& run, const char* kind) { return run.state["player"]["wallet"][kind].get<int>(); }
 
 // The welcome window opens a second after the map; its close button, then the map with the HUD.
-const std::string kCloseOfferWindow = "wait 2\n" + ClickUi(270.0f, 420.0f) + "wait 1\n";
-const std::string kBuyInOfferWindow = ClickUi(0.0f, -350.0f);
+const std::string kCloseOfferWindow = "wait 2\n" + e2e::ClickUi(270.0f, 420.0f) + "wait 1\n";
+const std::string kBuyInOfferWindow = e2e::ClickUi(0.0f, -350.0f);
 
 TEST(HudOffersEndToEnd, AnActiveOfferHasAHudButtonThatOpensItsWindowAndGoesWhenTheOfferEnds) {
     {
@@ -78,9 +70,9 @@ TEST(HudOffersEndToEnd, AnActiveOfferHasAHudButtonThatOpensItsWindowAndGoesWhenT
 
         // The button on the map: a red tile with the yellow gift, left of the field's middle.
         ASSERT_TRUE(shot.frame) << shot.output;
-        const auto tile = AtUi(*shot.frame, -330.0f, -94.0f);
+        const auto tile = e2e::AtUi(*shot.frame, -330.0f, -94.0f);
         EXPECT_GT(tile.r, tile.g + 80) << "red offer tile";
-        const auto gift = AtUi(*shot.frame, -305.0f, -90.0f);
+        const auto gift = e2e::AtUi(*shot.frame, -305.0f, -90.0f);
         EXPECT_GT(gift.r, 180) << "yellow gift";
         EXPECT_GT(gift.g, 150) << "yellow gift";
         EXPECT_LT(gift.b, 120) << "yellow gift";
@@ -112,16 +104,16 @@ TEST(HudOffersEndToEnd, AnOfferStandsFirstAmongTheGemPacksAndIsSoldOnceThroughIt
     EXPECT_TRUE(Special(shown)["active"][0]["windowOpen"].get<bool>());
     // The offer's red card first in the grid's top row; the next pack's card is not red.
     ASSERT_TRUE(shown.frame) << shown.output;
-    const auto card = AtUi(*shown.frame, -280.0f, 190.0f);
+    const auto card = e2e::AtUi(*shown.frame, -280.0f, 190.0f);
     EXPECT_GT(card.r, card.g + 80) << "red offer card";
-    const auto next = AtUi(*shown.frame, -70.0f, 190.0f);
+    const auto next = e2e::AtUi(*shown.frame, -70.0f, 190.0f);
     EXPECT_LT(next.r, next.g) << "a gem pack's card";
 
     // Built again on each visit of the tab, it is still marked shown once: closing the shop gives
     // the offer back to its countdown.
     testsupport::TempDir closedTemp;
     const auto closed = e2e::RunGame(closedTemp, WelcomeOfferAtOnce(closedTemp, 600), "shop-offer-closed",
-                                     start + "shop-tab energy\nshop-tab hard\nshop-tab hard\nwait 1\n" + ClickUi(300.0f, 470.0f) + "wait 1\n");
+                                     start + "shop-tab energy\nshop-tab hard\nshop-tab hard\nwait 1\n" + e2e::ClickUi(300.0f, 470.0f) + "wait 1\n");
     ASSERT_EQ(closed.exitCode, 0) << closed.output;
     EXPECT_FALSE(closed.state["store"].contains("window")) << "the shop is closed";
     ASSERT_EQ(Special(closed)["active"].size(), 1u) << Special(closed).dump(1);
@@ -148,16 +140,16 @@ TEST(HudOffersEndToEnd, TheNoAdsWindowShowsAsAModalWindowAndATapClosesIt) {
     EXPECT_EQ(shown.state["windowsController"]["active"], "UI::Windows::NoAds::NoAdsWindowController")
         << shown.state["windowsController"].dump();
     ASSERT_TRUE(shown.frame) << shown.output;
-    const auto strike = AtUi(*shown.frame, 0.0f, 130.0f);
+    const auto strike = e2e::AtUi(*shown.frame, 0.0f, 130.0f);
     EXPECT_GT(strike.r, strike.g + 80) << "the red stroke over the ad screen";
-    const auto header = AtUi(*shown.frame, 0.0f, 340.0f);
+    const auto header = e2e::AtUi(*shown.frame, 0.0f, 340.0f);
     EXPECT_GT(header.b, header.g + 60) << "the card's purple header";
 
     const auto closed = Play(temp, assets, "no-ads-closed", "wait-map\nwindow open-modal NoAds\nwait 1\nclick 225 400\nwait 1\nscreenshot @PNG\n");
     ASSERT_EQ(closed.exitCode, 0) << closed.output;
     EXPECT_TRUE(closed.state["windowsController"]["active"].is_null()) << closed.state["windowsController"].dump();
     ASSERT_TRUE(closed.frame);
-    const auto after = AtUi(*closed.frame, 0.0f, 340.0f);
+    const auto after = e2e::AtUi(*closed.frame, 0.0f, 340.0f);
     EXPECT_LT(after.b, after.g + 60) << "the card is gone";
 
     const auto unknown = e2e::RunGame(temp, assets, "no-such-modal", "wait-map\nwindow open-modal NoSuchWindow\n");

@@ -54,14 +54,6 @@ Run Play(const std::string& name, const std::string& script, const std::filesyst
     return e2e::RunGame(name, script, assets, {.offscreen = true, .dataDir = dataDir, .keepIn = Artifacts()});
 }
 
-// A point of the 720 x 1280 layout (origin at the centre, y up) on the 450 x 800 frame.
-constexpr float kScale = 450.0f / 720.0f;
-std::string ClickUi(float x, float y) {
-    return "click " + std::to_string(static_cast<int>(225 + x * kScale)) + " " + std::to_string(static_cast<int>(400 + y * kScale)) + "\n";
-}
-engine::sdl::Rgba8 AtUi(const engine::sdl::PixelImage& frame, float x, float y) {
-    return frame.AtScreen(static_cast<int>(frame.width / 2 + x * kScale), static_cast<int>(frame.height / 2 + y * kScale));
-}
 
 int Wallet(const Run& run, const char* kind) { return run.state["player"]["wallet"][kind].get<int>(); }
 int Energy(const Run& run) { return run.state["player"]["energy"]["current"].get<int>(); }
@@ -69,7 +61,7 @@ const json& Offers(const Run& run) { return run.state["store"]["offers"]; }
 
 // 20 gems first, so that the 12-gem offer can be paid; the window opens a second after the map.
 constexpr const char* kStart = "wait-map\nreward Store_10301\nwait 2\n";
-const std::string kBuy = ClickUi(0.0f, -350.0f);
+const std::string kBuy = e2e::ClickUi(0.0f, -350.0f);
 
 TEST(OffersEndToEnd, ASpecialOfferOpensItsWindowAndIsSoldOnce) {
     testsupport::TempDir temp;
@@ -87,19 +79,19 @@ TEST(OffersEndToEnd, ASpecialOfferOpensItsWindowAndIsSoldOnce) {
 
     // The window over the dimmed map: the panel, the green buy button, the red discount badge.
     ASSERT_TRUE(shown.frame) << shown.output;
-    const auto buy = AtUi(*shown.frame, -120.0f, -350.0f);
+    const auto buy = e2e::AtUi(*shown.frame, -120.0f, -350.0f);
     EXPECT_GT(buy.b, buy.g + 60) << "the buy button";
-    const auto badge = AtUi(*shown.frame, 230.0f, 290.0f);
+    const auto badge = e2e::AtUi(*shown.frame, 230.0f, 290.0f);
     EXPECT_GT(badge.r, badge.g + 80) << "red discount badge";
     // Closed without buying: the offer stays on sale, the map shows undimmed.
-    const auto closed = Play("special-offer-closed", std::string(kStart) + ClickUi(270.0f, 420.0f) + "wait 1\nscreenshot @PNG\n",
+    const auto closed = Play("special-offer-closed", std::string(kStart) + e2e::ClickUi(270.0f, 420.0f) + "wait 1\nscreenshot @PNG\n",
                              temp.Path() / "closed", assets);
     ASSERT_EQ(closed.exitCode, 0) << closed.output;
     ASSERT_EQ(Offers(closed)["special"]["active"].size(), 1U) << Offers(closed).dump(1);
     EXPECT_FALSE(Offers(closed)["special"]["active"][0]["windowOpen"].get<bool>());
     EXPECT_FALSE(Offers(closed).contains("window"));
     ASSERT_TRUE(closed.frame);
-    const auto dimmed = AtUi(*shown.frame, -330.0f, 0.0f), clear = AtUi(*closed.frame, -330.0f, 0.0f);
+    const auto dimmed = e2e::AtUi(*shown.frame, -330.0f, 0.0f), clear = e2e::AtUi(*closed.frame, -330.0f, 0.0f);
     EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (clear.r + clear.g + clear.b) * 7 / 10) << "the map is dimmed behind the window";
 
     // Bought: 12 gems once, 150 coins and 25 energy once; the window closes; the next start
@@ -187,7 +179,7 @@ TEST(OffersEndToEnd, AnItemPromoBalloonRisesFromItsDiscoveryAndATapOpensItsWindo
     // Bought from its window: 8 gems, the item on the field, the balloon and its saved entry gone.
     const auto bought = Play("item-promo-bought",
                              "wait-map\nwait 1\noffer discover 50004 0 0\nwait 0.5\noffer tap-balloon 50004\nwait 1.5\n" +
-                                 ClickUi(0.0f, -190.0f) + "wait 2\n",
+                                 e2e::ClickUi(0.0f, -190.0f) + "wait 2\n",
                              temp.Path() / "bought", assets);
     ASSERT_EQ(bought.exitCode, 0) << bought.output;
     EXPECT_TRUE(Offers(bought)["itemPromos"]["saved"].empty()) << Offers(bought).dump(1);
@@ -216,7 +208,7 @@ TEST(OffersEndToEnd, TheWheelDimsWhatIsBehindIt) {
     ASSERT_NE(wheel.state["scenes"].dump().find("BonusWheelWindow"), std::string::npos) << wheel.output;
     ASSERT_TRUE(plain.frame && wheel.frame) << wheel.output;
     for (const auto& [x, y] : {std::pair{-330.0f, 0.0f}, std::pair{-330.0f, -500.0f}}) {
-        const auto before = AtUi(*plain.frame, x, y), after = AtUi(*wheel.frame, x, y);
+        const auto before = e2e::AtUi(*plain.frame, x, y), after = e2e::AtUi(*wheel.frame, x, y);
         EXPECT_LT(after.r + after.g + after.b, (before.r + before.g + before.b) * 7 / 10) << x << "," << y;
     }
 }

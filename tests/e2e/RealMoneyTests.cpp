@@ -85,11 +85,6 @@ TEST(RealMoneyEndToEnd, AGemPackIsSoldOnlyThroughAStoreFrontAndGrantedOnceForIts
     EXPECT_EQ(Hard(reload), Hard(base) + 40);
 }
 
-// A point of the 720 x 1280 layout (origin at the centre, y up) as a click on the 450 x 800 screen.
-std::string ClickUi(float x, float y) {
-    constexpr float kScale = 450.0f / 720.0f;
-    return "click " + std::to_string(static_cast<int>(225 + x * kScale)) + " " + std::to_string(static_cast<int>(400 + y * kScale)) + "\n";
-}
 
 TEST(RealMoneyEndToEnd, TheStarterOfferIsSoldInItsWindowOnceForItsRedeemedReceipt) {
     testsupport::TempDir temp;
@@ -99,7 +94,7 @@ TEST(RealMoneyEndToEnd, TheStarterOfferIsSoldInItsWindowOnceForItsRedeemedReceip
                                                                    if (offer["id"] == "offer_starter") offer["requirements"] = json::array();
                                                            }}});
     // The window opens a second after the map; its buy button.
-    const std::string buy = "wait 2\n" + ClickUi(0.0f, -350.0f) + "wait 3\n";
+    const std::string buy = "wait 2\n" + e2e::ClickUi(0.0f, -350.0f) + "wait 3\n";
     const auto special = [](const GameRun& run) { return run.state["store"]["offers"]["special"]; };
 
     // Without a store front the buy button does nothing: the offer stays on sale, nothing is paid.
