@@ -31,12 +31,13 @@ UI_EXTRAS = [
     "Window_Frame", "Window_Header", "Window_Panel", "Bar_Back", "Bar_Fill", "Icon_Plus", "Icon_Check",
 ]
 
-# The HUD's window buttons (GraphicResourceData's "Hud_" sprites): a picture each, in a colour of
-# its own.
+# The HUD's window buttons (GraphicResourceData's "Hud_" sprites) and the video of an ad: a
+# picture each, in a colour of its own.
 HUD_ICONS = {
     "Hud_Shop": ("bag", (240, 140, 60)), "Hud_Tasks": ("clipboard", (90, 160, 230)),
     "Hud_Characters": ("face", (235, 120, 160)), "Hud_Discoveries": ("book", (150, 100, 220)),
     "Hud_Wheel": ("wheel", (245, 200, 60)), "Hud_Midas": ("crown", (250, 215, 60)),
+    "UI_Video": ("video", (230, 80, 80)),
 }
 
 NAMED_COLOURS = {
@@ -149,6 +150,9 @@ def coverage(kind, x, y):
         rim = 0.31 <= r <= 0.43
         spokes = r <= 0.43 and (abs(cx) <= 0.05 or abs(cy) <= 0.05 or abs(abs(cx) - abs(cy)) <= 0.06)
         return 1.0 if rim or spokes or r <= 0.11 else 0.0
+    if kind == "video":
+        # A screen with a play mark on it (the mark is drawn in draw_tile).
+        return 1.0 if abs(cx) <= 0.42 and abs(cy) <= 0.32 else 0.0
     if kind == "crown":
         band = abs(cx) <= 0.38 and 0.08 <= cy <= 0.32
         peaks = -0.34 <= cy <= 0.08 and any(abs(cx - px) <= (cy + 0.34) * 0.42 for px in (-0.26, 0.0, 0.26))
@@ -188,6 +192,8 @@ def draw_tile(name):
                         abs(ey - (0.70 - (ex - 0.44) * 1.2)) <= 0.045 and 0.44 <= ex <= 0.70)
                     if tick:
                         colour = (40, 120, 60)
+            if kind == "video" and inner > 0 and abs(ey - 0.5) <= (0.62 - ex) * 0.8 and ex >= 0.40:
+                colour = (250, 250, 245)
             if kind == "book" and inner > 0 and abs(ex - 0.5) >= 0.08 and abs(ex - 0.5) <= 0.38:
                 # Lines of text on the pages.
                 if int(ey * 20) % 3 == 0:

@@ -546,7 +546,7 @@ def build():
         "CharactersDialogIcons": res("DialogIcon", heroes, "Characters"),
         "RewardsIcons": res("Reward", reward_kinds, "UI"),
         "StoryQuestsIcons": res("StoryQuest", ["0"] + [q[0] for q in STORY_QUESTS], "UI"),
-        "UISprites": res("UI", ["Energy", "Coins", "Gems", "Keys", "Xp", "Lock", "Cloud", "Worker"], "UI") +
+        "UISprites": res("UI", ["Energy", "Coins", "Gems", "Keys", "Xp", "Lock", "Cloud", "Worker", "Video"], "UI") +
                      res("Hud", ["Shop", "Tasks", "Characters", "Discoveries", "Wheel", "Midas"], "UI"),
         "ShopIcons": res("Shop", [p["Id"] for p in packs], "Shop"),
         "DailyTasksIcons": res("Daily", [t[0] for t in DAILY_TASKS], "UI"),

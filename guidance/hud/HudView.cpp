@@ -3,7 +3,6 @@
 #include "guidance/hud/HudBadges.hpp"
 #include "guidance/hud/WorkersHudView.hpp"
 #include "guidance/hud/HudOffers.hpp"
-#include "guidance/hud/HudSpriteIcon.hpp"
 
 #include "app/signals/UiSignals.hpp"
 #include "engine/core/Log.hpp"
@@ -14,6 +13,7 @@
 #include "engine/ui/Text.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "ui/manager/Factories.hpp"
+#include "ui/widgets/SpriteIcon.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
 
 #include <memory>
@@ -209,7 +209,7 @@ ViewObject& CounterFrame(ViewObject& parent, const char* name, float x, float y,
     Panel(frame, kBar);
     ViewObject& icon = Child(frame, "Icon", {-52.0f, 0.0f}, {52.0f, 52.0f});
     Panel(icon, iconColor);
-    if (sprite != nullptr) icon.AddComponent<HudSpriteIcon>()._sprite = sprite;
+    if (sprite != nullptr) icon.AddComponent<::UI::Widget::SpriteIcon>()._sprite = sprite;
     return frame;
 }
 
@@ -248,7 +248,7 @@ OpenWindowHudButton& WindowButton(HudView& view, ViewObject& parent, const char*
     // The window's picture over its name, clear until its sprite is in.
     ViewObject& picture = Child(button.Object(), "Icon", {0.0f, 14.0f}, {58.0f, 58.0f});
     Panel(picture, Color{1.0f, 1.0f, 1.0f, 0.0f}).raycastTarget = false;
-    picture.AddComponent<HudSpriteIcon>()._sprite = icon;
+    picture.AddComponent<::UI::Widget::SpriteIcon>()._sprite = icon;
     Label(button.Object(), "Caption", {0.0f, -30.0f}, {110.0f, 30.0f}, caption, true, 20.0f).color = kInk;
     auto& opener = button.Object().AddComponent<OpenWindowHudButton>();
     opener._button = &button;

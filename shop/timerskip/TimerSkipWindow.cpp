@@ -20,6 +20,7 @@
 #include "shop/ads/AdsFacade.hpp"
 #include "shop/ads/AdsTracking.hpp"
 #include "ui/manager/Factories.hpp"
+#include "ui/widgets/SpriteIcon.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
 
 namespace UI::Windows::TimerSkip {
@@ -206,6 +207,7 @@ void BuildTimerSkipWindow(ViewObject& root) {
     view._freeButton = &ButtonChild(content, "FreeButton", {0.0f, -100.0f}, {300.0f, 80.0f}, "TXT_TIMER_SKIP_FREE");
     view._adIcon = &Child(view._freeButton->Object(), "AdIcon", {-120.0f, 0.0f}, {50.0f, 50.0f});
     Panel(*view._adIcon, engine::Color{0.95f, 0.75f, 0.1f, 1.0f});
+    view._adIcon->AddComponent<UI::Widget::SpriteIcon>()._sprite = "UI_Video";  // an ad pays the skip
     view._stopButton = &ButtonChild(content, "StopButton", {0.0f, -210.0f}, {300.0f, 70.0f}, "TXT_TIMER_SKIP_STOP");
 }
 

@@ -108,9 +108,11 @@ TEST_F(DataCheckRulesTest, TheShippedDataIsSoundAndEachFaultIsNamed) {
          "needs 9 completed quests of character"},
         {"obstacles used up", "Configs/CharactersQuests.json",
          Edit([](json& j) {
-             for (auto& q : j["Quests"])
-                 for (auto& c : q["QuestCompletionConditions"])
-                     if (c.contains("ObstacleIds")) c["ObstacleIds"] = {"80001", "80002"};
+             // With the story quests' own, more bushes and stones than the map has.
+             j["Quests"][0]["QuestCompletionConditions"].push_back(
+                 {{"$type", "ConfigsData.Quests.ObstacleDestroyQuestCondition, Game"},
+                  {"RequiredEventsCount", 2},
+                  {"ObstacleIds", {"80001", "80002"}}});
          }),
          "together need"},
     };

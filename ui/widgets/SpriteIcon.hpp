@@ -1,6 +1,7 @@
 #pragma once
-// A HUD picture from the interface atlas: the image on the same object shows the sprite once it is
-// loaded (until then, and when it cannot be loaded, the image keeps the colour it was built with).
+// A picture of a window or the HUD from the graphic resources: the image on the same object shows
+// the sprite once it is loaded (until then, and when it cannot be loaded, the image keeps the
+// colour it was built with).
 
 #include "engine/tasks/Task.hpp"
 #include "engine/tasks/TaskScope.hpp"
@@ -17,9 +18,9 @@ namespace Services::Graphics {
 class IGraphicsProvider;
 }
 
-namespace Guidance::Hud {
+namespace UI::Widget {
 
-class HudSpriteIcon final : public engine::Component, public ::Core::Ui::IMemberInjected {
+class SpriteIcon final : public engine::Component, public ::Core::Ui::IMemberInjected {
 public:
     std::string _sprite;  // the sprite's path in the graphic resources ("UI_Coins")
 
@@ -32,7 +33,7 @@ private:
                             std::string sprite);
 
     bool shown_ = false;
-    engine::TaskScope tasks_{"HudSpriteIcon"};
+    engine::TaskScope tasks_{"SpriteIcon"};
 };
 
-}  // namespace Guidance::Hud
+}  // namespace UI::Widget

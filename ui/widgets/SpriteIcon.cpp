@@ -1,19 +1,19 @@
-#include "guidance/hud/HudSpriteIcon.hpp"
+#include "ui/widgets/SpriteIcon.hpp"
 
 #include "app/graphics/GraphicsProvider.hpp"
 #include "engine/di/Container.hpp"
 #include "engine/ui/Graphic.hpp"
 
-namespace Guidance::Hud {
+namespace UI::Widget {
 
-void HudSpriteIcon::InjectMembers(engine::di::Container& container) {
+void SpriteIcon::InjectMembers(engine::di::Container& container) {
     auto* image = Object().GetComponent<engine::ui::Image>();
     auto graphics = container.TryResolve<::Services::Graphics::IGraphicsProvider>();
     if (image == nullptr || !graphics || _sprite.empty()) return;
     tasks_.Spawn(Load(std::move(graphics), image, _sprite));
 }
 
-engine::Task<void> HudSpriteIcon::Load(std::shared_ptr<::Services::Graphics::IGraphicsProvider> graphics,
+engine::Task<void> SpriteIcon::Load(std::shared_ptr<::Services::Graphics::IGraphicsProvider> graphics,
                                        engine::ui::Image* image, std::string sprite) {
     auto loaded = co_await graphics->GetSpriteAsync(sprite);
     if (!loaded) co_return;
@@ -22,4 +22,4 @@ engine::Task<void> HudSpriteIcon::Load(std::shared_ptr<::Services::Graphics::IGr
     shown_ = true;
 }
 
-}  // namespace Guidance::Hud
+}  // namespace UI::Widget
