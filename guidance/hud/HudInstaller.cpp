@@ -22,6 +22,7 @@
 #include "engine/tween/TweenManager.hpp"
 #include "items/flyitems/UIFlyItems.hpp"
 #include "items/flyitems/CollectingSigns.hpp"
+#include "ui/widgets/SpriteIcon.hpp"
 #include "ui/manager/Factories.hpp"
 #include "ui/manager/IUiManager.hpp"
 
@@ -244,6 +245,11 @@ nlohmann::ordered_json DumpHud(Container& container) {
     out["counters"] = std::move(counters);
     if (view->_discoveriesHudView) out["discoveriesBadge"] = view->_discoveriesHudView->ShownCount();
     out["badges"] = DumpHudBadges(view->Object());
+    // The pictures of the buttons and counters: each sprite and whether it shows yet.
+    nlohmann::ordered_json icons = nlohmann::ordered_json::object();
+    for (const auto* icon : view->Object().GetComponentsInChildren<::UI::Widget::SpriteIcon>(true))
+        icons[icon->_sprite] = icon->Shown();
+    out["icons"] = std::move(icons);
     out["workers"] = DumpWorkersHud(view->Object());
     if (auto time = container.TryResolve<::Core::Services::ITimeProvider>())
         out["offers"] = DumpHudOffers(view->Object(), time->CurrentTime());

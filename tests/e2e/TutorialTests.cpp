@@ -65,6 +65,11 @@ TEST(TutorialEndToEnd, AFreshPlayerFollowsTheHandThroughTheStartupTutorialOnce) 
         EXPECT_TRUE(Lists(hud["visible"], element)) << element << " " << hud.dump(1);
     }
     EXPECT_EQ(hud["counters"]["soft"]["value"], first.state["player"]["wallet"]["soft"]) << hud.dump(1);
+    // Every counter and window button shows its picture.
+    for (const char* icon : {"UI_Energy", "UI_Coins", "UI_Gems", "UI_Keys", "Hud_Shop", "Hud_Tasks", "Hud_Characters",
+                             "Hud_Discoveries", "Hud_Wheel", "Hud_Midas"}) {
+        EXPECT_EQ(hud["icons"][icon], true) << icon << " " << hud["icons"].dump();
+    }
     // The quest's coins and the merges' experience flew to their counters, which counted on as
     // the icons landed.
     EXPECT_GT(hud["flyingIcons"]["landed"].get<int>(), 5) << hud.dump(1);
