@@ -25,51 +25,62 @@ void NoRealMoneyPurchases::Purchase(const std::string& packId, std::function<voi
     if (done) done(false);
 }
 
-void ReceiptPurchases::Purchase(const std::string& packId, std::function<void(bool)> done) {
-    if (!storeFront_ || packId.empty()) {
-        engine::log::Warning("Real-money purchases are not available; pack {} is not bought", packId);
+void StoreFrontCheckout::Sell(const std::string& productId, const std::string& what, Redeem redeem, Finished done) {
+    if (!storeFront_ || productId.empty()) {
+        engine::log::Warning("Real-money purchases are not available; {} is not bought", what);
         if (done) done(false);
         return;
     }
     if (running_) {
-        engine::log::Warning("A real-money purchase is running already; pack {} is not bought", packId);
+        engine::log::Warning("A real-money purchase is running already; {} is not bought", what);
         if (done) done(false);
         return;
     }
     running_ = true;
     std::weak_ptr<bool> alive = alive_;
-    auto finish = [this, alive, done](bool success) {
+    auto finish = [this, alive, done](bool redeemed) {
         auto living = alive.lock();
         if (!living || !*living) return;
         running_ = false;
-        if (success) ++redeemed_;
-        if (done) done(success);
+        if (done) done(redeemed);
     };
-    storeFront_->Buy(packId, [this, alive, packId, finish](std::optional<std::string> receipt) {
+    storeFront_->Buy(productId, [alive, what, redeem = std::move(redeem), finish](std::optional<std::string> receipt) {
         auto living = alive.lock();
         if (!living || !*living) return;
         if (!receipt) {
-            engine::log::Info("The purchase of pack {} was cancelled at the store front", packId);
+            engine::log::Info("The purchase of {} was cancelled at the store front", what);
             finish(false);
             return;
         }
-        api_.RedeemPurchase(
-            *receipt,
-            [packId, finish](const ClientApi::Models::Store::RedeemPurchaseResponse& answer) {
-                if (answer.ProductId != packId) {
-                    engine::log::Error("The backend redeemed a receipt for pack {} while {} was bought; nothing is granted",
-                                       answer.ProductId, packId);
-                    finish(false);
-                    return;
-                }
-                engine::log::Info("The backend redeemed the purchase of pack {}", packId);
-                finish(true);
-            },
-            [packId, finish](const ClientApi::RequestError& error) {
-                engine::log::Warning("The backend refused the receipt for pack {}: {}", packId, error.Message);
-                finish(false);
-            });
+        redeem(*receipt, finish);
     });
+}
+
+void ReceiptPurchases::Purchase(const std::string& packId, std::function<void(bool)> done) {
+    checkout_.Sell(
+        packId, "pack " + packId,
+        [this, packId](const std::string& receipt, StoreFrontCheckout::Finished finished) {
+            api_.RedeemPurchase(
+                receipt,
+                [packId, finished](const ClientApi::Models::Store::RedeemPurchaseResponse& answer) {
+                    if (answer.ProductId != packId) {
+                        engine::log::Error("The backend redeemed a receipt for pack {} while {} was bought; nothing is granted",
+                                           answer.ProductId, packId);
+                        finished(false);
+                        return;
+                    }
+                    engine::log::Info("The backend redeemed the purchase of pack {}", packId);
+                    finished(true);
+                },
+                [packId, finished](const ClientApi::RequestError& error) {
+                    engine::log::Warning("The backend refused the receipt for pack {}: {}", packId, error.Message);
+                    finished(false);
+                });
+        },
+        [this, done](bool redeemed) {
+            if (redeemed) ++redeemed_;
+            if (done) done(redeemed);
+        });
 }
 
 StoreService::StoreService(ClientApi::StoreClientApi& api, Wallet::IWalletService& wallet, IStoreDataWriter& writer,
@@ -86,39 +97,25 @@ StoreService::StoreService(ClientApi::StoreClientApi& api, Wallet::IWalletServic
 StoreService::~StoreService() { *alive_ = false; }
 
 void StoreService::PurchaseExtraWorker(ExtraWorkerCallback done) {
-    if (!storeFront_) {
-        engine::log::Warning("The extra worker cannot be bought: the game has no store front");
-        if (done) done(std::nullopt);
-        return;
-    }
-    if (extraWorkerRunning_) {
-        engine::log::Warning("The extra worker's purchase is running already; this request is refused");
-        if (done) done(std::nullopt);
-        return;
-    }
-    extraWorkerRunning_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    auto finish = [this, alive, done](std::optional<Core::DateTime> expiration) {
-        auto living = alive.lock();
-        if (!living || !*living) return;
-        extraWorkerRunning_ = false;
-        if (done) done(expiration);
-    };
-    storeFront_->Buy(server::kExtraWorkerProductId, [this, alive, finish](std::optional<std::string> receipt) {
-        auto living = alive.lock();
-        if (!living || !*living) return;
-        if (!receipt) {
-            engine::log::Info("The extra worker's purchase was cancelled at the store front");
-            finish(std::nullopt);
-            return;
-        }
-        api_.BuyExtraWorker(
-            *receipt, [finish](Core::DateTime expiration) { finish(expiration); },
-            [finish](const ClientApi::RequestError& error) {
-                engine::log::Warning("The backend refused the extra worker's receipt: {}", error.Message);
-                finish(std::nullopt);
-            });
-    });
+    // The hire's end as the backend set it, kept for the report once the sale is over.
+    auto expiration = std::make_shared<std::optional<Core::DateTime>>();
+    extraWorkerCheckout_.Sell(
+        server::kExtraWorkerProductId, "the extra worker",
+        [this, expiration](const std::string& receipt, StoreFrontCheckout::Finished finished) {
+            api_.BuyExtraWorker(
+                receipt,
+                [expiration, finished](Core::DateTime end) {
+                    *expiration = end;
+                    finished(true);
+                },
+                [finished](const ClientApi::RequestError& error) {
+                    engine::log::Warning("The backend refused the extra worker's receipt: {}", error.Message);
+                    finished(false);
+                });
+        },
+        [done, expiration](bool redeemed) {
+            if (done) done(redeemed ? *expiration : std::nullopt);
+        });
 }
 
 namespace {

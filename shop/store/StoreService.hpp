@@ -78,6 +78,33 @@ public:
     void Purchase(const std::string& packId, std::function<void(bool)> done) override;
 };
 
+// One real-money sale at a time at the store front: the product is bought there, and its receipt
+// handed to `redeem` (the backend's check), whose verdict is the sale's. Without a store front,
+// while a sale runs, or when the store front cancels, the sale fails at once (logged) and `redeem`
+// is not called. Reports that arrive after the checkout is gone are dropped.
+class StoreFrontCheckout {
+public:
+    using Finished = std::function<void(bool redeemed)>;
+    using Redeem = std::function<void(const std::string& receipt, Finished finished)>;
+
+    explicit StoreFrontCheckout(std::shared_ptr<platform::store::IStoreFront> storeFront = nullptr)
+        : storeFront_(std::move(storeFront)) {}
+    ~StoreFrontCheckout() { *alive_ = false; }
+    StoreFrontCheckout(const StoreFrontCheckout&) = delete;
+    StoreFrontCheckout& operator=(const StoreFrontCheckout&) = delete;
+
+    void SetStoreFront(std::shared_ptr<platform::store::IStoreFront> storeFront) { storeFront_ = std::move(storeFront); }
+    bool HasStoreFront() const { return storeFront_ != nullptr; }
+    // `what` names the product in the log lines.
+    void Sell(const std::string& productId, const std::string& what, Redeem redeem, Finished done);
+    bool Running() const { return running_; }
+
+private:
+    std::shared_ptr<platform::store::IStoreFront> storeFront_;
+    bool running_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
 // Real-money purchases at a store front, granted only on the backend's word: the store front's
 // receipt goes to the backend ("redeemPurchase"), which redeems it once, and the purchase succeeds
 // only on its answer naming the pack asked for. Cancelled at the store front, refused by the
@@ -88,20 +115,17 @@ public:
 class ReceiptPurchases final : public IRealMoneyPurchases {
 public:
     ReceiptPurchases(ClientApi::StoreClientApi& api, std::shared_ptr<platform::store::IStoreFront> storeFront)
-        : api_(api), storeFront_(std::move(storeFront)) {}
-    ~ReceiptPurchases() override { *alive_ = false; }
+        : api_(api), checkout_(std::move(storeFront)) {}
 
     void Purchase(const std::string& packId, std::function<void(bool)> done) override;
-    bool Running() const { return running_; }
+    bool Running() const { return checkout_.Running(); }
     // Purchases the backend confirmed in this run.
     int Redeemed() const { return redeemed_; }
 
 private:
     ClientApi::StoreClientApi& api_;
-    std::shared_ptr<platform::store::IStoreFront> storeFront_;
-    bool running_ = false;
     int redeemed_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    StoreFrontCheckout checkout_;  // last: its reports reach the members above
 };
 
 class IStoreService {
@@ -149,7 +173,9 @@ public:
 
     // One extra-worker purchase at a time; a second request while one runs is refused at once.
     void PurchaseExtraWorker(ExtraWorkerCallback done) override;
-    void SetStoreFront(std::shared_ptr<platform::store::IStoreFront> storeFront) { storeFront_ = std::move(storeFront); }
+    void SetStoreFront(std::shared_ptr<platform::store::IStoreFront> storeFront) {
+        extraWorkerCheckout_.SetStoreFront(std::move(storeFront));
+    }
 
 private:
     enum class Tab { None, Energy, Soft, Hard, Market };
@@ -172,8 +198,7 @@ private:
     PurchaseCallback callback_;
     int heldAmount_ = 0;
     ::Models::CurrencyType heldCurrency_{};
-    std::shared_ptr<platform::store::IStoreFront> storeFront_;
-    bool extraWorkerRunning_ = false;
+    StoreFrontCheckout extraWorkerCheckout_;
     // Shared with the answers in flight: false once the service is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
