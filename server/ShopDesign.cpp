@@ -64,21 +64,24 @@ const json& ListMember(const json& object, std::string_view name, const std::str
     return *member;
 }
 
-// The pack kinds of StoreData.json by id: the class name without its namespace, "StorePack" for
-// a pack written without a type name.
+// A pack's kind: its class name without the namespace, "StorePack" for a pack written without a
+// type name.
+std::string PackKind(const json& pack) {
+    const json* type = FindMember(pack, "$type");
+    if (!type || !type->is_string()) return "StorePack";
+    std::string name = type->get<std::string>();
+    name = name.substr(0, name.find(','));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name.substr(name.rfind('.') + 1);
+}
+
+// The pack kinds of StoreData.json by id.
 std::map<std::string, std::string> ReadPackKinds(const json& storeData) {
     std::map<std::string, std::string> kinds;
     for (const auto& pack : ListMember(storeData, "Packs", kStoreDataFile)) {
         if (!pack.is_object()) DesignFail(kStoreDataFile, "a pack is not an object");
         const std::string id = IdMember(pack, "Id", kStoreDataFile, "a pack");
-        std::string kind = "StorePack";
-        if (const json* type = FindMember(pack, "$type"); type && type->is_string()) {
-            std::string name = type->get<std::string>();
-            name = name.substr(0, name.find(','));
-            while (!name.empty() && name.back() == ' ') name.pop_back();
-            kind = name.substr(name.rfind('.') + 1);
-        }
-        if (!kinds.emplace(id, kind).second) DesignFail(kStoreDataFile, fmt::format("pack \"{}\" is listed twice", id));
+        if (!kinds.emplace(id, PackKind(pack)).second) DesignFail(kStoreDataFile, fmt::format("pack \"{}\" is listed twice", id));
     }
     return kinds;
 }
@@ -91,13 +94,8 @@ std::set<std::string, std::less<>> ReadRealMoneyPacks(const json& storeData) {
     if (!packs || !packs->is_array()) return ids;
     for (const auto& pack : *packs) {
         if (!pack.is_object()) continue;
-        const json* type = FindMember(pack, "$type");
-        if (!type || !type->is_string()) continue;
-        std::string name = type->get<std::string>();
-        name = name.substr(0, name.find(','));
-        name = name.substr(name.rfind('.') + 1);
-        while (!name.empty() && name.back() == ' ') name.pop_back();
-        if (name != "InAppPurchasePack" && name != "OfferPack") continue;
+        const std::string kind = PackKind(pack);
+        if (kind != "InAppPurchasePack" && kind != "OfferPack") continue;
         const json* price = FindMember(pack, "Price");
         const json* currency = price && price->is_object() ? FindMember(*price, "CurrencyType") : nullptr;
         if (!currency || !currency->is_number_integer() || currency->get<std::int64_t>() != kRealMoney) continue;
