@@ -2,6 +2,7 @@
 #include "shop/window/MarketInfoWindows.hpp"
 
 #include "app/localization/LocalizationService.hpp"
+#include "data/config/ConfigurationProvider.hpp"
 #include "app/signals/FlyItemSignals.hpp"
 #include "app/signals/ShopSignals.hpp"
 #include "app/signals/UiSignals.hpp"
@@ -71,30 +72,33 @@ std::string Number(float amount) {
 constexpr float kAmountFontSize = 28.0f;
 
 std::string ItemText(const std::shared_ptr<Services::Rewards::RewardTypes::IRewardItem>& item,
-                     Services::Localization::ILocalizationService* localization);
+                     Services::Localization::ILocalizationService* localization,
+                     const ConfigsData::ConfigurationProvider* items);
 
 std::string RewardText(const ConfigsData::Store::StorePack& pack, const Services::Rewards::IRewardDataProvider* rewards,
-                       Services::Localization::ILocalizationService* localization) {
+                       Services::Localization::ILocalizationService* localization,
+                       const ConfigsData::ConfigurationProvider* items) {
     std::shared_ptr<Services::Rewards::RewardTypes::IRewardItem> item;
     if (const auto* rewardless = dynamic_cast<const Packs::RewardlessPurchasePack*>(&pack)) item = rewardless->RewardItem;
     if (!item && rewards) {
         if (const auto* data = rewards->GetRewardData(pack.RewardId); data && !data->RewardItems.empty())
             item = data->RewardItems.front();
     }
-    return ItemText(item, localization);
+    return ItemText(item, localization, items);
 }
 
 std::string ItemText(const std::shared_ptr<Services::Rewards::RewardTypes::IRewardItem>& item,
-                     Services::Localization::ILocalizationService* localization) {
+                     Services::Localization::ILocalizationService* localization,
+                     const ConfigsData::ConfigurationProvider* items) {
     if (!item) return {};
     std::string kind(item->TypeName());
     if (auto dot = kind.rfind('.'); dot != std::string::npos) kind = kind.substr(dot + 1);
     if (const auto* mapItem = dynamic_cast<const Services::Rewards::RewardTypes::MapItemReward*>(item.get())) {
-        // The item's name, never its id: an item without a text shows its count only.
-        const std::string key = "ITEM_" + mapItem->MapItemId + "_NAME";
-        const std::string name = localization ? localization->GetTranslation(key) : key;
+        // The item's name, never its id: an item without a name shows its count only.
         std::string text = "x" + std::to_string(item->Amount);
-        if (!name.empty() && name != key) text += " " + name;
+        const auto data = items ? items->GetObjectDataById(mapItem->MapItemId) : nullptr;
+        if (const std::string name = data ? Word(localization, data->Name, "") : std::string(); !name.empty())
+            text += " " + name;
         return text;
     }
     struct Name {
@@ -114,7 +118,7 @@ std::string ItemText(const std::shared_ptr<Services::Rewards::RewardTypes::IRewa
 
 void FillOffer(ShopPackView& view, const std::string& offerId, const std::string& headerKey, const std::string& rewardId,
                const std::string& priceLabel, Services::Localization::ILocalizationService* localization,
-               const Services::Rewards::IRewardDataProvider* rewards) {
+               const Services::Rewards::IRewardDataProvider* rewards, const ConfigsData::ConfigurationProvider* items) {
     view.PackId = offerId;
     view.Object().SetName(offerId);
     view.nameText->SetText(localization && !headerKey.empty() ? localization->GetTranslation(headerKey) : headerKey);
@@ -123,7 +127,7 @@ void FillOffer(ShopPackView& view, const std::string& offerId, const std::string
     const auto* data = rewards ? rewards->GetRewardData(rewardId) : nullptr;
     const std::size_t count = data ? data->RewardItems.size() : 0;
     for (std::size_t i = 0; i < count && i < 2; ++i) {
-        const std::string text = ItemText(data->RewardItems[i], localization);
+        const std::string text = ItemText(data->RewardItems[i], localization, items);
         if (text.empty()) continue;
         if (!given.empty()) given += " + ";
         given += text;
@@ -164,12 +168,13 @@ ShopPackView& Create(engine::ViewObject& parent) {
 
 void Fill(ShopPackView& view, const ConfigsData::Store::StorePack& pack, ShopTab tab,
           Services::Localization::ILocalizationService* localization,
-          const Services::Rewards::IRewardDataProvider* rewards, Core::DateTime now) {
+          const Services::Rewards::IRewardDataProvider* rewards, Core::DateTime now,
+          const ConfigsData::ConfigurationProvider* items) {
     view.PackId = pack.Id;
     view.Object().SetName(pack.Id.empty() ? "ComingSoon" : pack.Id);
     const std::string name = localization && !pack.Header.empty() ? localization->GetTranslation(pack.Header) : pack.Header;
     view.nameText->SetText(name);
-    const std::string given = RewardText(pack, rewards, localization);
+    const std::string given = RewardText(pack, rewards, localization, items);
     // A long item name gets a smaller size than a plain amount, to stay inside the card.
     view.amountText->SetFontSize(given.size() <= 10 ? kAmountFontSize : given.size() <= 12 ? 24.0f : 21.0f);
     view.amountText->SetText(given);
@@ -375,7 +380,8 @@ void ShopWindowPresenter::CreatePacks() {
             packView->PurchaseClicked.Subscribe([this](ShopPackView& clicked) { OnPackPurchaseClicked(clicked); });
             packView->InfoClicked.Subscribe([this](ShopPackView& clicked) { OnPackInfoClicked(clicked.PackId); });
         }
-        PackViews::Fill(*packView, *pack, activeTab_, services_.localization.get(), services_.rewards.get(), now);
+        PackViews::Fill(*packView, *pack, activeTab_, services_.localization.get(), services_.rewards.get(), now,
+                        services_.configurations.get());
         if (packView->infoButton) {
             const bool market = dynamic_cast<Packs::MarketPurchasePack*>(pack.get()) != nullptr;
             packView->infoButton->Object().SetActive(market && services_.chestInfo && services_.chestInfo(pack->Id));
@@ -406,7 +412,7 @@ void ShopWindowPresenter::AddOfferPacks() {
         }
         PackViews::FillOffer(*packView, offerId, offer ? offer->Header : std::string(), offer ? offer->RewardId : offerId,
                              UI::Windows::OfferWindow::SpecialOffer::OfferPriceLabel(services_.titleData.get(), offerId),
-                             services_.localization.get(), services_.rewards.get());
+                             services_.localization.get(), services_.rewards.get(), services_.configurations.get());
         packView->Object().SetActive(true);
         packView->Object().SetAsFirstSibling();  // each in turn: the last in the list stands first
         packView->SetInteractable(!purchaseRunning_);

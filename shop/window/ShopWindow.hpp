@@ -51,6 +51,9 @@ class IWalletService;
 namespace Services::Rewards {
 class IRewardDataProvider;
 }
+namespace ConfigsData {
+class ConfigurationProvider;
+}
 namespace Services::Localization {
 class ILocalizationService;
 }
@@ -100,14 +103,17 @@ public:
 namespace PackViews {
 // A new pack view under `parent`.
 ShopPackView& Create(engine::ViewObject& parent);
-// Fills a view for this pack; `now` decides an ad pack's or the energy bonus's countdown.
+// Fills a view for this pack; `now` decides an ad pack's or the energy bonus's countdown. A map
+// item is named by its design's name (from `items`; without it, by its count only).
 void Fill(ShopPackView& view, const ConfigsData::Store::StorePack& pack, ShopTab tab,
           Services::Localization::ILocalizationService* localization,
-          const Services::Rewards::IRewardDataProvider* rewards, Core::DateTime now);
+          const Services::Rewards::IRewardDataProvider* rewards, Core::DateTime now,
+          const ConfigsData::ConfigurationProvider* items = nullptr);
 // Fills a view for a special offer: the offer's header, what its reward gives, and its price.
 void FillOffer(ShopPackView& view, const std::string& offerId, const std::string& headerKey, const std::string& rewardId,
                const std::string& priceLabel, Services::Localization::ILocalizationService* localization,
-               const Services::Rewards::IRewardDataProvider* rewards);
+               const Services::Rewards::IRewardDataProvider* rewards,
+               const ConfigsData::ConfigurationProvider* items = nullptr);
 }  // namespace PackViews
 
 class ShopWindowView : public ::Core::Ui::Views::BaseView {
@@ -143,6 +149,7 @@ public:
         std::shared_ptr<::Services::Wallet::IWalletService> wallet;
         std::shared_ptr<::Services::Rewards::IRewardDataProvider> rewards;
         std::shared_ptr<::Services::Localization::ILocalizationService> localization;
+        std::shared_ptr<ConfigsData::ConfigurationProvider> configurations;  // the items' names
         std::shared_ptr<::Core::Ui::Manager::IUiManager> uiManager;
         std::shared_ptr<::Core::Services::ITimeProvider> time;
         std::shared_ptr<Timers::TimerFactory> timers;

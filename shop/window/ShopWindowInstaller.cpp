@@ -193,6 +193,7 @@ void InstallShopWindow(engine::di::Container& container, engine::TemplateRegistr
                     new Services::Rewards::RewardDataProvider(*titleData),
                     [titleData](Services::Rewards::RewardDataProvider* p) { delete p; });
         services.localization = Optional<Services::Localization::ILocalizationService>(c);
+        services.configurations = Optional<ConfigsData::ConfigurationProvider>(c);
         services.uiManager = Optional<Core::Ui::Manager::IUiManager>(c);
         services.time = Optional<Core::Services::ITimeProvider>(c);
         services.timers = Optional<Timers::TimerFactory>(c);
