@@ -17,19 +17,10 @@ bool IsTransactionId(std::string_view id) {
     return true;
 }
 
-// The 32 bytes of a SHA-256 digest.
-std::string Sha256Bytes(std::string_view bytes) {
-    const std::string hex = Sha256Hex(bytes);
-    auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
-    std::string raw(hex.size() / 2, '\0');
-    for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<char>(nibble(hex[2 * i]) << 4 | nibble(hex[2 * i + 1]));
-    return raw;
-}
-
 // HMAC-SHA256 (RFC 2104) as lower-case hex.
 std::string HmacSha256Hex(std::string_view key, std::string_view message) {
     constexpr std::size_t kBlock = 64;
-    std::string block = key.size() > kBlock ? Sha256Bytes(key) : std::string(key);
+    std::string block = key.size() > kBlock ? Sha256(key) : std::string(key);
     block.resize(kBlock, '\0');
     std::string inner(kBlock, '\0'), outer(kBlock, '\0');
     for (std::size_t i = 0; i < kBlock; ++i) {
@@ -37,7 +28,7 @@ std::string HmacSha256Hex(std::string_view key, std::string_view message) {
         outer[i] = static_cast<char>(block[i] ^ 0x5c);
     }
     inner.append(message);
-    outer.append(Sha256Bytes(inner));
+    outer.append(Sha256(inner));
     return Sha256Hex(outer);
 }
 

@@ -189,7 +189,7 @@ void Compress(std::array<std::uint32_t, 8>& h, const unsigned char* block) {
 
 }  // namespace
 
-std::string Sha256Hex(std::string_view bytes) {
+std::string Sha256(std::string_view bytes) {
     std::array<std::uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                       0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -204,10 +204,21 @@ std::string Sha256Hex(std::string_view bytes) {
     const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
     for (int i = 0; i < 8; ++i) tail[tailSize - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
     for (std::size_t at = 0; at < tailSize; at += 64) Compress(h, tail.data() + at);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out(64, '0');
+    std::string digest(32, '\0');
     for (int i = 0; i < 8; ++i) {
-        for (int j = 0; j < 8; ++j) out[8 * i + j] = kHex[(h[i] >> (28 - 4 * j)) & 0xf];
+        for (int j = 0; j < 4; ++j) digest[4 * i + j] = static_cast<char>(h[i] >> (24 - 8 * j));
+    }
+    return digest;
+}
+
+std::string Sha256Hex(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const std::string digest = Sha256(bytes);
+    std::string out(64, '0');
+    for (std::size_t i = 0; i < digest.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(digest[i]);
+        out[2 * i] = kHex[byte >> 4];
+        out[2 * i + 1] = kHex[byte & 0xf];
     }
     return out;
 }

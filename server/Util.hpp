@@ -35,7 +35,8 @@ inline constexpr const char* kUnsetDate = "0001-01-01T00:00:00.000Z";
 // Start of the next game day after `now`; a day starts at UTC midnight + offsetMinutes.
 TimePoint NextDayStart(TimePoint now, int offsetMinutes);
 
-// SHA-256 of the bytes, as lower-case hex.
+// The SHA-256 digest of `bytes`: its 32 bytes, or as lower-case hex.
+std::string Sha256(std::string_view bytes);
 std::string Sha256Hex(std::string_view bytes);
 // `count` bytes from the operating system's random source, as lower-case hex. Throws
 // std::runtime_error when the source fails (never falls back to a weaker generator).
