@@ -3,6 +3,8 @@
 namespace engine::ui {
 
 void Text::SetText(std::string text) {
+    // Countdowns write their text every frame: the same text keeps its parsed runs.
+    if (text == text_) return;
     text_ = std::move(text);
     parsed_ = false;
 }
