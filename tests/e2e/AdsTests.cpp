@@ -24,11 +24,7 @@ struct Run {
     int exitCode = -1;
 };
 
-std::filesystem::path Artifacts() {
-    const auto dir = std::filesystem::current_path() / "ads-screens";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+std::filesystem::path Artifacts() { return e2e::ArtifactDir("ads-screens"); }
 
 using e2e::AssetsWithoutTutorials;
 

@@ -20,12 +20,6 @@ using e2e::GameRun;
 using e2e::RunGame;
 using nlohmann::json;
 
-int Count(const std::string& text, const std::string& needle) {
-    int count = 0;
-    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
-    return count;
-}
-
 constexpr const char* kBuy = "window BuyExtraWorkerWindowPresenter\nwait 1\nextra-worker hire\n";
 constexpr const char* kMap = "wait-map\n";
 // The HUD's workers button's plus: UI point (-88, 516) of the 720 x 1280 layout on the 450 x 800
@@ -53,14 +47,13 @@ TEST(ExtraWorkerEndToEnd, ABoughtExtraWorkerCountsUntilTheBackendsExpiryAndACanc
 
     // Bought from the HUD's button, with the backend's answer lost once: the queue repeats the
     // call and the backend replays its answer, so the receipt is redeemed once.
-    const auto artifacts = std::filesystem::current_path() / "workers-screens";
-    std::filesystem::create_directories(artifacts);
+    const auto artifacts = e2e::ArtifactDir("workers-screens");
     const auto png = (artifacts / "extra-worker-timer.png").string();
     const GameRun bought = RunGame(temp, assets, "bought",
                                    std::string(kMap) + "fault lost-reply buyExtraWorker\n" + kPressWorkersButton + "wait 4\nscreenshot " + png + "\n",
                                    {.offscreen = true, .extraArgs = store});
     ASSERT_EQ(bought.exitCode, 0) << bought.output;
-    EXPECT_EQ(Count(bought.output, "hired the extra worker until"), 1) << bought.output;
+    EXPECT_EQ(e2e::Count(bought.output, "hired the extra worker until"), 1) << bought.output;
     EXPECT_EQ(bought.state["workers"]["testStoreSold"], 1);
     const json& hired = bought.state["workers"];
     ASSERT_TRUE(hired.contains("extraWorkerExpiration")) << hired.dump();

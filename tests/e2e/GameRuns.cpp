@@ -120,4 +120,10 @@ engine::sdl::Rgba8 AtUi(const engine::sdl::PixelImage& frame, float x, float y) 
                           static_cast<int>(static_cast<float>(frame.height) / 2 + y * scale));
 }
 
+int Count(const std::string& text, const std::string& needle) {
+    int count = 0;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+    return count;
+}
+
 }  // namespace e2e

@@ -53,6 +53,9 @@ struct GameRun {
     std::optional<engine::sdl::PixelImage> frame;  // the "@PNG" screenshot
 };
 
+// How often `needle` occurs in `text` (a log line in a run's output, say).
+int Count(const std::string& text, const std::string& needle);
+
 // A point of the 720 x 1280 reference layout (origin at the centre, in layout units) as a driver
 // "click" line on a screen of `width` x `height`, and the pixel of a frame there.
 std::string ClickUi(float x, float y, float width = 450.0f, float height = 800.0f);

@@ -18,11 +18,7 @@ namespace {
 
 using nlohmann::json;
 
-std::filesystem::path Artifacts() {
-    const auto dir = std::filesystem::current_path() / "hud-offer-screens";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+std::filesystem::path Artifacts() { return e2e::ArtifactDir("hud-offer-screens"); }
 
 // The shipped assets without the hard tutorials, with the welcome offer active from the start
 // and running for `duration` seconds.

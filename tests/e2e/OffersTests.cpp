@@ -22,11 +22,7 @@ using nlohmann::json;
 
 using Run = e2e::GameRun;
 
-std::filesystem::path Artifacts() {
-    const auto dir = std::filesystem::current_path() / "offer-screens";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+std::filesystem::path Artifacts() { return e2e::ArtifactDir("offer-screens"); }
 
 // The shipped assets without the hard tutorials, changed by `edit` (relative path, document).
 std::filesystem::path Assets(const testsupport::TempDir& temp, const std::function<void(const std::string&, json&)>& edit) {

@@ -19,17 +19,7 @@ namespace {
 using e2e::GameRun;
 using nlohmann::json;
 
-std::filesystem::path Artifacts() {
-    const auto dir = std::filesystem::current_path() / "real-money-screens";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-int Count(const std::string& text, const std::string& needle) {
-    int count = 0;
-    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
-    return count;
-}
+std::filesystem::path Artifacts() { return e2e::ArtifactDir("real-money-screens"); }
 
 int Hard(const GameRun& run) { return run.state["player"]["wallet"]["hard"].get<int>(); }
 const json& RealMoney(const GameRun& run) { return run.state["store"]["realMoney"]; }
@@ -64,7 +54,7 @@ TEST(RealMoneyEndToEnd, AGemPackIsSoldOnlyThroughAStoreFrontAndGrantedOnceForIts
     EXPECT_EQ(Hard(bought), Hard(base) + 20);
     EXPECT_EQ(RealMoney(bought)["testStoreSold"], 1);
     EXPECT_EQ(RealMoney(bought)["redeemed"], 1);
-    EXPECT_EQ(Count(bought.output, "bought pack 10301"), 1) << bought.output;
+    EXPECT_EQ(e2e::Count(bought.output, "bought pack 10301"), 1) << bought.output;
     EXPECT_EQ(bought.state["store"]["purchaseRunning"], false);
 
     // The backend's answer lost once: the queue repeats the call, the backend replays its first
@@ -76,8 +66,8 @@ TEST(RealMoneyEndToEnd, AGemPackIsSoldOnlyThroughAStoreFrontAndGrantedOnceForIts
     EXPECT_EQ(Hard(lost), Hard(base) + 40);
     EXPECT_EQ(RealMoney(lost)["testStoreSold"], 1);
     EXPECT_EQ(RealMoney(lost)["redeemed"], 1);
-    EXPECT_EQ(Count(lost.output, "redeemPurchase answered with an injected fault"), 1) << lost.output;
-    EXPECT_EQ(Count(lost.output, "bought pack 10301"), 1) << lost.output;
+    EXPECT_EQ(e2e::Count(lost.output, "redeemPurchase answered with an injected fault"), 1) << lost.output;
+    EXPECT_EQ(e2e::Count(lost.output, "bought pack 10301"), 1) << lost.output;
 
     // What the backend kept.
     const GameRun reload = e2e::RunGame(temp, assets, "gems-reload", "wait-map\nwait 1\n");
@@ -117,8 +107,8 @@ TEST(RealMoneyEndToEnd, TheStarterOfferIsSoldInItsWindowOnceForItsRedeemedReceip
     EXPECT_EQ(Hard(bought), Hard(refused) + 50);
     EXPECT_EQ(RealMoney(bought)["testStoreSold"], 1);
     EXPECT_EQ(RealMoney(bought)["redeemed"], 1);
-    EXPECT_EQ(Count(bought.output, "redeemPurchase answered with an injected fault"), 1) << bought.output;
-    EXPECT_EQ(Count(bought.output, "bought pack offer_starter"), 1) << bought.output;
+    EXPECT_EQ(e2e::Count(bought.output, "redeemPurchase answered with an injected fault"), 1) << bought.output;
+    EXPECT_EQ(e2e::Count(bought.output, "bought pack offer_starter"), 1) << bought.output;
 
     // The next start agrees with the backend: the gems kept, the offer no longer on sale.
     const GameRun again = e2e::RunGame("offer-again", "wait-map\nwait 3\n", assets,
