@@ -46,19 +46,36 @@ double ProcessCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-bool RunToMap(const std::filesystem::path& dataDir) {
-    App::LaunchOptions options;
-    options.Headless = true;
-    options.DataDir = dataDir;
-    options.AssetsDir = kAssets;
-    App::Application app(options);
-    if (!app.Start()) return false;
-    const double limit = App::Application::kMapTimeoutSeconds;
-    while (app.MapReachedCount() == 0 && app.Loop().Time().unscaledTime < limit) {
-        app.SimulatedClock()->Advance(options.FrameDelta);
-        app.Step();
+// The CPU a run spent: from launch until the map is active, and then on its teardown.
+struct RunCpu {
+    double toMap = 0.0;
+    double teardown = 0.0;
+};
+
+bool RunToMap(const std::filesystem::path& dataDir, RunCpu* cpu = nullptr) {
+    const double launched = ProcessCpuSeconds();
+    double mapReached = launched;
+    bool reached = false;
+    {
+        App::LaunchOptions options;
+        options.Headless = true;
+        options.DataDir = dataDir;
+        options.AssetsDir = kAssets;
+        App::Application app(options);
+        if (!app.Start()) return false;
+        const double limit = App::Application::kMapTimeoutSeconds;
+        while (app.MapReachedCount() == 0 && app.Loop().Time().unscaledTime < limit) {
+            app.SimulatedClock()->Advance(options.FrameDelta);
+            app.Step();
+        }
+        reached = app.MapReachedCount() > 0;
+        mapReached = ProcessCpuSeconds();
     }
-    return app.MapReachedCount() > 0;
+    if (cpu) {
+        cpu->toMap += mapReached - launched;
+        cpu->teardown += ProcessCpuSeconds() - mapReached;
+    }
+    return reached;
 }
 
 // The texts a start reads: the design files and the player's stored documents.
@@ -114,23 +131,25 @@ void BM_StartToMapReturningPlayer(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToMapReturningPlayer)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// In process: the start's CPU over a bare parse of the bytes it reads, side by side.
+// In process: the start's CPU, from launch until the map is active, over a bare parse of the
+// bytes it reads, side by side. The teardown after it (scenes, services, the embedded backend)
+// is no part of the start: it is counted on its own, "teardown_ms".
 void BM_StartToMapAgainstBareParse(benchmark::State& state) {
     Quiet();
     const auto dir = FreshDataDir();
     RunToMap(dir);
     const auto texts = StartBytes(dir);
-    double startCpu = 0.0, parseCpu = 0.0;
+    RunCpu run;
+    double parseCpu = 0.0;
     for (auto _ : state) {
         engine::files::ClearSharedFiles();
-        const double before = ProcessCpuSeconds();
-        if (!RunToMap(dir)) state.SkipWithError("the map was not reached");
-        startCpu += ProcessCpuSeconds() - before;
+        if (!RunToMap(dir, &run)) state.SkipWithError("the map was not reached");
         parseCpu += BareParseCpu(texts);
     }
-    state.counters["start_ms"] = benchmark::Counter(startCpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["start_ms"] = benchmark::Counter(run.toMap * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["teardown_ms"] = benchmark::Counter(run.teardown * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["parse_ms"] = benchmark::Counter(parseCpu * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = parseCpu > 0.0 ? startCpu / parseCpu : 0.0;
+    state.counters["ratio"] = parseCpu > 0.0 ? run.toMap / parseCpu : 0.0;
     std::filesystem::remove_all(dir);
     engine::log::Configure(engine::log::Level::Info);
 }

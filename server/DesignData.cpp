@@ -158,7 +158,7 @@ ServerOptions LoadServerOptions(const std::filesystem::path& designDir) {
     return options;
 }
 
-DesignData LoadDesignData(const std::filesystem::path& designDir) {
+DesignData LoadDesignData(const std::filesystem::path& designDir, const std::filesystem::path& checkedDir) {
     DesignData data;
 
     // Map: the field's bounds start at (MinX, MinY) and cover every cell.
@@ -300,7 +300,7 @@ DesignData LoadDesignData(const std::filesystem::path& designDir) {
     }
 
     // Title data, once the files above are known to be sound; checks the references between files.
-    data.titleData = LoadTitleData(designDir);
+    data.titleData = LoadTitleData(designDir, checkedDir);
     data.goals = std::make_shared<const GoalsDesign>(LoadGoalsDesign(designDir));
     data.shop = std::make_shared<const ShopDesign>(LoadShopDesign(designDir));
     data.midasPrices = LoadMidasPrices(designDir);

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/TitleData.hpp"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -57,7 +59,7 @@ struct DesignData {
     EnergySettings energy;
     std::int64_t startSoft = 0, startHard = 0, startLocation = 0;
     nlohmann::json startField;  // {"field":{bounds,"cells"},"items":{ten lists}}
-    nlohmann::json titleData;   // "getTitleDataModel"'s "titleDataModel" (TitleData.hpp)
+    TitleDataDocument titleData;  // "getTitleDataModel"'s "titleDataModel"
     std::shared_ptr<const GoalsDesign> goals;
     std::shared_ptr<const ShopDesign> shop;
     // What one sold item of a design pays ("sellMidasItems"): currency code ("SC", "HC", "LC")
@@ -76,7 +78,8 @@ struct DesignData {
 // malformed file.
 ServerOptions LoadServerOptions(const std::filesystem::path& designDir);
 
-// Reads and checks the design data. Throws std::runtime_error naming the file and the fault.
-DesignData LoadDesignData(const std::filesystem::path& designDir);
+// Reads and checks the design data. Throws std::runtime_error naming the file and the fault. With a
+// `checkedDir`, a passed check of the references between the files is remembered there (LoadTitleData).
+DesignData LoadDesignData(const std::filesystem::path& designDir, const std::filesystem::path& checkedDir = {});
 
 }  // namespace server

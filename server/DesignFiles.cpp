@@ -22,20 +22,13 @@ void DesignFail(const std::string& file, const std::string& what) {
     throw std::runtime_error(fmt::format("Backend: design file {}: {}", file, what));
 }
 
-DesignDoc ReadOptionalDesignFile(const std::filesystem::path& designDir, const std::string& relative) {
-    std::error_code ec;
-    if (!std::filesystem::exists(designDir / relative, ec)) return nullptr;
-    return ReadDesignFile(designDir, relative);
-}
+namespace {
 
-DesignDoc ReadDesignFile(const std::filesystem::path& designDir, const std::string& relative) {
-    // Embedded, the game reads the same files for its configuration: each is read, parsed and
-    // mended once per process.
-    const auto text = engine::files::ReadSharedFile(designDir / relative);
-    if (!text) DesignFail(relative, "cannot be read");
+// The document of a design file's bytes, read, parsed and mended once per process.
+DesignDoc DesignFromText(const std::string& relative, const std::string& text) {
     // The value rules every reader of the design files applies (DesignRules.hpp).
     const std::string name = std::filesystem::path(relative).filename().string();
-    const SharedDesign design = SharedDesignDocument(name, *text);
+    const SharedDesign design = SharedDesignDocument(name, text);
     for (const DesignProblem& problem : design.problems) {
         const std::string what = problem.text.substr(std::min(problem.text.size(), name.size() + 2));
         if (!problem.mended) DesignFail(relative, what);
@@ -44,6 +37,27 @@ DesignDoc ReadDesignFile(const std::filesystem::path& designDir, const std::stri
     if (!design.doc) DesignFail(relative, "is not a JSON object: " + design.parseError);
     if (!design.doc->is_object()) DesignFail(relative, "is not a JSON object");
     return design.doc;
+}
+
+}  // namespace
+
+DesignDoc ReadOptionalDesignFile(const std::filesystem::path& designDir, const std::string& relative) {
+    const std::filesystem::path path = designDir / relative;
+    const auto text = engine::files::ReadSharedFile(path);
+    if (!text) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) return nullptr;
+        DesignFail(relative, "cannot be read");
+    }
+    return DesignFromText(relative, *text);
+}
+
+DesignDoc ReadDesignFile(const std::filesystem::path& designDir, const std::string& relative) {
+    // Embedded, the game reads the same files for its configuration: each is read, parsed and
+    // mended once per process.
+    const auto text = engine::files::ReadSharedFile(designDir / relative);
+    if (!text) DesignFail(relative, "cannot be read");
+    return DesignFromText(relative, *text);
 }
 
 std::string IdText(const json& value) {

@@ -86,7 +86,7 @@ GameServer::GameServer(Config config)
     : clock_(config.clock ? std::move(config.clock) : Clock(SystemNow)),
       options_(config.options ? *config.options : LoadServerOptions(config.designDir)),
       region_(config.region),
-      design_(LoadDesignData(config.designDir)) {
+      design_(LoadDesignData(config.designDir, config.dataDir)) {
     if (config.skipHardTutorials) options_.skipHardTutorials = *config.skipHardTutorials;
     if (config.receiptKey) options_.receiptKey = *config.receiptKey;
     std::error_code ec;

@@ -2,13 +2,18 @@
 
 #include "server/DesignFiles.hpp"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/assets/SharedFiles.hpp"
 #include "server/Functions.hpp"
 #include "server/Log.hpp"
 #include "server/Util.hpp"
@@ -653,21 +658,78 @@ std::vector<std::string> CheckDesignReferences(const std::filesystem::path& desi
     return ReferenceCheck(files).Run();
 }
 
-json LoadTitleData(const std::filesystem::path& designDir) {
-    const DesignFiles files = ReadDesignFiles(designDir);
+void TitleDataDocument::Set(std::string member, std::shared_ptr<const json> value) {
+    for (auto& [name, held] : members_) {
+        if (name == member) {
+            held = std::move(value);
+            return;
+        }
+    }
+    members_.emplace_back(std::move(member), std::move(value));
+}
+
+const json* TitleDataDocument::Find(std::string_view member) const {
+    for (const auto& [name, held] : members_)
+        if (name == member) return held.get();
+    return nullptr;
+}
+
+json TitleDataDocument::ToJson() const {
     json model = json::object();
+    for (const auto& [name, held] : members_) model[name] = held ? *held : json();
+    return model;
+}
+
+// What the reference check's outcome depends on: the bytes of every design file it reads and the
+// program doing the checking (its rules change with it).
+std::string DesignFingerprint(const std::filesystem::path& designDir) {
+    std::uint64_t mixed = 0xcbf29ce484222325ull;
+    auto mix = [&mixed](std::uint64_t value) { mixed = (mixed ^ value) * 0x100000001b3ull + (mixed >> 29); };
+    auto mixFile = [&](const std::string& relative) {
+        mix(std::hash<std::string_view>{}(relative));
+        const auto text = engine::files::ReadSharedFile(designDir / relative);  // none when absent
+        mix(text ? std::hash<std::string_view>{}(*text) : 0);
+        mix(text ? text->size() : 0);
+    };
+    for (const char* name : kConfigFiles) mixFile(fmt::format("Configs/{}.json", name));
+    for (const char* relative : kServerFiles) mixFile(relative);
+    struct ::stat program {};
+    if (::stat("/proc/self/exe", &program) != 0) return {};  // no program to tie it to: always check
+    mix(static_cast<std::uint64_t>(program.st_size));
+    mix(static_cast<std::uint64_t>(program.st_mtim.tv_sec));
+    mix(static_cast<std::uint64_t>(program.st_mtim.tv_nsec));
+    mix(static_cast<std::uint64_t>(program.st_ino));
+    return fmt::format("{:016x}", mixed);
+}
+
+namespace {
+
+std::string ReadStamp(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text(64, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+    return text;
+}
+
+}  // namespace
+
+TitleDataDocument LoadTitleData(const std::filesystem::path& designDir, const std::filesystem::path& checkedDir) {
+    const DesignFiles files = ReadDesignFiles(designDir);
+    TitleDataDocument model;
     for (const auto& [member, file] : kTitleDataMembers) {
         auto it = files.find(file);
         const bool titleOnly = std::string_view(file).rfind("Server/", 0) == 0;
         if (it == files.end()) {
             if (titleOnly) {
                 log::Info("Backend: {} is absent; \"{}\" carries the default terms", file, member);
-                model[member] = DefaultTitleOnly(file);
+                model.Set(member, std::make_shared<const json>(DefaultTitleOnly(file)));
             } else {
                 const std::string& list = RecordLists().at(file);
                 log::Error("Backend: design file {} is missing; \"{}\" is sent with an empty \"{}\"", file, member, list);
-                model[member] = {{list, json::array()}};
-                if (list == "Locations") model[member]["LocationCurrencyId"] = "";
+                json empty = {{list, json::array()}};
+                if (list == "Locations") empty["LocationCurrencyId"] = "";
+                model.Set(member, std::make_shared<const json>(std::move(empty)));
             }
             continue;
         }
@@ -678,12 +740,23 @@ json LoadTitleData(const std::filesystem::path& designDir) {
                 throw std::runtime_error(fmt::format("Backend: design file {}: member \"{}\" is not a list", file, list));
             }
         }
-        model[member] = *it->second;
+        model.Set(member, it->second);
     }
-    const auto broken = ReferenceCheck(files).Run();
-    if (!broken.empty()) {
-        for (const auto& line : broken) log::Error("Backend: broken design reference: {}", line);
-        throw std::runtime_error(JoinBroken(broken));
+    const std::string fingerprint = checkedDir.empty() ? std::string() : DesignFingerprint(designDir);
+    const std::filesystem::path stamp = checkedDir / kDesignCheckedFile;
+    if (fingerprint.empty() || ReadStamp(stamp) != fingerprint) {
+        const auto broken = ReferenceCheck(files).Run();
+        if (!broken.empty()) {
+            for (const auto& line : broken) log::Error("Backend: broken design reference: {}", line);
+            throw std::runtime_error(JoinBroken(broken));
+        }
+        if (!fingerprint.empty()) {
+            // Best effort: without the file the next start checks again.
+            std::error_code ec;
+            std::filesystem::create_directories(checkedDir, ec);
+            std::ofstream out(stamp, std::ios::binary | std::ios::trunc);
+            out << fingerprint;
+        }
     }
     log::Info("Backend: title data ready ({} members)", model.size());
     return model;
@@ -691,7 +764,11 @@ json LoadTitleData(const std::filesystem::path& designDir) {
 
 void RegisterTitleDataFunctions(FunctionRegistry& registry) {
     registry.Add("getTitleDataModel",
-                 [](FunctionContext& context) { return json{{"titleDataModel", context.design.titleData}}; });
+                 [](FunctionContext& context) {
+                     json answer = json::object();
+                     answer["titleDataModel"] = context.design.titleData.ToJson();
+                     return answer;
+                 });
 }
 
 }  // namespace server

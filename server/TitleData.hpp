@@ -10,7 +10,10 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace server {
@@ -44,14 +47,38 @@ inline constexpr std::array<TitleDataMember, 18> kTitleDataMembers = {{
     {"featureAvailabilityConfiguration", "Server/TitleOnly/FeatureAvailability.json"},
 }};
 
-// Builds the "titleDataModel" object from `designDir` and checks the design references.
+// The "titleDataModel" document as members, each shared with the design file it was read from
+// (the game's configuration reads the same documents): held once, copied only into an answer.
+class TitleDataDocument {
+public:
+    void Set(std::string member, std::shared_ptr<const nlohmann::json> value);
+    // The member's document, or null.
+    const nlohmann::json* Find(std::string_view member) const;
+    // The whole document, as "getTitleDataModel" answers it.
+    nlohmann::json ToJson() const;
+    std::size_t size() const { return members_.size(); }
+
+private:
+    std::vector<std::pair<std::string, std::shared_ptr<const nlohmann::json>>> members_;
+};
+
+// Builds the "titleDataModel" document from `designDir` and checks the design references.
+//
+// With a `checkedDir`, the check is remembered there (the file "design-checked" holds a
+// fingerprint of the design files' bytes and of this program's file): a later start over the
+// same bytes and the same program skips the check, which always comes out the same for them.
 //
 // A design file that is present but not a JSON object, or lacks its record list, stops the start.
 // A missing Configs file is logged as an error and its member is sent with empty lists (the game
 // needs all eighteen members); references into a missing file are not checked. A missing
 // TitleOnly file gives the documented default terms. Throws std::runtime_error whose message
 // names the file and each broken reference.
-nlohmann::json LoadTitleData(const std::filesystem::path& designDir);
+TitleDataDocument LoadTitleData(const std::filesystem::path& designDir, const std::filesystem::path& checkedDir = {});
+
+// The file of `checkedDir` that remembers a passed reference check, and what it holds for the
+// design files of `designDir` as this program reads them (empty: nothing to tie it to).
+inline constexpr const char* kDesignCheckedFile = "design-checked";
+std::string DesignFingerprint(const std::filesystem::path& designDir);
 
 // The broken references among the design files of `designDir`, each as one line naming the file,
 // the record and the missing id. Empty when the design is consistent. Throws std::runtime_error

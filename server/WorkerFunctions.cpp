@@ -27,8 +27,9 @@ using nlohmann::json;
 json BuyExtraWorker(FunctionContext& ctx) {
     ReceiptRedemption redemption(ctx, [](std::string_view productId) { return productId == kExtraWorkerProductId; });
     if (!redemption.Valid()) return redemption.Refusal();
-    const json& terms = ctx.design.titleData.is_object() ? ctx.design.titleData.value("extraWorkersConfiguration", json())
-                                                         : json();
+    static const json kNoTerms;
+    const json* found = ctx.design.titleData.Find("extraWorkersConfiguration");
+    const json& terms = found ? *found : kNoTerms;
     const std::int64_t lifetime =
         terms.is_object() && terms.contains("extraWorkersLifetime") && terms["extraWorkersLifetime"].is_number_integer()
             ? terms["extraWorkersLifetime"].get<std::int64_t>()

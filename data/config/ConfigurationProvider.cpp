@@ -9,8 +9,14 @@
 #include "app/helpers/GridCoordinatesConverter.hpp"
 #include "server/DesignRules.hpp"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 namespace ConfigsData {
@@ -92,20 +98,77 @@ engine::Task<bool> ConfigurationProvider::LoadConfigs() {
 }
 
 
+std::map<std::string, CopyRecord> ParseCopyList(std::string_view text) {
+    std::map<std::string, CopyRecord> records;
+    std::istringstream in{std::string(text)};
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string name, rest;
+        CopyRecord record;
+        if (fields >> name >> record.size >> std::hex >> record.hash >> std::dec >> record.modified && !(fields >> rest))
+            records[name] = record;
+    }
+    return records;
+}
+
+namespace {
+
+constexpr const char* kCopyListFile = ".copies";
+
+std::uint64_t ContentHash(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
+
+// The copy's size and modification time as the file system has them; none when it is no file.
+std::optional<std::pair<std::uint64_t, std::int64_t>> Seen(const std::filesystem::path& path) {
+    struct ::stat seen {};
+    if (::stat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode)) return std::nullopt;
+    return std::pair{static_cast<std::uint64_t>(seen.st_size),
+                     static_cast<std::int64_t>(seen.st_mtim.tv_sec) * 1000000000 + seen.st_mtim.tv_nsec};
+}
+
+std::map<std::string, CopyRecord> ReadCopyList(const std::filesystem::path& file) {
+    const auto text = engine::files::ReadSharedFile(file);
+    return text ? ParseCopyList(*text) : std::map<std::string, CopyRecord>{};
+}
+
+}  // namespace
+
 bool ConfigurationProvider::CopyToDataFolder(const std::vector<ConfigAsset>& assets) {
     std::error_code error;
     std::filesystem::create_directories(configsRuntimePath_, error);
     if (error) return Fail("cannot create " + configsRuntimePath_.string() + ": " + error.message());
+    // A returning player's copies are normally the same: they are left alone, and their disk
+    // blocks too. A copy still as it was left (its size and time as listed) of an asset with the
+    // listed hash is not even read; any other is compared byte for byte and written if it differs.
+    const std::filesystem::path listFile = configsRuntimePath_ / kCopyListFile;
+    const std::map<std::string, CopyRecord> listed = ReadCopyList(listFile);
+    std::map<std::string, CopyRecord> records;
     for (const ConfigAsset& asset : assets) {
         if (!IsPlainFileName(asset.name)) return Fail("\"" + asset.name + "\" is not a plain file name");
         const std::filesystem::path path = configsRuntimePath_ / (asset.name + ".json");
-        // A returning player's copy is normally the same: leave it, and its disk blocks, alone.
-        if (engine::files::FileHolds(path, asset.text)) continue;
+        const std::uint64_t hash = ContentHash(asset.text);
+        const auto seen = Seen(path);
+        if (seen) {
+            const CopyRecord now{seen->first, hash, seen->second};
+            const auto it = listed.find(asset.name);
+            if (seen->first == asset.text.size() &&
+                ((it != listed.end() && it->second == now) || engine::files::FileHolds(path, asset.text))) {
+                records[asset.name] = now;
+                continue;
+            }
+        }
         std::filesystem::remove(path, error);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(asset.text.data(), static_cast<std::streamsize>(asset.text.size()));
         out.close();
         if (!out) return Fail("cannot write " + path.string());
+        if (const auto written = Seen(path)) records[asset.name] = CopyRecord{written->first, hash, written->second};
+    }
+    if (records != listed) {
+        // Best effort: without the list the next load compares the copies again.
+        std::ofstream out(listFile, std::ios::binary | std::ios::trunc);
+        for (const auto& [name, record] : records)
+            out << name << ' ' << record.size << ' ' << std::hex << record.hash << std::dec << ' ' << record.modified << '\n';
     }
     return true;
 }

@@ -19,10 +19,13 @@
 #include "data/config/ItemsGenerationRules.hpp"
 #include "engine/tasks/Task.hpp"
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +35,20 @@ class TitleDataProvider;
 }
 
 namespace ConfigsData {
+
+// What the data folder's list of copies (".copies") says of one copy: the size and content hash
+// of the asset it was written from, and the copy's modification time just after. A copy still
+// as listed, of an asset with the listed hash, is not read again to be compared.
+struct CopyRecord {
+    std::uint64_t size = 0;
+    std::uint64_t hash = 0;
+    std::int64_t modified = 0;  // nanoseconds since the epoch
+    bool operator==(const CopyRecord&) const = default;
+};
+
+// The list's lines, "<name> <size> <hash in hex> <modified>"; a line that does not read so is
+// left out (its copy is then compared again).
+std::map<std::string, CopyRecord> ParseCopyList(std::string_view text);
 
 class ConfigurationProvider {
 public:

@@ -39,11 +39,21 @@ std::size_t AnswerPump::Pending() const {
     return begun_;
 }
 
+void AnswerPump::SetAwaiter(std::function<void(double)> await) { await_ = std::move(await); }
+
 void AnswerPump::Deliver(std::uint64_t frame, double now) {
     due_.clear();
+    if (await_) {
+        bool onTheirWay = false;
+        {
+            std::lock_guard lock(mutex_);
+            onTheirWay = entries_.size() < begun_;
+        }
+        if (onTheirWay) await_(maxWaitSeconds_);
+    }
     {
         std::unique_lock lock(mutex_);
-        if (entries_.size() < begun_ && maxWaitSeconds_ > 0.0) {
+        if (!await_ && entries_.size() < begun_ && maxWaitSeconds_ > 0.0) {
             // Calls on their way: give them a moment to answer rather than spinning empty frames.
             posted_.wait_for(lock, std::chrono::duration<double>(maxWaitSeconds_),
                              [this] { return entries_.size() >= begun_; });

@@ -6,7 +6,8 @@
 //
 // A call that is still on its way (begun, its answer not yet posted) makes the update pass wait
 // for it, up to `maxWaitSeconds` per frame: a loopback answer takes well under a millisecond, so
-// it arrives in the next frame instead of after thousands of empty ones.
+// it arrives in the next frame instead of after thousands of empty ones. A transport that reads
+// its answers on the main thread waits for them itself (SetAwaiter) and posts them as they come.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,10 @@ public:
     // Calls begun whose answer has not been delivered.
     std::size_t Pending() const;
 
+    // Main thread: while calls are on their way, each update pass calls `await(maxWaitSeconds)`
+    // (before delivering) instead of waiting for a post from another thread.
+    void SetAwaiter(std::function<void(double maxWaitSeconds)> await);
+
 private:
     struct Entry {
         std::uint64_t madeInFrame;
@@ -58,6 +63,7 @@ private:
     std::condition_variable posted_;
     std::vector<Entry> entries_;
     std::vector<Entry> due_;  // main thread only: reused between frames
+    std::function<void(double)> await_;  // main thread only
     std::size_t begun_ = 0;   // guarded by mutex_
 };
 

@@ -4,12 +4,13 @@
 #include "platform/backend/LoopbackHttp.hpp"
 #include "server/Util.hpp"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
+#include <ctime>
 #include <deque>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 namespace platform::backend {
@@ -48,57 +49,80 @@ BackendFailure MalformedAnswer() {
 
 }  // namespace
 
-// What the worker hands back: a transport failure, or the answer's status and body.
+// What an exchange hands back: a transport failure, or the answer's status and body.
 struct HttpBackendClient::Reply {
     std::optional<BackendFailure> failure;
     int status = 0;
     std::string body;
 };
 
-// One thread running jobs in order, each with the thread's own HTTP client.
-class HttpBackendClient::Worker {
+// One connection and the exchanges queued on it, one under way at a time. An exchange fails with
+// a read time-out when its answer is not complete within its read time.
+class HttpBackendClient::Channel {
 public:
-    using Job = std::function<void(http::Connection&)>;
+    using Clock = std::chrono::steady_clock;
+    struct Job {
+        http::Request request;
+        std::size_t maxBodyBytes = 0;
+        http::Connection::Timeouts timeouts;
+        std::function<void(http::Error, http::Response&)> done;
+    };
 
-    Worker(int port, const Settings& settings) : thread_([this, port, settings] { Run(port, settings); }) {}
-    ~Worker() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
+    explicit Channel(int port) : connection_(port, {}) {}
+
     void Push(Job job) {
-        {
-            std::lock_guard lock(mutex_);
-            jobs_.push_back(std::move(job));
+        jobs_.push_back(std::move(job));
+        StartNext();
+    }
+    bool Running() const { return running_; }
+    int Socket() const { return connection_.Socket(); }
+    Clock::time_point Deadline() const { return deadline_; }
+
+    // Reads what has come, never waiting; a finished exchange hands over its outcome and the
+    // next one starts.
+    void Advance(Clock::time_point now) {
+        if (!running_) return;
+        http::Error error = http::Error::Success;
+        if (connection_.Advance(response_, error) == http::Connection::Step::Waiting) {
+            if (now < deadline_) return;
+            connection_.Abandon();
+            error = http::Error::ReadTimeout;
         }
-        wake_.notify_one();
+        running_ = false;
+        Finish(error);
+        StartNext();
     }
 
 private:
-    void Run(int port, Settings settings) {
-        http::Connection client(port, {settings.connectTimeoutSeconds, settings.requestTimeoutSeconds,
-                                       settings.requestTimeoutSeconds});
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-                if (stopping_) return;  // undelivered jobs are dropped with the client
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
+    void StartNext() {
+        while (!running_ && !jobs_.empty()) {
+            current_ = std::move(jobs_.front());
+            jobs_.pop_front();
+            connection_.SetTimeouts(current_.timeouts);
+            const http::Error error = connection_.Begin(current_.request, current_.maxBodyBytes);
+            if (error != http::Error::Success) {
+                Finish(error);
+                continue;
             }
-            job(client);
+            running_ = true;
+            deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(current_.timeouts.readSeconds));
         }
     }
+    void Finish(http::Error error) {
+        http::Response response = std::move(response_);
+        response_ = http::Response{};
+        auto done = std::move(current_.done);
+        current_ = Job{};
+        if (done) done(error, response);
+    }
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
+    http::Connection connection_;
     std::deque<Job> jobs_;
-    bool stopping_ = false;
-    std::thread thread_;  // last: started once everything it uses exists
+    Job current_;
+    http::Response response_;
+    bool running_ = false;
+    Clock::time_point deadline_{};
 };
 
 std::optional<int> HttpBackendClient::ParseLoopbackUrl(const std::string& url) {
@@ -129,18 +153,41 @@ std::unique_ptr<HttpBackendClient> HttpBackendClient::Create(engine::FrameLoop& 
 }
 
 HttpBackendClient::HttpBackendClient(engine::FrameLoop& loop, Settings settings, int port)
-    : settings_(std::move(settings)), port_(port), pump_(loop) {
+    : settings_(std::move(settings)),
+      port_(port),
+      calls_(std::make_unique<Channel>(port)),
+      probes_(std::make_unique<Channel>(port)),
+      pump_(loop) {
     // A backend that goes away mid-write must not end the game.
     std::signal(SIGPIPE, SIG_IGN);
-    calls_ = std::make_unique<Worker>(port_, settings_);
-    probes_ = std::make_unique<Worker>(port_, settings_);
+    pump_.SetAwaiter([this](double maxWaitSeconds) { AwaitAnswers(maxWaitSeconds); });
     engine::log::Info("HTTP backend: using 127.0.0.1:{}", port_);
 }
 
-HttpBackendClient::~HttpBackendClient() {
-    // Join the workers before the pump and the settings their jobs use go away.
-    calls_.reset();
-    probes_.reset();
+HttpBackendClient::~HttpBackendClient() = default;
+
+void HttpBackendClient::AwaitAnswers(double maxWaitSeconds) {
+    using Clock = Channel::Clock;
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(std::max(0.0, maxWaitSeconds)));
+    for (;;) {
+        auto now = Clock::now();
+        calls_->Advance(now);
+        probes_->Advance(now);
+        pollfd sockets[2];
+        nfds_t count = 0;
+        auto wakeAt = until;
+        for (const Channel* channel : {calls_.get(), probes_.get()}) {
+            if (!channel->Running()) continue;
+            sockets[count++] = pollfd{channel->Socket(), POLLIN, 0};
+            wakeAt = std::min(wakeAt, channel->Deadline());
+        }
+        now = Clock::now();
+        if (count == 0 || now >= until) return;
+        const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(wakeAt - now, Clock::duration(0)));
+        const timespec timeout{static_cast<time_t>(wait.count() / 1000000000), static_cast<long>(wait.count() % 1000000000)};
+        (void)::ppoll(sockets, count, &timeout, nullptr);
+    }
 }
 
 void HttpBackendClient::Send(std::string path, std::optional<std::string> body, bool withTicket,
@@ -161,21 +208,19 @@ void HttpBackendClient::Send(std::string path, std::optional<std::string> body, 
         headers.emplace_back(name, value);
     }
     if (withTicket) headers.emplace_back("Authorization", "Bearer " + ticket_);
-    calls_->Push([this, frame, path = std::move(path), body = std::move(body), headers = std::move(headers),
-                  answer = std::move(answer)](http::Connection& client) mutable {
-        http::Request request;
-        request.method = body ? "POST" : "GET";
-        request.path = path;
-        request.headers = std::move(headers);
-        if (body) {
-            request.body = std::move(*body);
-            request.headers.emplace_back("Content-Type", "application/json");
-        }
-        // Loopback: compressing each answer costs far more CPU than the bytes it saves.
-        request.headers.emplace_back("Accept-Encoding", "identity");
-        http::Response response;
-        const http::Error error = client.Send(request, response, settings_.maxBodyBytes);
-
+    Channel::Job job;
+    job.request.method = body ? "POST" : "GET";
+    job.request.path = std::move(path);
+    job.request.headers = std::move(headers);
+    if (body) {
+        job.request.body = std::move(*body);
+        job.request.headers.emplace_back("Content-Type", "application/json");
+    }
+    // Loopback: compressing each answer costs far more CPU than the bytes it saves.
+    job.request.headers.emplace_back("Accept-Encoding", "identity");
+    job.maxBodyBytes = settings_.maxBodyBytes;
+    job.timeouts = {settings_.connectTimeoutSeconds, settings_.requestTimeoutSeconds, settings_.requestTimeoutSeconds};
+    job.done = [this, frame, answer = std::move(answer)](http::Error error, http::Response& response) mutable {
         Reply reply;
         if (error == http::Error::TooLarge) {
             reply.failure = LocalFailure(0, "", 1413, "RequestTooLarge", "Answer from the backend too large");
@@ -189,7 +234,8 @@ void HttpBackendClient::Send(std::string path, std::optional<std::string> body, 
             reply.body = std::move(response.body);
         }
         pump_.Post(frame, 0.0, [answer = std::move(answer), reply = std::move(reply)] { answer(reply); });
-    });
+    };
+    calls_->Push(std::move(job));
 }
 
 void HttpBackendClient::LoginWithCustomId(const std::string& customId, bool createAccount,
@@ -267,35 +313,36 @@ void HttpBackendClient::ProbeHealth(double timeoutSeconds, std::function<void(bo
     pump_.Begin();
     const std::uint64_t frame = pump_.CurrentFrame();
     if (!(timeoutSeconds > 0.0)) timeoutSeconds = settings_.requestTimeoutSeconds;
-    probes_->Push([this, frame, timeoutSeconds, done = std::move(done)](http::Connection& client) mutable {
-        client.SetTimeouts({timeoutSeconds, timeoutSeconds, timeoutSeconds});
-        http::Request request;
-        request.path = "/v1/health";
-        http::Response response;
-        const bool reached =
-            client.Send(request, response, kMaxRegionBodyBytes) == http::Error::Success && response.status == 200;
+    Channel::Job job;
+    job.request.path = "/v1/health";
+    job.maxBodyBytes = kMaxRegionBodyBytes;
+    job.timeouts = {timeoutSeconds, timeoutSeconds, timeoutSeconds};
+    job.done = [this, frame, done = std::move(done)](http::Error error, http::Response& response) mutable {
+        const bool reached = error == http::Error::Success && response.status == 200;
         pump_.Post(frame, 0.0, [done = std::move(done), reached] {
             if (done) done(reached);
         });
-    });
+    };
+    probes_->Push(std::move(job));
 }
 
 void HttpBackendClient::LookupRegion(double timeoutSeconds, std::function<void(int, std::string)> done) {
     pump_.Begin();
     const std::uint64_t frame = pump_.CurrentFrame();
     if (!(timeoutSeconds > 0.0)) timeoutSeconds = settings_.requestTimeoutSeconds;
-    probes_->Push([this, frame, timeoutSeconds, done = std::move(done)](http::Connection& client) mutable {
-        client.SetTimeouts({timeoutSeconds, timeoutSeconds, timeoutSeconds});
-        http::Request request;
-        request.path = "/v1/region";
-        http::Response response;
-        const bool read = client.Send(request, response, kMaxRegionBodyBytes) == http::Error::Success;
+    Channel::Job job;
+    job.request.path = "/v1/region";
+    job.maxBodyBytes = kMaxRegionBodyBytes;
+    job.timeouts = {timeoutSeconds, timeoutSeconds, timeoutSeconds};
+    job.done = [this, frame, done = std::move(done)](http::Error error, http::Response& response) mutable {
+        const bool read = error == http::Error::Success;
         const int status = read ? response.status : 0;
         std::string body = read ? std::move(response.body) : std::string();
         pump_.Post(frame, 0.0, [done = std::move(done), status, body = std::move(body)]() mutable {
             if (done) done(status, std::move(body));
         });
-    });
+    };
+    probes_->Push(std::move(job));
 }
 
 }  // namespace platform::backend

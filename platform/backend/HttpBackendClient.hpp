@@ -1,8 +1,10 @@
 #pragma once
-// The transport to a separately started merge-backend on this machine. Calls run one at a time on
-// a worker thread (the health probe on a second one, so a slow probe never holds up a call); the
-// answers come back to the main thread through the frame loop, in a later frame. The session
-// ticket goes as a bearer token with every call but sign-in, server time and health.
+// The transport to a separately started merge-backend on this machine. Calls go one at a time on
+// one kept connection (the health probe and region lookup on a second one, so a slow probe never
+// holds up a call). Everything runs on the main thread: a call's request is written when it is
+// made, and its answer is read in a later frame's update pass, which waits a moment for an answer
+// on its way (see AnswerPump) by polling the sockets. The session ticket goes as a bearer token
+// with every call but sign-in, server time and health.
 //
 // Only "http://127.0.0.1:<port>" is accepted. Request bodies over the limit are refused before
 // they are sent, answers over it are refused as read; a call that gets no answer in time fails
@@ -48,22 +50,25 @@ public:
     int Port() const { return port_; }
 
 private:
-    class Worker;
+    class Channel;
     struct Reply;
 
     HttpBackendClient(engine::FrameLoop& loop, Settings settings, int port);
-    // Runs `post` (or `get` when body is none) on the call worker and hands its reply to `answer`
-    // on the main thread.
+    // Sends a POST (or a GET when body is none) on the call channel and hands its reply to
+    // `answer` in a later frame.
     void Send(std::string path, std::optional<std::string> body, bool withTicket, const ExtraHeaders& headers,
               std::function<void(const Reply&)> answer);
+    // The pump's wait for answers on their way: reads what the channels' sockets have, waiting up
+    // to `maxWaitSeconds` while an exchange is still under way.
+    void AwaitAnswers(double maxWaitSeconds);
 
     Settings settings_;
     int port_;
+    std::string ticket_;  // of the last sign-in; never logged
+    std::unique_ptr<Channel> calls_;
+    std::unique_ptr<Channel> probes_;
+    // Last: removed from the frame loop first, before the channels its wait reads go away.
     AnswerPump pump_;
-    std::string ticket_;  // of the last sign-in; main thread only, never logged
-    // Declared last: joined first, before anything their jobs use goes away.
-    std::unique_ptr<Worker> calls_;
-    std::unique_ptr<Worker> probes_;
 };
 
 }  // namespace platform::backend

@@ -221,128 +221,156 @@ bool Connection::WriteAll(std::string_view bytes) {
     return true;
 }
 
-bool Connection::ReadMore(Error& error, bool waitFirst) {
-    char buffer[16 * 1024];
-    // Right after a request nothing can have come yet: waiting first saves a read that would find
-    // nothing.
-    if (waitFirst && !Wait(socket_, POLLIN, Millis(timeouts_.readSeconds))) {
-        error = Error::ReadTimeout;
-        return false;
-    }
+Error Connection::Send(const Request& request, Response& response, std::size_t maxBodyBytes) {
+    response = Response{};
+    const Error begun = Begin(request, maxBodyBytes);
+    if (begun != Error::Success) return begun;
     for (;;) {
-        const ssize_t got = ::recv(socket_, buffer, sizeof buffer, 0);
-        if (got > 0) {
-            in_.append(buffer, static_cast<std::size_t>(got));
-            return true;
-        }
-        if (got == 0) {
-            error = Error::Read;
-            return false;
-        }
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            error = Error::Read;
-            return false;
-        }
+        Error error = Error::Success;
+        if (Advance(response, error) == Step::Done) return error;
         if (!Wait(socket_, POLLIN, Millis(timeouts_.readSeconds))) {
-            error = Error::ReadTimeout;
-            return false;
+            Abandon();
+            return Error::ReadTimeout;
         }
     }
 }
 
-Error Connection::Send(const Request& request, Response& response, std::size_t maxBodyBytes) {
+Error Connection::Begin(const Request& request, std::size_t maxBodyBytes) {
     // A kept connection the server has closed (or written to unasked) is opened again first.
     if (socket_ >= 0 && (!in_.empty() || Wait(socket_, POLLIN, 0))) Close();
-    const bool reused = socket_ >= 0;
-    bool untouched = false;
-    const Error error = Exchange(request, response, maxBodyBytes, untouched);
-    // The server may close a kept connection as the request goes out (after an error answer, or
-    // idle too long): it then reads nothing more from it, so the request was not served, and it
-    // goes once more on a new connection.
-    if (reused && untouched && (error == Error::Write || error == Error::Read)) {
-        untouched = false;
-        return Exchange(request, response, maxBodyBytes, untouched);
-    }
-    return error;
-}
+    reused_ = socket_ >= 0;
+    answered_ = false;
+    head_.reset();
+    maxBodyBytes_ = maxBodyBytes;
 
-Error Connection::Exchange(const Request& request, Response& response, std::size_t maxBodyBytes, bool& untouched) {
-    response = Response{};
-    untouched = false;
-    Error error = Error::Success;
-    if (socket_ < 0 && !Open(error)) return error;
-
-    std::string text;
-    text.reserve(256 + (request.body ? request.body->size() : 0));
-    text.append(request.method).append(" ").append(request.path).append(" HTTP/1.1\r\n");
-    text.append("Host: 127.0.0.1:").append(std::to_string(port_)).append("\r\n");
+    request_.clear();
+    request_.reserve(256 + (request.body ? request.body->size() : 0));
+    request_.append(request.method).append(" ").append(request.path).append(" HTTP/1.1\r\n");
+    request_.append("Host: 127.0.0.1:").append(std::to_string(port_)).append("\r\n");
     for (const auto& [name, value] : request.headers) {
         if (name.empty() || !Clean(name) || !Clean(value) || name.find(':') != std::string::npos) continue;
         if (IEquals(name, "Host") || IEquals(name, "Content-Length") || IEquals(name, "Transfer-Encoding")) continue;
-        text.append(name).append(": ").append(value).append("\r\n");
+        request_.append(name).append(": ").append(value).append("\r\n");
     }
-    if (request.body) text.append("Content-Length: ").append(std::to_string(request.body->size())).append("\r\n");
-    text.append("\r\n");
-    if (request.body) text.append(*request.body);
-    if (!WriteAll(text)) {
-        Close();
-        untouched = true;
-        return Error::Write;
-    }
+    if (request.body) request_.append("Content-Length: ").append(std::to_string(request.body->size())).append("\r\n");
+    request_.append("\r\n");
+    if (request.body) request_.append(*request.body);
+    const Error error = Write();
+    busy_ = error == Error::Success;
+    return error;
+}
 
-    auto fail = [this](Error why) {
-        Close();
-        return why;
+Error Connection::Write() {
+    Error error = Error::Success;
+    if (socket_ < 0 && !Open(error)) return error;
+    if (WriteAll(request_)) return Error::Success;
+    Close();
+    // The server may close a kept connection as the request goes out (after an error answer, or
+    // idle too long): it then reads nothing more from it, so the request was not served, and it
+    // goes once more on a new connection.
+    if (!reused_) return Error::Write;
+    reused_ = false;
+    return Write();
+}
+
+void Connection::Abandon() {
+    Close();
+    busy_ = false;
+}
+
+Connection::Step Connection::Advance(Response& response, Error& error) {
+    error = Error::Success;
+    if (!busy_) {
+        error = Error::Connection;
+        return Step::Done;
+    }
+    auto finish = [&](Error outcome) {
+        busy_ = false;
+        error = outcome;
+        if (outcome != Error::Success) {
+            Close();
+            response = Response{};
+        }
+        return Step::Done;
     };
-    std::size_t headEnd = std::string::npos;
-    while ((headEnd = in_.find("\r\n\r\n")) == std::string::npos) {
-        if (in_.size() > kMaxHeadBytes) return fail(Error::Malformed);
-        if (!ReadMore(error, in_.empty())) {
-            untouched = in_.empty() && error == Error::Read;  // not a byte of an answer came
-            return fail(error);
+    char buffer[16 * 1024];
+    for (;;) {
+        switch (TryParse(response, error)) {
+        case Parse::Done: return finish(Error::Success);
+        case Parse::Failed: return finish(error);
+        case Parse::NeedMore: break;
         }
+        const ssize_t got = ::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got > 0) {
+            in_.append(buffer, static_cast<std::size_t>(got));
+            answered_ = true;
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Step::Waiting;
+        // The end of the connection, or a broken one.
+        if (got == 0 && head_ && !head_->chunked && !head_->contentLength && !HasNoBody(head_->status)) {
+            // No framing: the body ran to the end of the connection.
+            response.status = head_->status;
+            response.body = std::move(in_);
+            Close();
+            return finish(Error::Success);
+        }
+        if (!answered_ && reused_) {
+            // Not a byte of an answer came on a kept connection: the server closed it as the
+            // request arrived, without serving it. It goes once more, on a new connection.
+            Close();
+            reused_ = false;
+            const Error again = Write();
+            if (again != Error::Success) return finish(again);
+            continue;
+        }
+        return finish(Error::Read);
     }
-    const auto head = ParseResponseHead(std::string_view(in_).substr(0, headEnd));
-    if (!head) return fail(Error::Malformed);
-    in_.erase(0, headEnd + 4);
+}
 
-    if (head->chunked) {
-        for (;;) {
-            bool tooLarge = false;
-            const auto used = DecodeChunked(in_, maxBodyBytes, response.body, tooLarge);
-            if (!used) return fail(tooLarge ? Error::TooLarge : Error::Malformed);
-            if (*used > 0) {
-                in_.erase(0, *used);
-                break;
-            }
-            if (!ReadMore(error)) return fail(error);
+Connection::Parse Connection::TryParse(Response& response, Error& error) {
+    if (!head_) {
+        const std::size_t headEnd = in_.find("\r\n\r\n");
+        if (headEnd == std::string::npos) {
+            if (in_.size() <= kMaxHeadBytes) return Parse::NeedMore;
+            error = Error::Malformed;
+            return Parse::Failed;
         }
-    } else if (head->contentLength || HasNoBody(head->status)) {
-        const std::size_t length = head->contentLength.value_or(0);
-        if (length > maxBodyBytes) return fail(Error::TooLarge);
-        while (in_.size() < length) {
-            if (!ReadMore(error)) return fail(error);
+        head_ = ParseResponseHead(std::string_view(in_).substr(0, headEnd));
+        if (!head_) {
+            error = Error::Malformed;
+            return Parse::Failed;
         }
+        in_.erase(0, headEnd + 4);
+    }
+    if (head_->chunked) {
+        bool tooLarge = false;
+        const auto used = DecodeChunked(in_, maxBodyBytes_, response.body, tooLarge);
+        if (!used) {
+            error = tooLarge ? Error::TooLarge : Error::Malformed;
+            return Parse::Failed;
+        }
+        if (*used == 0) return Parse::NeedMore;
+        in_.erase(0, *used);
+    } else if (head_->contentLength || HasNoBody(head_->status)) {
+        const std::size_t length = head_->contentLength.value_or(0);
+        if (length > maxBodyBytes_) {
+            error = Error::TooLarge;
+            return Parse::Failed;
+        }
+        if (in_.size() < length) return Parse::NeedMore;
         response.body = in_.substr(0, length);
         in_.erase(0, length);
     } else {
-        // No framing: the body runs to the end of the connection.
-        for (;;) {
-            if (in_.size() > maxBodyBytes) return fail(Error::TooLarge);
-            if (!ReadMore(error)) {
-                if (error != Error::Read) return fail(error);
-                break;
-            }
-        }
-        response.body = std::move(in_);
-        Close();
-        response.status = head->status;
-        return Error::Success;
+        // The body runs to the end of the connection (see Advance).
+        if (in_.size() <= maxBodyBytes_) return Parse::NeedMore;
+        error = Error::TooLarge;
+        return Parse::Failed;
     }
-    response.status = head->status;
-    if (head->close) Close();
-    return Error::Success;
+    response.status = head_->status;
+    if (head_->close) Close();
+    return Parse::Done;
 }
 
 }  // namespace platform::backend::http

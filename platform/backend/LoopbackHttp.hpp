@@ -2,9 +2,9 @@
 // A small HTTP/1.1 client for the one server this game talks to over a socket: a merge-backend on
 // 127.0.0.1. One connection, kept alive between requests and opened again when the server has
 // closed it; a request that meets a kept connection just as the server closes it goes once more,
-// on a new one (the server serves nothing on a connection it is closing). One request at a time
-// (the caller's thread blocks). Answers are framed by Content-Length, by chunks, or by the end of
-// the connection, and refused past a size limit.
+// on a new one (the server serves nothing on a connection it is closing). One request at a time,
+// either waited for or driven by the caller's own poll. Answers are framed by Content-Length, by
+// chunks, or by the end of the connection, and refused past a size limit.
 //
 // It is ours rather than a general HTTP library's because the game then loads no TLS, compression
 // or HTTP library at start: a headless or embedded run needs none of them.
@@ -74,24 +74,43 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     void SetTimeouts(Timeouts timeouts) { timeouts_ = timeouts; }
-    // Sends the request with "Host: 127.0.0.1:<port>" and reads its answer.
+    const Timeouts& CurrentTimeouts() const { return timeouts_; }
+    // Sends the request with "Host: 127.0.0.1:<port>" and reads its answer, waiting for it.
     Error Send(const Request& request, Response& response, std::size_t maxBodyBytes);
 
+    // The same exchange without waiting for the answer. Begin sends the request (opening the
+    // connection when needed: on loopback neither the connect nor the write waits in practice);
+    // then, while Socket() is readable, Advance reads what has come, never waiting, until it says
+    // the answer is complete (with Error::Success) or has failed. One exchange at a time.
+    Error Begin(const Request& request, std::size_t maxBodyBytes);
+    enum class Step { Waiting, Done };
+    Step Advance(Response& response, Error& error);
+    // Gives up the exchange under way (its connection is closed).
+    void Abandon();
+    bool Busy() const { return busy_; }
+    int Socket() const { return socket_; }
+
 private:
-    // One request and its answer; `untouched` says the connection ended before a byte of the
-    // answer came.
-    Error Exchange(const Request& request, Response& response, std::size_t maxBodyBytes, bool& untouched);
+    enum class Parse { NeedMore, Done, Failed };
+    // Frames the answer from the bytes read so far.
+    Parse TryParse(Response& response, Error& error);
+    // Writes the request's bytes, on a new connection when none is open.
+    Error Write();
     bool Open(Error& error);
     void Close();
     bool WriteAll(std::string_view bytes);
-    // Reads more bytes into `in_`; false at the end of the connection or on an error. With
-    // `waitFirst` it waits for bytes before the first read.
-    bool ReadMore(Error& error, bool waitFirst = false);
 
     int port_;
     Timeouts timeouts_;
     int socket_ = -1;
     std::string in_;  // bytes read and not used yet
+    // The exchange under way.
+    bool busy_ = false;
+    bool reused_ = false;    // it went on a connection kept from an earlier one
+    bool answered_ = false;  // a byte of its answer came
+    std::size_t maxBodyBytes_ = 0;
+    std::string request_;    // its bytes, for the one repeat on a new connection
+    std::optional<ResponseHead> head_;
 };
 
 }  // namespace platform::backend::http

@@ -8,8 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <thread>
+#include <vector>
 
 #include "backend/ClientApi.hpp"
 #include "backend/LoginClientApi.hpp"
@@ -220,21 +222,29 @@ TEST_F(HttpOnlyTest, RefusesOversizedBodiesBeforeSending) {
     EXPECT_EQ(failure->errorName, "RequestTooLarge");
 }
 
+// A socket bound to a free loopback port (-1 when none could be had), and that port.
+int BindLoopback(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
 TEST_F(HttpOnlyTest, AnUnreachableBackendIsAFatalFailureAndAFailedProbe) {
     // A port that was free a moment ago: nothing listens there.
     int port = 0;
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        ASSERT_GE(fd, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        socklen_t length = sizeof address;
-        ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-        port = ntohs(address.sin_port);
-        ::close(fd);
-    }
+    const int fd = BindLoopback(port);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
     platform::backend::HttpBackendClient::Settings settings;
     settings.url = "http://127.0.0.1:" + std::to_string(port);
     settings.connectTimeoutSeconds = 2.0;
@@ -248,6 +258,41 @@ TEST_F(HttpOnlyTest, AnUnreachableBackendIsAFatalFailureAndAFailedProbe) {
     EXPECT_EQ(failure->errorName, "ConnectionError");
     EXPECT_NE(failure->errorMessage, "Request timeout");
     EXPECT_EQ(probe, false);
+}
+
+// A backend that takes the connection and never answers: the call fails with the time-out the
+// request queue repeats, the frames go on meanwhile (each waits only a moment), and a call made
+// after it gets its own full time instead of inheriting the spent one.
+TEST_F(HttpOnlyTest, ACallWithoutAnAnswerTimesOutWhileTheFramesGoOn) {
+    int port = 0;
+    const int listener = BindLoopback(port);
+    ASSERT_GE(listener, 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+
+    platform::backend::HttpBackendClient::Settings settings;
+    settings.url = "http://127.0.0.1:" + std::to_string(port);
+    settings.requestTimeoutSeconds = 0.3;
+    auto client = platform::backend::HttpBackendClient::Create(loop_, settings);
+    ASSERT_NE(client, nullptr);
+    std::vector<BackendFailure> failures;
+    const auto started = std::chrono::steady_clock::now();
+    client->GetServerTime([](platform::backend::UtcTime) { ADD_FAILURE(); },
+                          [&](const BackendFailure& f) { failures.push_back(f); });
+    client->GetServerTime([](platform::backend::UtcTime) { ADD_FAILURE(); },
+                          [&](const BackendFailure& f) { failures.push_back(f); });
+    int frames = 0;
+    while (failures.size() < 2 && std::chrono::steady_clock::now() - started < std::chrono::seconds(10)) {
+        Step();
+        ++frames;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ::close(listener);
+    ASSERT_EQ(failures.size(), 2u);
+    for (const auto& failure : failures) EXPECT_EQ(failure.errorMessage, "Request timeout");
+    // One after the other, each with its own 0.3 s; a frame waits at most a few milliseconds.
+    EXPECT_GE(seconds, 0.55);
+    EXPECT_GT(frames, 50);
+    EXPECT_EQ(client->PendingCount(), 0u);
 }
 
 TEST_F(LoopFixture, EmbeddedLatencyHoldsAnswersForThatMuchRealTime) {

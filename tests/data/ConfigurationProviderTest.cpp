@@ -204,10 +204,19 @@ TEST_F(ConfigurationProviderTest, TheDataFolderCopyIsRewrittenOnlyWhenItsBytesDi
     damaged[damaged.size() / 2] = damaged[damaged.size() / 2] == ' ' ? '\t' : ' ';
     testsupport::WriteFile(dir / "Chests.json", damaged);
     std::filesystem::last_write_time(dir / "Chests.json", old);
+    // The folder's list of copies, damaged too: it only ever spares a comparison.
+    testsupport::WriteFile(dir / ".copies", "Houses.json 12 zz\nChests.json");
 
     ASSERT_TRUE(configs.Load()) << configs.provider.LastError();
     EXPECT_EQ(std::filesystem::last_write_time(dir / "Houses.json"), old) << "an equal copy was written again";
     EXPECT_NE(std::filesystem::last_write_time(dir / "Buildings.json"), old);
+    EXPECT_EQ(testsupport::ReadFile(dir / "Chests.json"), chests);
+
+    // Copies still as the last load left them are kept as they are.
+    const auto buildingsTime = std::filesystem::last_write_time(dir / "Buildings.json");
+    ASSERT_TRUE(configs.Load()) << configs.provider.LastError();
+    EXPECT_EQ(std::filesystem::last_write_time(dir / "Buildings.json"), buildingsTime);
+    EXPECT_EQ(std::filesystem::last_write_time(dir / "Houses.json"), old);
     EXPECT_EQ(testsupport::ReadFile(dir / "Chests.json"), chests);
 }
 

@@ -173,6 +173,31 @@ TEST(TitleDataReferences, ServerDoesNotStartOnABrokenReference) {
     EXPECT_EQ(capture.Count(spdlog::level::err, "Collect_nothing"), 1);
 }
 
+// A passed check is remembered for the same design bytes only: a design changed after it is
+// checked again, and a stamp that does not match is no reason to skip it.
+TEST(TitleDataReferences, APassedCheckIsRememberedForTheSameDesignOnly) {
+    testsupport::TempDir design;
+    testsupport::TempDir data;
+    CopyShippedAssets(design.Path());
+    const auto stamp = data.Path() / server::kDesignCheckedFile;
+    (void)server::LoadDesignData(design.Path(), data.Path());
+    ASSERT_TRUE(std::filesystem::exists(stamp));
+    const std::string sound = testsupport::ReadFile(stamp);
+    EXPECT_EQ(sound, server::DesignFingerprint(design.Path()));
+
+    Edit(design.Path(), "Configs/Collectables.json", [](json& d) { d["Collectables"][0]["RewardId"] = "Collect_nothing"; });
+    EXPECT_NE(server::DesignFingerprint(design.Path()), sound);
+    EXPECT_THROW((void)server::LoadDesignData(design.Path(), data.Path()), std::runtime_error);
+    EXPECT_EQ(testsupport::ReadFile(stamp), sound);  // a failed check is not remembered
+    testsupport::WriteFile(stamp, "0123456789abcdef");
+    EXPECT_THROW((void)server::LoadDesignData(design.Path(), data.Path()), std::runtime_error);
+
+    // The stamp of exactly these bytes is what lets a start skip the check.
+    testsupport::WriteFile(stamp, server::DesignFingerprint(design.Path()));
+    EXPECT_NO_THROW((void)server::LoadDesignData(design.Path(), data.Path()));
+    EXPECT_THROW((void)server::LoadDesignData(design.Path()), std::runtime_error);
+}
+
 // The shipped sample: consistent, and holding what the scripted start-up tutorial and the
 // feature tutorials ask for.
 TEST(ShippedSample, IsConsistentAndCarriesTheTutorialIds) {
