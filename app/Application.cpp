@@ -40,6 +40,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <ctime>
 
 namespace App {
 
@@ -272,7 +273,12 @@ int Application::Run() {
             const bool reached = RunUntilMap();
             frames += loop_->Time().frameCount - before;
             if (!reached) return Finish(3);
-            engine::log::Info("Application: the map is active after {:.2f} simulated seconds", loop_->Time().unscaledTime);
+            // The CPU since the process was created: loading, linking, the start's work, no exit.
+            timespec cpu{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+            engine::log::Info("Application: the map is active after {:.2f} simulated seconds ({:.1f} ms of CPU since launch)",
+                              loop_->Time().unscaledTime,
+                              static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) * 1e-6);
         }
         if (options_.UntilMap && !options_.Seconds && !script_) {
             // The map was the goal.

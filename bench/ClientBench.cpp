@@ -6,9 +6,16 @@
 #include <benchmark/benchmark.h>
 
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "app/localdata/GuidGenerator.hpp"
 #include "app/signals/UiSignals.hpp"
@@ -29,7 +36,8 @@ namespace {
 
 class ClientRig {
 public:
-    explicit ClientRig(bool http) {
+    // Over HTTP to the in-process service, or to `url` (a backend in its own process) when given.
+    explicit ClientRig(bool http, const std::string& url = {}) {
         server::log::SetLevel(spdlog::level::warn);
         engine::log::Configure(engine::log::Level::Warning);
         dataDir_ = std::filesystem::temp_directory_path() / ("merge-client-bench-" + std::to_string(std::random_device{}()));
@@ -39,10 +47,14 @@ public:
         server_ = std::make_shared<server::GameServer>(std::move(config));
         if (http) {
             std::signal(SIGPIPE, SIG_IGN);
-            service_ = std::make_unique<server::HttpService>(*server_, server::HttpService::Settings{0, 1, 1024 * 1024});
-            service_->Start();
             platform::backend::HttpBackendClient::Settings settings;
-            settings.url = "http://127.0.0.1:" + std::to_string(service_->Port());
+            if (url.empty()) {
+                service_ = std::make_unique<server::HttpService>(*server_, server::HttpService::Settings{0, 1, 1024 * 1024});
+                service_->Start();
+                settings.url = "http://127.0.0.1:" + std::to_string(service_->Port());
+            } else {
+                settings.url = url;
+            }
             backend_ = platform::backend::HttpBackendClient::Create(loop_, settings);
         } else {
             backend_ = std::make_unique<platform::backend::EmbeddedBackendClient>(loop_, server_);
@@ -122,25 +134,133 @@ double ProcessCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Both transports side by side in one run: "ratio" is HTTP's CPU per call over the embedded one's.
+// Embedded and HTTP calls taken in turn, each one's CPU counted apart.
+struct SideBySide {
+    double embeddedCpu = 0.0, httpCpu = 0.0;
+    std::int64_t httpFrames = 0;
+
+    void Run(benchmark::State& state, ClientRig& embedded, ClientRig& http) {
+        for (auto _ : state) {
+            double before = ProcessCpuSeconds();
+            embedded.RoundTrip();
+            embeddedCpu += ProcessCpuSeconds() - before;
+            before = ProcessCpuSeconds();
+            httpFrames += http.RoundTrip();
+            httpCpu += ProcessCpuSeconds() - before;
+        }
+    }
+    // "ratio" is HTTP's CPU per call over the embedded one's.
+    void Report(benchmark::State& state) const {
+        state.counters["embedded_us"] = benchmark::Counter(embeddedCpu * 1e6, benchmark::Counter::kAvgIterations);
+        state.counters["http_us"] = benchmark::Counter(httpCpu * 1e6, benchmark::Counter::kAvgIterations);
+        state.counters["http_frames/call"] = benchmark::Counter(static_cast<double>(httpFrames), benchmark::Counter::kAvgIterations);
+        state.counters["ratio"] = embeddedCpu > 0.0 ? httpCpu / embeddedCpu : 0.0;
+    }
+};
+
+// Both transports side by side in one run, the HTTP service in this process: its threads' CPU
+// counts as the HTTP call's.
 void BM_ClientRoundTripHttpAgainstEmbedded(benchmark::State& state) {
     ClientRig embedded(false);
     ClientRig http(true);
-    double embeddedCpu = 0.0, httpCpu = 0.0;
-    std::int64_t httpFrames = 0;
-    for (auto _ : state) {
-        double before = ProcessCpuSeconds();
-        embedded.RoundTrip();
-        embeddedCpu += ProcessCpuSeconds() - before;
-        before = ProcessCpuSeconds();
-        httpFrames += http.RoundTrip();
-        httpCpu += ProcessCpuSeconds() - before;
-    }
-    state.counters["embedded_us"] = benchmark::Counter(embeddedCpu * 1e6, benchmark::Counter::kAvgIterations);
-    state.counters["http_us"] = benchmark::Counter(httpCpu * 1e6, benchmark::Counter::kAvgIterations);
-    state.counters["http_frames/call"] = benchmark::Counter(static_cast<double>(httpFrames), benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = embeddedCpu > 0.0 ? httpCpu / embeddedCpu : 0.0;
+    SideBySide run;
+    run.Run(state, embedded, http);
+    run.Report(state);
 }
 BENCHMARK(BM_ClientRoundTripHttpAgainstEmbedded)->MeasureProcessCPUTime();
+
+// The backend as it runs for the game: `merge-backend` in its own process, on a free port.
+class BackendProcess {
+public:
+    BackendProcess() {
+        std::error_code error;
+        const auto program =
+            std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "merge-backend";
+        if (error || !std::filesystem::exists(program)) return;
+        dataDir_ = std::filesystem::temp_directory_path() / ("merge-backend-bench-" + std::to_string(std::random_device{}()));
+        int out[2];
+        if (::pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, out[1]);
+        const std::string path = program.string(), data = dataDir_.string(),
+                          design = (std::filesystem::path(__FILE__).parent_path().parent_path() / "assets").string();
+        std::vector<std::string> args{"merge-backend", "--port", "0", "--data-dir", data, "--design-dir", design};
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const int spawned = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (spawned != 0) {
+            pid_ = -1;
+            ::close(out[0]);
+            return;
+        }
+        // Its first line: "listening 127.0.0.1:PORT".
+        std::string line;
+        char c;
+        while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        out_ = out[0];
+        const auto colon = line.rfind(':');
+        if (line.rfind("listening ", 0) == 0 && colon != std::string::npos) url_ = "http://127.0.0.1" + line.substr(colon);
+    }
+    ~BackendProcess() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+        if (out_ >= 0) ::close(out_);
+        std::error_code ec;
+        if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
+    }
+    const std::string& Url() const { return url_; }
+    // The CPU the backend process has spent so far.
+    double CpuSeconds() const {
+        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) return 0.0;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        double ticks = 0.0;
+        for (int i = 3; fields >> field; ++i) {
+            if (i == 14 || i == 15) ticks += std::stod(field);
+            if (i == 15) break;
+        }
+        return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string url_;
+    std::filesystem::path dataDir_;
+};
+
+// The game's side of a call to a backend in its own process, as the game runs against
+// `merge-backend`, side by side with the embedded one: "ratio" is the game process's CPU per HTTP
+// call over its CPU per embedded call (which does the backend's work too). "backend_us" is what
+// the backend process spent per call, from its tick counts (coarse: read it over many calls).
+void BM_ClientRoundTripHttpBackendApartAgainstEmbedded(benchmark::State& state) {
+    BackendProcess backend;
+    if (backend.Url().empty()) {
+        state.SkipWithError("merge-backend could not be started next to the benchmarks");
+        return;
+    }
+    ClientRig embedded(false);
+    ClientRig http(true, backend.Url());
+    SideBySide run;
+    const double backendBefore = backend.CpuSeconds();
+    run.Run(state, embedded, http);
+    const double backendCpu = backend.CpuSeconds() - backendBefore;
+    run.Report(state);
+    state.counters["backend_us"] = benchmark::Counter(backendCpu * 1e6, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ClientRoundTripHttpBackendApartAgainstEmbedded)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -156,7 +157,57 @@ void BM_StartToMapAgainstBareParse(benchmark::State& state) {
 BENCHMARK(BM_StartToMapAgainstBareParse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(20);
 
 // The whole process (`merge-game --headless --until-map`, libraries loaded and all) against the
-// same bare parse.
+// same bare parse. The game logs the CPU it has spent since launch when the map becomes active;
+// that is the start ("ratio"). What the whole process spent, its exit included, is "process_ms".
+struct ProcessRun {
+    double toMap = -1.0;  // below zero: the map was not reached
+    double whole = 0.0;
+};
+
+ProcessRun RunProcess(const std::filesystem::path& game, const std::filesystem::path& dir) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    // Spawned, not forked: the child starts without a copy of this process to tear down at exec,
+    // which would be counted as its CPU.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);  // the log
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    const std::string program = game.string(), data = dir.string(), assets = kAssets.string();
+    std::vector<std::string> args{"merge-game", "--headless", "--until-map", "--data-dir", data, "--assets", assets};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return {};
+    }
+    ::close(out[1]);
+    std::string output;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) output.append(chunk, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    ProcessRun run;
+    run.whole = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    constexpr std::string_view kSince = " ms of CPU since launch";
+    const auto mark = output.find(kSince);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || mark == std::string::npos) return run;
+    const auto open = output.rfind('(', mark);
+    if (open == std::string::npos) return run;
+    run.toMap = std::stod(output.substr(open + 1, mark - open - 1)) * 1e-3;
+    return run;
+}
+
 void BM_StartToMapProcessAgainstBareParse(benchmark::State& state) {
     Quiet();
     std::error_code error;
@@ -166,37 +217,21 @@ void BM_StartToMapProcessAgainstBareParse(benchmark::State& state) {
         return;
     }
     const auto dir = FreshDataDir();
-    auto run = [&] {
-        const pid_t child = fork();
-        if (child == 0) {
-            const int null = ::open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            const std::string data = dir.string(), assets = kAssets.string();
-            execl(game.c_str(), "merge-game", "--headless", "--until-map", "--data-dir", data.c_str(),
-                  "--assets", assets.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
-        const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? cpu : -1.0;
-    };
-    if (run() < 0.0) {
+    if (RunProcess(game, dir).toMap < 0.0) {
         state.SkipWithError("merge-game did not reach the map");
         return;
     }
     const auto texts = StartBytes(dir);
-    double startCpu = 0.0, parseCpu = 0.0;
+    double startCpu = 0.0, wholeCpu = 0.0, parseCpu = 0.0;
     for (auto _ : state) {
-        const double cpu = run();
-        if (cpu < 0.0) state.SkipWithError("merge-game did not reach the map");
-        startCpu += cpu;
+        const ProcessRun run = RunProcess(game, dir);
+        if (run.toMap < 0.0) state.SkipWithError("merge-game did not reach the map");
+        startCpu += run.toMap;
+        wholeCpu += run.whole;
         parseCpu += BareParseCpu(texts);
     }
     state.counters["start_ms"] = benchmark::Counter(startCpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["process_ms"] = benchmark::Counter(wholeCpu * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["parse_ms"] = benchmark::Counter(parseCpu * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = parseCpu > 0.0 ? startCpu / parseCpu : 0.0;
     std::filesystem::remove_all(dir);

@@ -1,5 +1,7 @@
 #include "server/Util.hpp"
 
+#include "engine/core/FastJson.hpp"
+
 #include <sys/random.h>
 
 #include <algorithm>
@@ -295,6 +297,12 @@ private:
 }  // namespace
 
 std::optional<nlohmann::json> ParseJsonBounded(std::string_view text, int maxDepth, std::string* why, bool* tooDeep) {
+    // Most texts are sound and are read by the quicker reader; any other goes through the library's
+    // own parser, which says why it is refused.
+    if (auto quick = engine::json::ReadFast(text, maxDepth)) {
+        if (tooDeep) *tooDeep = false;
+        return quick;
+    }
     nlohmann::json value;
     BoundedBuilder builder(value, maxDepth);
     const bool sound = nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true);

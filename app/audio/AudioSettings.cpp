@@ -1,5 +1,6 @@
 #include "app/audio/AudioSettings.hpp"
 
+#include "engine/core/FastJson.hpp"
 #include "engine/core/Log.hpp"
 
 #include <nlohmann/json.hpp>
@@ -62,7 +63,7 @@ AudioSettings::AudioSettings(int maxSoundsCount, std::vector<SoundData> sounds, 
 
 std::shared_ptr<AudioSettings> AudioSettings::FromJson(std::string_view text, std::string_view origin) {
     auto settings = std::make_shared<AudioSettings>();
-    const json root = json::parse(text, nullptr, false);
+    const json root = engine::json::ParseOrDiscarded(text);
     if (root.is_discarded() || !root.is_object()) {
         engine::log::Error("AudioSettings: {} is not a JSON object; no sounds will play", origin);
         return settings;

@@ -2,6 +2,7 @@
 
 #include "app/graphics/PngReader.hpp"
 #include "engine/assets/AssetLoader.hpp"
+#include "engine/core/FastJson.hpp"
 #include "engine/core/Log.hpp"
 
 #include <nlohmann/json.hpp>
@@ -80,7 +81,7 @@ std::shared_ptr<engine::SpriteAtlas> SpriteAtlasFiles::Read(const std::string& n
     }
     std::stringstream text;
     text << file.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json json = engine::json::ParseOrDiscarded(text.str());
     if (json.is_discarded() || !json.is_object()) {
         engine::log::Error("SpriteAtlasFiles: {} is not a JSON object; the atlas '{}' is skipped", descriptionPath.string(), name);
         return nullptr;

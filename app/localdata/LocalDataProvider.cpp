@@ -2,6 +2,7 @@
 
 #include "engine/assets/SharedFiles.hpp"
 
+#include "engine/core/FastJson.hpp"
 #include "engine/core/Log.hpp"
 
 #include <fcntl.h>
@@ -125,7 +126,7 @@ bool LocalDataProvider::ReadDocument(std::string_view fullTypeName, const Docume
         std::string error;
         const std::optional<std::string> text = ReadWholeFile(file, error);
         if (!text) return error;
-        nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
+        nlohmann::json document = engine::json::ParseOrDiscarded(*text);
         if (document.is_discarded()) return "not valid JSON";
         if (document.is_null()) return "the document is null";
         try {

@@ -1,6 +1,7 @@
 #include "app/localization/LocalizationPackage.hpp"
 
 #include "engine/assets/AssetLoader.hpp"
+#include "engine/core/FastJson.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Preferences.hpp"
 
@@ -23,7 +24,7 @@ bool IsValidCode(std::string_view code) {
 }  // namespace
 
 std::optional<TranslationTable> ParseTranslationTable(std::string_view text, std::string& error) {
-    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json root = engine::json::ParseOrDiscarded(text);
     if (root.is_discarded()) {
         error = "not valid JSON";
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "engine/core/Preferences.hpp"
 
+#include "engine/core/FastJson.hpp"
 #include "engine/core/Log.hpp"
 
 #include <nlohmann/json.hpp>
@@ -21,7 +22,7 @@ ReadResult ReadDocument(const std::filesystem::path& file, nlohmann::json& docum
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    document = nlohmann::json::parse(text.str(), nullptr, false);
+    document = engine::json::ParseOrDiscarded(text.str());
     if (!in.good() && !in.eof()) return ReadResult::Unreadable;
     if (document.is_discarded() || !document.is_object()) return ReadResult::Unreadable;
     return ReadResult::Read;

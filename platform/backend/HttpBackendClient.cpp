@@ -1,5 +1,6 @@
 #include "platform/backend/HttpBackendClient.hpp"
 
+#include "engine/core/FastJson.hpp"
 #include "engine/core/Log.hpp"
 #include "platform/backend/LoopbackHttp.hpp"
 #include "server/Util.hpp"
@@ -38,6 +39,10 @@ BackendFailure FailureFromAnswer(int status, const std::string& body) {
 }
 
 std::optional<json> ParseObject(const std::string& body) {
+    if (auto quick = engine::json::ReadFast(body)) {
+        if (!quick->is_object()) return std::nullopt;
+        return quick;
+    }
     json value = json::parse(body, nullptr, false);
     if (value.is_discarded() || !value.is_object()) return std::nullopt;
     return value;

@@ -360,8 +360,14 @@ Connection::Parse Connection::TryParse(Response& response, Error& error) {
             return Parse::Failed;
         }
         if (in_.size() < length) return Parse::NeedMore;
-        response.body = in_.substr(0, length);
-        in_.erase(0, length);
+        if (in_.size() == length) {
+            // The usual case, nothing after the answer: its bytes are handed over, not copied.
+            response.body = std::move(in_);
+            in_.clear();
+        } else {
+            response.body = in_.substr(0, length);
+            in_.erase(0, length);
+        }
     } else {
         // The body runs to the end of the connection (see Advance).
         if (in_.size() <= maxBodyBytes_) return Parse::NeedMore;
