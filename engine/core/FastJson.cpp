@@ -57,9 +57,21 @@ bool Build(const element& from, json& into, int depth, int maxDepth) {
     return false;
 }
 
+// The reader gives "-0" as the integer 0 with no sign left to see, where nlohmann keeps it
+// signed; such a text (or one with "-0" inside a string) is left to nlohmann.
+bool MayHoldMinusZero(std::string_view text) {
+    for (std::size_t at = text.find("-0"); at != std::string_view::npos; at = text.find("-0", at + 2)) {
+        if (at + 2 >= text.size()) return true;
+        const char next = text[at + 2];
+        if (next != '.' && next != 'e' && next != 'E' && (next < '0' || next > '9')) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<nlohmann::json> ReadFast(std::string_view text, int maxDepth) {
+    if (MayHoldMinusZero(text)) return std::nullopt;
     // One reader per thread: it keeps its buffers (a padded copy of the text, the parsed tape)
     // from one text to the next.
     thread_local simdjson::dom::parser parser;

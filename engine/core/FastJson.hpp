@@ -4,8 +4,8 @@
 // nlohmann's own parser makes, in its values and their number kinds (an integer without a sign
 // is unsigned, one with a sign is signed, any fraction or exponent makes a float; a later
 // duplicate key wins). It takes no part in errors: a text it does not take (malformed, a number
-// beyond 64 bits, a container nested deeper than `maxDepth`, with the outermost at depth 1)
-// gives none, and the caller parses it the usual way, which reports exactly why.
+// beyond 64 bits, a container nested deeper than `maxDepth`, with the outermost at depth 1, an
+// integer "-0") gives none, and the caller parses it the usual way, which reports exactly why.
 
 #include <nlohmann/json.hpp>
 

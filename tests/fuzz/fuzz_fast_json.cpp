@@ -1,10 +1,28 @@
 // The quick JSON reader against the library's own parser: any bytes as the text. Whatever the
-// quick reader takes, the library takes too and makes the same document of, printed alike.
+// quick reader takes, the library takes too and makes the same document of, with the same number
+// kinds, printed alike.
 #include "engine/core/FastJson.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+namespace {
+
+// Equal values of the same kinds throughout (equality alone takes 1 and 1u as one).
+bool SameKinds(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.type() != b.type() || a.size() != b.size()) return false;
+    if (a.is_object()) {
+        for (auto it = a.begin(), other = b.begin(); it != a.end(); ++it, ++other)
+            if (it.key() != other.key() || !SameKinds(*it, *other)) return false;
+    } else if (a.is_array()) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!SameKinds(a[i], b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -12,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!quick) return 0;
     const auto reference = nlohmann::json::parse(text, nullptr, false);
     if (reference.is_discarded()) __builtin_trap();
-    if (*quick != reference || quick->dump() != reference.dump()) __builtin_trap();
+    if (*quick != reference || !SameKinds(*quick, reference) || quick->dump() != reference.dump()) __builtin_trap();
     return 0;
 }

@@ -31,7 +31,7 @@ TEST(FastJson, ReadsWhatTheLibraryReadsWithTheSameNumberKinds) {
     const std::vector<std::string> texts = {
         R"({"a":1,"b":-1,"c":1.5,"d":1e3,"e":0,"f":18446744073709551615,"g":9223372036854775807,"h":-9223372036854775808})",
         R"([true,false,null,"x\u00e9\ud83d\ude00\n\"",[],{},[[1,[2,{"k":[3]}]]]])",
-        R"({"dup":1,"dup":"later wins","z":{"y":{"x":[0.1,2.5e-3,-0.0]}}})",
+        R"({"dup":1,"dup":"later wins","z":{"y":{"x":[0.1,2.5e-3,-0.0,-0e1,-0.5]}}})",
         R"("a bare string")", "42", "  \n{\"spaced\" : [ 1 , 2 ] }\t ",
     };
     for (const auto& text : texts) {
@@ -44,9 +44,11 @@ TEST(FastJson, ReadsWhatTheLibraryReadsWithTheSameNumberKinds) {
 }
 
 TEST(FastJson, LeavesToTheLibraryWhatItCannotTake) {
-    // Malformed texts, and numbers past 64 bits (which the library reads as floats).
+    // Malformed texts, numbers past 64 bits (which the library reads as floats), and the integer
+    // -0 (which the library keeps signed).
     for (const std::string text : {"", "{", "[1,]", "{\"a\":}", "nul", "{\"a\":1} trailing", "\"\\ud800\"",
-                                   "\"tab\there\"", "\"\xff\"", "123456789012345678901234567890"}) {
+                                   "\"tab\there\"", "\"\xff\"", "123456789012345678901234567890",
+                                   "-0", "[1,-0]", "{\"a\":-0}"}) {
         EXPECT_FALSE(engine::json::ReadFast(text).has_value()) << text;
     }
 }
