@@ -121,7 +121,8 @@ detail::Binding& Container::AddBinding(const std::type_info& type) {
             DemangledName(type)));
     }
     bindings_.push_back(std::make_unique<detail::Binding>(type));
-    detail::OffersChanged();
+    bindings_.back()->offerChanges = &offerChanges_;
+    ++offerChanges_;
     return *bindings_.back();
 }
 
@@ -140,7 +141,7 @@ void Container::CheckUsable(const std::type_info& type) const {
 }
 
 const std::vector<detail::Binding*>& Container::Offering(std::type_index type) {
-    const std::uint64_t generation = detail::gOfferGeneration.load(std::memory_order_relaxed);
+    const std::uint64_t generation = offerChanges_;
     if (generation != offeringGeneration_) {
         offering_.clear();
         for (const auto& binding : bindings_) {

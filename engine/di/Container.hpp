@@ -99,10 +99,6 @@ concept InstallerClass = requires(T& installer, Container& container) {
 
 namespace detail {
 
-// Counts every change to what bindings offer (a binding added, a contract or an id set), so that
-// a container's lookup index knows when it must be rebuilt.
-inline std::atomic<std::uint64_t> gOfferGeneration{0};
-inline void OffersChanged() { gOfferGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 // Instances are held type-erased; the pointer inside always points at the bound class.
 using Erased = std::shared_ptr<void>;
@@ -151,6 +147,13 @@ struct Binding {
     ILateTickable* (*asLateTickable)(void*) = nullptr;
     IDisposable* (*asDisposable)(void*) = nullptr;
 
+    // The owning container's count of changes to what its bindings offer (a binding added, a
+    // contract or an id set), so that its lookup index is rebuilt only after its own changes.
+    std::uint64_t* offerChanges = nullptr;
+    void OffersChanged() const {
+        if (offerChanges) ++*offerChanges;
+    }
+
     bool HasHooks() const {
         return asInitializable || asTickable || asLateTickable || asDisposable;
     }
@@ -172,7 +175,7 @@ void AddContract(Binding& binding) {
         }
     }
     binding.contracts.push_back(Contract{std::type_index(typeid(C)), &CastTo<Impl, C>});
-    OffersChanged();
+    binding.OffersChanged();
 }
 
 template <typename Impl>
@@ -225,7 +228,7 @@ public:
         binding_->implInfo = &typeid(Concrete);
         binding_->implName.clear();
         binding_->contracts.clear();
-        detail::OffersChanged();
+        binding_->OffersChanged();
         detail::AddContract<Concrete, Impl>(*binding_);
         detail::SetDefaultMaker<Concrete>(*binding_);
         binding_->plain = false;
@@ -252,7 +255,7 @@ public:
 
     BindingBuilder& WithId(std::string id) {
         binding_->id = std::move(id);
-        detail::OffersChanged();
+        binding_->OffersChanged();
         return *this;
     }
 
@@ -422,7 +425,8 @@ private:
     std::vector<std::unique_ptr<detail::Binding>> bindings_;
     // Contract type -> bindings offering it; rebuilt whenever offers changed since.
     std::unordered_map<std::type_index, std::vector<detail::Binding*>> offering_;
-    std::uint64_t offeringGeneration_ = ~std::uint64_t{0};
+    std::uint64_t offerChanges_ = 0;                     // see detail::Binding::offerChanges
+    std::uint64_t offeringGeneration_ = ~std::uint64_t{0};  // offerChanges_ when offering_ was made
     std::vector<detail::Hooked<IInitializable>> initializables_;
     std::vector<detail::Hooked<ITickable>> tickables_;
     std::vector<detail::Hooked<ILateTickable>> lateTickables_;
