@@ -7,8 +7,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <ctime>
@@ -20,6 +18,7 @@
 #include "app/localdata/GuidGenerator.hpp"
 #include "app/signals/UiSignals.hpp"
 #include "backend/ApiRequestQueue.hpp"
+#include "BenchProcess.hpp"
 #include "backend/LoginClientApi.hpp"
 #include "engine/core/Clock.hpp"
 #include "engine/core/FrameLoop.hpp"
@@ -173,38 +172,19 @@ BENCHMARK(BM_ClientRoundTripHttpAgainstEmbedded)->MeasureProcessCPUTime();
 class BackendProcess {
 public:
     BackendProcess() {
-        std::error_code error;
-        const auto program =
-            std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "merge-backend";
-        if (error || !std::filesystem::exists(program)) return;
+        const auto program = bench::BuiltProgram("merge-backend");
+        if (program.empty()) return;
         dataDir_ = std::filesystem::temp_directory_path() / ("merge-backend-bench-" + std::to_string(std::random_device{}()));
-        int out[2];
-        if (::pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addclose(&actions, out[1]);
-        const std::string path = program.string(), data = dataDir_.string(),
-                          design = (std::filesystem::path(__FILE__).parent_path().parent_path() / "assets").string();
-        std::vector<std::string> args{"merge-backend", "--port", "0", "--data-dir", data, "--design-dir", design};
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const int spawned = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (spawned != 0) {
-            pid_ = -1;
-            ::close(out[0]);
-            return;
-        }
+        const std::string design = (std::filesystem::path(__FILE__).parent_path().parent_path() / "assets").string();
+        const bench::Spawned child = bench::SpawnPiped(
+            program, {"merge-backend", "--port", "0", "--data-dir", dataDir_.string(), "--design-dir", design}, 1);
+        if (child.pid < 0) return;
+        pid_ = child.pid;
+        out_ = child.out;
         // Its first line: "listening 127.0.0.1:PORT".
         std::string line;
         char c;
-        while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        out_ = out[0];
+        while (::read(out_, &c, 1) == 1 && c != '\n') line += c;
         const auto colon = line.rfind(':');
         if (line.rfind("listening ", 0) == 0 && colon != std::string::npos) url_ = "http://127.0.0.1" + line.substr(colon);
     }

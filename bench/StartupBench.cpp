@@ -8,6 +8,7 @@
 // measured in the same run.
 
 #include "app/Application.hpp"
+#include "BenchProcess.hpp"
 #include "engine/assets/SharedFiles.hpp"
 #include "engine/core/Log.hpp"
 #include "server/Log.hpp"
@@ -15,8 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -165,37 +164,17 @@ struct ProcessRun {
 };
 
 ProcessRun RunProcess(const std::filesystem::path& game, const std::filesystem::path& dir) {
-    int out[2];
-    if (::pipe(out) != 0) return {};
-    // Spawned, not forked: the child starts without a copy of this process to tear down at exec,
-    // which would be counted as its CPU.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 2);  // the log
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    const std::string program = game.string(), data = dir.string(), assets = kAssets.string();
-    std::vector<std::string> args{"merge-game", "--headless", "--until-map", "--data-dir", data, "--assets", assets};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ::close(out[0]);
-        ::close(out[1]);
-        return {};
-    }
-    ::close(out[1]);
+    const bench::Spawned child = bench::SpawnPiped(
+        game, {"merge-game", "--headless", "--until-map", "--data-dir", dir.string(), "--assets", kAssets.string()},
+        2);  // the log
+    if (child.pid < 0) return {};
     std::string output;
     char chunk[4096];
-    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) output.append(chunk, static_cast<std::size_t>(n));
-    ::close(out[0]);
+    for (ssize_t n; (n = ::read(child.out, chunk, sizeof chunk)) > 0;) output.append(chunk, static_cast<std::size_t>(n));
+    ::close(child.out);
     int status = 0;
     rusage usage{};
-    wait4(child, &status, 0, &usage);
+    wait4(child.pid, &status, 0, &usage);
     ProcessRun run;
     run.whole = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
@@ -210,9 +189,8 @@ ProcessRun RunProcess(const std::filesystem::path& game, const std::filesystem::
 
 void BM_StartToMapProcessAgainstBareParse(benchmark::State& state) {
     Quiet();
-    std::error_code error;
-    const auto game = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "merge-game";
-    if (error || !std::filesystem::exists(game)) {
+    const auto game = bench::BuiltProgram("merge-game");
+    if (game.empty()) {
         state.SkipWithError("merge-game is not built next to the benchmarks");
         return;
     }

@@ -25,7 +25,7 @@ BackendFailure LocalFailure(int httpCode, std::string status, int code, std::str
 
 // The failure record of a non-200 answer, as the backend writes it.
 BackendFailure FailureFromAnswer(int status, const std::string& body) {
-    const json record = json::parse(body, nullptr, false);
+    const json record = engine::json::ParseOrDiscarded(body);
     if (record.is_object() && record.value("errorMessage", json()).is_string()) {
         BackendFailure failure;
         failure.httpCode = record.value("httpCode", status);
@@ -39,11 +39,7 @@ BackendFailure FailureFromAnswer(int status, const std::string& body) {
 }
 
 std::optional<json> ParseObject(const std::string& body) {
-    if (auto quick = engine::json::ReadFast(body)) {
-        if (!quick->is_object()) return std::nullopt;
-        return quick;
-    }
-    json value = json::parse(body, nullptr, false);
+    json value = engine::json::ParseOrDiscarded(body);
     if (value.is_discarded() || !value.is_object()) return std::nullopt;
     return value;
 }

@@ -74,7 +74,6 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     void SetTimeouts(Timeouts timeouts) { timeouts_ = timeouts; }
-    const Timeouts& CurrentTimeouts() const { return timeouts_; }
     // Sends the request with "Host: 127.0.0.1:<port>" and reads its answer, waiting for it.
     Error Send(const Request& request, Response& response, std::size_t maxBodyBytes);
 
@@ -87,7 +86,6 @@ public:
     Step Advance(Response& response, Error& error);
     // Gives up the exchange under way (its connection is closed).
     void Abandon();
-    bool Busy() const { return busy_; }
     int Socket() const { return socket_; }
 
 private:

@@ -239,6 +239,13 @@ int BindLoopback(int& port) {
     return fd;
 }
 
+// An HTTP client for a backend on the loopback `port`, the other settings as given.
+std::unique_ptr<platform::backend::HttpBackendClient> ClientOn(engine::FrameLoop& loop, int port,
+                                                               platform::backend::HttpBackendClient::Settings settings) {
+    settings.url = "http://127.0.0.1:" + std::to_string(port);
+    return platform::backend::HttpBackendClient::Create(loop, settings);
+}
+
 TEST_F(HttpOnlyTest, AnUnreachableBackendIsAFatalFailureAndAFailedProbe) {
     // A port that was free a moment ago: nothing listens there.
     int port = 0;
@@ -246,9 +253,8 @@ TEST_F(HttpOnlyTest, AnUnreachableBackendIsAFatalFailureAndAFailedProbe) {
     ASSERT_GE(fd, 0);
     ::close(fd);
     platform::backend::HttpBackendClient::Settings settings;
-    settings.url = "http://127.0.0.1:" + std::to_string(port);
     settings.connectTimeoutSeconds = 2.0;
-    auto client = platform::backend::HttpBackendClient::Create(loop_, settings);
+    auto client = ClientOn(loop_, port, settings);
     ASSERT_NE(client, nullptr);
     std::optional<BackendFailure> failure;
     std::optional<bool> probe;
@@ -270,9 +276,8 @@ TEST_F(HttpOnlyTest, ACallWithoutAnAnswerTimesOutWhileTheFramesGoOn) {
     ASSERT_EQ(::listen(listener, 4), 0);
 
     platform::backend::HttpBackendClient::Settings settings;
-    settings.url = "http://127.0.0.1:" + std::to_string(port);
     settings.requestTimeoutSeconds = 0.3;
-    auto client = platform::backend::HttpBackendClient::Create(loop_, settings);
+    auto client = ClientOn(loop_, port, settings);
     ASSERT_NE(client, nullptr);
     std::vector<BackendFailure> failures;
     const auto started = std::chrono::steady_clock::now();
