@@ -151,47 +151,13 @@ Storage::Storage(const std::filesystem::path& file) {
                 return SQLITE_OK;
             },
             this);
-        Exec("BEGIN IMMEDIATE");
-        Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-        Exec("CREATE TABLE IF NOT EXISTS accounts (account_key TEXT PRIMARY KEY, player_id TEXT NOT NULL UNIQUE, "
-             "created_ms INTEGER NOT NULL, last_activity_ms INTEGER NOT NULL)");
-        Exec("CREATE TABLE IF NOT EXISTS documents (player_id TEXT NOT NULL, name TEXT NOT NULL, body TEXT NOT NULL, "
-             "PRIMARY KEY (player_id, name))");
-        Exec("CREATE TABLE IF NOT EXISTS replies (player_id TEXT NOT NULL, request_id TEXT NOT NULL, "
-             "seq INTEGER NOT NULL, function TEXT NOT NULL, answer TEXT NOT NULL, PRIMARY KEY (player_id, request_id))");
-        Exec("CREATE INDEX IF NOT EXISTS replies_by_seq ON replies (player_id, seq)");
-        int version = 0;
-        {
-            sqlite3_stmt* stmt = Prepare("SELECT MAX(version) FROM schema_version");
-            Statement s(db_, stmt);
-            if (s.Step()) version = static_cast<int>(s.Int(0));
-        }
-        if (version > kSchemaVersion) {
+        // A database already in this saved format needs no set-up: reading its version is all.
+        const int found = StoredVersion();
+        if (found > kSchemaVersion) {
             throw std::runtime_error(fmt::format(
-                "Storage: the database has saved format {} but this backend reads up to {}", version, kSchemaVersion));
+                "Storage: the database has saved format {} but this backend reads up to {}", found, kSchemaVersion));
         }
-        if (version == 0) {
-            sqlite3_stmt* stmt = Prepare("INSERT INTO schema_version (version) VALUES (?1)");
-            Statement s(db_, stmt);
-            s.Bind(1, std::int64_t{kSchemaVersion});
-            s.Step();
-        }
-        Exec("COMMIT");
-        findAccount_ = Prepare("SELECT player_id, created_ms, last_activity_ms FROM accounts WHERE account_key = ?1");
-        findAccountByPlayer_ =
-            Prepare("SELECT player_id, created_ms, last_activity_ms FROM accounts WHERE player_id = ?1");
-        insertAccount_ = Prepare(
-            "INSERT INTO accounts (account_key, player_id, created_ms, last_activity_ms) VALUES (?1, ?2, ?3, ?3)");
-        setLastActivity_ = Prepare("UPDATE accounts SET last_activity_ms = ?2 WHERE player_id = ?1");
-        loadDocument_ = Prepare("SELECT body FROM documents WHERE player_id = ?1 AND name = ?2");
-        saveDocument_ = Prepare(
-            "INSERT INTO documents (player_id, name, body) VALUES (?1, ?2, ?3) "
-            "ON CONFLICT (player_id, name) DO UPDATE SET body = excluded.body");
-        findReply_ = Prepare("SELECT function, answer FROM replies WHERE player_id = ?1 AND request_id = ?2");
-        nextReplySeq_ = Prepare("SELECT COALESCE(MAX(seq), 0) + 1 FROM replies WHERE player_id = ?1");
-        saveReply_ = Prepare(
-            "INSERT OR REPLACE INTO replies (player_id, request_id, seq, function, answer) VALUES (?1, ?2, ?3, ?4, ?5)");
-        trimReplies_ = Prepare("DELETE FROM replies WHERE player_id = ?1 AND seq <= ?2");
+        if (found < kSchemaVersion) CreateSchema();
     } catch (...) {
         for (auto* stmt : statements_) sqlite3_finalize(stmt);
         statements_.clear();
@@ -214,6 +180,55 @@ void Storage::Exec(const char* sql) {
         sqlite3_free(message);
         throw std::runtime_error(fmt::format("Storage: '{}' failed: {}", sql, text));
     }
+}
+
+// The version the database says it holds; 0 for a new file (no version table yet).
+int Storage::StoredVersion() {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT MAX(version) FROM schema_version", -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return 0;
+    }
+    int version = 0;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw SqlError(db_, "reading the saved format");
+    return version;
+}
+
+void Storage::CreateSchema() {
+    Exec("BEGIN IMMEDIATE");
+    Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    Exec("CREATE TABLE IF NOT EXISTS accounts (account_key TEXT PRIMARY KEY, player_id TEXT NOT NULL UNIQUE, "
+         "created_ms INTEGER NOT NULL, last_activity_ms INTEGER NOT NULL)");
+    Exec("CREATE TABLE IF NOT EXISTS documents (player_id TEXT NOT NULL, name TEXT NOT NULL, body TEXT NOT NULL, "
+         "PRIMARY KEY (player_id, name))");
+    Exec("CREATE TABLE IF NOT EXISTS replies (player_id TEXT NOT NULL, request_id TEXT NOT NULL, "
+         "seq INTEGER NOT NULL, function TEXT NOT NULL, answer TEXT NOT NULL, PRIMARY KEY (player_id, request_id))");
+    Exec("CREATE INDEX IF NOT EXISTS replies_by_seq ON replies (player_id, seq)");
+    int version = 0;
+    {
+        Statement s(db_, Prepare("SELECT MAX(version) FROM schema_version"));
+        if (s.Step()) version = static_cast<int>(s.Int(0));
+    }
+    // Checked again inside the transaction: another writer may have set the file up meanwhile.
+    if (version > kSchemaVersion) {
+        Exec("ROLLBACK");
+        throw std::runtime_error(fmt::format(
+            "Storage: the database has saved format {} but this backend reads up to {}", version, kSchemaVersion));
+    }
+    if (version == 0) {
+        Statement s(db_, Prepare("INSERT INTO schema_version (version) VALUES (?1)"));
+        s.Bind(1, std::int64_t{kSchemaVersion});
+        s.Step();
+    }
+    Exec("COMMIT");
+}
+
+sqlite3_stmt* Storage::Use(CachedStatement& statement) {
+    if (!statement.stmt) statement.stmt = Prepare(statement.sql);
+    return statement.stmt;
 }
 
 sqlite3_stmt* Storage::Prepare(const char* sql) {
@@ -245,33 +260,33 @@ void Storage::Rollback() noexcept {
 }
 
 std::optional<Storage::Account> Storage::FindAccount(std::string_view accountKey) {
-    Statement s(db_, findAccount_);
+    Statement s(db_, Use(findAccount_));
     s.Bind(1, accountKey);
     if (!s.Step()) return std::nullopt;
     return Account{s.Text(0), s.Int(1), s.Int(2)};
 }
 
 std::optional<Storage::Account> Storage::FindAccountByPlayer(std::string_view playerId) {
-    Statement s(db_, findAccountByPlayer_);
+    Statement s(db_, Use(findAccountByPlayer_));
     s.Bind(1, playerId);
     if (!s.Step()) return std::nullopt;
     return Account{s.Text(0), s.Int(1), s.Int(2)};
 }
 
 void Storage::InsertAccount(std::string_view accountKey, std::string_view playerId, std::int64_t nowMs) {
-    Statement s(db_, insertAccount_);
+    Statement s(db_, Use(insertAccount_));
     s.Bind(1, accountKey).Bind(2, playerId).Bind(3, nowMs);
     s.Step();
 }
 
 void Storage::SetLastActivity(std::string_view playerId, std::int64_t nowMs) {
-    Statement s(db_, setLastActivity_);
+    Statement s(db_, Use(setLastActivity_));
     s.Bind(1, playerId).Bind(2, nowMs);
     s.Step();
 }
 
 std::optional<std::string> Storage::LoadDocument(std::string_view playerId, std::string_view name) {
-    Statement s(db_, loadDocument_);
+    Statement s(db_, Use(loadDocument_));
     s.Bind(1, playerId).Bind(2, name);
     if (!s.Step()) return std::nullopt;
     return s.Text(0);
@@ -301,13 +316,13 @@ Storage::KeptDocument& Storage::Keep(std::string_view playerId, std::string_view
 
 void Storage::SaveDocument(std::string_view playerId, std::string_view name, std::string_view body) {
     kept_.erase(KeptKey(playerId, name));
-    Statement s(db_, saveDocument_);
+    Statement s(db_, Use(saveDocument_));
     s.Bind(1, playerId).Bind(2, name).Bind(3, body);
     s.Step();
 }
 
 std::optional<Storage::Reply> Storage::FindReply(std::string_view playerId, std::string_view requestId) {
-    Statement s(db_, findReply_);
+    Statement s(db_, Use(findReply_));
     s.Bind(1, playerId).Bind(2, requestId);
     if (!s.Step()) return std::nullopt;
     return Reply{s.Text(0), s.Text(1)};
@@ -317,16 +332,16 @@ void Storage::SaveReply(std::string_view playerId, std::string_view requestId, s
                         std::string_view answer) {
     std::int64_t seq = 1;
     {
-        Statement s(db_, nextReplySeq_);
+        Statement s(db_, Use(nextReplySeq_));
         s.Bind(1, playerId);
         if (s.Step()) seq = s.Int(0);
     }
     {
-        Statement s(db_, saveReply_);
+        Statement s(db_, Use(saveReply_));
         s.Bind(1, playerId).Bind(2, requestId).Bind(3, seq).Bind(4, function).Bind(5, answer);
         s.Step();
     }
-    Statement s(db_, trimReplies_);
+    Statement s(db_, Use(trimReplies_));
     s.Bind(1, playerId).Bind(2, seq - kRepliesPerPlayer);
     s.Step();
 }

@@ -97,16 +97,29 @@ private:
     int pageSize_ = 0;  // of the database and its log's frames
     std::unordered_map<std::string, KeptDocument> kept_;
     std::vector<sqlite3_stmt*> statements_;
-    sqlite3_stmt* findAccount_ = nullptr;
-    sqlite3_stmt* findAccountByPlayer_ = nullptr;
-    sqlite3_stmt* insertAccount_ = nullptr;
-    sqlite3_stmt* setLastActivity_ = nullptr;
-    sqlite3_stmt* loadDocument_ = nullptr;
-    sqlite3_stmt* saveDocument_ = nullptr;
-    sqlite3_stmt* findReply_ = nullptr;
-    sqlite3_stmt* nextReplySeq_ = nullptr;
-    sqlite3_stmt* saveReply_ = nullptr;
-    sqlite3_stmt* trimReplies_ = nullptr;
+    // Prepared on first use: a start runs only some of them.
+    struct CachedStatement {
+        const char* sql;
+        sqlite3_stmt* stmt = nullptr;
+    };
+    sqlite3_stmt* Use(CachedStatement& statement);
+    int StoredVersion();
+    void CreateSchema();
+    CachedStatement findAccount_{"SELECT player_id, created_ms, last_activity_ms FROM accounts WHERE account_key = ?1"};
+    CachedStatement findAccountByPlayer_{
+        "SELECT player_id, created_ms, last_activity_ms FROM accounts WHERE player_id = ?1"};
+    CachedStatement insertAccount_{
+        "INSERT INTO accounts (account_key, player_id, created_ms, last_activity_ms) VALUES (?1, ?2, ?3, ?3)"};
+    CachedStatement setLastActivity_{"UPDATE accounts SET last_activity_ms = ?2 WHERE player_id = ?1"};
+    CachedStatement loadDocument_{"SELECT body FROM documents WHERE player_id = ?1 AND name = ?2"};
+    CachedStatement saveDocument_{
+        "INSERT INTO documents (player_id, name, body) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (player_id, name) DO UPDATE SET body = excluded.body"};
+    CachedStatement findReply_{"SELECT function, answer FROM replies WHERE player_id = ?1 AND request_id = ?2"};
+    CachedStatement nextReplySeq_{"SELECT COALESCE(MAX(seq), 0) + 1 FROM replies WHERE player_id = ?1"};
+    CachedStatement saveReply_{
+        "INSERT OR REPLACE INTO replies (player_id, request_id, seq, function, answer) VALUES (?1, ?2, ?3, ?4, ?5)"};
+    CachedStatement trimReplies_{"DELETE FROM replies WHERE player_id = ?1 AND seq <= ?2"};
 };
 
 }  // namespace server

@@ -53,6 +53,22 @@ std::shared_ptr<TextAsset> AssetLoader::ReadText(const std::string& address) con
     return asset;
 }
 
+std::optional<std::string> AssetLoader::ReadHead(const std::string& address, std::size_t limit,
+                                                 std::uint64_t* fileSize) const {
+    const auto path = Resolve(address);
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const auto end = in.tellg();
+    if (end < 0) return std::nullopt;
+    const auto size = static_cast<std::uint64_t>(end);
+    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
+    if (fileSize) *fileSize = size;
+    return bytes;
+}
+
 std::vector<std::shared_ptr<TextAsset>> AssetLoader::ReadTextGroup(const std::string& label) const {
     std::vector<std::shared_ptr<TextAsset>> group;
     if (label != "Configs") return group;

@@ -8,10 +8,12 @@
 
 #include "engine/tasks/AsyncOperation.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -138,6 +140,10 @@ public:
     // Configs/, sorted by name).
     std::shared_ptr<TextAsset> ReadText(const std::string& address) const;
     std::vector<std::shared_ptr<TextAsset>> ReadTextGroup(const std::string& label) const;
+    // At most `limit` bytes from the start of the file at `address`, with the file's size in
+    // `fileSize`; none when the address leaves the folder or the file cannot be read. Read for the
+    // caller alone (not kept, unlike the design files' texts).
+    std::optional<std::string> ReadHead(const std::string& address, std::size_t limit, std::uint64_t* fileSize) const;
 
 private:
     template <typename T>

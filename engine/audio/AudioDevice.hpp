@@ -8,6 +8,8 @@
 
 #include "engine/audio/AudioClip.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +34,16 @@ public:
     virtual std::string_view Name() const = 0;
     // Decodes the bytes of a sound file; null, with the reason logged, when they are no sound.
     virtual std::shared_ptr<AudioClip> Decode(const std::string& address, std::string_view bytes) = 0;
+    // A device that plays nothing learns a clip from the start of its file: then this many bytes
+    // are read of it, and DecodeHead gets them with the file's size. 0 (the default): Decode gets
+    // the whole file.
+    virtual std::size_t HeadBytes() const { return 0; }
+    // Null, without a log, when the head does not tell; the whole file then goes to Decode.
+    virtual std::shared_ptr<AudioClip> DecodeHead(const std::string& address, std::string_view head,
+                                                  std::uint64_t fileSize) {
+        (void)fileSize;
+        return Decode(address, head);
+    }
     // A new voice; voices live as long as the device.
     virtual VoiceId CreateVoice() = 0;
     // Starts the clip on the voice, replacing whatever the voice played.

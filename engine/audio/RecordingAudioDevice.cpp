@@ -29,6 +29,13 @@ std::shared_ptr<AudioClip> RecordingAudioDevice::Decode(const std::string& addre
     return std::make_shared<AudioClip>(address, format->LengthSeconds());
 }
 
+std::shared_ptr<AudioClip> RecordingAudioDevice::DecodeHead(const std::string& address, std::string_view head,
+                                                            std::uint64_t fileSize) {
+    const auto format = ReadWavFormat(head, nullptr, fileSize);
+    if (!format) return nullptr;
+    return std::make_shared<AudioClip>(address, format->LengthSeconds());
+}
+
 VoiceId RecordingAudioDevice::CreateVoice() {
     voices_.emplace_back();
     return static_cast<VoiceId>(voices_.size() - 1);

@@ -32,6 +32,10 @@ public:
 
     std::string_view Name() const override { return "recording"; }
     std::shared_ptr<AudioClip> Decode(const std::string& address, std::string_view bytes) override;
+    // Only a clip's length is needed here: the format and the data chunk's size, at the start.
+    std::size_t HeadBytes() const override { return 4096; }
+    std::shared_ptr<AudioClip> DecodeHead(const std::string& address, std::string_view head,
+                                          std::uint64_t fileSize) override;
     VoiceId CreateVoice() override;
     void Play(const PlayRequest& request) override;
     void Stop(VoiceId voice) override;

@@ -28,7 +28,8 @@ double WavFormat::LengthSeconds() const {
     return double(DataBytes) / frameBytes / double(SampleRate);
 }
 
-std::optional<WavFormat> ReadWavFormat(std::string_view bytes, std::string* error) {
+std::optional<WavFormat> ReadWavFormat(std::string_view bytes, std::string* error, std::uint64_t fileSize) {
+    const std::uint64_t total = fileSize > bytes.size() ? fileSize : bytes.size();
     if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") {
         return Fail(error, "not a RIFF/WAVE file");
     }
@@ -57,7 +58,8 @@ std::optional<WavFormat> ReadWavFormat(std::string_view bytes, std::string* erro
         } else if (id == "data") {
             if (!haveFormat) return Fail(error, "sample data before the format chunk");
             // A truncated file keeps the samples it has.
-            format.DataBytes = static_cast<std::uint32_t>(size <= available ? size : available);
+            const std::uint64_t inFile = total - body;
+            format.DataBytes = static_cast<std::uint32_t>(size <= inFile ? size : inFile);
             return format;
         }
         if (size > available) break;

@@ -19,6 +19,8 @@ struct WavFormat {
 };
 
 // The format, or none with the reason in `error` when the bytes are not a usable PCM WAVE file.
-std::optional<WavFormat> ReadWavFormat(std::string_view bytes, std::string* error = nullptr);
+// `bytes` may be the first bytes of a file of `fileSize` bytes (0: they are the whole file); the
+// format and the data chunk's header must lie within them.
+std::optional<WavFormat> ReadWavFormat(std::string_view bytes, std::string* error = nullptr, std::uint64_t fileSize = 0);
 
 }  // namespace engine::audio

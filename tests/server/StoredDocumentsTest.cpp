@@ -162,3 +162,27 @@ TEST(StorageLog, IsFoldedBackAndStartedOverAsItGrows) {
         EXPECT_EQ(storage.LoadDocument("p1", "doc" + std::to_string(run % 7)), body + std::to_string(run));
     EXPECT_EQ(storage.LoadDocument("p1", "after"), body);
 }
+
+// A start over a file already in the current saved format only reads its version: the file is
+// not written, and it is still held by this process alone, so a second backend cannot open it.
+TEST(StorageOpen, ACurrentFileIsNotWrittenAndStaysHeld) {
+    testsupport::TempDir dir;
+    const auto file = dir.Path() / "held.sqlite3";
+    {
+        server::Storage storage(file);
+        EXPECT_EQ(storage.SchemaVersion(), server::Storage::kSchemaVersion);
+    }
+    const auto log = std::filesystem::path(file.string() + "-wal");
+    const auto logSize = std::filesystem::file_size(log);
+    const auto logWritten = std::filesystem::last_write_time(log);
+    server::Storage storage(file);
+    EXPECT_EQ(std::filesystem::file_size(log), logSize);
+    EXPECT_EQ(std::filesystem::last_write_time(log), logWritten);
+    EXPECT_THROW(server::Storage second(file), std::runtime_error);
+    // Statements are prepared as they are first used, and work then.
+    storage.Begin();
+    storage.SaveDocument("p1", "doc", "{}");
+    storage.Commit();
+    EXPECT_EQ(storage.LoadDocument("p1", "doc"), "{}");
+    EXPECT_FALSE(storage.FindAccount("nobody").has_value());
+}

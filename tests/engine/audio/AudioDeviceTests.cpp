@@ -33,6 +33,14 @@ TEST(WavFormatTest, LengthComesFromTheFormatAndTheSampleData) {
     const auto truncated = ReadWavFormat(cut);
     ASSERT_TRUE(truncated);
     EXPECT_DOUBLE_EQ(truncated->LengthSeconds(), 0.5);
+
+    // The head of a file, with the file's size: the length of the whole; with a size past the
+    // chunk's, the chunk's own.
+    const std::string whole = testaudio::Wav(1.0, 8000);
+    const auto fromHead = ReadWavFormat(std::string_view(whole).substr(0, 64), nullptr, whole.size());
+    ASSERT_TRUE(fromHead);
+    EXPECT_DOUBLE_EQ(fromHead->LengthSeconds(), 1.0);
+    EXPECT_DOUBLE_EQ(ReadWavFormat(std::string_view(whole).substr(0, 64), nullptr, 2 * whole.size())->LengthSeconds(), 1.0);
 }
 
 TEST(WavFormatTest, RefusesWhatIsNoPcmWave) {
@@ -116,11 +124,17 @@ TEST(AudioClipProviderTest, ClipsLoadThroughTheAssetLoader) {
     testsupport::WriteFile(temp.Path() / "assets/Audio/tone.wav", testaudio::Wav(0.75));
     testsupport::WriteFile(temp.Path() / "assets/Audio/broken.wav", "RIFF....WAVE");
     testsupport::WriteFile(temp.Path() / "outside.wav", testaudio::Wav(0.1));
+    // A long chunk between the format and the samples: the length is past the head the device
+    // asks for, so the whole file is read.
+    std::string tagged = testaudio::Wav(0.5, 8000);
+    tagged.insert(36, "LIST" + std::string("\x88\x13\0\0", 4) + std::string(5000, 'x'));
+    testsupport::WriteFile(temp.Path() / "assets/Audio/tagged.wav", tagged);
     engine::AssetLoader loader(temp.Path() / "assets");
     engine::audio::RegisterAudioClipProvider(loader, std::make_shared<RecordingAudioDevice>());
 
     auto tone = loader.Load<AudioClip>("Audio/tone.wav");
     auto broken = loader.Load<AudioClip>("Audio/broken.wav");
+    auto taggedClip = loader.Load<AudioClip>("Audio/tagged.wav");
     auto missing = loader.Load<AudioClip>("Audio/none.wav");
     auto escaping = loader.Load<AudioClip>("../outside.wav");
     engine::log::LogCapture capture;
@@ -128,6 +142,8 @@ TEST(AudioClipProviderTest, ClipsLoadThroughTheAssetLoader) {
     ASSERT_EQ(tone->GetStatus(), engine::AssetOperation<AudioClip>::Status::Succeeded);
     EXPECT_DOUBLE_EQ(tone->Result()->Length(), 0.75);
     EXPECT_EQ(tone->Result()->Address(), "Audio/tone.wav");
+    ASSERT_EQ(taggedClip->GetStatus(), engine::AssetOperation<AudioClip>::Status::Succeeded);
+    EXPECT_DOUBLE_EQ(taggedClip->Result()->Length(), 0.5);
     for (const auto& failed : {broken, missing, escaping}) {
         EXPECT_EQ(failed->GetStatus(), engine::AssetOperation<AudioClip>::Status::Failed);
     }
