@@ -36,15 +36,18 @@ class RequirementTrackersHolder final : public engine::di::IInitializable,
                                         public engine::di::IDisposable {
 public:
     explicit RequirementTrackersHolder(std::vector<std::shared_ptr<Requirements::Trackers::IRequirementTracker>> trackers)
-        : trackers_(std::move(trackers)) {}
+        : trackers_(std::move(trackers)) {
+        // The list is fixed: those that tick are found once, not on every frame.
+        for (auto& t : trackers_)
+            if (auto* i = dynamic_cast<engine::di::ITickable*>(t.get())) tickables_.push_back(i);
+    }
     const std::vector<std::shared_ptr<Requirements::Trackers::IRequirementTracker>>& Trackers() const { return trackers_; }
     void Initialize() override {
         for (auto& t : trackers_)
             if (auto* i = dynamic_cast<engine::di::IInitializable*>(t.get())) i->Initialize();
     }
     void Tick() override {
-        for (auto& t : trackers_)
-            if (auto* i = dynamic_cast<engine::di::ITickable*>(t.get())) i->Tick();
+        for (auto* tickable : tickables_) tickable->Tick();
     }
     void Dispose() override {
         for (auto& t : trackers_)
@@ -53,6 +56,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<Requirements::Trackers::IRequirementTracker>> trackers_;
+    std::vector<engine::di::ITickable*> tickables_;
 };
 
 // The story line's and the character line's own progress handlers.

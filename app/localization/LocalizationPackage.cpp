@@ -24,6 +24,13 @@ bool IsValidCode(std::string_view code) {
 }  // namespace
 
 std::optional<TranslationTable> ParseTranslationTable(std::string_view text, std::string& error) {
+    // A well-formed table is read straight into the table; anything else the usual way, which
+    // names what is wrong.
+    if (auto members = engine::json::ReadStringMembers(text)) {
+        TranslationTable table;
+        for (auto& [key, value] : *members) table.insert_or_assign(std::move(key), std::move(value));
+        return table;
+    }
     const nlohmann::json root = engine::json::ParseOrDiscarded(text);
     if (root.is_discarded()) {
         error = "not valid JSON";

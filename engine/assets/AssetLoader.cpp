@@ -29,21 +29,21 @@ void AssetLoader::Update() {
 }
 
 std::filesystem::path AssetLoader::Resolve(const std::string& address) const {
-    if (address.empty()) return {};
-    const std::filesystem::path relative(address);
-    if (relative.is_absolute()) return {};
-    // Addresses never climb out of the assets folder.
-    for (const auto& part : relative) {
-        if (part == "..") return {};
+    if (address.empty() || address.front() == '/') return {};
+    // Addresses never climb out of the assets folder: no part of one may be "..".
+    for (std::size_t start = 0; start <= address.size();) {
+        const std::size_t end = std::min(address.find('/', start), address.size());
+        if (address.compare(start, end - start, "..") == 0) return {};
+        start = end + 1;
     }
-    return root_ / relative;
+    return root_ / address;
 }
 
 std::shared_ptr<TextAsset> AssetLoader::ReadText(const std::string& address) const {
     const auto path = Resolve(address);
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return nullptr;
+    if (path.empty()) return nullptr;
     // Design files are read by the embedded backend too: the bytes are read once per process.
+    // (Null for what is not a readable regular file.)
     const auto bytes = files::ReadSharedFile(path);
     if (!bytes) return nullptr;
     auto asset = std::make_shared<TextAsset>();

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -28,6 +29,21 @@ struct FileEntry {
     std::shared_ptr<const std::string> bytes;
 };
 
+// A file is known by its device and inode: no path needs normalizing, and every path to the same
+// file finds the same entry.
+struct FileKey {
+    ::dev_t device = 0;
+    ::ino_t inode = 0;
+    bool operator==(const FileKey&) const = default;
+};
+
+struct FileKeyHash {
+    std::size_t operator()(const FileKey& key) const noexcept {
+        return std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(key.inode) * 0x9e3779b97f4a7c15ull ^
+                                          static_cast<std::uint64_t>(key.device));
+    }
+};
+
 struct JsonEntry {
     std::string kind;
     std::shared_ptr<const std::string> text;
@@ -36,7 +52,7 @@ struct JsonEntry {
 
 struct Caches {
     std::mutex mutex;
-    std::unordered_map<std::string, FileEntry> files;
+    std::unordered_map<FileKey, FileEntry, FileKeyHash> files;
     std::unordered_map<std::size_t, std::vector<JsonEntry>> documents;
     std::size_t keptBytes = 0;
     SharedFileCounts counts;
@@ -91,13 +107,12 @@ std::shared_ptr<const std::string> ReadWhole(const std::filesystem::path& path, 
 std::shared_ptr<const std::string> ReadSharedFile(const std::filesystem::path& path) {
     struct ::stat before {};
     if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return nullptr;
-    const std::string key = std::filesystem::absolute(path).lexically_normal().string();
+    const FileKey key{before.st_dev, before.st_ino};
     Caches& caches = Shared();
     {
         std::lock_guard lock(caches.mutex);
         auto it = caches.files.find(key);
-        if (it != caches.files.end() && it->second.device == before.st_dev && it->second.inode == before.st_ino &&
-            it->second.size == before.st_size && SameTime(it->second.modified, before.st_mtim)) {
+        if (it != caches.files.end() && it->second.size == before.st_size && SameTime(it->second.modified, before.st_mtim)) {
             return it->second.bytes;
         }
     }

@@ -82,6 +82,22 @@ std::optional<nlohmann::json> ReadFast(std::string_view text, int maxDepth) {
     return document;
 }
 
+std::optional<std::vector<std::pair<std::string, std::string>>> ReadStringMembers(std::string_view text) {
+    thread_local simdjson::dom::parser parser;
+    const auto parsed = parser.parse(text.data(), text.size(), true);
+    if (parsed.error() != simdjson::SUCCESS) return std::nullopt;
+    simdjson::dom::object object;
+    if (parsed.value_unsafe().get_object().get(object) != simdjson::SUCCESS) return std::nullopt;
+    std::vector<std::pair<std::string, std::string>> members;
+    members.reserve(object.size());
+    for (const auto field : object) {
+        std::string_view value;
+        if (field.value.get_string().get(value) != simdjson::SUCCESS) return std::nullopt;
+        members.emplace_back(std::string(field.key), std::string(value));
+    }
+    return members;
+}
+
 nlohmann::json ParseOrDiscarded(std::string_view text) {
     if (auto quick = ReadFast(text)) return std::move(*quick);
     return nlohmann::json::parse(text, nullptr, false);

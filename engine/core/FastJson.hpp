@@ -11,7 +11,10 @@
 
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine::json {
 
@@ -20,5 +23,11 @@ std::optional<nlohmann::json> ReadFast(std::string_view text, int maxDepth = std
 // What `nlohmann::json::parse(text, nullptr, false)` gives (a discarded value for a malformed
 // text), by the quicker reader where it can.
 nlohmann::json ParseOrDiscarded(std::string_view text);
+
+// The members of a text that is one JSON object whose every value is a string, in the text's
+// order, read without building a document (a table of texts, for instance). None when the text is
+// anything else or the quicker reader does not take it: the caller then reads it the usual way.
+// Duplicate keys are all given, in order, as in the text.
+std::optional<std::vector<std::pair<std::string, std::string>>> ReadStringMembers(std::string_view text);
 
 }  // namespace engine::json

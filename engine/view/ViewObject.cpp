@@ -7,11 +7,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace engine {
 
 namespace {
+
+// Whether a component takes part in layout (a canvas or a layout controller). That depends on its
+// class alone, so the casts, which cost more than the rest of attaching, run once per class.
+bool IsLayoutPart(Component& component) {
+    thread_local std::unordered_map<const std::type_info*, bool> known;
+    const std::type_info* type = &typeid(component);
+    if (const auto it = known.find(type); it != known.end()) return it->second;
+    const bool part = dynamic_cast<ui::Canvas*>(&component) != nullptr ||
+                      dynamic_cast<ILayoutController*>(&component) != nullptr;
+    known.emplace(type, part);
+    return part;
+}
 
 struct Slot {
     ViewObject* object = nullptr;
@@ -326,9 +340,7 @@ void ViewObject::Attach(std::unique_ptr<Component> component) {
     Component& ref = *component;
     ref.object_ = this;
     components_.push_back(std::move(component));
-    if (dynamic_cast<ui::Canvas*>(&ref) != nullptr || dynamic_cast<ILayoutController*>(&ref) != nullptr) {
-        CountLayoutParts(1);
-    }
+    if (IsLayoutPart(ref)) CountLayoutParts(1);
     ref.OnAttach();
     if (buildDepth > 0) {
         PendingCreations().push_back({handle_, &ref});

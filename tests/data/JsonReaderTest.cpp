@@ -62,6 +62,12 @@ TEST(JsonReaderTest, MatchesExactlyThenIgnoringCaseKeepsDefaultsAndSkipsUnknowns
     EXPECT_FALSE(read->Maybe.has_value());
     EXPECT_EQ(read->When.ToIsoString(), "2024-03-05T07:08:09.000Z");
     EXPECT_EQ(read->Currency, Models::CurrencyType::Location);
+
+    // Of several spellings, the first in key order wins: upper case sorts before lower case.
+    const auto spelled = ReadJsonText<Sample>(R"({"speed": 3.5, "SPEED": 2.5, "sPEED": 4.5, "_Count": 9})", "Sample.json");
+    ASSERT_TRUE(spelled) << spelled.error();
+    EXPECT_FLOAT_EQ(spelled->Speed, 2.5F);
+    EXPECT_EQ(spelled->Count, 5);
 }
 
 TEST(JsonReaderTest, ReadsTypedListsAndNullsAsDefaults) {

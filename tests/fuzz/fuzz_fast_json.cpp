@@ -1,6 +1,7 @@
 // The quick JSON reader against the library's own parser: any bytes as the text. Whatever the
 // quick reader takes, the library takes too and makes the same document of, with the same number
-// kinds, printed alike.
+// kinds, printed alike; and a text the quick reader gives as string members is an object of those
+// strings to the library, each key holding its last value.
 #include "engine/core/FastJson.hpp"
 
 #include <cstddef>
@@ -26,6 +27,13 @@ bool SameKinds(const nlohmann::json& a, const nlohmann::json& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (const auto members = engine::json::ReadStringMembers(text)) {
+        const auto reference = nlohmann::json::parse(text, nullptr, false);
+        if (!reference.is_object()) __builtin_trap();
+        nlohmann::json built = nlohmann::json::object();
+        for (const auto& [key, value] : *members) built[key] = value;
+        if (built != reference) __builtin_trap();
+    }
     const auto quick = engine::json::ReadFast(text, 64);
     if (!quick) return 0;
     const auto reference = nlohmann::json::parse(text, nullptr, false);

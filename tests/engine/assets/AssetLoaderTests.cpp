@@ -36,7 +36,8 @@ TEST_F(AssetLoaderTest, LoadsCompleteOnTheNextUpdateNotInsideTheCall) {
 }
 
 TEST_F(AssetLoaderTest, MissingAndEscapingAddressesFail) {
-    for (const char* address : {"Configs/Missing.json", "../secret.txt", "", "/etc/passwd", "Configs"}) {
+    for (const char* address : {"Configs/Missing.json", "../secret.txt", "Configs/../../secret.txt", "Configs//../../secret.txt",
+                                "", "/etc/passwd", "Configs"}) {
         auto op = loader.Load<TextAsset>(address);
         loader.Update();
         EXPECT_EQ(op->GetStatus(), AssetOperation<TextAsset>::Status::Failed) << address;

@@ -53,6 +53,18 @@ TEST(FastJson, LeavesToTheLibraryWhatItCannotTake) {
     }
 }
 
+TEST(FastJson, ReadsAnObjectOfStringsAsItsMembersInOrder) {
+    using Members = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(engine::json::ReadStringMembers(R"({"b":"x\u00e9","a":"","b":"again"})"),
+              (Members{{"b", "x\xc3\xa9"}, {"a", ""}, {"b", "again"}}));
+    EXPECT_EQ(engine::json::ReadStringMembers("{}"), Members{});
+    // Anything else is left to the usual reading.
+    for (const std::string text : {"", "[\"a\"]", "\"a\"", R"({"a":1})", R"({"a":null})", R"({"a":{"b":"c"}})", "{\"a\":\"b\"",
+                                   R"({"a":"\ud800"})"}) {
+        EXPECT_FALSE(engine::json::ReadStringMembers(text).has_value()) << text;
+    }
+}
+
 TEST(FastJson, StopsAtTheNestingLimit) {
     // The outermost container is at depth 1.
     EXPECT_TRUE(engine::json::ReadFast("[[[1]]]", 3).has_value());
