@@ -7,6 +7,7 @@
 #include "telemetry/DevelopmentBuild.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Platform.hpp"
+#include "engine/core/ProgramHeap.hpp"
 
 #include <CLI/CLI.hpp>
 

@@ -16,6 +16,7 @@
 #include "server/GameServer.hpp"
 #include "server/HttpService.hpp"
 #include "server/Log.hpp"
+#include "engine/core/ProgramHeap.hpp"
 
 namespace {
 

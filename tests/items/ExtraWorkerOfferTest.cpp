@@ -23,7 +23,9 @@ TEST(ExtraWorkerOffer, PlaceholdersAreReadIntoWholeCentsOrRefused) {
         SCOPED_TRACE(c.text);
         const auto price = ParsePriceText(c.text);
         ASSERT_EQ(price.has_value(), c.cents.has_value());
-        if (price) EXPECT_EQ(price->Cents, *c.cents);
+        if (price) {
+            EXPECT_EQ(price->Cents, *c.cents);
+        }
     }
 }
 

@@ -255,7 +255,7 @@ TEST_F(RewardProgressionTest, UndeliveredGainsAreHeldAndSentAgainUnderTheirIdBut
         {"server error", 500, false},
         {"refused", 0, true},
     };
-    for (const Case& c : cases) progression_.IncreaseExperience(1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) progression_.IncreaseExperience(1);
     progression_.IncreaseExperience(6);
     ASSERT_EQ(experience_.calls.size(), 7u);
     for (std::size_t i = 0; i < std::size(cases); ++i) {

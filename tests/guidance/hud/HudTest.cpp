@@ -148,7 +148,9 @@ TEST(HudCountersTest, EnergyCounterColoursAndRestoreTimer) {
         EXPECT_EQ(counter._counterLabel->color == counter._greenColor, c.green);
         EXPECT_EQ(counter._energyRestoreContainer->ActiveSelf(), c.restoring);
         EXPECT_EQ(counter._maxEnergyLabel->GetText(), "/100");
-        if (c.restoring) EXPECT_EQ(counter._energyRestoreTimeLabel->GetText(), "59s");
+        if (c.restoring) {
+            EXPECT_EQ(counter._energyRestoreTimeLabel->GetText(), "59s");
+        }
         counter.Dispose();
     }
 }
