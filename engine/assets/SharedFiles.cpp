@@ -137,13 +137,35 @@ std::shared_ptr<const std::string> ReadSharedFile(const std::filesystem::path& p
     return bytes;
 }
 
+namespace {
+
+// The bucket a text's documents are kept in: its kind, its size and a sample of its bytes (the
+// first and last 256 and 32 spread between). A hit is confirmed by comparing the whole text, so
+// the sample needs only to keep apart what differs in practice, without reading every byte.
+std::size_t TextBucket(std::string_view kind, std::string_view text) {
+    constexpr std::size_t kEnds = 256, kSpread = 32;
+    std::size_t hash = std::hash<std::string_view>{}(kind) * 31 + text.size();
+    auto mix = [&hash](std::string_view part) { hash = hash * 1099511628211ull ^ std::hash<std::string_view>{}(part); };
+    if (text.size() <= 2 * kEnds + kSpread) {
+        mix(text);
+        return hash;
+    }
+    mix(text.substr(0, kEnds));
+    mix(text.substr(text.size() - kEnds));
+    const std::size_t step = (text.size() - 2 * kEnds) / kSpread;
+    for (std::size_t i = 0; i < kSpread; ++i) mix(text.substr(kEnds + i * step, 1));
+    return hash;
+}
+
+}  // namespace
+
 std::shared_ptr<const nlohmann::json> SharedJson(std::string_view text, const JsonParser& parse) {
     return SharedJson({}, text, parse);
 }
 
 std::shared_ptr<const nlohmann::json> SharedJson(std::string_view kind, std::string_view text, const JsonParser& parse) {
     Caches& caches = Shared();
-    const std::size_t hash = std::hash<std::string_view>{}(text) ^ (std::hash<std::string_view>{}(kind) * 31);
+    const std::size_t hash = TextBucket(kind, text);
     {
         std::lock_guard lock(caches.mutex);
         if (auto it = caches.documents.find(hash); it != caches.documents.end()) {

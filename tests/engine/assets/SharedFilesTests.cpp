@@ -55,6 +55,19 @@ TEST(SharedFilesTest, EachTextIsParsedOnceWhoeverAsksAndRefusalsAreNotKept) {
     EXPECT_EQ(files::SharedJson("{", parse), nullptr);
     EXPECT_EQ(files::SharedJson("{", parse), nullptr);
     EXPECT_EQ(parses, 4);
+
+    // Long texts of one size that differ in a single byte anywhere are told apart.
+    const std::string filler(5000, 'x');
+    for (const std::size_t at : {std::size_t{1}, std::size_t{700}, std::size_t{2501}, std::size_t{4999}}) {
+        std::string changed = filler;
+        changed[at] = 'y';
+        const auto plain = files::SharedJson("{\"t\":\"" + filler + "\"}", parse);
+        const auto other = files::SharedJson("{\"t\":\"" + changed + "\"}", parse);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ((*other)["t"].get<std::string>(), changed) << at;
+        EXPECT_EQ((*plain)["t"].get<std::string>(), filler) << at;
+    }
 }
 
 }  // namespace
