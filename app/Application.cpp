@@ -37,10 +37,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <ctime>
 
 namespace App {
 

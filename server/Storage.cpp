@@ -152,7 +152,7 @@ Storage::Storage(const std::filesystem::path& file) {
             },
             this);
         // A database already in this saved format needs no set-up: reading its version is all.
-        const int found = StoredVersion();
+        const int found = SchemaVersion();
         if (found > kSchemaVersion) {
             throw std::runtime_error(fmt::format(
                 "Storage: the database has saved format {} but this backend reads up to {}", found, kSchemaVersion));
@@ -182,21 +182,6 @@ void Storage::Exec(const char* sql) {
     }
 }
 
-// The version the database says it holds; 0 for a new file (no version table yet).
-int Storage::StoredVersion() {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT MAX(version) FROM schema_version", -1, &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        return 0;
-    }
-    int version = 0;
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) version = sqlite3_column_int(stmt, 0);
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw SqlError(db_, "reading the saved format");
-    return version;
-}
-
 void Storage::CreateSchema() {
     Exec("BEGIN IMMEDIATE");
     Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
@@ -207,11 +192,7 @@ void Storage::CreateSchema() {
     Exec("CREATE TABLE IF NOT EXISTS replies (player_id TEXT NOT NULL, request_id TEXT NOT NULL, "
          "seq INTEGER NOT NULL, function TEXT NOT NULL, answer TEXT NOT NULL, PRIMARY KEY (player_id, request_id))");
     Exec("CREATE INDEX IF NOT EXISTS replies_by_seq ON replies (player_id, seq)");
-    int version = 0;
-    {
-        Statement s(db_, Prepare("SELECT MAX(version) FROM schema_version"));
-        if (s.Step()) version = static_cast<int>(s.Int(0));
-    }
+    const int version = SchemaVersion();
     // Checked again inside the transaction: another writer may have set the file up meanwhile.
     if (version > kSchemaVersion) {
         Exec("ROLLBACK");
@@ -349,11 +330,14 @@ void Storage::SaveReply(std::string_view playerId, std::string_view requestId, s
 int Storage::SchemaVersion() {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT MAX(version) FROM schema_version", -1, &stmt, nullptr) != SQLITE_OK) {
-        throw SqlError(db_, "schema version");
+        sqlite3_finalize(stmt);
+        return 0;
     }
     int version = 0;
-    if (sqlite3_step(stmt) == SQLITE_ROW) version = sqlite3_column_int(stmt, 0);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) version = sqlite3_column_int(stmt, 0);
     sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw SqlError(db_, "reading the saved format");
     return version;
 }
 

@@ -83,6 +83,7 @@ public:
     void SaveReply(std::string_view playerId, std::string_view requestId, std::string_view function,
                    std::string_view answer);
 
+    // The saved format the file holds; 0 for a file not set up yet.
     int SchemaVersion();
 
 private:
@@ -103,7 +104,6 @@ private:
         sqlite3_stmt* stmt = nullptr;
     };
     sqlite3_stmt* Use(CachedStatement& statement);
-    int StoredVersion();
     void CreateSchema();
     CachedStatement findAccount_{"SELECT player_id, created_ms, last_activity_ms FROM accounts WHERE account_key = ?1"};
     CachedStatement findAccountByPlayer_{

@@ -39,10 +39,8 @@ public:
     // the whole file.
     virtual std::size_t HeadBytes() const { return 0; }
     // Null, without a log, when the head does not tell; the whole file then goes to Decode.
-    virtual std::shared_ptr<AudioClip> DecodeHead(const std::string& address, std::string_view head,
-                                                  std::uint64_t fileSize) {
-        (void)fileSize;
-        return Decode(address, head);
+    virtual std::shared_ptr<AudioClip> DecodeHead(const std::string&, std::string_view, std::uint64_t) {
+        return nullptr;
     }
     // A new voice; voices live as long as the device.
     virtual VoiceId CreateVoice() = 0;

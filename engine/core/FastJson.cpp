@@ -68,14 +68,18 @@ bool MayHoldMinusZero(std::string_view text) {
     return false;
 }
 
+// One reader per thread: it keeps its buffers (a padded copy of the text, the parsed tape) from
+// one text to the next.
+simdjson::dom::parser& Reader() {
+    thread_local simdjson::dom::parser parser;
+    return parser;
+}
+
 }  // namespace
 
 std::optional<nlohmann::json> ReadFast(std::string_view text, int maxDepth) {
     if (MayHoldMinusZero(text)) return std::nullopt;
-    // One reader per thread: it keeps its buffers (a padded copy of the text, the parsed tape)
-    // from one text to the next.
-    thread_local simdjson::dom::parser parser;
-    const auto parsed = parser.parse(text.data(), text.size(), true);
+    const auto parsed = Reader().parse(text.data(), text.size(), true);
     if (parsed.error() != simdjson::SUCCESS) return std::nullopt;
     nlohmann::json document;
     if (!Build(parsed.value_unsafe(), document, 0, maxDepth)) return std::nullopt;
@@ -83,8 +87,7 @@ std::optional<nlohmann::json> ReadFast(std::string_view text, int maxDepth) {
 }
 
 std::optional<std::vector<std::pair<std::string, std::string>>> ReadStringMembers(std::string_view text) {
-    thread_local simdjson::dom::parser parser;
-    const auto parsed = parser.parse(text.data(), text.size(), true);
+    const auto parsed = Reader().parse(text.data(), text.size(), true);
     if (parsed.error() != simdjson::SUCCESS) return std::nullopt;
     simdjson::dom::object object;
     if (parsed.value_unsafe().get_object().get(object) != simdjson::SUCCESS) return std::nullopt;

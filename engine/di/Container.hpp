@@ -55,7 +55,6 @@
 #include "engine/di/Lifecycle.hpp"
 #include "engine/core/TypeName.hpp"
 
-#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <cstddef>
@@ -98,7 +97,6 @@ concept InstallerClass = requires(T& installer, Container& container) {
 };
 
 namespace detail {
-
 
 // Instances are held type-erased; the pointer inside always points at the bound class.
 using Erased = std::shared_ptr<void>;
