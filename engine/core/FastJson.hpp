@@ -1,11 +1,12 @@
 #pragma once
-// A quicker way to the same document: JSON text read by a vectorised reader (simdjson) and built
-// into the library's document type. For every text it takes, the document equals the one
-// nlohmann's own parser makes, in its values and their number kinds (an integer without a sign
-// is unsigned, one with a sign is signed, any fraction or exponent makes a float; a later
+// A quicker way to the same document: JSON text read in one pass straight into the library's
+// document type, plain text sixteen bytes at a time. For every text it takes, the document equals
+// the one nlohmann's own parser makes, in its values and their number kinds (an integer without a
+// sign is unsigned, one with a sign is signed, any fraction or exponent makes a float; a later
 // duplicate key wins). It takes no part in errors: a text it does not take (malformed, a number
-// beyond 64 bits, a container nested deeper than `maxDepth`, with the outermost at depth 1, an
-// integer "-0") gives none, and the caller parses it the usual way, which reports exactly why.
+// beyond 64 bits or a float beyond the double's range, a container nested deeper than `maxDepth`,
+// with the outermost at depth 1, or than 1024, an integer "-0") gives none, and the caller parses
+// it the usual way, which reports exactly why.
 
 #include <nlohmann/json.hpp>
 

@@ -195,10 +195,14 @@ TEST(WheelEndToEnd, TheWheelSpinsStopsOnTheBackendsSectorAndPaysItOnce) {
     // Paid by the client; the backend's own copy agrees in the next run. (The stop sector is the
     // backend's draw: one sector pays a map item rather than a currency.)
     const bool currency = sector.kind == "energy" || sector.kind == "soft" || sector.kind == "hard";
-    if (currency) EXPECT_EQ(Balance(run, sector.kind), Balance(baseline, sector.kind) + sector.amount) << sector.rewardId;
+    if (currency) {
+        EXPECT_EQ(Balance(run, sector.kind), Balance(baseline, sector.kind) + sector.amount) << sector.rewardId;
+    }
     const auto again = Play("wheel-again", "wait-map\nwait 1\nwindow EnergyWheelWindow\nwait 2\n", data, assets);
     ASSERT_EQ(again.exitCode, 0) << again.output;
-    if (currency && sector.kind != "energy") EXPECT_EQ(Balance(again, sector.kind), Balance(run, sector.kind));
+    if (currency && sector.kind != "energy") {
+        EXPECT_EQ(Balance(again, sector.kind), Balance(run, sector.kind));
+    }
     // Claimed: not due again, so the wheel stays closed.
     EXPECT_NE(again.output.find("the energy bonus is due at"), std::string::npos) << again.output;
 

@@ -88,7 +88,6 @@ bool BadgeDrawnAt(const engine::sdl::PixelImage& frame, engine::Vector2 cell) {
 }
 
 bool Cloudy(const engine::sdl::Rgba8& p) { return p.r > 180 && p.g > 180 && p.b > 190; }
-bool Meadow(const engine::sdl::Rgba8& p) { return p.g > p.r + 30 && p.g > p.b + 30; }
 
 TEST(MapScreen, TheLandIsDrawnAndCloudsCoverTheLockedLocations) {
     testsupport::TempDir temp;

@@ -91,7 +91,9 @@ TEST(TelemetrySession, TheConsentWindowGatesTheStartAndARefusalRecordsNothingCon
         ASSERT_EQ(s.result.exitCode, 0) << s.result.output;
         for (const char* file : kCovered) {
             const auto lines = Lines(s.data / "Analytics" / (std::string(file) + ".jsonl"));
-            if (!c.shares) EXPECT_TRUE(lines.empty()) << c.choice << " " << file;
+            if (!c.shares) {
+                EXPECT_TRUE(lines.empty()) << c.choice << " " << file;
+            }
         }
         const auto events = Lines(s.data / "Analytics" / "event_analytics.jsonl");
         EXPECT_EQ(FindEvent(events, "gdpr_show") != nullptr, c.shares) << c.choice;

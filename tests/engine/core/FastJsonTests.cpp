@@ -33,6 +33,9 @@ TEST(FastJson, ReadsWhatTheLibraryReadsWithTheSameNumberKinds) {
         R"([true,false,null,"x\u00e9\ud83d\ude00\n\"",[],{},[[1,[2,{"k":[3]}]]]])",
         R"({"dup":1,"dup":"later wins","z":{"y":{"x":[0.1,2.5e-3,-0.0,-0e1,-0.5]}}})",
         R"("a bare string")", "42", "  \n{\"spaced\" : [ 1 , 2 ] }\t ",
+        // UTF-8 of two, three and four bytes, the edges of each range, escapes of all kinds.
+        "[\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\", \"\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xf4\x8f\xbf\xbf\"]",
+        R"(["\"\\\/\b\f\n\r\t\u0000\u00FF\uffff\udbff\udfff", 1E+2, -1.5e-3, 0.0, 0, -7, 5e-324])",
     };
     for (const auto& text : texts) {
         const auto quick = engine::json::ReadFast(text);
@@ -48,7 +51,15 @@ TEST(FastJson, LeavesToTheLibraryWhatItCannotTake) {
     // -0 (which the library keeps signed).
     for (const std::string text : {"", "{", "[1,]", "{\"a\":}", "nul", "{\"a\":1} trailing", "\"\\ud800\"",
                                    "\"tab\there\"", "\"\xff\"", "123456789012345678901234567890",
-                                   "-0", "[1,-0]", "{\"a\":-0}"}) {
+                                   "-0", "[1,-0]", "{\"a\":-0}",
+                                   // ill-formed UTF-8: overlong, an encoded surrogate, past U+10FFFF,
+                                   // cut short, a continuation byte alone
+                                   "\"\xc0\xaf\"", "\"\xe0\x80\xaf\"", "\"\xed\xa0\x80\"", "\"\xf4\x90\x80\x80\"",
+                                   "\"\xe2\x82\"", "\"\x80\"", "\"\xf0\x9f\x98",
+                                   // escapes: a low surrogate alone, a high one without its low, unknown
+                                   "\"\\udc00\"", "\"\\ud800\\u0041\"", "\"\\x\"", "\"\\u12\"",
+                                   // numbers out of the grammar, or past the double's range
+                                   "01", "1.", ".5", "+1", "1e", "-", "[1e400]", "tru", "nulll"}) {
         EXPECT_FALSE(engine::json::ReadFast(text).has_value()) << text;
     }
 }
