@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
         return App::Checker::RunDataCheck(dir);
     }
     engine::log::Configure(verbose ? engine::log::Level::Debug : engine::log::Level::Info);
+    // To a pipe or a file, the frame loop writes each frame's log lines at once.
+    engine::log::HoldConsoleLines(true);
     if (*secondsOption) options.Seconds = seconds;
     options.DataDir = dataDir.empty() ? engine::platform::DefaultPersistentDataPath() : std::filesystem::path(dataDir);
     options.AssetsDir = assetsDir.empty() ? std::filesystem::path(MERGE_ASSETS_DIR) : std::filesystem::path(assetsDir);

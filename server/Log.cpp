@@ -1,7 +1,8 @@
 #include "server/Log.hpp"
 
+#include "engine/core/Log.hpp"
+
 #include <spdlog/sinks/dist_sink.h>
-#include <spdlog/sinks/stdout_color_sinks.h>
 
 namespace server::log {
 namespace {
@@ -11,9 +12,8 @@ struct State {
     std::shared_ptr<spdlog::logger> logger;
 
     State() {
-        auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
-        console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
-        sinks->add_sink(console);
+        // The process's one console, shared with the game's logger when the backend is embedded.
+        sinks->add_sink(engine::log::ConsoleSink());
         logger = std::make_shared<spdlog::logger>("backend", sinks);
         logger->set_level(spdlog::level::info);
         logger->flush_on(spdlog::level::warn);

@@ -127,6 +127,7 @@ void FrameLoop::Step() {
         const FrameTime frame = time_;
         RunList(list, frame);
     }
+    log::FlushConsole();  // the frame's log lines, together
 }
 
 std::uint64_t FrameLoop::RunSimulated(ManualClock& clock, double seconds, double delta) {

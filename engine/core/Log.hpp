@@ -6,10 +6,15 @@
 #include <fmt/format.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace spdlog::sinks {
+class sink;
+}
 
 namespace engine::log {
 
@@ -46,6 +51,16 @@ void Error(fmt::format_string<Args...> format, Args&&... args) {
 
 // Sets up the console logger (and, when given, a log file). Safe to call again.
 void Configure(Level minimum, const std::string& file = {});
+
+// Standard error, as every logger of the process writes to it (the embedded backend's too), so
+// that their lines keep their order.
+std::shared_ptr<spdlog::sinks::sink> ConsoleSink();
+
+// Held, the console's lines to a pipe or a file wait for FlushConsole, which the frame loop
+// calls at the end of each frame, and go out in one write; a warning or an error goes out at
+// once, and so does what is held when the program ends. A terminal gets each line at once.
+void HoldConsoleLines(bool held);
+void FlushConsole();
 
 // Records every line written while it lives (on any thread). Used by tests.
 class LogCapture {

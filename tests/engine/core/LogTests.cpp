@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/FrameLoop.hpp"
 #include "engine/core/Log.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -42,6 +51,60 @@ TEST(LogTest, LinesBelowTheLevelAreNeverFormattedUnlessSomeoneCaptures) {
     engine::log::Debug("{}", Formatted{&count});
     EXPECT_EQ(count, 3);
     engine::log::Configure(Level::Info);
+}
+
+// Standard error sent to a file for the test's length.
+class StderrToFile {
+public:
+    StderrToFile() : path_(testing::TempDir() + "log-console-" + std::to_string(::getpid())) {
+        saved_ = ::dup(STDERR_FILENO);
+        const int file = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, STDERR_FILENO);
+        ::close(file);
+    }
+    ~StderrToFile() {
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        std::remove(path_.c_str());
+    }
+    std::string Text() const {
+        std::ifstream in(path_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    std::string path_;
+    int saved_ = -1;
+};
+
+TEST(LogTest, HeldConsoleLinesGoOutAtTheFramesEndOrWithAWarningInOrder) {
+    if (::isatty(STDERR_FILENO) == 1) GTEST_SKIP() << "a terminal gets every line at once";
+    engine::log::Configure(Level::Info);
+    StderrToFile console;
+    engine::log::HoldConsoleLines(true);
+    engine::log::Info("first held line");
+    engine::log::Info("second held line");
+    EXPECT_EQ(console.Text(), "") << "held until the frame ends";
+
+    engine::ManualClock clock;
+    engine::FrameLoop loop(clock);
+    loop.Step();
+    const std::string afterFrame = console.Text();
+    EXPECT_NE(afterFrame.find("first held line"), std::string::npos);
+    EXPECT_LT(afterFrame.find("first held line"), afterFrame.find("second held line"));
+
+    engine::log::Info("before the warning");
+    engine::log::Warning("a warning line");
+    const std::string afterWarning = console.Text();
+    EXPECT_LT(afterWarning.find("before the warning"), afterWarning.find("a warning line")) << "not held: a warning";
+
+    engine::log::Info("last held line");
+    engine::log::HoldConsoleLines(false);
+    EXPECT_NE(console.Text().find("last held line"), std::string::npos) << "released with the hold";
+    engine::log::Info("not held");
+    EXPECT_NE(console.Text().find("not held"), std::string::npos);
 }
 
 }  // namespace
