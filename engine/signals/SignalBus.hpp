@@ -86,7 +86,7 @@ public:
         }
         if (index >= channels_.size()) channels_.resize(index + 1);
         channels_[index] =
-            std::make_shared<signals_detail::Channel<S>>(signals_detail::TypeName(typeid(S)), typeid(S));
+            std::make_shared<signals_detail::Channel<S>>(typeid(S));
         order_.push_back(index);
         return Declaration(channels_[index].get());
     }

@@ -7,6 +7,8 @@
 // the outermost delivery has finished. So a firing allocates nothing, handlers may subscribe and
 // unsubscribe (themselves or others) while it runs, and nested firings are safe.
 
+#include "engine/core/TypeName.hpp"
+
 #include <array>
 #include <concepts>
 #include <cstdint>
@@ -62,12 +64,13 @@ std::size_t SignalTypeIndex() {
 
 class ChannelBase {
 public:
-    ChannelBase(std::string name, const std::type_info& type) : name_(std::move(name)), type_(&type) {}
+    explicit ChannelBase(const std::type_info& type) : type_(&type) {}
     virtual ~ChannelBase() = default;
     ChannelBase(const ChannelBase&) = delete;
     ChannelBase& operator=(const ChannelBase&) = delete;
 
-    const std::string& Name() const { return name_; }
+    // The signal type's readable name, worked out when a message first needs it.
+    const std::string& Name() const { return DemangledNameOf(*type_); }
     const std::type_info& Type() const { return *type_; }
     bool OptionalSubscriber() const { return optional_; }
     void SetOptionalSubscriber(bool optional) { optional_ = optional; }
@@ -80,7 +83,6 @@ protected:
     std::size_t alive_ = 0;
 
 private:
-    std::string name_;
     const std::type_info* type_;
     bool optional_ = false;
 };
