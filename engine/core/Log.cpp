@@ -41,7 +41,8 @@ public:
         }
         std::lock_guard lock(mutex_);
         formatter_->format(msg, buffer_);
-        if (!held_ || msg.level >= spdlog::level::warn || buffer_.size() >= kMostHeld) WriteOut();
+        const bool held = held_.load(std::memory_order_relaxed);
+        if (!held || msg.level >= spdlog::level::warn || buffer_.size() >= kMostHeld) WriteOut();
     }
 
     void flush() override {
@@ -68,8 +69,15 @@ public:
 
     void Hold(bool held) {
         std::lock_guard lock(mutex_);
-        held_ = held;
+        held_.store(held, std::memory_order_relaxed);
         if (!held) WriteOut();
+    }
+
+    // What is held, if lines are held at all (nothing to do otherwise, not even a lock).
+    void FlushHeld() {
+        if (!held_.load(std::memory_order_relaxed)) return;
+        std::lock_guard lock(mutex_);
+        WriteOut();
     }
 
     // For std::terminate: never waits, since the thread terminating may be the one writing.
@@ -99,10 +107,8 @@ private:
     std::mutex mutex_;
     std::unique_ptr<spdlog::formatter> formatter_ = std::make_unique<spdlog::pattern_formatter>(kPattern);
     spdlog::memory_buf_t buffer_;
-    bool held_ = false;
+    std::atomic<bool> held_{false};  // read unlocked by FlushHeld, once a frame
 };
-
-std::atomic<bool> g_held{false};
 
 std::shared_ptr<Console>& TheConsole() {
     static auto console = std::make_shared<Console>();
@@ -163,12 +169,11 @@ void HoldConsoleLines(bool held) {
         }();
         (void)installed;
     }
-    g_held.store(held, std::memory_order_relaxed);
     TheConsole()->Hold(held);
 }
 
 void FlushConsole() {
-    if (g_held.load(std::memory_order_relaxed)) TheConsole()->flush();
+    TheConsole()->FlushHeld();
 }
 
 void Configure(Level minimum, const std::string& file) {
