@@ -19,7 +19,7 @@ struct Backend {
         server::log::SetLevel(spdlog::level::off);
         // The shipped design data: <root>/build/fuzz/tests/fuzz/<target> -> <root>/assets.
         const auto root = std::filesystem::canonical("/proc/self/exe").parent_path() / "../../../..";
-        const auto data = std::filesystem::temp_directory_path() / ("merge-fuzz-http-" + std::to_string(::getpid()));
+        data = std::filesystem::temp_directory_path() / ("merge-fuzz-http-" + std::to_string(::getpid()));
         std::filesystem::remove_all(data);
         server::GameServer::Config config;
         config.dataDir = data;
@@ -27,6 +27,14 @@ struct Backend {
         game = std::make_unique<server::GameServer>(std::move(config));
         service = std::make_unique<server::HttpService>(*game, server::HttpService::Settings{});
     }
+    // A run leaves no backend storage behind in the temporary directory.
+    ~Backend() {
+        service.reset();
+        game.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(data, ignored);
+    }
+    std::filesystem::path data;
     std::unique_ptr<server::GameServer> game;
     std::unique_ptr<server::HttpService> service;
 };
