@@ -316,19 +316,7 @@ std::optional<nlohmann::json> ParseJsonBounded(std::string_view text, int maxDep
 }
 
 const nlohmann::json* FindMember(const nlohmann::json& object, std::string_view name) {
-    if (!object.is_object()) return nullptr;
-    auto exact = object.find(name);
-    if (exact != object.end()) return &*exact;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const std::string& key = it.key();
-        if (key.size() == name.size() &&
-            std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-            })) {
-            return &*it;
-        }
-    }
-    return nullptr;
+    return engine::json::FindMemberIgnoringCase(object, name);
 }
 
 int CompareVersions(std::string_view a, std::string_view b) {

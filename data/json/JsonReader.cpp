@@ -2,19 +2,12 @@
 
 #include <cctype>
 
+#include "engine/core/FastJson.hpp"
 #include "server/Util.hpp"
 
 namespace Data::Json {
 
 namespace {
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 bool IsRootPath(const std::string& path) { return path.find(": ") == std::string::npos; }
 
@@ -29,12 +22,7 @@ std::string_view TypeNameWithoutModule(std::string_view typeText) {
 }
 
 const nlohmann::json* JsonReader::Find(std::string_view name) const {
-    if (!value_->is_object()) return nullptr;
-    const auto exact = value_->find(name);
-    if (exact != value_->end()) return &*exact;
-    for (auto it = value_->begin(); it != value_->end(); ++it)
-        if (EqualsIgnoreCase(it.key(), name)) return &it.value();
-    return nullptr;
+    return engine::json::FindMemberIgnoringCase(*value_, name);
 }
 
 void JsonReader::Fail(const std::string& path, std::string_view what) {

@@ -353,4 +353,38 @@ nlohmann::json ParseOrDiscarded(std::string_view text) {
     return nlohmann::json::parse(text, nullptr, false);
 }
 
+namespace {
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+const nlohmann::json* FindMemberIgnoringCase(const nlohmann::json& object, std::string_view name) {
+    const auto* members = object.get_ptr<const nlohmann::json::object_t*>();
+    if (members == nullptr) return nullptr;
+    if (const auto exact = members->find(name); exact != members->end()) return &exact->second;
+    if (name.empty()) return nullptr;
+    // The keys that can match begin with the name's first letter in one case or the other; keys
+    // sharing a first byte lie together in key order, the upper-case ones before the lower-case.
+    const char first = name.front();
+    char starts[2] = {first, first};
+    if (first >= 'a' && first <= 'z') starts[0] = static_cast<char>(first - 'a' + 'A');
+    if (first >= 'A' && first <= 'Z') starts[1] = static_cast<char>(first - 'A' + 'a');
+    for (int i = 0; i < (starts[0] == starts[1] ? 1 : 2); ++i) {
+        const char start = starts[i];
+        for (auto it = members->lower_bound(std::string_view(&start, 1));
+             it != members->end() && !it->first.empty() && it->first.front() == start; ++it) {
+            if (EqualIgnoringCase(it->first, name)) return &it->second;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace engine::json

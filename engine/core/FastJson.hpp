@@ -31,4 +31,10 @@ nlohmann::json ParseOrDiscarded(std::string_view text);
 // Duplicate keys are all given, in order, as in the text.
 std::optional<std::vector<std::pair<std::string, std::string>>> ReadStringMembers(std::string_view text);
 
+// The member of `object` named `name`: the one of that exact name, or else the first in key order
+// whose name equals it ignoring the case of ASCII letters. Null when there is none or `object` is
+// not an object. Only the members that begin with the name's first letter, in either case, are
+// looked at, so an absent member costs two lookups rather than a walk over every member.
+const nlohmann::json* FindMemberIgnoringCase(const nlohmann::json& object, std::string_view name);
+
 }  // namespace engine::json

@@ -85,4 +85,40 @@ TEST(FastJson, StopsAtTheNestingLimit) {
     EXPECT_FALSE(engine::json::ReadFast(std::string(5000, '[') + std::string(5000, ']')).has_value());
 }
 
+// The member lookup against a walk over every member in key order, the way it used to be found.
+const nlohmann::json* FindByWalking(const nlohmann::json& object, std::string_view name) {
+    if (!object.is_object()) return nullptr;
+    if (auto exact = object.find(name); exact != object.end()) return &*exact;
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string& key = it.key();
+        if (key.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < key.size() && same; ++i) same = fold(key[i]) == fold(name[i]);
+        if (same) return &*it;
+    }
+    return nullptr;
+}
+
+TEST(FastJson, FindsAMemberExactlyOrElseTheFirstIgnoringCase) {
+    const auto object = nlohmann::json::parse(
+        R"({"Abc": 1, "aBC": 2, "abc": 3, "Id": 4, "id2": 5, "ID": 6, "": 7, "_x": 8, "9Lives": 9,
+            "\u00c9t\u00e9": 10, "zeta": 11, "Zeta": 12, "q": 13})");
+    const char* names[] = {"abc", "ABC", "aBc", "Abc", "id", "iD", "Id2", "", "_X", "_x", "9lives", "9LIVES",
+                           "\u00c9T\u00c9", "\u00e9t\u00e9", "ZETA", "zeta", "Q", "q", "qq", "absent", "A", "z"};
+    for (const char* name : names) {
+        EXPECT_EQ(engine::json::FindMemberIgnoringCase(object, name), FindByWalking(object, name)) << name;
+    }
+    EXPECT_EQ(engine::json::FindMemberIgnoringCase(object, "ABC")->get<int>(), 1);  // "Abc" comes first
+    EXPECT_EQ(engine::json::FindMemberIgnoringCase(object, "abc")->get<int>(), 3);  // the exact name wins
+    EXPECT_EQ(engine::json::FindMemberIgnoringCase(object, "iD")->get<int>(), 6);
+    EXPECT_EQ(engine::json::FindMemberIgnoringCase(object, "ZETA")->get<int>(), 12);
+    EXPECT_EQ(engine::json::FindMemberIgnoringCase(object, "absent"), nullptr);
+    // Only ASCII letters fold: an accented capital is another letter.
+    EXPECT_EQ(engine::json::FindMemberIgnoringCase(object, "\u00e9t\u00e9"), nullptr);
+    for (const auto& notObject : {nlohmann::json::array({1}), nlohmann::json("abc"), nlohmann::json()}) {
+        EXPECT_EQ(engine::json::FindMemberIgnoringCase(notObject, "abc"), nullptr);
+    }
+}
+
 }  // namespace
