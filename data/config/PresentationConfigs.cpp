@@ -1,19 +1,13 @@
 #include "data/config/PresentationConfigs.hpp"
 
+#include "engine/core/Ascii.hpp"
 #include "engine/core/Log.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 namespace ConfigsData {
 
 namespace {
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 const std::string& IdOfResource(const GraphicResourceData& d) { return d.Id; }
 
@@ -184,13 +178,13 @@ std::vector<std::string> LanguagesConfiguration::GetAvailableLanguages() const {
 
 std::string LanguagesConfiguration::GetLanguageNameByCode(std::string_view key) const {
     for (const LanguageData& language : Languages)
-        if (ConfigsData::EqualsIgnoreCase(language.Code, key)) return language.Name;
+        if (engine::EqualsIgnoringAsciiCase(language.Code, key)) return language.Name;
     return {};
 }
 
 std::optional<std::string> LanguagesConfiguration::GetLanguageCodeByDeviceLanguage(std::string_view deviceLanguage) const {
     for (const LanguageData& language : Languages)
-        if (ConfigsData::EqualsIgnoreCase(language.DeviceName, deviceLanguage)) return language.Code;
+        if (engine::EqualsIgnoringAsciiCase(language.DeviceName, deviceLanguage)) return language.Code;
     return std::nullopt;
 }
 

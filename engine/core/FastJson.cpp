@@ -1,5 +1,7 @@
 #include "engine/core/FastJson.hpp"
 
+#include "engine/core/Ascii.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -353,19 +355,6 @@ nlohmann::json ParseOrDiscarded(std::string_view text) {
     return nlohmann::json::parse(text, nullptr, false);
 }
 
-namespace {
-
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    return true;
-}
-
-}  // namespace
-
 const nlohmann::json* FindMemberIgnoringCase(const nlohmann::json& object, std::string_view name) {
     const auto* members = object.get_ptr<const nlohmann::json::object_t*>();
     if (members == nullptr) return nullptr;
@@ -380,8 +369,8 @@ const nlohmann::json* FindMemberIgnoringCase(const nlohmann::json& object, std::
     for (int i = 0; i < (starts[0] == starts[1] ? 1 : 2); ++i) {
         const char start = starts[i];
         for (auto it = members->lower_bound(std::string_view(&start, 1));
-             it != members->end() && !it->first.empty() && it->first.front() == start; ++it) {
-            if (EqualIgnoringCase(it->first, name)) return &it->second;
+             it != members->end() && it->first.front() == start; ++it) {
+            if (EqualsIgnoringAsciiCase(it->first, name)) return &it->second;
         }
     }
     return nullptr;
