@@ -64,7 +64,21 @@ private:
     static bool Space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
     void SkipSpace() {
-        while (at_ != end_ && Space(*at_)) ++at_;
+        for (;;) {
+            while (at_ != end_ && Space(*at_) && *at_ != ' ') ++at_;
+            if (at_ == end_ || *at_ != ' ') return;
+            // A run of spaces, as indentation comes: sixteen bytes at a time while it lasts.
+            while (end_ - at_ >= 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_));
+                const int spaces = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
+                if (spaces != 0xFFFF) {
+                    at_ += __builtin_ctz(static_cast<unsigned>(~spaces));
+                    break;
+                }
+                at_ += 16;
+            }
+            while (at_ != end_ && *at_ == ' ') ++at_;
+        }
     }
     bool Peek(char c) const { return at_ != end_ && *at_ == c; }
     bool Take(char c) {
@@ -358,6 +372,26 @@ nlohmann::json ParseOrDiscarded(std::string_view text) {
 const nlohmann::json* FindMemberIgnoringCase(const nlohmann::json& object, std::string_view name) {
     const auto* members = object.get_ptr<const nlohmann::json::object_t*>();
     if (members == nullptr) return nullptr;
+    // Most objects of the design have a handful of members: one walk over them, where a key of
+    // another length costs one comparison, is cheaper than the tree's string comparisons.
+    constexpr std::size_t kWalkedMembers = 12;
+    if (members->size() <= kWalkedMembers) {
+        const nlohmann::json* folded = nullptr;
+        for (const auto& [key, value] : *members) {
+            if (key.size() != name.size()) continue;
+            bool exact = true;
+            std::size_t i = 0;
+            for (; i < key.size(); ++i) {
+                if (key[i] == name[i]) continue;
+                exact = false;
+                if (FoldAsciiCase(key[i]) != FoldAsciiCase(name[i])) break;
+            }
+            if (i < key.size()) continue;
+            if (exact) return &value;
+            if (folded == nullptr) folded = &value;
+        }
+        return folded;
+    }
     if (const auto exact = members->find(name); exact != members->end()) return &exact->second;
     if (name.empty()) return nullptr;
     // The keys that can match begin with the name's first letter in one case or the other; keys

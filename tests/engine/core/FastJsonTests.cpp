@@ -28,7 +28,7 @@ void ExpectSameKinds(const json& quick, const json& reference, const std::string
 }
 
 TEST(FastJson, ReadsWhatTheLibraryReadsWithTheSameNumberKinds) {
-    const std::vector<std::string> texts = {
+    std::vector<std::string> texts = {
         R"({"a":1,"b":-1,"c":1.5,"d":1e3,"e":0,"f":18446744073709551615,"g":9223372036854775807,"h":-9223372036854775808})",
         R"([true,false,null,"x\u00e9\ud83d\ude00\n\"",[],{},[[1,[2,{"k":[3]}]]]])",
         R"({"dup":1,"dup":"later wins","z":{"y":{"x":[0.1,2.5e-3,-0.0,-0e1,-0.5]}}})",
@@ -37,6 +37,13 @@ TEST(FastJson, ReadsWhatTheLibraryReadsWithTheSameNumberKinds) {
         "[\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\", \"\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xf4\x8f\xbf\xbf\"]",
         R"(["\"\\\/\b\f\n\r\t\u0000\u00FF\uffff\udbff\udfff", 1E+2, -1.5e-3, 0.0, 0, -7, 5e-324])",
     };
+    // Runs of spaces of every length around sixteen, broken by newlines, tabs and returns, as
+    // indentation comes; and a text ending in spaces.
+    for (int run = 0; run <= 40; ++run) {
+        const std::string spaces(static_cast<std::size_t>(run), ' ');
+        texts.push_back("{" + spaces + "\"a\"" + spaces + ":" + spaces + "[1,\n" + spaces + "\t2\r\n" + spaces +
+                        "]" + spaces + "}" + spaces);
+    }
     for (const auto& text : texts) {
         const auto quick = engine::json::ReadFast(text);
         ASSERT_TRUE(quick.has_value()) << text;
@@ -106,8 +113,13 @@ TEST(FastJson, FindsAMemberExactlyOrElseTheFirstIgnoringCase) {
             "\u00c9t\u00e9": 10, "zeta": 11, "Zeta": 12, "q": 13})");
     const char* names[] = {"abc", "ABC", "aBc", "Abc", "id", "iD", "Id2", "", "_X", "_x", "9lives", "9LIVES",
                            "\u00c9T\u00c9", "\u00e9t\u00e9", "ZETA", "zeta", "Q", "q", "qq", "absent", "A", "z"};
-    for (const char* name : names) {
-        EXPECT_EQ(engine::json::FindMemberIgnoringCase(object, name), FindByWalking(object, name)) << name;
+    // A small object is walked, a larger one searched in its tree: both find what the walk finds.
+    nlohmann::json small = nlohmann::json::object();
+    for (const char* key : {"Abc", "aBC", "abc", "ID", "Id", "", "zeta", "Zeta"}) small[key] = object[key];
+    for (const nlohmann::json* searched : {&object, static_cast<const nlohmann::json*>(&small)}) {
+        for (const char* name : names) {
+            EXPECT_EQ(engine::json::FindMemberIgnoringCase(*searched, name), FindByWalking(*searched, name)) << name;
+        }
     }
     EXPECT_EQ(engine::json::FindMemberIgnoringCase(object, "ABC")->get<int>(), 1);  // "Abc" comes first
     EXPECT_EQ(engine::json::FindMemberIgnoringCase(object, "abc")->get<int>(), 3);  // the exact name wins
