@@ -4,8 +4,9 @@
 // no wall time, so what is measured is the work: frames, the backend's answers, the fills.
 //
 // The yardstick is a bare parse of the same bytes: every design file of the assets folder and
-// every stored document of the player. "ratio" is the start's CPU over that parse's, both
-// measured in the same run.
+// every stored document of the player, parsed right after each start. The machine's speed drifts
+// from one second to the next, so each start is set against the parse beside it: "ratio" is the
+// median of those paired ratios, "mean_ratio" the sum of the starts' CPU over the parses'.
 
 #include "app/Application.hpp"
 #include "BenchProcess.hpp"
@@ -20,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <filesystem>
@@ -111,6 +113,36 @@ double BareParseCpu(const std::vector<std::string>& texts) {
     return ProcessCpuSeconds() - start;
 }
 
+// The start's CPU and the bare parse's beside it, one pair per iteration.
+struct Paired {
+    std::vector<double> starts, parses;
+
+    void Add(double start, double parse) {
+        starts.push_back(start);
+        parses.push_back(parse);
+    }
+    static double Median(std::vector<double> values) {
+        if (values.empty()) return 0.0;
+        const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+        std::nth_element(values.begin(), middle, values.end());
+        if (values.size() % 2 == 1) return *middle;
+        return (*middle + *std::max_element(values.begin(), middle)) / 2.0;
+    }
+    void Report(benchmark::State& state) const {
+        std::vector<double> ratios;
+        double startSum = 0.0, parseSum = 0.0;
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            if (parses[i] > 0.0) ratios.push_back(starts[i] / parses[i]);
+            startSum += starts[i];
+            parseSum += parses[i];
+        }
+        state.counters["start_ms"] = Median(starts) * 1e3;
+        state.counters["parse_ms"] = Median(parses) * 1e3;
+        state.counters["ratio"] = Median(ratios);
+        state.counters["mean_ratio"] = parseSum > 0.0 ? startSum / parseSum : 0.0;
+    }
+};
+
 void Quiet() {
     engine::log::Configure(engine::log::Level::Error);
     server::log::SetLevel(spdlog::level::err);
@@ -139,21 +171,21 @@ void BM_StartToMapAgainstBareParse(benchmark::State& state) {
     const auto dir = FreshDataDir();
     RunToMap(dir);
     const auto texts = StartBytes(dir);
-    RunCpu run;
-    double parseCpu = 0.0;
+    Paired paired;
+    double teardown = 0.0;
     for (auto _ : state) {
         engine::files::ClearSharedFiles();
+        RunCpu run;
         if (!RunToMap(dir, &run)) state.SkipWithError("the map was not reached");
-        parseCpu += BareParseCpu(texts);
+        paired.Add(run.toMap, BareParseCpu(texts));
+        teardown += run.teardown;
     }
-    state.counters["start_ms"] = benchmark::Counter(run.toMap * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["teardown_ms"] = benchmark::Counter(run.teardown * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["parse_ms"] = benchmark::Counter(parseCpu * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = parseCpu > 0.0 ? run.toMap / parseCpu : 0.0;
+    paired.Report(state);
+    state.counters["teardown_ms"] = benchmark::Counter(teardown * 1e3, benchmark::Counter::kAvgIterations);
     std::filesystem::remove_all(dir);
     engine::log::Configure(engine::log::Level::Info);
 }
-BENCHMARK(BM_StartToMapAgainstBareParse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(20);
+BENCHMARK(BM_StartToMapAgainstBareParse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(30);
 
 // The whole process (`merge-game --headless --until-map`, libraries loaded and all) against the
 // same bare parse. The game logs the CPU it has spent since launch when the map becomes active;
@@ -200,20 +232,18 @@ void BM_StartToMapProcessAgainstBareParse(benchmark::State& state) {
         return;
     }
     const auto texts = StartBytes(dir);
-    double startCpu = 0.0, wholeCpu = 0.0, parseCpu = 0.0;
+    Paired paired;
+    double wholeCpu = 0.0;
     for (auto _ : state) {
         const ProcessRun run = RunProcess(game, dir);
         if (run.toMap < 0.0) state.SkipWithError("merge-game did not reach the map");
-        startCpu += run.toMap;
+        paired.Add(run.toMap, BareParseCpu(texts));
         wholeCpu += run.whole;
-        parseCpu += BareParseCpu(texts);
     }
-    state.counters["start_ms"] = benchmark::Counter(startCpu * 1e3, benchmark::Counter::kAvgIterations);
+    paired.Report(state);
     state.counters["process_ms"] = benchmark::Counter(wholeCpu * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["parse_ms"] = benchmark::Counter(parseCpu * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = parseCpu > 0.0 ? startCpu / parseCpu : 0.0;
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_StartToMapProcessAgainstBareParse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_StartToMapProcessAgainstBareParse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 }  // namespace

@@ -64,21 +64,7 @@ private:
     static bool Space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
     void SkipSpace() {
-        for (;;) {
-            while (at_ != end_ && Space(*at_) && *at_ != ' ') ++at_;
-            if (at_ == end_ || *at_ != ' ') return;
-            // A run of spaces, as indentation comes: sixteen bytes at a time while it lasts.
-            while (end_ - at_ >= 16) {
-                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_));
-                const int spaces = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
-                if (spaces != 0xFFFF) {
-                    at_ += __builtin_ctz(static_cast<unsigned>(~spaces));
-                    break;
-                }
-                at_ += 16;
-            }
-            while (at_ != end_ && *at_ == ' ') ++at_;
-        }
+        while (at_ != end_ && Space(*at_)) ++at_;
     }
     bool Peek(char c) const { return at_ != end_ && *at_ == c; }
     bool Take(char c) {

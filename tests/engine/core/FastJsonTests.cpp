@@ -37,8 +37,7 @@ TEST(FastJson, ReadsWhatTheLibraryReadsWithTheSameNumberKinds) {
         "[\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\", \"\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xf4\x8f\xbf\xbf\"]",
         R"(["\"\\\/\b\f\n\r\t\u0000\u00FF\uffff\udbff\udfff", 1E+2, -1.5e-3, 0.0, 0, -7, 5e-324])",
     };
-    // Runs of spaces of every length around sixteen, broken by newlines, tabs and returns, as
-    // indentation comes; and a text ending in spaces.
+    // Whitespace of every kind between the tokens, in runs of any length, and after the text.
     for (int run = 0; run <= 40; ++run) {
         const std::string spaces(static_cast<std::size_t>(run), ' ');
         texts.push_back("{" + spaces + "\"a\"" + spaces + ":" + spaces + "[1,\n" + spaces + "\t2\r\n" + spaces +
