@@ -177,7 +177,7 @@ bool ConfigurationProvider::DeserializeAll(const std::vector<ConfigAsset>& asset
     lastError_.clear();
     // Read everything first and store only when every file was sound, so a failed load leaves
     // the configuration of the previous load in force as a whole.
-    std::unordered_map<std::type_index, std::shared_ptr<BaseConfig>> staged;
+    std::unordered_map<std::type_index, std::shared_ptr<BaseConfig>, engine::TypeIndexHash> staged;
     for (const ConfigAsset& asset : assets) {
         // The bytes in memory are the ones just written to the data folder: no need to read them back.
         auto config = ReadConfig(asset.name, &asset.text);

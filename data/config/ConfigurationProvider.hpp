@@ -17,6 +17,7 @@
 #include "data/config/ConfigSource.hpp"
 #include "data/config/FieldObjectData.hpp"
 #include "data/config/ItemsGenerationRules.hpp"
+#include "engine/core/TypeName.hpp"
 #include "engine/tasks/Task.hpp"
 
 #include <cstdint>
@@ -116,7 +117,7 @@ private:
     std::filesystem::path configsRuntimePath_;
     const TitleData::TitleDataProvider* titleDataProvider_;
     double copyDelaySeconds_;
-    std::unordered_map<std::type_index, std::shared_ptr<BaseConfig>> configurations_;
+    std::unordered_map<std::type_index, std::shared_ptr<BaseConfig>, engine::TypeIndexHash> configurations_;
     std::string lastError_;
 };
 

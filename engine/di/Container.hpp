@@ -422,7 +422,7 @@ private:
     std::vector<Container*> children_;
     std::vector<std::unique_ptr<detail::Binding>> bindings_;
     // Contract type -> bindings offering it; rebuilt whenever offers changed since.
-    std::unordered_map<std::type_index, std::vector<detail::Binding*>> offering_;
+    std::unordered_map<std::type_index, std::vector<detail::Binding*>, TypeIndexHash> offering_;
     std::uint64_t offerChanges_ = 0;                     // see detail::Binding::offerChanges
     std::uint64_t offeringGeneration_ = ~std::uint64_t{0};  // offerChanges_ when offering_ was made
     std::vector<detail::Hooked<IInitializable>> initializables_;
