@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 namespace Game::Items::Views {
 
@@ -87,6 +89,14 @@ SpecialWorkerLife SpecialWorkerLifeOf(int leftTime, int maxTime) {
 // --- the views over the map ----------------------------------------------------------------------
 
 namespace {
+
+// The component as `T` when it is one. `T` is a final class, so the component's exact type tells,
+// without the walk over the class tree that a dynamic_cast makes for each of them every frame.
+template <typename T>
+T* As(Components::BaseComponentPresenter* component) {
+    static_assert(std::is_final_v<T>);
+    return component != nullptr && typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+}
 
 constexpr int TimerDigits = 8;  // hh:mm:ss
 constexpr float BarWidth = 0.84f;
@@ -353,7 +363,7 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
             }
             clockShown = clockShown || w->SandClockShown();
         }
-        if (auto* degrade = dynamic_cast<Components::DegradeComponentPresenter*>(c)) {
+        if (auto* degrade = As<Components::DegradeComponentPresenter>(c)) {
             if (degrade->StateBarShown()) {
                 if (const auto* model = dynamic_cast<const Map::MapItems::IDegradeItemModel*>(degrade->Model().get())) {
                     barShown = true;
@@ -365,17 +375,17 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
                 bubble = &degrade->Bubble();
                 bubbleIndex = degrade->BubbleIconIndex();
             }
-        } else if (auto* destroy = dynamic_cast<Components::DestroyComponentPresenter*>(c)) {
+        } else if (auto* destroy = As<Components::DestroyComponentPresenter>(c)) {
             if (!destroy->Bubble().empty()) {
                 bubble = &destroy->Bubble();
                 bubbleIndex = destroy->BubbleIconIndex();
             }
-        } else if (auto* house = dynamic_cast<Components::HouseGenerationComponentPresenter*>(c)) {
+        } else if (auto* house = As<Components::HouseGenerationComponentPresenter>(c)) {
             if (!house->Bubble().empty()) {
                 bubble = &house->Bubble();
                 bubbleIndex = 0;
             }
-        } else if (auto* generation = dynamic_cast<Components::ItemsGenerationComponentPresenter*>(c)) {
+        } else if (auto* generation = As<Components::ItemsGenerationComponentPresenter>(c)) {
             ready = generation->ReadyIndicatorShown();
             if (generation->Waiting()) {
                 const auto* building = dynamic_cast<const Map::MapItems::BuildingItemModel*>(generation->Model().get());
