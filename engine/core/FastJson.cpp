@@ -119,7 +119,9 @@ private:
             SkipSpace();
             if (!Take(':')) return false;
             SkipSpace();
-            json& value = members[key];  // a later duplicate replaces the earlier
+            // Keys mostly come in order (two in three of the design's): placed after the last
+            // one without a search then. A later duplicate replaces the earlier.
+            json& value = members.emplace_hint(members.end(), key, nullptr)->second;
             if (!Value(value, depth + 1)) return false;
             SkipSpace();
             if (Take('}')) return true;
