@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <vector>
 
@@ -54,6 +55,43 @@ void MakeRoomInLog(sqlite3* db, const char* name, int pageSize) {
     ::close(fd);
 }
 
+// The database is opened through this layer over the system's file layer of SQLite: the log is
+// asked to be created only when it is not on disk. SQLite flushes the folder after the first
+// commit into a log it was asked to create, whether or not the file was there already, and every
+// connection asks; the log outlives the connection here, so each returning start's first commit
+// paid a second flush, of the folder, for a name already kept.
+constexpr const char* kFileLayer = "merge-storage";
+sqlite3_vfs* g_systemFiles = nullptr;
+std::atomic<int> g_logsCreated{0};
+
+int OpenFile(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    const bool log = (flags & SQLITE_OPEN_WAL) != 0 && (flags & SQLITE_OPEN_CREATE) != 0 && name != nullptr;
+    if (log) {
+        int exists = 0;
+        if (g_systemFiles->xAccess(g_systemFiles, name, SQLITE_ACCESS_EXISTS, &exists) == SQLITE_OK && exists != 0 &&
+            g_systemFiles->xOpen(g_systemFiles, name, file, flags & ~SQLITE_OPEN_CREATE, outFlags) == SQLITE_OK) {
+            return SQLITE_OK;
+        }
+        ++g_logsCreated;  // none there (or it went away meanwhile): created, as SQLite asks
+    }
+    return g_systemFiles->xOpen(g_systemFiles, name, file, flags, outFlags);
+}
+
+// The layer's name for sqlite3_open_v2; null (the system's own) if it could not be set up.
+const char* FileLayer() {
+    static const bool registered = [] {
+        g_systemFiles = sqlite3_vfs_find(nullptr);
+        if (g_systemFiles == nullptr) return false;
+        // Everything but opening is the system layer's own, with its own data.
+        static sqlite3_vfs layer = *g_systemFiles;
+        layer.zName = kFileLayer;
+        layer.pNext = nullptr;
+        layer.xOpen = &OpenFile;
+        return sqlite3_vfs_register(&layer, 0) == SQLITE_OK;
+    }();
+    return registered ? kFileLayer : nullptr;
+}
+
 std::runtime_error SqlError(sqlite3* db, std::string_view what) {
     return std::runtime_error(fmt::format("Storage: {} failed: {}", what, db ? sqlite3_errmsg(db) : "no database"));
 }
@@ -99,7 +137,7 @@ private:
 
 Storage::Storage(const std::filesystem::path& file) {
     const int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+                                   FileLayer());
     if (rc != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -340,5 +378,7 @@ int Storage::SchemaVersion() {
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw SqlError(db_, "reading the saved format");
     return version;
 }
+
+int Storage::LogsCreated() { return g_logsCreated.load(); }
 
 }  // namespace server

@@ -86,6 +86,10 @@ public:
     // The saved format the file holds; 0 for a file not set up yet.
     int SchemaVersion();
 
+    // How many write-ahead logs this process's storage had to create (none was on disk): only the
+    // first commit into a new log flushes its folder as well, to keep the new file's name.
+    static int LogsCreated();
+
 private:
     class Statement;
     void Exec(const char* sql);

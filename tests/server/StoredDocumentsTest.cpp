@@ -186,3 +186,27 @@ TEST(StorageOpen, ACurrentFileIsNotWrittenAndStaysHeld) {
     EXPECT_EQ(storage.LoadDocument("p1", "doc"), "{}");
     EXPECT_FALSE(storage.FindAccount("nobody").has_value());
 }
+
+// The log outlives the connection: a later start opens the one on disk instead of asking for it
+// to be created, which made SQLite flush the folder too at each start's first commit.
+TEST(StorageOpen, ALogOnDiskIsOpenedAndOnlyAMissingOneCreated) {
+    testsupport::TempDir dir;
+    const int before = server::Storage::LogsCreated();
+    for (int run = 0; run < 3; ++run) {
+        server::Storage storage(dir.Path() / "kept.sqlite3");
+        storage.Begin();
+        storage.SaveDocument("p1", "doc", std::to_string(run));
+        storage.Commit();
+        EXPECT_EQ(storage.LoadDocument("p1", "doc"), std::to_string(run));
+    }
+    EXPECT_EQ(server::Storage::LogsCreated(), before + 1);
+    {
+        server::Storage other(dir.Path() / "other.sqlite3");
+        other.Begin();
+        other.SaveDocument("p1", "doc", "{}");
+        other.Commit();
+    }
+    EXPECT_EQ(server::Storage::LogsCreated(), before + 2);
+    server::Storage storage(dir.Path() / "kept.sqlite3");
+    EXPECT_EQ(storage.LoadDocument("p1", "doc"), "2");
+}
