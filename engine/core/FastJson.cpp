@@ -367,16 +367,8 @@ const nlohmann::json* FindMemberIgnoringCase(const nlohmann::json& object, std::
         const nlohmann::json* folded = nullptr;
         for (const auto& [key, value] : *members) {
             if (key.size() != name.size()) continue;
-            bool exact = true;
-            std::size_t i = 0;
-            for (; i < key.size(); ++i) {
-                if (key[i] == name[i]) continue;
-                exact = false;
-                if (FoldAsciiCase(key[i]) != FoldAsciiCase(name[i])) break;
-            }
-            if (i < key.size()) continue;
-            if (exact) return &value;
-            if (folded == nullptr) folded = &value;
+            if (key == name) return &value;
+            if (folded == nullptr && EqualsIgnoringAsciiCase(key, name)) folded = &value;
         }
         return folded;
     }
@@ -384,11 +376,10 @@ const nlohmann::json* FindMemberIgnoringCase(const nlohmann::json& object, std::
     if (name.empty()) return nullptr;
     // The keys that can match begin with the name's first letter in one case or the other; keys
     // sharing a first byte lie together in key order, the upper-case ones before the lower-case.
-    const char first = name.front();
-    char starts[2] = {first, first};
-    if (first >= 'a' && first <= 'z') starts[0] = static_cast<char>(first - 'a' + 'A');
-    if (first >= 'A' && first <= 'Z') starts[1] = static_cast<char>(first - 'A' + 'a');
-    for (int i = 0; i < (starts[0] == starts[1] ? 1 : 2); ++i) {
+    const char lower = FoldAsciiCase(name.front());
+    const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
+    const char starts[2] = {upper, lower};
+    for (int i = 0; i < (upper == lower ? 1 : 2); ++i) {
         const char start = starts[i];
         for (auto it = members->lower_bound(std::string_view(&start, 1));
              it != members->end() && it->first.front() == start; ++it) {

@@ -33,8 +33,8 @@ std::optional<std::vector<std::pair<std::string, std::string>>> ReadStringMember
 
 // The member of `object` named `name`: the one of that exact name, or else the first in key order
 // whose name equals it ignoring the case of ASCII letters. Null when there is none or `object` is
-// not an object. Only the members that begin with the name's first letter, in either case, are
-// looked at, so an absent member costs two lookups rather than a walk over every member.
+// not an object. A small object is walked once; in a larger one only the members that begin with
+// the name's first letter, in either case, are looked at.
 const nlohmann::json* FindMemberIgnoringCase(const nlohmann::json& object, std::string_view name);
 
 }  // namespace engine::json
