@@ -25,12 +25,7 @@ void NoAdsWindowController::DoInitialize() {
     if (WindowView == nullptr || closeId_ != 0) return;
     // The views of this controller are made without the container: their texts get the
     // translations here.
-    if (localization_) {
-        for (auto* text : WindowView->Object().GetComponentsInChildren<UI::Widget::LocalizedText>(true)) {
-            text->SetLocalization(localization_);
-            text->Refresh();
-        }
-    }
+    UI::Widget::LocalizeTexts(WindowView->Object(), localization_);
     closeId_ = WindowView->Close.Subscribe([this] { OnClose(); });
 }
 

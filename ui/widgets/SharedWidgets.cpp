@@ -34,6 +34,14 @@ void LocalizedText::SetLocalization(std::shared_ptr<Services::Localization::ILoc
     Unsubscribe();
     localization_ = std::move(localization);
     if (localization_) subscription_ = localization_->ChangeLocalize().Subscribe([this] { Refresh(); });
+    // Made before its service came (a view built ahead, rows made in an open window): it showed
+    // its key until the next change of language.
+    Refresh();
+}
+
+void LocalizeTexts(engine::ViewObject& root, const std::shared_ptr<Services::Localization::ILocalizationService>& localization) {
+    if (!localization) return;
+    for (auto* text : root.GetComponentsInChildren<LocalizedText>(true)) text->SetLocalization(localization);
 }
 
 void LocalizedText::SetKey(std::string newKey) {

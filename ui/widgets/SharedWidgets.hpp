@@ -58,7 +58,7 @@ namespace UI::Widget {
 
 class LocalizedText : public engine::Component, public ::Core::Ui::IMemberInjected {
 public:
-    // Written at creation; Refresh() writes it again after a change.
+    // Written at creation, when the service is given, and by Refresh() after a change.
     std::string key;
 
     void InjectMembers(engine::di::Container& container) override;
@@ -76,6 +76,10 @@ private:
     std::shared_ptr<Services::Localization::ILocalizationService> localization_;
     engine::Event<>::Id subscription_ = 0;
 };
+
+// Gives every localized text under `root` (inactive ones too) its translations: for views made
+// after the scene's members were injected.
+void LocalizeTexts(engine::ViewObject& root, const std::shared_ptr<Services::Localization::ILocalizationService>& localization);
 
 class TapToContinueWidget : public engine::Component, public ::Core::Ui::IMemberInjected {
 public:

@@ -8,6 +8,7 @@
 #include "engine/view/ViewTree.hpp"
 #include "support/FakeLocalization.hpp"
 #include "ui/widgets/SharedWidgets.hpp"
+#include "ui/widgets/ViewBuilding.hpp"
 #include "ui/widgets/Toggles.hpp"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,23 @@ TEST(LocalizedTextTest, WritesTheTranslationAndFollowsReLocalization) {
     EXPECT_EQ(text.GetText(), "TXT_ON");
     root.DestroyImmediate();
     EXPECT_TRUE(localization->ChangeLocalize().Empty());
+}
+
+// A view built before its scene's services (the tutorial's popups) shows its keys until it is
+// given its translations; giving them writes the texts at once, inactive ones too.
+TEST(LocalizedTextTest, ATextMadeBeforeItsServiceShowsTheTranslationOnceGivenIt) {
+    WidgetScene scene;
+    auto localization = std::make_shared<test::FakeLocalization>();
+    localization->texts = {{"TXT_CONTINUE", "Continue"}, {"TXT_TITLE", "Title"}};
+    engine::ViewObject& root = scene.views.CreateRoot("Popup");
+    auto& button = UI::Widget::Build::Label(root, "Button", {}, {100.0f, 40.0f}, "TXT_CONTINUE");
+    engine::ViewObject& hidden = root.CreateChild("Hidden");
+    auto& title = UI::Widget::Build::Label(hidden, "Title", {}, {100.0f, 40.0f}, "TXT_TITLE");
+    hidden.SetActive(false);
+    EXPECT_EQ(button.GetText(), "TXT_CONTINUE");
+    UI::Widget::LocalizeTexts(root, localization);
+    EXPECT_EQ(button.GetText(), "Continue");
+    EXPECT_EQ(title.GetText(), "Title");
 }
 
 }  // namespace

@@ -540,11 +540,7 @@ void InstallStoryQuestsPanel(engine::SceneBuildContext& scene) {
             services.items = c.TryResolve<Game::Map::IItemsModelsCollection>();
             if (auto profile = c.TryResolve<::Models::UserProfileModel>()) services.tutorial = &profile->TutorialModel;
             // Labels made here take their translations now.
-            if (services.localization)
-                for (auto* text : panel->Object().GetComponentsInChildren<UI::Widget::LocalizedText>(true)) {
-                    text->SetLocalization(services.localization);
-                    text->Refresh();
-                }
+            UI::Widget::LocalizeTexts(panel->Object(), services.localization);
             return std::make_shared<P::StoryQuestsPanelStarter>(*panel, std::move(services));
         })
         .NonLazy();

@@ -58,15 +58,6 @@ void SetActive(engine::ui::Button* button, bool active) {
     if (button != nullptr) button->Object().SetActive(active);
 }
 
-// Rows made while the window is open take no members: their labels get the translations here.
-void Localize(engine::ViewObject& object, const std::shared_ptr<::Services::Localization::ILocalizationService>& localization) {
-    if (!localization) return;
-    for (auto* text : object.GetComponentsInChildren<UI::Widget::LocalizedText>(true)) {
-        text->SetLocalization(localization);
-        text->Refresh();
-    }
-}
-
 std::string Translate(::Services::Localization::ILocalizationService* localization, const std::string& key) {
     return localization != nullptr ? localization->GetTranslation(key) : key;
 }
@@ -300,7 +291,7 @@ void DailyTasksWindowPresenter::ShowTasksViews(const std::vector<SpritePtr>& tas
         const std::size_t i = index++;
         if (i >= taskViews_.size()) {
             DailyTaskView& made = view->_taskViewTemplate(*view->_taskViewsParent);
-            Localize(made.Object(), s_.localization);
+            UI::Widget::LocalizeTexts(made.Object(), s_.localization);
             rowSubscriptions_.emplace_back(&made.SearchButtonClick,
                                            made.SearchButtonClick.Subscribe([this](DailyTaskView& row) { OnSearchTask(row); }));
             rowSubscriptions_.emplace_back(&made.CollectButtonClick,
@@ -339,7 +330,7 @@ void DailyTasksWindowPresenter::ShowWeeklyProgress(const std::vector<SpritePtr>&
     for (std::size_t i = 0; i < week.size(); ++i) {
         if (i >= dayViews_.size()) {
             DailyRewardView& made = view->_dayViewTemplate(*view->_dailyViewsParent);
-            Localize(made.Object(), s_.localization);
+            UI::Widget::LocalizeTexts(made.Object(), s_.localization);
             made._localization = s_.localization;
             const auto collect = made.CollectEvent.Subscribe([this](int day) { OnCollectDay(day); });
             const auto today = made.TodayClickEvent.Subscribe([this] { OnTodayClick(); });

@@ -37,15 +37,6 @@ void SetSprite(engine::ui::Image* image, const SpritePtr& sprite) {
     image->color = engine::Color::White();
 }
 
-// Views made while the window is open take no members: their labels get the translations here.
-void Localize(engine::ViewObject& object, const std::shared_ptr<::Services::Localization::ILocalizationService>& localization) {
-    if (!localization) return;
-    for (auto* text : object.GetComponentsInChildren<UI::Widget::LocalizedText>(true)) {
-        text->SetLocalization(localization);
-        text->Refresh();
-    }
-}
-
 
 }  // namespace
 
@@ -225,7 +216,7 @@ void CharactersQuestsWindowPresenter::ShowQuest(const CharacterQuestPtr& quest) 
                 continue;
             }
             QuestRequiredItemView& item = view->_requiredItemTemplate(*view->_requiredItemsParent);
-            Localize(item.Object(), s_.localization);
+            UI::Widget::LocalizeTexts(item.Object(), s_.localization);
             item.ShowRequiredItem(onField->ItemDesignModelId, onField->RequiredEventsCount, OnFieldCount(onField->ItemDesignModelId), nullptr);
             itemSubscriptions_.emplace_back(&item, item.FindItemClicked.Subscribe([this](const std::string& designId) { OnFindItem(designId); }));
             requiredItems_.push_back(&item);
