@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/assets/SharedFiles.hpp"
 #include "server/DesignFiles.hpp"
 #include "server/Log.hpp"
 #include "server/GoalsDesign.hpp"
@@ -159,6 +160,9 @@ ServerOptions LoadServerOptions(const std::filesystem::path& designDir) {
 }
 
 DesignData LoadDesignData(const std::filesystem::path& designDir, const std::filesystem::path& checkedDir) {
+    // The design is read as one set: each of its files is looked at on disk once, however many of
+    // the loaders below read it.
+    const engine::files::SnapshotScope snapshot;
     DesignData data;
 
     // Map: the field's bounds start at (MinX, MinY) and cover every cell.

@@ -77,9 +77,15 @@ Caches& Shared() {
 
 bool SameTime(const ::timespec& a, const ::timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
+// What a thread's snapshot scope has seen: path -> bytes (null for a file that could not be read).
+using Snapshot = std::unordered_map<std::string, std::shared_ptr<const std::string>>;
+thread_local Snapshot* tSnapshot = nullptr;
+
 // The whole file, read straight into its string (`expected` bytes is the size seen before; a file
-// that grew or shrank since is read to its end all the same).
-std::shared_ptr<const std::string> ReadWhole(const std::filesystem::path& path, ::off_t expected) {
+// that grew or shrank since is read to its end all the same). `after`, when given, receives the
+// file's state once read, from the descriptor still open.
+std::shared_ptr<const std::string> ReadWhole(const std::filesystem::path& path, ::off_t expected,
+                                             struct ::stat* after = nullptr) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     std::string text(static_cast<std::size_t>(std::max<::off_t>(expected, 0)) + 1, '\0');
@@ -96,36 +102,40 @@ std::shared_ptr<const std::string> ReadWhole(const std::filesystem::path& path, 
         if (got == 0) break;
         filled += static_cast<std::size_t>(got);
     }
+    if (sound && after && ::fstat(fd, after) != 0) sound = false;
     ::close(fd);
     if (!sound) return nullptr;
     text.resize(filled);
     return std::make_shared<const std::string>(std::move(text));
 }
 
-}  // namespace
-
-std::shared_ptr<const std::string> ReadSharedFile(const std::filesystem::path& path) {
-    struct ::stat before {};
-    if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return nullptr;
-    const FileKey key{before.st_dev, before.st_ino};
+// The file at `path`: its kept bytes while they are still its own, else read from disk.
+std::shared_ptr<const std::string> LookAndRead(const std::filesystem::path& path) {
     Caches& caches = Shared();
+    struct ::stat before {};
+    const bool regular = ::stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode);
+    const FileKey key{before.st_dev, before.st_ino};
     {
         std::lock_guard lock(caches.mutex);
+        ++caches.counts.looks;
+        if (!regular) return nullptr;
         auto it = caches.files.find(key);
         if (it != caches.files.end() && it->second.size == before.st_size && SameTime(it->second.modified, before.st_mtim)) {
             return it->second.bytes;
         }
     }
-    auto bytes = ReadWhole(path, before.st_size);
+    struct ::stat after {};
+    auto bytes = ReadWhole(path, before.st_size, &after);
     if (!bytes) return nullptr;
 
     std::lock_guard lock(caches.mutex);
     ++caches.counts.reads;
     // Only a file that has not changed for a second is kept: a later rewrite gets a newer time.
+    // The path could have been given another file meanwhile: the descriptor read must be the
+    // file looked at, unchanged.
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const auto modified = std::chrono::seconds(before.st_mtim.tv_sec) + std::chrono::nanoseconds(before.st_mtim.tv_nsec);
-    struct ::stat after {};
-    const bool steady = ::stat(path.c_str(), &after) == 0 && after.st_ino == before.st_ino &&
+    const bool steady = after.st_dev == before.st_dev && after.st_ino == before.st_ino &&
                         after.st_size == before.st_size && SameTime(after.st_mtim, before.st_mtim) &&
                         static_cast<::off_t>(bytes->size()) == before.st_size && now - modified > std::chrono::seconds(1);
     if (steady) {
@@ -135,6 +145,26 @@ std::shared_ptr<const std::string> ReadSharedFile(const std::filesystem::path& p
         caches.files.erase(key);
     }
     return bytes;
+}
+
+}  // namespace
+
+std::shared_ptr<const std::string> ReadSharedFile(const std::filesystem::path& path) {
+    if (!tSnapshot) return LookAndRead(path);
+    if (auto seen = tSnapshot->find(path.native()); seen != tSnapshot->end()) return seen->second;
+    auto bytes = LookAndRead(path);
+    tSnapshot->emplace(path.native(), bytes);
+    return bytes;
+}
+
+SnapshotScope::SnapshotScope() : outermost_(tSnapshot == nullptr) {
+    if (outermost_) tSnapshot = new Snapshot;
+}
+
+SnapshotScope::~SnapshotScope() {
+    if (!outermost_) return;
+    delete tSnapshot;
+    tSnapshot = nullptr;
 }
 
 namespace {

@@ -24,6 +24,22 @@ namespace engine::files {
 // The file's bytes, or null when it cannot be read.
 std::shared_ptr<const std::string> ReadSharedFile(const std::filesystem::path& path);
 
+// While one lives on a thread, ReadSharedFile looks at each path on disk once there: a later read
+// of the same path in the scope gives what the first one gave (the same bytes, or none for a file
+// that was absent) without asking the system again. For reading one consistent set of files at
+// once, such as the backend's design, whose loaders each read the files they need. Scopes nest;
+// the outermost one decides.
+class SnapshotScope {
+public:
+    SnapshotScope();
+    ~SnapshotScope();
+    SnapshotScope(const SnapshotScope&) = delete;
+    SnapshotScope& operator=(const SnapshotScope&) = delete;
+
+private:
+    bool outermost_ = false;
+};
+
 // The document parsed from `text`: the cached one, or `parse(text)` (stored when not null).
 // `parse` reports its own errors and returns null for text it refuses; a refusal is not kept.
 using JsonParser = std::function<std::shared_ptr<const nlohmann::json>(std::string_view text)>;
@@ -39,6 +55,7 @@ bool FileHolds(const std::filesystem::path& path, std::string_view bytes);
 struct SharedFileCounts {
     std::size_t reads = 0;
     std::size_t parses = 0;
+    std::size_t looks = 0;  // times a path was looked at on disk (ReadSharedFile)
 };
 SharedFileCounts Counts();
 // Forgets everything kept (tests).

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "ServerTestSupport.hpp"
+#include "engine/assets/SharedFiles.hpp"
 #include "server/DesignData.hpp"
 #include "server/Util.hpp"
 
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -53,7 +55,17 @@ TEST(DesignDataTest, FaultyDesignFilesStopTheStart) {
 }
 
 TEST(DesignDataTest, ShippedDesignFolderLoads) {
+    const auto looksBefore = engine::files::Counts().looks;
     const auto design = server::LoadDesignData(testsupport::SourceDir() / "assets");
+    // Each design file is looked at on disk once, whichever of the loaders read it.
+    std::size_t designFiles = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(testsupport::SourceDir() / "assets")) {
+        const auto relative = entry.path().lexically_relative(testsupport::SourceDir() / "assets").string();
+        if (entry.is_regular_file() && (relative.rfind("Configs/", 0) == 0 || relative.rfind("Server/", 0) == 0)) {
+            ++designFiles;
+        }
+    }
+    EXPECT_LE(engine::files::Counts().looks - looksBefore, designFiles);
     EXPECT_EQ(design.energy.maxEnergy, 100);
     EXPECT_EQ(design.energy.restoreTime, 120);
     EXPECT_EQ(design.MaxLevel(), 10);

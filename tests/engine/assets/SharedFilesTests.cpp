@@ -35,6 +35,35 @@ TEST(SharedFilesTest, ASteadyFileIsReadOnceAndARewriteIsAlwaysSeen) {
     EXPECT_EQ(files::ReadSharedFile(temp.Path() / "missing.json"), nullptr);
 }
 
+// Within a snapshot, a path is looked at on disk once: later reads give what the first gave, a
+// present file's bytes or an absent file's none, until the outermost scope ends.
+TEST(SharedFilesTest, ASnapshotLooksAtEachPathOnceUntilItsOutermostScopeEnds) {
+    files::ClearSharedFiles();
+    testsupport::TempDir temp;
+    const auto present = temp.Path() / "Items.json";
+    const auto absent = temp.Path() / "Later.json";
+    testsupport::WriteFile(present, R"({"a":1})");
+    const auto looks = [] { return files::Counts().looks; };
+    {
+        const files::SnapshotScope snapshot;
+        const std::size_t start = looks();
+        const auto first = files::ReadSharedFile(present);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(files::ReadSharedFile(absent), nullptr);
+        testsupport::WriteFile(present, R"({"a":2})");
+        testsupport::WriteFile(absent, R"({"b":1})");
+        {
+            const files::SnapshotScope inner;
+            EXPECT_EQ(files::ReadSharedFile(present), first) << "an inner scope keeps to the outer one's snapshot";
+        }
+        EXPECT_EQ(*files::ReadSharedFile(present), R"({"a":1})");
+        EXPECT_EQ(files::ReadSharedFile(absent), nullptr);
+        EXPECT_EQ(looks(), start + 2);
+    }
+    EXPECT_EQ(*files::ReadSharedFile(present), R"({"a":2})");
+    EXPECT_EQ(*files::ReadSharedFile(absent), R"({"b":1})");
+}
+
 TEST(SharedFilesTest, EachTextIsParsedOnceWhoeverAsksAndRefusalsAreNotKept) {
     files::ClearSharedFiles();
     int parses = 0;
