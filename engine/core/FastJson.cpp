@@ -83,12 +83,10 @@ private:
         switch (*at_) {
         case '{': return Object(into, depth);
         case '[': return Array(into, depth);
-        case '"': {
-            std::string text;
-            if (!String(text)) return false;
-            into = std::move(text);
-            return true;
-        }
+        case '"':
+            // Straight into the document's own string.
+            into = json::value_t::string;
+            return String(into.get_ref<std::string&>());
         case 't':
             if (!Word("true", 4)) return false;
             into = true;
@@ -177,7 +175,7 @@ private:
             if (at_ == end_) return false;
             const auto c = static_cast<unsigned char>(*at_);
             if (c == '"') {
-                out.append(run, at_);
+                out.append(run, static_cast<std::size_t>(at_ - run));
                 ++at_;
                 return true;
             }
@@ -186,7 +184,7 @@ private:
                 if (!Utf8Sequence()) return false;
                 continue;
             }
-            out.append(run, at_);
+            out.append(run, static_cast<std::size_t>(at_ - run));
             if (!Escape(out)) return false;
             run = at_;
         }
