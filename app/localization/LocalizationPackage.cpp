@@ -27,8 +27,10 @@ std::optional<TranslationTable> ParseTranslationTable(std::string_view text, std
     // A well-formed table is read straight into the table; anything else the usual way, which
     // names what is wrong.
     if (auto members = engine::json::ReadStringMembers(text)) {
+        // Tables are written in key order: each key then goes after the last without a search.
+        // A later duplicate still replaces the earlier.
         TranslationTable table;
-        for (auto& [key, value] : *members) table.insert_or_assign(std::move(key), std::move(value));
+        for (auto& [key, value] : *members) table.insert_or_assign(table.end(), std::move(key), std::move(value));
         return table;
     }
     const nlohmann::json root = engine::json::ParseOrDiscarded(text);

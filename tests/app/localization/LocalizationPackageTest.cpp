@@ -119,6 +119,16 @@ TEST(LocalizationPackageRemember, KeepsTheCodeOnlyWhenAskedAndRestoresIt) {
     EXPECT_EQ(package.GetTranslation("TXT_ON"), "An");
 }
 
+// Keys in order, out of order and repeated: each key once, a later text replacing an earlier one.
+TEST(LocalizationTables, KeysInAnyOrderAreAllReadAndALaterDuplicateWins) {
+    std::string error;
+    const auto table = Services::Localization::ParseTranslationTable(
+        R"({"B":"1","C":"2","A":"3","D":"4","B":"5","E":"6","A":"7"})", error);
+    ASSERT_TRUE(table.has_value()) << error;
+    const Services::Localization::TranslationTable expected = {{"A", "7"}, {"B", "5"}, {"C", "2"}, {"D", "4"}, {"E", "6"}};
+    EXPECT_EQ(*table, expected);
+}
+
 // The shipped tables: every language has the same keys, the texts the code and the design data
 // ask for, and the same placeholders in each text.
 TEST(LocalizationTables, ShippedLanguagesAreCompleteAndAgree) {
