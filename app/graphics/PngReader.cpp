@@ -173,18 +173,37 @@ tl::expected<engine::Vector2Int, std::string> ReadPngSize(std::span<const std::u
     return engine::Vector2Int{static_cast<int>(w), static_cast<int>(h)};
 }
 
-tl::expected<std::shared_ptr<engine::Texture>, std::string> ReadPngFile(const std::filesystem::path& path) {
+namespace {
+
+// The file's bytes from its start: all of them, or at most `limit` when it is not zero.
+tl::expected<std::vector<std::uint8_t>, std::string> ReadFileStart(const std::filesystem::path& path, std::size_t limit) {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) return tl::unexpected("cannot open " + path.string());
     const std::streamoff length = file.tellg();
     if (length < 0) return tl::unexpected("cannot read " + path.string());
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(length));
+    const auto size = limit == 0 ? static_cast<std::size_t>(length) : std::min(limit, static_cast<std::size_t>(length));
+    std::vector<std::uint8_t> bytes(size);
     file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes->data()), length)) return tl::unexpected("cannot read " + path.string());
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+        return tl::unexpected("cannot read " + path.string());
+    }
+    return bytes;
+}
+
+// The signature and the header chunk: all that the size needs.
+constexpr std::size_t kHeaderBytes = 8 + 8 + 13;
+
+}  // namespace
+
+tl::expected<std::shared_ptr<engine::Texture>, std::string> ReadPngFile(const std::filesystem::path& path) {
+    const engine::PngDecoder* decoder = engine::CurrentPngDecoder();
+    // Headless, only the header is read now; the rest of the file when its pixels are asked for.
+    auto bytes = ReadFileStart(path, decoder ? 0 : kHeaderBytes);
+    if (!bytes) return tl::unexpected(bytes.error());
     const auto size = ReadPngSize(*bytes);
     if (!size) return tl::unexpected(path.string() + ": " + size.error());
     const std::string name = path.stem().string();
-    if (const engine::PngDecoder* decoder = engine::CurrentPngDecoder()) {
+    if (decoder) {
         // A back end that draws needs the pixels at once: decode now, and refuse a damaged file.
         auto texture = std::make_shared<engine::Texture>(size->x, size->y, name);
         std::string error;
@@ -194,17 +213,18 @@ tl::expected<std::shared_ptr<engine::Texture>, std::string> ReadPngFile(const st
         texture->Apply();
         return texture;
     }
-    // Headless: only the size is read now; the pixels when something asks for them.
-    return std::make_shared<engine::Texture>(
-        size->x, size->y, name, [bytes, label = path.string()](std::span<engine::Color32> pixels) {
-            auto decoded = DecodePng(*bytes, label);
-            if (!decoded) {
-                engine::log::Error("PngReader: cannot decode {}: {}", label, decoded.error());
-                return;
-            }
-            const auto source = (*decoded)->Pixels();
-            if (source.size() == pixels.size()) std::copy(source.begin(), source.end(), pixels.begin());
-        });
+    return std::make_shared<engine::Texture>(size->x, size->y, name, [path](std::span<engine::Color32> pixels) {
+        const std::string label = path.string();
+        const auto whole = ReadFileStart(path, 0);
+        auto decoded = whole ? DecodePng(*whole, label) : tl::unexpected(whole.error());
+        if (!decoded) {
+            engine::log::Error("PngReader: cannot decode {}: {}", label, decoded.error());
+            return;
+        }
+        const auto source = (*decoded)->Pixels();
+        // A file rewritten since to another size gives no pixels.
+        if (source.size() == pixels.size()) std::copy(source.begin(), source.end(), pixels.begin());
+    });
 }
 
 }  // namespace Services::Graphics

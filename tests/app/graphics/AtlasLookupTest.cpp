@@ -398,6 +398,15 @@ TEST(PngReaderTest, HeadlessReadsTheSizeAndDecodesPixelsOnlyWhenAsked) {
     EXPECT_EQ((*lazy)->GetPixel(0, 1), kRed);
     EXPECT_EQ((*lazy)->GetPixel(0, 0), kBlue);
     EXPECT_TRUE((*lazy)->PixelsInMemory());
+    // The pixels are read from the file when first asked for: one rewritten meanwhile to another
+    // size gives none of its pixels to a texture of the old size.
+    auto stale = Services::Graphics::ReadPngFile(path);
+    ASSERT_TRUE(stale.has_value());
+    const auto larger = graphicstest::EncodePng(3, 1, {kGreen, kGreen, kGreen});
+    testsupport::WriteFile(path, std::string(larger.begin(), larger.end()));
+    EXPECT_EQ((*stale)->Width(), 2);
+    EXPECT_NE((*stale)->GetPixel(0, 0), kGreen);
+    testsupport::WriteFile(path, std::string(png.begin(), png.end()));
 
     int calls = 0;
     engine::SetPngDecoder([&](std::span<const std::uint8_t>, int width, int height, std::span<engine::Color32> pixels,
