@@ -123,12 +123,7 @@ tl::expected<std::pair<const json*, const json*>, std::string> Lists(const json&
     return lists;
 }
 
-tl::expected<Diff, std::string> ParseDiff(std::string_view text) {
-    if (text.size() > kMaxFieldDiffBytes) return Fault("the difference is larger than 1 MB");
-    std::string why;
-    const auto parsed = ParseJsonBounded(text, kMaxJsonDepth, &why);
-    if (!parsed) return Fault("the difference is " + why);
-    const json& doc = *parsed;
+tl::expected<Diff, std::string> ReadDiff(const json& doc) {
     if (!doc.is_object()) return Fault("the difference is not a JSON object");
     Diff diff;
     if (auto fieldDiff = doc.find("fieldDiff"); fieldDiff != doc.end() && !fieldDiff->is_null()) {
@@ -173,6 +168,14 @@ tl::expected<Diff, std::string> ParseDiff(std::string_view text) {
     return diff;
 }
 
+tl::expected<Diff, std::string> ParseDiff(std::string_view text) {
+    if (text.size() > kMaxFieldDiffBytes) return Fault("the difference is larger than 1 MB");
+    std::string why;
+    const auto parsed = ParseJsonBounded(text, kMaxJsonDepth, &why);
+    if (!parsed) return Fault("the difference is " + why);
+    return ReadDiff(*parsed);
+}
+
 // Logs the first few removals that name nothing, then only counts them.
 class MissingLog {
 public:
@@ -214,9 +217,10 @@ std::string RuntimeIdOf(const json& entry) {
     return it == entry.end() ? std::string() : IdText(*it);
 }
 
-tl::expected<json, std::string> ApplyFieldDiff(const json& field, std::string_view diffText, const FieldBounds& bounds,
-                                               std::string_view playerId) {
-    auto diff = ParseDiff(diffText);
+namespace {
+
+tl::expected<json, std::string> ApplyDiff(const json& field, tl::expected<Diff, std::string> diff,
+                                          const FieldBounds& bounds, std::string_view playerId) {
     if (!diff) return Fault(diff.error());
 
     // The stored field, read leniently: its soundness is checked with the result below.
@@ -316,6 +320,18 @@ tl::expected<json, std::string> ApplyFieldDiff(const json& field, std::string_vi
                   {"top", bounds.top},
                   {"cells", std::move(cellList)}}},
                 {"items", std::move(itemLists)}};
+}
+
+}  // namespace
+
+tl::expected<json, std::string> ApplyFieldDiff(const json& field, std::string_view diffText, const FieldBounds& bounds,
+                                               std::string_view playerId) {
+    return ApplyDiff(field, ParseDiff(diffText), bounds, playerId);
+}
+
+tl::expected<json, std::string> ApplyFieldDiffDocument(const json& field, const json& diff, const FieldBounds& bounds,
+                                                       std::string_view playerId) {
+    return ApplyDiff(field, ReadDiff(diff), bounds, playerId);
 }
 
 }  // namespace server

@@ -47,5 +47,8 @@ std::string RuntimeIdOf(const nlohmann::json& entry);
 // then y, or the reason the difference is refused. `playerId` only names the player in the log.
 tl::expected<nlohmann::json, std::string> ApplyFieldDiff(const nlohmann::json& field, std::string_view diffText,
                                                          const FieldBounds& bounds, std::string_view playerId);
+// The same for a difference already read as a document (one the backend made itself).
+tl::expected<nlohmann::json, std::string> ApplyFieldDiffDocument(const nlohmann::json& field, const nlohmann::json& diff,
+                                                                 const FieldBounds& bounds, std::string_view playerId);
 
 }  // namespace server

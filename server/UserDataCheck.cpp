@@ -188,7 +188,7 @@ tl::expected<json, std::string> Field(const json& doc, const FieldBounds& bounds
         }
     }
     const json diff = {{"fieldDiff", {{"cells", {{"set", std::move(cells)}}}}}, {"itemDiff", std::move(itemDiff)}};
-    auto result = ApplyFieldDiff(json::object(), diff.dump(), bounds, "");
+    auto result = ApplyFieldDiffDocument(json::object(), diff, bounds, "");
     if (!result) return tl::unexpected("field: " + result.error());
     return result;
 }
