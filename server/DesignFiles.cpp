@@ -25,7 +25,7 @@ void DesignFail(const std::string& file, const std::string& what) {
 namespace {
 
 // The document of a design file's bytes, read, parsed and mended once per process.
-DesignDoc DesignFromText(const std::string& relative, const std::string& text) {
+DesignDoc DesignFromText(const std::string& relative, const std::shared_ptr<const std::string>& text) {
     // The value rules every reader of the design files applies (DesignRules.hpp).
     const std::string name = std::filesystem::path(relative).filename().string();
     const SharedDesign design = SharedDesignDocument(name, text);
@@ -49,7 +49,7 @@ DesignDoc ReadOptionalDesignFile(const std::filesystem::path& designDir, const s
         if (!std::filesystem::exists(path, ec)) return nullptr;
         DesignFail(relative, "cannot be read");
     }
-    return DesignFromText(relative, *text);
+    return DesignFromText(relative, text);
 }
 
 DesignDoc ReadDesignFile(const std::filesystem::path& designDir, const std::string& relative) {
@@ -57,7 +57,7 @@ DesignDoc ReadDesignFile(const std::filesystem::path& designDir, const std::stri
     // mended once per process.
     const auto text = engine::files::ReadSharedFile(designDir / relative);
     if (!text) DesignFail(relative, "cannot be read");
-    return DesignFromText(relative, *text);
+    return DesignFromText(relative, text);
 }
 
 std::string IdText(const json& value) {

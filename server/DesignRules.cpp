@@ -177,7 +177,11 @@ private:
 
 }  // namespace
 
-SharedDesign SharedDesignDocument(std::string_view fileName, std::string_view text) {
+namespace {
+
+// Parses a design file's text and applies its value rules, once per process for the same bytes.
+template <typename Text>
+SharedDesign KeptDesign(std::string_view fileName, const Text& text) {
     SharedDesign result;
     const std::string kind = "design rules of " + std::string(fileName);
     result.doc = engine::files::SharedJson(kind, text, [&](std::string_view bytes) -> std::shared_ptr<const json> {
@@ -188,6 +192,14 @@ SharedDesign SharedDesignDocument(std::string_view fileName, std::string_view te
         return std::make_shared<const json>(std::move(*parsed));
     });
     return result;
+}
+
+}  // namespace
+
+SharedDesign SharedDesignDocument(std::string_view fileName, std::string_view text) { return KeptDesign(fileName, text); }
+
+SharedDesign SharedDesignDocument(std::string_view fileName, const std::shared_ptr<const std::string>& text) {
+    return KeptDesign(fileName, text);
 }
 
 std::vector<DesignProblem> ApplyDesignRules(std::string_view fileName, json& doc) {

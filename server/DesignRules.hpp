@@ -46,6 +46,8 @@ struct SharedDesign {
     std::vector<DesignProblem> problems;
 };
 SharedDesign SharedDesignDocument(std::string_view fileName, std::string_view text);
+// The same for a file's shared bytes (ReadSharedFile), which the kept document holds on to.
+SharedDesign SharedDesignDocument(std::string_view fileName, const std::shared_ptr<const std::string>& text);
 
 // The first refusal among `problems`, or none.
 const DesignProblem* FirstRefusal(const std::vector<DesignProblem>& problems);

@@ -187,13 +187,9 @@ std::size_t TextBucket(std::string_view kind, std::string_view text) {
     return hash;
 }
 
-}  // namespace
-
-std::shared_ptr<const nlohmann::json> SharedJson(std::string_view text, const JsonParser& parse) {
-    return SharedJson({}, text, parse);
-}
-
-std::shared_ptr<const nlohmann::json> SharedJson(std::string_view kind, std::string_view text, const JsonParser& parse) {
+// The document of `text`: kept, or parsed and kept with `shared` (when given) or a copy of the text.
+std::shared_ptr<const nlohmann::json> KeptOrParsed(std::string_view kind, std::string_view text,
+                                                   std::shared_ptr<const std::string> shared, const JsonParser& parse) {
     Caches& caches = Shared();
     const std::size_t hash = TextBucket(kind, text);
     {
@@ -206,11 +202,28 @@ std::shared_ptr<const nlohmann::json> SharedJson(std::string_view kind, std::str
     }
     auto document = parse(text);
     if (!document) return nullptr;
+    if (!shared) shared = std::make_shared<const std::string>(text);
     std::lock_guard lock(caches.mutex);
     ++caches.counts.parses;
     caches.Keep(text.size());
-    caches.documents[hash].push_back(JsonEntry{std::string(kind), std::make_shared<const std::string>(text), document});
+    caches.documents[hash].push_back(JsonEntry{std::string(kind), std::move(shared), document});
     return document;
+}
+
+}  // namespace
+
+std::shared_ptr<const nlohmann::json> SharedJson(std::string_view text, const JsonParser& parse) {
+    return SharedJson({}, text, parse);
+}
+
+std::shared_ptr<const nlohmann::json> SharedJson(std::string_view kind, std::string_view text, const JsonParser& parse) {
+    return KeptOrParsed(kind, text, nullptr, parse);
+}
+
+std::shared_ptr<const nlohmann::json> SharedJson(std::string_view kind, const std::shared_ptr<const std::string>& text,
+                                                 const JsonParser& parse) {
+    if (!text) return nullptr;
+    return KeptOrParsed(kind, *text, text, parse);
 }
 
 bool FileHolds(const std::filesystem::path& path, std::string_view bytes) {

@@ -47,6 +47,10 @@ std::shared_ptr<const nlohmann::json> SharedJson(std::string_view text, const Js
 // The same, for documents derived from the text by a given treatment (`kind` names it, e.g. the
 // value rules of one design file): kept apart from the plain parse of the same bytes.
 std::shared_ptr<const nlohmann::json> SharedJson(std::string_view kind, std::string_view text, const JsonParser& parse);
+// The same for bytes already shared (a file's from ReadSharedFile): a document parsed from them
+// keeps them to recognize the text by, instead of a copy of its own.
+std::shared_ptr<const nlohmann::json> SharedJson(std::string_view kind, const std::shared_ptr<const std::string>& text,
+                                                 const JsonParser& parse);
 
 // True when the file at `path` holds exactly `bytes` (a rewrite of the same bytes can be skipped).
 bool FileHolds(const std::filesystem::path& path, std::string_view bytes);

@@ -80,10 +80,18 @@ TEST(SharedFilesTest, EachTextIsParsedOnceWhoeverAsksAndRefusalsAreNotKept) {
     EXPECT_EQ(parses, 1);
     EXPECT_EQ((*first)["Levels"].size(), 3u);
 
+    // Shared bytes are kept as they are, and other storage of the same bytes finds their document.
+    const auto bytes = std::make_shared<const std::string>(R"({"Shared":true})");
+    const auto fromShared = files::SharedJson("kind", bytes, parse);
+    ASSERT_NE(fromShared, nullptr);
+    EXPECT_GT(bytes.use_count(), 1) << "the cache holds the bytes, not a copy";
+    EXPECT_EQ(files::SharedJson("kind", std::string_view(R"({"Shared":true})"), parse), fromShared);
+    EXPECT_EQ(parses, 2);
+
     EXPECT_NE(files::SharedJson(R"({"Levels":[1,2,4]})", parse), first);
     EXPECT_EQ(files::SharedJson("{", parse), nullptr);
     EXPECT_EQ(files::SharedJson("{", parse), nullptr);
-    EXPECT_EQ(parses, 4);
+    EXPECT_EQ(parses, 5);
 
     // Long texts of one size that differ in a single byte anywhere are told apart.
     const std::string filler(5000, 'x');
