@@ -426,7 +426,7 @@ void ViewObject::SetPosition(Vector3 world) {
     Vector2 local{world.x, world.y};
     if (parent_ != nullptr) {
         local = parent_->WorldMatrix().Inverse().Apply(local);
-        parentZ = parent_->Position().z;
+        for (const ViewObject* object = parent_; object != nullptr; object = object->parent_) parentZ += object->LocalPosition().z;
     }
     SetLocalPosition({local.x, local.y, world.z - parentZ});
 }

@@ -125,6 +125,8 @@ void ForeshadowFieldTutorialUtility::Refresh() {
         image.raycastTarget = false;
         pieces_.push_back(&piece);
     }
+    // The overlay stays where it is while its pieces move: screen to overlay once for them all.
+    const engine::Matrix2D toOverlay = _overlay->WorldMatrix().Inverse();
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
         engine::ViewObject& piece = *pieces_[i];
         if (i >= dark.size()) {
@@ -134,8 +136,8 @@ void ForeshadowFieldTutorialUtility::Refresh() {
         piece.SetActive(true);
         const ScreenRect& r = dark[i];
         // The overlay has scale 1 in screen space: its local units are pixels.
-        const engine::Vector2 centre = _overlay->InverseTransformPoint({(r.MinX + r.MaxX) * 0.5f, (r.MinY + r.MaxY) * 0.5f});
-        const engine::Vector2 corner = _overlay->InverseTransformPoint({r.MaxX, r.MaxY});
+        const engine::Vector2 centre = toOverlay.Apply({(r.MinX + r.MaxX) * 0.5f, (r.MinY + r.MaxY) * 0.5f});
+        const engine::Vector2 corner = toOverlay.Apply({r.MaxX, r.MaxY});
         auto& rect = piece.EnsureRectTransform();
         rect.sizeDelta = {std::abs(corner.x - centre.x) * 2.0f, std::abs(corner.y - centre.y) * 2.0f};
         piece.SetLocalPosition({centre.x, centre.y, 0.0f});
