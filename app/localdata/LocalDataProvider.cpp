@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,23 +44,37 @@ bool UsableFileStem(std::string_view stem) {
     return true;
 }
 
-// The whole file, or none with the reason in `error`.
-std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& error) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
+// The whole file, or none with the reason in `error` (`absent` tells a file that is not there).
+// Opened without waiting, so that something other than a regular file is refused, not waited on.
+std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& error, bool* absent = nullptr) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (absent) *absent = errno == ENOENT;
+        error = errno == ENOENT ? "not a regular file" : "cannot open it";
+        return std::nullopt;
+    }
+    struct ::stat seen {};
+    if (::fstat(fd, &seen) != 0 || !S_ISREG(seen.st_mode)) {
+        ::close(fd);
         error = "not a regular file";
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open it";
-        return std::nullopt;
+    std::string text(static_cast<std::size_t>(seen.st_size), '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == text.size()) text.resize(text.size() + 4096);  // grown since it was looked at
+        const ::ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(fd);
+            error = "cannot read it";
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read it";
-        return std::nullopt;
-    }
+    ::close(fd);
+    text.resize(filled);
     return text;
 }
 
@@ -118,13 +133,10 @@ bool LocalDataProvider::ReadDocument(std::string_view fullTypeName, const Docume
         engine::log::Error("LocalDataProvider: type name \"{}\" cannot name a save file", fullTypeName);
         return false;
     }
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return false;
-
-    // Empty when the file made a model, otherwise why it did not.
-    const auto tryFile = [&read](const fs::path& file) -> std::string {
+    // Empty when the file made a model, otherwise why it did not; `absent` tells a missing file.
+    const auto tryFile = [&read](const fs::path& file, bool* absent = nullptr) -> std::string {
         std::string error;
-        const std::optional<std::string> text = ReadWholeFile(file, error);
+        const std::optional<std::string> text = ReadWholeFile(file, error, absent);
         if (!text) return error;
         nlohmann::json document = engine::json::ParseOrDiscarded(*text);
         if (document.is_discarded()) return "not valid JSON";
@@ -136,12 +148,15 @@ bool LocalDataProvider::ReadDocument(std::string_view fullTypeName, const Docume
         }
     };
 
-    const std::string mainError = tryFile(path);
+    bool absent = false;
+    const std::string mainError = tryFile(path, &absent);
     if (mainError.empty()) return true;
+    if (absent) return false;  // never saved: nothing to recover
 
     const fs::path backup = backupFolder_ / path.filename();
     std::string outcome;
     bool recovered = false;
+    std::error_code ec;
     if (!fs::exists(backup, ec)) {
         outcome = "no backup copy";
     } else {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
@@ -81,32 +82,36 @@ bool SameTime(const ::timespec& a, const ::timespec& b) { return a.tv_sec == b.t
 using Snapshot = std::unordered_map<std::string, std::shared_ptr<const std::string>>;
 thread_local Snapshot* tSnapshot = nullptr;
 
-// The whole file, read straight into its string (`expected` bytes is the size seen before; a file
-// that grew or shrank since is read to its end all the same). `after`, when given, receives the
-// file's state once read, from the descriptor still open.
-std::shared_ptr<const std::string> ReadWhole(const std::filesystem::path& path, ::off_t expected,
-                                             struct ::stat* after = nullptr) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+// The whole of an open file, read straight into a string (`expected` bytes is the size seen
+// before; a file that grew or shrank since is read to its end all the same). `after`, when given,
+// receives the file's state once read.
+std::optional<std::string> ReadOpenFile(int fd, ::off_t expected, struct ::stat* after = nullptr) {
     std::string text(static_cast<std::size_t>(std::max<::off_t>(expected, 0)) + 1, '\0');
     std::size_t filled = 0;
-    bool sound = true;
     for (;;) {
         if (filled == text.size()) text.resize(text.size() * 2);
         const ::ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
         if (got < 0) {
             if (errno == EINTR) continue;
-            sound = false;
-            break;
+            return std::nullopt;
         }
         if (got == 0) break;
         filled += static_cast<std::size_t>(got);
     }
-    if (sound && after && ::fstat(fd, after) != 0) sound = false;
-    ::close(fd);
-    if (!sound) return nullptr;
+    if (after && ::fstat(fd, after) != 0) return std::nullopt;
     text.resize(filled);
-    return std::make_shared<const std::string>(std::move(text));
+    return text;
+}
+
+// The whole file at `path`, as above.
+std::shared_ptr<const std::string> ReadWhole(const std::filesystem::path& path, ::off_t expected,
+                                             struct ::stat* after = nullptr) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    auto text = ReadOpenFile(fd, expected, after);
+    ::close(fd);
+    if (!text) return nullptr;
+    return std::make_shared<const std::string>(std::move(*text));
 }
 
 // The file at `path`: its kept bytes while they are still its own, else read from disk.
@@ -227,12 +232,17 @@ std::shared_ptr<const nlohmann::json> SharedJson(std::string_view kind, const st
 }
 
 bool FileHolds(const std::filesystem::path& path, std::string_view bytes) {
+    // Opened without waiting: something other than a regular file holds nothing.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
     struct ::stat seen {};
-    if (::stat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode) ||
-        static_cast<std::size_t>(seen.st_size) != bytes.size())
-        return false;
-    const auto held = ReadWhole(path, seen.st_size);
-    return held && *held == bytes;
+    bool holds = ::fstat(fd, &seen) == 0 && S_ISREG(seen.st_mode) && static_cast<std::size_t>(seen.st_size) == bytes.size();
+    if (holds) {
+        const auto held = ReadOpenFile(fd, seen.st_size);
+        holds = held && *held == bytes;
+    }
+    ::close(fd);
+    return holds;
 }
 
 SharedFileCounts Counts() {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sys/resource.h>
 
 #include <csignal>
@@ -224,6 +226,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"ForeignMapType", R"({"TrackedOneTimeEvents":{"$type":"Evil.Type","a":true}})"},
         BadFile{"MapValueKind", R"({"TrackedOneTimeEvents":{"a":1}})"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.name; });
+
+// A save that is a folder or a pipe is refused at once (a pipe is not waited on), and the backup
+// copy read instead.
+TEST_F(LocalData, ASaveThatIsNoRegularFileIsRefusedWithoutWaitingForIt) {
+    AnalyticsModel previous;
+    previous.SessionId = 41;
+    ASSERT_TRUE(provider.PostData(previous));
+    ASSERT_TRUE(provider.BackupSaves());
+    for (const bool pipe : {false, true}) {
+        fs::remove(Main("AnalyticsDataModel"));
+        if (pipe) {
+            ASSERT_EQ(::mkfifo(Main("AnalyticsDataModel").c_str(), 0600), 0);
+        } else {
+            fs::create_directory(Main("AnalyticsDataModel"));
+        }
+        engine::log::LogCapture capture;
+        auto read = provider.GetData<AnalyticsModel>();
+        ASSERT_NE(read, nullptr) << pipe;
+        EXPECT_EQ(read->SessionId, 41);
+        EXPECT_EQ(capture.Count(Level::Warning, "not a regular file"), 1) << pipe;
+    }
+}
 
 TEST_F(LocalData, BackupWithoutASaveFolderCreatesNothing) {
     engine::log::LogCapture capture;

@@ -3,8 +3,12 @@
 #include "engine/assets/SharedFiles.hpp"
 #include "support/TestSupport.hpp"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -62,6 +66,29 @@ TEST(SharedFilesTest, ASnapshotLooksAtEachPathOnceUntilItsOutermostScopeEnds) {
     }
     EXPECT_EQ(*files::ReadSharedFile(present), R"({"a":2})");
     EXPECT_EQ(*files::ReadSharedFile(absent), R"({"b":1})");
+}
+
+// A file holds given bytes only when it is a regular file of exactly those bytes; a pipe is not
+// waited on.
+TEST(SharedFilesTest, AFileHoldsExactlyItsOwnBytes) {
+    testsupport::TempDir temp;
+    const auto file = temp.Path() / "copy.json";
+    testsupport::WriteFile(file, R"({"a":1})");
+    ASSERT_EQ(::mkfifo((temp.Path() / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(temp.Path() / "folder");
+    struct Case {
+        std::filesystem::path path;
+        std::string_view bytes;
+        bool holds;
+    };
+    for (const Case& c : std::vector<Case>{{file, R"({"a":1})", true},
+                                           {file, R"({"a":2})", false},
+                                           {file, R"({"a":12})", false},
+                                           {temp.Path() / "missing.json", "", false},
+                                           {temp.Path() / "pipe", "", false},
+                                           {temp.Path() / "folder", "", false}}) {
+        EXPECT_EQ(files::FileHolds(c.path, c.bytes), c.holds) << c.path << " " << c.bytes;
+    }
 }
 
 TEST(SharedFilesTest, EachTextIsParsedOnceWhoeverAsksAndRefusalsAreNotKept) {
