@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 class AssetLoader;
@@ -55,6 +56,22 @@ private:
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<engine::SpriteAtlas>> loaded_;  // null: refused
 };
+
+// An atlas description of the plain shape our sprite tools write, read without building a
+// document: one object of a "texture" text and a "sprites" list, each sprite an object of a
+// "name" text and "x", "y", "w" and "h" whole numbers from 0 to 2^20, members in any order. None
+// for any other text (another or a repeated member, an escape or a character outside printable
+// ASCII in a text, a sign, a fraction, ...): the description is then read the usual way, which
+// takes every valid one and names what is wrong with the rest.
+struct PlainSprite {
+    std::string name;
+    int x = 0, y = 0, w = 0, h = 0;
+};
+struct PlainAtlasDescription {
+    std::string texture;
+    std::vector<PlainSprite> sprites;
+};
+std::optional<PlainAtlasDescription> ReadPlainAtlasDescription(std::string_view text);
 
 // Registers the providers of engine::SpriteAtlas and engine::Sprite on the loader.
 void RegisterSpriteAtlasProviders(engine::AssetLoader& loader, std::shared_ptr<SpriteAtlasFiles> files);

@@ -334,6 +334,78 @@ TEST(SpriteAtlasFilesTest, BadSpriteEntriesAreSkippedAndTheRestOfTheAtlasServes)
     }
 }
 
+// The shape our tools write is read without a document, into what the document says; any other
+// text is left to the usual reading.
+TEST(SpriteAtlasFilesTest, ThePlainShapeIsReadStraightAndAnyOtherTheUsualWay) {
+    using Services::Graphics::ReadPlainAtlasDescription;
+    const std::vector<std::string> plain = {
+        R"({"texture":"A.png","sprites":[]})",
+        R"({ "sprites" : [ { "h": 2, "w": 3, "y": 0, "x": 1048576, "name": "S_1" } ] ,"texture": "A.png" }
+)",
+        "{\n \"texture\": \"A.png\",\n \"sprites\": [\n  {\n   \"name\": \"Icon 1\",\n   \"x\": 0,\n   \"y\": 10,\n"
+        "   \"w\": 96,\n   \"h\": 96\n  },\n  {\"name\":\"\",\"x\":0,\"y\":0,\"w\":0,\"h\":1}\n ]\n}",
+    };
+    for (const std::string& text : plain) {
+        const auto read = ReadPlainAtlasDescription(text);
+        ASSERT_TRUE(read.has_value()) << text;
+        const auto doc = nlohmann::json::parse(text);
+        EXPECT_EQ(read->texture, doc["texture"].get<std::string>());
+        ASSERT_EQ(read->sprites.size(), doc["sprites"].size());
+        for (std::size_t i = 0; i < read->sprites.size(); ++i) {
+            const auto& sprite = read->sprites[i];
+            const auto& entry = doc["sprites"][i];
+            EXPECT_EQ(sprite.name, entry["name"].get<std::string>());
+            EXPECT_EQ(std::vector<int>({sprite.x, sprite.y, sprite.w, sprite.h}),
+                      std::vector<int>({entry["x"].get<int>(), entry["y"].get<int>(), entry["w"].get<int>(),
+                                        entry["h"].get<int>()}));
+        }
+    }
+    const std::vector<std::string> other = {
+        R"({"texture":"A.png","sprites":[{"name":"S","x":0,"y":0,"w":1,"h":1,"pivot":[0,1]}]})",
+        R"({"texture":"A.png","sprites":[],"version":2})",
+        R"({"texture":"A.png","texture":"B.png","sprites":[]})",
+        R"({"texture":"A.png","sprites":[{"name":"S","x":0,"x":1,"y":0,"w":1,"h":1}]})",
+        R"({"texture":"A.png","sprites":[{"name":"S","x":-1,"y":0,"w":1,"h":1}]})",
+        R"({"texture":"A.png","sprites":[{"name":"S","x":01,"y":0,"w":1,"h":1}]})",
+        R"({"texture":"A.png","sprites":[{"name":"S","x":1.5,"y":0,"w":1,"h":1}]})",
+        R"({"texture":"A.png","sprites":[{"name":"S","x":1e2,"y":0,"w":1,"h":1}]})",
+        R"({"texture":"A.png","sprites":[{"name":"S","x":1048577,"y":0,"w":1,"h":1}]})",
+        R"({"texture":"A.png","sprites":[{"name":"S","x":123456789,"y":0,"w":1,"h":1}]})",
+        R"({"texture":"A.png","sprites":[{"name":"S\u0041","x":0,"y":0,"w":1,"h":1}]})",
+        "{\"texture\":\"A.png\",\"sprites\":[{\"name\":\"\xc3\xa9\",\"x\":0,\"y\":0,\"w\":1,\"h\":1}]}",
+        R"({"texture":"A.png","sprites":[{"name":"S","x":0,"y":0,"w":1}]})",
+        R"({"texture":"A.png","sprites":[{"name":"S","x":0,"y":0,"w":1,"h":1},]})",
+        R"({"texture":"A.png","sprites":[]} x)",
+        R"({"texture":"A.png"})",
+        R"([{"texture":"A.png","sprites":[]}])",
+    };
+    for (const std::string& text : other) EXPECT_FALSE(ReadPlainAtlasDescription(text).has_value()) << text;
+}
+
+// Entries of the plain shape that cannot be sprites are skipped with the same reasons as ever.
+TEST(SpriteAtlasFilesTest, BadPlainEntriesAreSkippedAndTheRestOfTheAtlasServes) {
+    testsupport::TempDir temp;
+    graphicstest::WriteAtlas(temp.Path(), "A", {{"S", kRed}, {"T", kGreen}});
+    testsupport::WriteFile(temp.Path() / "Sprites/A.json", R"({"texture": "A.png", "sprites": [
+        {"name": "Good", "x": 16, "y": 0, "w": 16, "h": 16},
+        {"name": "Wide", "x": 20, "y": 0, "w": 16, "h": 16},
+        {"name": "Flat", "x": 0, "y": 0, "w": 16, "h": 0},
+        {"name": "Good", "x": 0, "y": 0, "w": 16, "h": 16},
+        {"name": "", "x": 0, "y": 0, "w": 4, "h": 4},
+        {"name": "Top", "x": 0, "y": 0, "w": 16, "h": 8}]})");
+    ASSERT_TRUE(Services::Graphics::ReadPlainAtlasDescription(testsupport::ReadFile(temp.Path() / "Sprites/A.json")));
+    LogCapture capture;
+    Services::Graphics::SpriteAtlasFiles files(temp.Path());
+    auto atlas = files.LoadAtlas("A");
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->SpriteNames(), (std::vector<std::string>{"Good", "Top"}));
+    EXPECT_EQ(capture.Count(Level::Error, "sprite entry 1 skipped: its rectangle leaves the 32x16 texture"), 1);
+    EXPECT_EQ(capture.Count(Level::Error, "sprite entry 2 skipped: \"x\", \"y\", \"w\" and \"h\" must be"), 1);
+    EXPECT_EQ(capture.Count(Level::Error, "sprite entry 3 skipped: the name 'Good' is taken already"), 1);
+    EXPECT_EQ(capture.Count(Level::Error, "sprite entry 4 skipped: no name"), 1);
+    EXPECT_EQ(atlas->GetSprite("Top")->rect, (engine::Rect{0, 8, 16, 8}));
+}
+
 // The generated placeholder art covers every sprite path the design configuration names, in the
 // atlas that it names, and its PNG sheets (compressed with zlib) read back.
 TEST(SpriteAtlasFilesTest, TheShippedAtlasesHoldEverySpriteTheConfigurationNames) {
