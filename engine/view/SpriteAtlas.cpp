@@ -1,11 +1,13 @@
 #include "engine/view/SpriteAtlas.hpp"
 
+#include <algorithm>
+
 namespace engine {
 
 bool SpriteAtlas::Add(std::shared_ptr<Sprite> sprite) {
     if (!sprite) return false;
-    const std::string name = sprite->name;
-    return sprites_.emplace(name, std::move(sprite)).second;
+    std::string name = sprite->name;
+    return sprites_.try_emplace(std::move(name), std::move(sprite)).second;
 }
 
 std::shared_ptr<Sprite> SpriteAtlas::GetSprite(std::string_view name) const {
@@ -17,6 +19,7 @@ std::vector<std::string> SpriteAtlas::SpriteNames() const {
     std::vector<std::string> names;
     names.reserve(sprites_.size());
     for (const auto& [name, sprite] : sprites_) names.push_back(name);
+    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -4,10 +4,11 @@
 
 #include "engine/view/Texture.hpp"
 
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -24,12 +25,18 @@ public:
     // The sprite of that name; null when the atlas has none.
     std::shared_ptr<Sprite> GetSprite(std::string_view name) const;
     std::size_t SpriteCount() const { return sprites_.size(); }
+    // In name order.
     std::vector<std::string> SpriteNames() const;
 
 private:
     std::string name_;
     std::shared_ptr<Texture> texture_;
-    std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
+    // Looked up by any text of the name, without making a string of it.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<Sprite>, NameHash, std::equal_to<>> sprites_;
 };
 
 }  // namespace engine
