@@ -40,7 +40,12 @@ public:
     static std::string At(const std::string& path, std::string_view name) {
         return path.empty() ? std::string(name) : path + "." + std::string(name);
     }
-    static std::string At(const std::string& path, std::size_t index) { return fmt::format("{}[{}]", path, index); }
+    static std::string At(const std::string& path, std::size_t index) {
+        std::string at;
+        at.reserve(path.size() + 8);
+        at.append(path).append(1, '[').append(std::to_string(index)).append(1, ']');
+        return at;
+    }
 
     static std::optional<double> Number(json& object, std::string_view name) {
         json* member = Member(object, name);
@@ -56,7 +61,8 @@ public:
               const std::function<void(json&, const std::string&)>& check) {
         json* list = List(object, name);
         if (!list) return;
-        for (std::size_t i = 0; i < list->size(); ++i) check((*list)[i], At(At(path, name), i));
+        const std::string listPath = At(path, name);
+        for (std::size_t i = 0; i < list->size(); ++i) check((*list)[i], At(listPath, i));
     }
     // A zero or negative setting takes its default.
     void PositiveOrDefault(json& object, std::string_view name, int fallback) {
