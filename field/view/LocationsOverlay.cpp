@@ -176,6 +176,7 @@ void LocationsOverlay::Build() {
     std::shared_ptr<const engine::Sprite> ground[3] = {atlas ? atlas->GetSprite("Ground_Light") : nullptr,
                                                        atlas ? atlas->GetSprite("Ground_Dark") : nullptr,
                                                        atlas ? atlas->GetSprite("Ground_Water") : nullptr};
+    // Both roots are new and stand at the origin: a world position is a local one under them.
     std::map<std::string, bool> lockedLocations;
     for (int x = 0; x < field_.Width(); ++x) {
         for (int y = 0; y < field_.Height(); ++y) {
@@ -186,7 +187,7 @@ void LocationsOverlay::Build() {
             const int gx = cell->GridCoordinates.X, gy = cell->GridCoordinates.Y;
             tileRenderer.spriteAsset = !cell->Playable ? ground[2] : ground[(gx + gy) % 2 == 0 ? 0 : 1];
             tileRenderer.sortingOrder = GroundSortingOrder;
-            tile.SetPosition(grid_.CellToWorldPosition({gx, gy, 0}));
+            tile.SetLocalPosition(grid_.CellToWorldPosition({gx, gy, 0}));
             if (!cell->Locked) continue;
             lockedLocations[cell->LocationId] = true;
             // Houses stand in the open even on locked land.
@@ -201,7 +202,7 @@ void LocationsOverlay::Build() {
             renderer.spriteAsset = cloudSprite;
             renderer.size = {CloudSize, CloudSize};
             renderer.sortingOrder = CloudSortingOrder;
-            cloud.SetPosition(grid_.CellToWorldPosition(gridCell));
+            cloud.SetLocalPosition(grid_.CellToWorldPosition(gridCell));
             clouds_[{gridCell.x, gridCell.y}] = &cloud;
             cloudLocation_[{gridCell.x, gridCell.y}] = cell->LocationId;
         }
@@ -215,7 +216,7 @@ void LocationsOverlay::Build() {
         renderer.spriteAsset = lockSprite;
         renderer.size = {1.2f, 1.2f};
         renderer.sortingOrder = MarkerSortingOrder;
-        marker.SetPosition(grid_.CellToWorldPosition({position.X, position.Y, 0}));
+        marker.SetLocalPosition(grid_.CellToWorldPosition({position.X, position.Y, 0}));
         markers_[locationId] = &marker;
         BuildPanel(locationId, marker);
         if (midasActive_) marker.SetActive(false);
