@@ -211,6 +211,15 @@ std::shared_ptr<const engine::Sprite> ItemStatusViewsService::Sprite(const std::
     return atlas ? atlas->GetSprite(name) : nullptr;
 }
 
+namespace {
+
+// Shows or hides a part, touching it only when that changes.
+void Show(engine::ViewObject& part, bool shown) {
+    if (shown != part.ActiveSelf()) part.SetActive(shown);
+}
+
+}  // namespace
+
 ItemStatusViewsService::Overlay& ItemStatusViewsService::OverlayOf(engine::ViewObject& itemView, const std::string& runtimeId) {
     auto& slot = overlays_[&itemView];
     if (!slot || !engine::ViewObject::IsAlive(slot->root) || slot->item != &itemView) {
@@ -233,63 +242,96 @@ ItemStatusViewsService::Overlay& ItemStatusViewsService::OverlayOf(engine::ViewO
 }
 
 void ItemStatusViewsService::Build(Overlay& o) {
+    // Most items show nothing for long: their parts are made when first shown.
     o.root = &o.item->CreateChild("StatusViews");
-    auto add = [this](engine::ViewObject& parent, const char* name, const char* sprite, engine::Vector2 size,
-                      engine::Vector3 at, int order) -> engine::SpriteRenderer& {
-        auto& object = parent.CreateChild(name);
-        object.SetLocalPosition(at);
-        auto& renderer = object.AddComponent<engine::SpriteRenderer>();
-        renderer.spriteAsset = Sprite(sprite);
-        renderer.size = size;
-        renderer.sortingOrder = order;
-        return renderer;
-    };
-    // The state bar and the building's wait sit under the item; the timer above it.
-    o.barRoot = &o.root->CreateChild("StateBar");
-    o.barRoot->SetLocalPosition({0.0f, -0.42f, 0.0f});
-    // A dark slot behind the segments: a done state reads as an empty one.
-    add(*o.barRoot, "Back", "Bar_Empty", {BarWidth + 0.06f, BarHeight + 0.06f}, {}, SortingOrder);
-    o.barRoot->SetActive(false);
-
-    o.waitRoot = &o.root->CreateChild("Wait");
-    o.waitRoot->SetLocalPosition({0.0f, -0.42f, 0.0f});
-    add(*o.waitRoot, "Back", "Bar_Empty", {BarWidth, BarHeight}, {}, SortingOrder);
-    o.waitFill = &add(*o.waitRoot, "Fill", "Bar_Full", {BarWidth, BarHeight}, {-BarWidth * 0.5f, 0, 0}, SortingOrder + 1);
-    o.waitFill->pivot = {0.0f, 0.5f};
-    o.waitRoot->SetActive(false);
-
-    o.lifeRoot = &o.root->CreateChild("Life");
-    o.lifeRoot->SetLocalPosition({0.0f, -0.42f, 0.0f});
-    add(*o.lifeRoot, "Back", "Bar_Empty", {BarWidth, BarHeight}, {}, SortingOrder);
-    o.lifeFill = &add(*o.lifeRoot, "Fill", "Segment", {BarWidth, BarHeight * 0.7f}, {-BarWidth * 0.5f, 0, 0}, SortingOrder + 1);
-    o.lifeFill->pivot = {0.0f, 0.5f};
-    o.lifeFill->color = {0.35f, 0.75f, 0.95f, 1.0f};
-    o.lifeRoot->SetActive(false);
-
-    o.timerRoot = &o.root->CreateChild("Timer");
-    o.timerRoot->SetLocalPosition({0.0f, 0.5f, 0.0f});
-    o.timerBack = &add(*o.timerRoot, "Back", "Timer_Back", {1.0f, 0.34f}, {}, SortingOrder + 2);
-    for (int i = 0; i < TimerDigits; ++i) {
-        auto& digit = add(*o.timerRoot, "Digit", "Digit_0", {0.15f, 0.24f}, {}, SortingOrder + 3);
-        o.digits[static_cast<std::size_t>(i)] = &digit;
-    }
-    o.clock = &add(*o.timerRoot, "SandClock", "Sand_Clock", {0.3f, 0.3f}, {-0.5f, 0.0f, 0.0f}, SortingOrder + 4);
-    o.timerRoot->SetActive(false);
-
-    o.bubbleRoot = &o.root->CreateChild("Bubble");
-    o.bubbleRoot->SetLocalPosition({0.3f, 0.62f, 0.0f});
-    o.bubbleBack = &add(*o.bubbleRoot, "Back", "Bubble_Back", {0.72f, 0.72f}, {}, SortingOrder + 5);
-    o.bubbleIcon = &add(*o.bubbleRoot, "Icon", "Segment", {0.46f, 0.46f}, {0.0f, 0.05f, 0.0f}, SortingOrder + 6);
-    o.bubbleRoot->SetActive(false);
-
-    o.readyMarker = &add(*o.root, "Ready", "Ready_Marker", {0.36f, 0.36f}, {0.3f, 0.32f, 0.0f}, SortingOrder + 1);
-    o.readyMarker->Object().SetActive(false);
-    o.workerMarker = &add(*o.root, "WorkerMarker", "Worker_Marker", {0.38f, 0.38f}, {-0.3f, 0.3f, 0.0f}, SortingOrder + 1);
-    o.workerMarker->Object().SetActive(false);
     // Neighbouring buildings wobble out of step.
     std::size_t hash = std::hash<std::string>{}(o.runtimeId);
     o.readyPhase = static_cast<float>(hash % 10) * 0.1f;
     markersDirty_ = true;
+}
+
+engine::SpriteRenderer& ItemStatusViewsService::AddSprite(engine::ViewObject& parent, const char* name, const char* sprite,
+                                                          engine::Vector2 size, engine::Vector3 at, int order) {
+    auto& object = parent.CreateChild(name);
+    object.SetLocalPosition(at);
+    auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+    renderer.spriteAsset = Sprite(sprite);
+    renderer.size = size;
+    renderer.sortingOrder = order;
+    return renderer;
+}
+
+// The state bar and the building's wait sit under the item; the timer above it.
+engine::ViewObject& ItemStatusViewsService::BarPart(Overlay& o) {
+    if (o.barRoot) return *o.barRoot;
+    o.barRoot = &o.root->CreateChild("StateBar");
+    o.barRoot->SetLocalPosition({0.0f, -0.42f, 0.0f});
+    // A dark slot behind the segments: a done state reads as an empty one.
+    AddSprite(*o.barRoot, "Back", "Bar_Empty", {BarWidth + 0.06f, BarHeight + 0.06f}, {}, SortingOrder);
+    o.barRoot->SetActive(false);
+    return *o.barRoot;
+}
+
+engine::ViewObject& ItemStatusViewsService::WaitPart(Overlay& o) {
+    if (o.waitRoot) return *o.waitRoot;
+    o.waitRoot = &o.root->CreateChild("Wait");
+    o.waitRoot->SetLocalPosition({0.0f, -0.42f, 0.0f});
+    AddSprite(*o.waitRoot, "Back", "Bar_Empty", {BarWidth, BarHeight}, {}, SortingOrder);
+    o.waitFill = &AddSprite(*o.waitRoot, "Fill", "Bar_Full", {BarWidth, BarHeight}, {-BarWidth * 0.5f, 0, 0}, SortingOrder + 1);
+    o.waitFill->pivot = {0.0f, 0.5f};
+    o.waitRoot->SetActive(false);
+    return *o.waitRoot;
+}
+
+engine::ViewObject& ItemStatusViewsService::LifePart(Overlay& o) {
+    if (o.lifeRoot) return *o.lifeRoot;
+    o.lifeRoot = &o.root->CreateChild("Life");
+    o.lifeRoot->SetLocalPosition({0.0f, -0.42f, 0.0f});
+    AddSprite(*o.lifeRoot, "Back", "Bar_Empty", {BarWidth, BarHeight}, {}, SortingOrder);
+    o.lifeFill = &AddSprite(*o.lifeRoot, "Fill", "Segment", {BarWidth, BarHeight * 0.7f}, {-BarWidth * 0.5f, 0, 0}, SortingOrder + 1);
+    o.lifeFill->pivot = {0.0f, 0.5f};
+    o.lifeFill->color = {0.35f, 0.75f, 0.95f, 1.0f};
+    o.lifeRoot->SetActive(false);
+    return *o.lifeRoot;
+}
+
+engine::ViewObject& ItemStatusViewsService::TimerPart(Overlay& o) {
+    if (o.timerRoot) return *o.timerRoot;
+    o.timerRoot = &o.root->CreateChild("Timer");
+    o.timerRoot->SetLocalPosition({0.0f, 0.5f, 0.0f});
+    o.timerBack = &AddSprite(*o.timerRoot, "Back", "Timer_Back", {1.0f, 0.34f}, {}, SortingOrder + 2);
+    for (int i = 0; i < TimerDigits; ++i) {
+        o.digits[static_cast<std::size_t>(i)] = &AddSprite(*o.timerRoot, "Digit", "Digit_0", {0.15f, 0.24f}, {}, SortingOrder + 3);
+    }
+    o.clock = &AddSprite(*o.timerRoot, "SandClock", "Sand_Clock", {0.3f, 0.3f}, {-0.5f, 0.0f, 0.0f}, SortingOrder + 4);
+    o.timerRoot->SetActive(false);
+    return *o.timerRoot;
+}
+
+engine::ViewObject& ItemStatusViewsService::BubblePart(Overlay& o) {
+    if (o.bubbleRoot) return *o.bubbleRoot;
+    o.bubbleRoot = &o.root->CreateChild("Bubble");
+    o.bubbleRoot->SetLocalPosition({0.3f, 0.62f, 0.0f});
+    o.bubbleBack = &AddSprite(*o.bubbleRoot, "Back", "Bubble_Back", {0.72f, 0.72f}, {}, SortingOrder + 5);
+    o.bubbleIcon = &AddSprite(*o.bubbleRoot, "Icon", "Segment", {0.46f, 0.46f}, {0.0f, 0.05f, 0.0f}, SortingOrder + 6);
+    o.bubbleRoot->SetActive(false);
+    return *o.bubbleRoot;
+}
+
+engine::ViewObject& ItemStatusViewsService::ReadyPart(Overlay& o) {
+    if (!o.readyMarker) {
+        o.readyMarker = &AddSprite(*o.root, "Ready", "Ready_Marker", {0.36f, 0.36f}, {0.3f, 0.32f, 0.0f}, SortingOrder + 1);
+        o.readyMarker->Object().SetActive(false);
+    }
+    return o.readyMarker->Object();
+}
+
+engine::ViewObject& ItemStatusViewsService::MarkerPart(Overlay& o) {
+    if (!o.workerMarker) {
+        o.workerMarker = &AddSprite(*o.root, "WorkerMarker", "Worker_Marker", {0.38f, 0.38f}, {-0.3f, 0.3f, 0.0f}, SortingOrder + 1);
+        o.workerMarker->Object().SetActive(false);
+    }
+    return o.workerMarker->Object();
 }
 
 void ItemStatusViewsService::LateTick() {
@@ -408,7 +450,7 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
         o.bar.Hide();
         o.barState = -1;
     }
-    if (o.bar.Visible() != o.barRoot->ActiveSelf()) o.barRoot->SetActive(o.bar.Visible());
+    if (o.bar.Visible() || o.barRoot) Show(BarPart(o), o.bar.Visible());
     if (o.bar.Visible()) DrawBar(o, time);
 
     // Collect bubble.
@@ -418,6 +460,7 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
             o.bubble.Show(*bubble, bubbleIndex, freeCells_);
             o.bubbleShownIcon = o.bubble.Icon();
             o.bubbleShownAt = time;
+            BubblePart(o);
             auto sprite = Sprite("Icon_" + o.bubble.Icon());
             o.bubbleIcon->spriteAsset = sprite;
             o.bubbleIcon->SetEnabled(sprite != nullptr);
@@ -426,7 +469,7 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
         o.bubble.Hide();
         o.bubbleShownIcon.clear();
     }
-    if (o.bubble.Visible() != o.bubbleRoot->ActiveSelf()) o.bubbleRoot->SetActive(o.bubble.Visible());
+    if (o.bubble.Visible() || o.bubbleRoot) Show(BubblePart(o), o.bubble.Visible());
     if (o.bubble.Visible()) {
         const engine::Color tint = o.bubble.CantCollect() ? CantCollect : engine::Color::White();
         o.bubbleBack->color = tint;
@@ -442,7 +485,7 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
     o.timer = timerShown;
     o.sandClock = clockShown || timerShown;
     const bool timerRoot = timerShown || clockShown;
-    if (timerRoot != o.timerRoot->ActiveSelf()) o.timerRoot->SetActive(timerRoot);
+    if (timerRoot || o.timerRoot) Show(TimerPart(o), timerRoot);
     if (timerRoot) {
         if (timerShown) {
             DrawTimer(o, now, timerEnd);
@@ -463,15 +506,15 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
 
     // A building's production wait and its ready indicator.
     o.wait = waitShown ? wait : -1.0f;
-    if (waitShown != o.waitRoot->ActiveSelf()) o.waitRoot->SetActive(waitShown);
+    if (waitShown || o.waitRoot) Show(WaitPart(o), waitShown);
     if (waitShown) {
         o.waitFill->size = {BarWidth * wait, BarHeight};
         o.waitFill->SetEnabled(wait > 0.0f);
     }
     o.ready = ready;
-    auto& readyObject = o.readyMarker->Object();
-    if (ready != readyObject.ActiveSelf()) readyObject.SetActive(ready);
+    if (ready || o.readyMarker) Show(ReadyPart(o), ready);
     if (ready) {
+        auto& readyObject = o.readyMarker->Object();
         const float cycle = WobbleDuration * 3.0f + WobbleDelay;
         const float t = static_cast<float>(std::fmod(time + o.readyPhase * cycle, static_cast<double>(cycle)));
         float angle = 0.0f;
@@ -482,9 +525,9 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
     }
 
     // The special-worker marker (worked out when the worker data or a drag changes).
-    auto& markerObject = o.workerMarker->Object();
-    if (o.marker != markerObject.ActiveSelf()) markerObject.SetActive(o.marker);
+    if (o.marker || o.workerMarker) Show(MarkerPart(o), o.marker);
     if (o.marker) {
+        auto& markerObject = o.workerMarker->Object();
         float scale = 1.0f;
         const float shown = static_cast<float>(time - o.markerShownAt);
         if (!draggedSpecialWorker_.empty()) {
@@ -498,7 +541,7 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
 
 void ItemStatusViewsService::SyncLife(Overlay& o, int leftTime) {
     const bool shown = leftTime >= 0 && s_.SpecialWorkerLifeTime > 0;
-    if (shown != o.lifeRoot->ActiveSelf()) o.lifeRoot->SetActive(shown);
+    if (shown || o.lifeRoot) Show(LifePart(o), shown);
     if (!shown) {
         o.life = -1;
         return;

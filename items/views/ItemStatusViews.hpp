@@ -149,6 +149,16 @@ private:
 
     Overlay& OverlayOf(engine::ViewObject& itemView, const std::string& runtimeId);
     void Build(Overlay& overlay);
+    // The parts of an overlay, each made the first time it is shown (built hidden).
+    engine::SpriteRenderer& AddSprite(engine::ViewObject& parent, const char* name, const char* sprite,
+                                      engine::Vector2 size, engine::Vector3 at, int order);
+    engine::ViewObject& BarPart(Overlay& overlay);
+    engine::ViewObject& WaitPart(Overlay& overlay);
+    engine::ViewObject& LifePart(Overlay& overlay);
+    engine::ViewObject& TimerPart(Overlay& overlay);
+    engine::ViewObject& BubblePart(Overlay& overlay);
+    engine::ViewObject& ReadyPart(Overlay& overlay);
+    engine::ViewObject& MarkerPart(Overlay& overlay);
     void Sync(Overlay& overlay, double time, Core::DateTime now);
     void DrawBar(Overlay& overlay, double time);
     void DrawTimer(Overlay& overlay, Core::DateTime now, Core::DateTime end);
