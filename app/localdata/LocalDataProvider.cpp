@@ -6,15 +6,11 @@
 #include "engine/core/Log.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -45,37 +41,18 @@ bool UsableFileStem(std::string_view stem) {
 }
 
 // The whole file, or none with the reason in `error` (`absent` tells a file that is not there).
-// Opened without waiting, so that something other than a regular file is refused, not waited on.
 std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& error, bool* absent = nullptr) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (absent) *absent = errno == ENOENT;
-        error = errno == ENOENT ? "not a regular file" : "cannot open it";
-        return std::nullopt;
+    engine::files::ReadFailure failure{};
+    auto text = engine::files::ReadRegularFile(path, &failure);
+    if (text) return text;
+    if (absent) *absent = failure == engine::files::ReadFailure::Absent;
+    switch (failure) {
+        case engine::files::ReadFailure::Absent:
+        case engine::files::ReadFailure::NotRegular: error = "not a regular file"; break;
+        case engine::files::ReadFailure::CannotOpen: error = "cannot open it"; break;
+        case engine::files::ReadFailure::CannotRead: error = "cannot read it"; break;
     }
-    struct ::stat seen {};
-    if (::fstat(fd, &seen) != 0 || !S_ISREG(seen.st_mode)) {
-        ::close(fd);
-        error = "not a regular file";
-        return std::nullopt;
-    }
-    std::string text(static_cast<std::size_t>(seen.st_size), '\0');
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == text.size()) text.resize(text.size() + 4096);  // grown since it was looked at
-        const ::ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            ::close(fd);
-            error = "cannot read it";
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    text.resize(filled);
-    return text;
+    return std::nullopt;
 }
 
 // Writes `content` next to `target` under a temporary name, flushes it to disk and renames it

@@ -231,18 +231,41 @@ std::shared_ptr<const nlohmann::json> SharedJson(std::string_view kind, const st
     return KeptOrParsed(kind, *text, text, parse);
 }
 
-bool FileHolds(const std::filesystem::path& path, std::string_view bytes) {
-    // Opened without waiting: something other than a regular file holds nothing.
+namespace {
+
+// The regular file at `path` read whole, unless its size is other than `onlySize` (when given).
+std::optional<std::string> ReadRegular(const std::filesystem::path& path, ReadFailure* failure,
+                                       std::optional<std::size_t> onlySize = std::nullopt) {
+    auto fail = [failure](ReadFailure why) -> std::optional<std::string> {
+        if (failure) *failure = why;
+        return std::nullopt;
+    };
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) return fail(errno == ENOENT ? ReadFailure::Absent : ReadFailure::CannotOpen);
     struct ::stat seen {};
-    bool holds = ::fstat(fd, &seen) == 0 && S_ISREG(seen.st_mode) && static_cast<std::size_t>(seen.st_size) == bytes.size();
-    if (holds) {
-        const auto held = ReadOpenFile(fd, seen.st_size);
-        holds = held && *held == bytes;
+    if (::fstat(fd, &seen) != 0 || !S_ISREG(seen.st_mode)) {
+        ::close(fd);
+        return fail(ReadFailure::NotRegular);
     }
+    if (onlySize && static_cast<std::size_t>(seen.st_size) != *onlySize) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    auto text = ReadOpenFile(fd, seen.st_size);
     ::close(fd);
-    return holds;
+    return text ? std::move(text) : fail(ReadFailure::CannotRead);
+}
+
+}  // namespace
+
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, ReadFailure* failure) {
+    return ReadRegular(path, failure);
+}
+
+bool FileHolds(const std::filesystem::path& path, std::string_view bytes) {
+    // Something other than a regular file of that size holds nothing.
+    const auto held = ReadRegular(path, nullptr, bytes.size());
+    return held && *held == bytes;
 }
 
 SharedFileCounts Counts() {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,12 @@ std::shared_ptr<const nlohmann::json> SharedJson(std::string_view kind, std::str
 // keeps them to recognize the text by, instead of a copy of its own.
 std::shared_ptr<const nlohmann::json> SharedJson(std::string_view kind, const std::shared_ptr<const std::string>& text,
                                                  const JsonParser& parse);
+
+// The bytes of the regular file at `path`, read through one open file. It is opened without
+// waiting, so that a pipe or a folder is refused rather than waited on. On failure `failure`, when
+// given, says why.
+enum class ReadFailure { Absent, NotRegular, CannotOpen, CannotRead };
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, ReadFailure* failure = nullptr);
 
 // True when the file at `path` holds exactly `bytes` (a rewrite of the same bytes can be skipped).
 bool FileHolds(const std::filesystem::path& path, std::string_view bytes);

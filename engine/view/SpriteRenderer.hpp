@@ -50,4 +50,11 @@ public:
     Bounds WorldBounds() const override { return BoundsOfCorners(GetWorldCorners()); }
 };
 
+class ViewObject;
+
+// A new child of `parent`, named `name` and placed at `at` under it, drawing `sprite` at `size`
+// in the order `order`: its renderer.
+SpriteRenderer& AddSpriteChild(ViewObject& parent, std::string name, std::shared_ptr<const Sprite> sprite, Vector2 size,
+                               Vector3 at, int order);
+
 }  // namespace engine

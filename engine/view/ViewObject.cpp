@@ -414,11 +414,15 @@ Matrix2D ViewObject::WorldMatrix() const {
     return matrix;
 }
 
-Vector3 ViewObject::Position() const {
-    const Matrix2D world = WorldMatrix();
+float ViewObject::WorldZ() const {
     float z = 0.0f;
     for (const ViewObject* object = this; object != nullptr; object = object->parent_) z += object->LocalPosition().z;
-    return {world.tx, world.ty, z};
+    return z;
+}
+
+Vector3 ViewObject::Position() const {
+    const Matrix2D world = WorldMatrix();
+    return {world.tx, world.ty, WorldZ()};
 }
 
 void ViewObject::SetPosition(Vector3 world) {
@@ -426,7 +430,7 @@ void ViewObject::SetPosition(Vector3 world) {
     Vector2 local{world.x, world.y};
     if (parent_ != nullptr) {
         local = parent_->WorldMatrix().Inverse().Apply(local);
-        for (const ViewObject* object = parent_; object != nullptr; object = object->parent_) parentZ += object->LocalPosition().z;
+        parentZ = parent_->WorldZ();
     }
     SetLocalPosition({local.x, local.y, world.z - parentZ});
 }

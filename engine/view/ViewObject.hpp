@@ -162,6 +162,8 @@ public:
     std::uint32_t LayoutPartsInSubtree() const { return layoutParts_; }
 
 private:
+    // The world depth: the sum of the local z values up to the root.
+    float WorldZ() const;
     // The disabled and destroyed hooks of this object's subtree, children first, before any of it
     // is freed: a component's hook may still reach its children's components. Each hook runs once.
     void NotifyDestroyedTree();

@@ -231,13 +231,7 @@ void LocationsOverlay::BuildPanel(const std::string& locationId, engine::ViewObj
     panel.root->SetLocalPosition({0.0f, -1.35f, 0.0f});
     auto add = [&](engine::ViewObject& parent, const char* name, const char* spriteName, engine::Vector2 size,
                    engine::Vector3 at, int order) -> engine::SpriteRenderer& {
-        auto& object = parent.CreateChild(name);
-        object.SetLocalPosition(at);
-        auto& renderer = object.AddComponent<engine::SpriteRenderer>();
-        renderer.spriteAsset = sprite(spriteName);
-        renderer.size = size;
-        renderer.sortingOrder = order;
-        return renderer;
+        return engine::AddSpriteChild(parent, name, sprite(spriteName), size, at, order);
     };
     add(*panel.root, "Back", "Panel_Back", {2.6f, 1.5f}, {0, 0, 0}, PanelSortingOrder);
     add(*panel.root, "Bar", "Bar_Empty", {2.1f, 0.3f}, {0, 0.38f, 0}, PanelSortingOrder + 1);

@@ -211,15 +211,6 @@ std::shared_ptr<const engine::Sprite> ItemStatusViewsService::Sprite(const std::
     return atlas ? atlas->GetSprite(name) : nullptr;
 }
 
-namespace {
-
-// Shows or hides a part, touching it only when that changes.
-void Show(engine::ViewObject& part, bool shown) {
-    if (shown != part.ActiveSelf()) part.SetActive(shown);
-}
-
-}  // namespace
-
 ItemStatusViewsService::Overlay& ItemStatusViewsService::OverlayOf(engine::ViewObject& itemView, const std::string& runtimeId) {
     auto& slot = overlays_[&itemView];
     if (!slot || !engine::ViewObject::IsAlive(slot->root) || slot->item != &itemView) {
@@ -252,13 +243,7 @@ void ItemStatusViewsService::Build(Overlay& o) {
 
 engine::SpriteRenderer& ItemStatusViewsService::AddSprite(engine::ViewObject& parent, const char* name, const char* sprite,
                                                           engine::Vector2 size, engine::Vector3 at, int order) {
-    auto& object = parent.CreateChild(name);
-    object.SetLocalPosition(at);
-    auto& renderer = object.AddComponent<engine::SpriteRenderer>();
-    renderer.spriteAsset = Sprite(sprite);
-    renderer.size = size;
-    renderer.sortingOrder = order;
-    return renderer;
+    return engine::AddSpriteChild(parent, name, Sprite(sprite), size, at, order);
 }
 
 // The state bar and the building's wait sit under the item; the timer above it.
@@ -450,7 +435,7 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
         o.bar.Hide();
         o.barState = -1;
     }
-    if (o.bar.Visible() || o.barRoot) Show(BarPart(o), o.bar.Visible());
+    if (o.bar.Visible() || o.barRoot) BarPart(o).SetActive(o.bar.Visible());
     if (o.bar.Visible()) DrawBar(o, time);
 
     // Collect bubble.
@@ -469,7 +454,7 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
         o.bubble.Hide();
         o.bubbleShownIcon.clear();
     }
-    if (o.bubble.Visible() || o.bubbleRoot) Show(BubblePart(o), o.bubble.Visible());
+    if (o.bubble.Visible() || o.bubbleRoot) BubblePart(o).SetActive(o.bubble.Visible());
     if (o.bubble.Visible()) {
         const engine::Color tint = o.bubble.CantCollect() ? CantCollect : engine::Color::White();
         o.bubbleBack->color = tint;
@@ -485,7 +470,7 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
     o.timer = timerShown;
     o.sandClock = clockShown || timerShown;
     const bool timerRoot = timerShown || clockShown;
-    if (timerRoot || o.timerRoot) Show(TimerPart(o), timerRoot);
+    if (timerRoot || o.timerRoot) TimerPart(o).SetActive(timerRoot);
     if (timerRoot) {
         if (timerShown) {
             DrawTimer(o, now, timerEnd);
@@ -506,13 +491,13 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
 
     // A building's production wait and its ready indicator.
     o.wait = waitShown ? wait : -1.0f;
-    if (waitShown || o.waitRoot) Show(WaitPart(o), waitShown);
+    if (waitShown || o.waitRoot) WaitPart(o).SetActive(waitShown);
     if (waitShown) {
         o.waitFill->size = {BarWidth * wait, BarHeight};
         o.waitFill->SetEnabled(wait > 0.0f);
     }
     o.ready = ready;
-    if (ready || o.readyMarker) Show(ReadyPart(o), ready);
+    if (ready || o.readyMarker) ReadyPart(o).SetActive(ready);
     if (ready) {
         auto& readyObject = o.readyMarker->Object();
         const float cycle = WobbleDuration * 3.0f + WobbleDelay;
@@ -525,7 +510,7 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
     }
 
     // The special-worker marker (worked out when the worker data or a drag changes).
-    if (o.marker || o.workerMarker) Show(MarkerPart(o), o.marker);
+    if (o.marker || o.workerMarker) MarkerPart(o).SetActive(o.marker);
     if (o.marker) {
         auto& markerObject = o.workerMarker->Object();
         float scale = 1.0f;
@@ -541,7 +526,7 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
 
 void ItemStatusViewsService::SyncLife(Overlay& o, int leftTime) {
     const bool shown = leftTime >= 0 && s_.SpecialWorkerLifeTime > 0;
-    if (shown || o.lifeRoot) Show(LifePart(o), shown);
+    if (shown || o.lifeRoot) LifePart(o).SetActive(shown);
     if (!shown) {
         o.life = -1;
         return;
