@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -98,16 +99,44 @@ engine::Task<bool> ConfigurationProvider::LoadConfigs() {
 }
 
 
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The next word of a line, blanks before it skipped; empty at the line's end.
+std::string_view NextWord(std::string_view& line) {
+    std::size_t start = 0;
+    while (start < line.size() && IsBlank(line[start])) ++start;
+    std::size_t end = start;
+    while (end < line.size() && !IsBlank(line[end])) ++end;
+    const std::string_view word = line.substr(start, end - start);
+    line.remove_prefix(end);
+    return word;
+}
+
+// A whole word as a number of the given base; a signed number may start with '-'.
+template <typename Number>
+bool ReadNumber(std::string_view word, Number& value, int base = 10) {
+    if (word.empty()) return false;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, base);
+    return error == std::errc() && end == word.data() + word.size();
+}
+
+}  // namespace
+
 std::map<std::string, CopyRecord> ParseCopyList(std::string_view text) {
     std::map<std::string, CopyRecord> records;
-    std::istringstream in{std::string(text)};
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string name, rest;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::string_view name = NextWord(line);
         CopyRecord record;
-        if (fields >> name >> record.size >> std::hex >> record.hash >> std::dec >> record.modified && !(fields >> rest))
-            records[name] = record;
+        if (name.empty() || !ReadNumber(NextWord(line), record.size) || !ReadNumber(NextWord(line), record.hash, 16) ||
+            !ReadNumber(NextWord(line), record.modified) || !NextWord(line).empty()) {
+            continue;
+        }
+        records[std::string(name)] = record;
     }
     return records;
 }

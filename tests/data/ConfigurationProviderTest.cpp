@@ -220,6 +220,28 @@ TEST_F(ConfigurationProviderTest, TheDataFolderCopyIsRewrittenOnlyWhenItsBytesDi
     EXPECT_EQ(testsupport::ReadFile(dir / "Chests.json"), chests);
 }
 
+// The list of copies: each line is a name, a size, a hash in hexadecimal and a time, or it is
+// left out; a later line of the same name wins.
+TEST(CopyListTest, ReadsWholeLinesOnly) {
+    const auto records = ParseCopyList(
+        "Houses.json 12 ff 1700000000123456789\n"
+        "Chests.json\t7  a0b1  -5\r\n"          // other blanks, a time before the epoch
+        "\n"
+        "Extra.json 1 2 3 4\n"                   // a word too many
+        "Short.json 1 2\n"                       // too few
+        "Size.json x 2 3\n"                      // not numbers
+        "Hash.json 1 fg 3\n"
+        "Time.json 1 2 3.5\n"
+        "Negative.json -1 2 3\n"                 // a size is never negative
+        "Huge.json 18446744073709551616 2 3\n"   // beyond 64 bits
+        "Houses.json 13 ee 1\n"
+        "   Last.json 3 4 5");                    // blanks before, no line end after
+    const std::map<std::string, CopyRecord> expected = {
+        {"Houses.json", {13, 0xee, 1}}, {"Chests.json", {7, 0xa0b1, -5}}, {"Last.json", {3, 4, 5}}};
+    EXPECT_EQ(records, expected);
+    EXPECT_TRUE(ParseCopyList("").empty());
+}
+
 TEST_F(ConfigurationProviderTest, LoadingWaitsBetweenCopyingAndReading) {
     engine::Scheduler scheduler;
     engine::Scheduler::ScopedCurrent current(scheduler);
