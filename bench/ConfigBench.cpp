@@ -25,14 +25,14 @@ std::vector<ConfigsData::ConfigAsset> Assets(benchmark::State& state) {
 
 std::int64_t Bytes(const std::vector<ConfigsData::ConfigAsset>& assets) {
     std::int64_t bytes = 0;
-    for (const auto& asset : assets) bytes += static_cast<std::int64_t>(asset.text.size());
+    for (const auto& asset : assets) bytes += static_cast<std::int64_t>(asset.Text().size());
     return bytes;
 }
 
 void BM_NlohmannParseOnly(benchmark::State& state) {
     const auto assets = Assets(state);
     for (auto _ : state)
-        for (const auto& asset : assets) benchmark::DoNotOptimize(nlohmann::json::parse(asset.text));
+        for (const auto& asset : assets) benchmark::DoNotOptimize(nlohmann::json::parse(asset.Text()));
     state.SetBytesProcessed(state.iterations() * Bytes(assets));
     state.counters["files"] = static_cast<double>(assets.size());
 }
@@ -44,7 +44,7 @@ void BM_ParseAndMapAllConfigs(benchmark::State& state) {
         for (const auto& asset : assets) {
             const auto* row = ConfigsData::FindConfigFile(asset.name + ".json");
             if (row == nullptr) continue;
-            auto doc = Data::Json::ParseJson(asset.text, row->fileName);
+            auto doc = Data::Json::ParseJson(asset.Text(), row->fileName);
             auto config = row->make();
             benchmark::DoNotOptimize(Data::Json::ReadInto(*doc, row->fileName, *config));
             config->Initialize();

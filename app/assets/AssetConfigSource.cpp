@@ -14,7 +14,7 @@ engine::Task<ConfigsData::ConfigAssetsResult> AssetConfigSource::LoadConfigAsset
     if (!error.empty()) co_return tl::unexpected(error);
     std::vector<ConfigsData::ConfigAsset> assets;
     assets.reserve(texts.size());
-    for (const auto& text : texts) assets.push_back({text->name, text->text});
+    for (const auto& text : texts) assets.push_back({text->name, text->bytes});
     co_return assets;
 }
 

@@ -34,7 +34,7 @@ std::shared_ptr<AudioSettings> ReadSettings(engine::AssetLoader& loader) {
         engine::log::Error("AudioSettings: {} is missing; no sounds will play", path);
         return std::make_shared<AudioSettings>();
     }
-    return AudioSettings::FromJson(file->text, path);
+    return AudioSettings::FromJson(file->Text(), path);
 }
 
 }  // namespace

@@ -610,7 +610,7 @@ int RunDataCheck(const std::filesystem::path& assetsDir, std::ostream& out) {
     std::vector<std::string> problems;
     // The value rules the loader and the backend apply, every problem of every file at once.
     for (const ConfigAsset& asset : *assets) {
-        auto doc = Data::Json::ParseJson(asset.text, asset.name + ".json");
+        auto doc = Data::Json::ParseJson(asset.Text(), asset.name + ".json");
         if (!doc) {
             problems.push_back(doc.error());
             continue;

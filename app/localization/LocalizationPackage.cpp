@@ -61,7 +61,7 @@ LocalizationPackage::TextSource LocalizationPackage::FromAssets(std::shared_ptr<
         if (!assets) return std::nullopt;
         std::shared_ptr<engine::TextAsset> asset = assets->ReadText(address);
         if (!asset) return std::nullopt;
-        return asset->text;
+        return asset->Text();
     };
 }
 

@@ -22,7 +22,7 @@ ConfigAssetsResult FolderConfigSource::ReadAll() const {
         if (!in) return tl::unexpected("cannot read " + file.string());
         std::ostringstream text;
         text << in.rdbuf();
-        assets.push_back({file.stem().string(), text.str()});
+        assets.push_back({file.stem().string(), std::make_shared<const std::string>(text.str())});
     }
     return assets;
 }

@@ -7,6 +7,7 @@
 #include <tl/expected.hpp>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,12 @@ namespace ConfigsData {
 
 struct ConfigAsset {
     std::string name;  // "MapData"
-    std::string text;
+    // The file's bytes, shared with the other readers of the file (the embedded backend's design).
+    std::shared_ptr<const std::string> bytes;
+    const std::string& Text() const {
+        static const std::string none;
+        return bytes ? *bytes : none;
+    }
 };
 
 using ConfigAssetsResult = tl::expected<std::vector<ConfigAsset>, std::string>;

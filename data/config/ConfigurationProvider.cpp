@@ -175,20 +175,21 @@ bool ConfigurationProvider::CopyToDataFolder(const std::vector<ConfigAsset>& ass
     for (const ConfigAsset& asset : assets) {
         if (!IsPlainFileName(asset.name)) return Fail("\"" + asset.name + "\" is not a plain file name");
         const std::filesystem::path path = configsRuntimePath_ / (asset.name + ".json");
-        const std::uint64_t hash = ContentHash(asset.text);
+        const std::string& text = asset.Text();
+        const std::uint64_t hash = ContentHash(text);
         const auto seen = Seen(path);
         if (seen) {
             const CopyRecord now{seen->first, hash, seen->second};
             const auto it = listed.find(asset.name);
-            if (seen->first == asset.text.size() &&
-                ((it != listed.end() && it->second == now) || engine::files::FileHolds(path, asset.text))) {
+            if (seen->first == text.size() &&
+                ((it != listed.end() && it->second == now) || engine::files::FileHolds(path, text))) {
                 records[asset.name] = now;
                 continue;
             }
         }
         std::filesystem::remove(path, error);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(asset.text.data(), static_cast<std::streamsize>(asset.text.size()));
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.close();
         if (!out) return Fail("cannot write " + path.string());
         if (const auto written = Seen(path)) records[asset.name] = CopyRecord{written->first, hash, written->second};
@@ -209,7 +210,7 @@ bool ConfigurationProvider::DeserializeAll(const std::vector<ConfigAsset>& asset
     std::unordered_map<std::type_index, std::shared_ptr<BaseConfig>, engine::TypeIndexHash> staged;
     for (const ConfigAsset& asset : assets) {
         // The bytes in memory are the ones just written to the data folder: no need to read them back.
-        auto config = ReadConfig(asset.name, &asset.text);
+        auto config = ReadConfig(asset.name, &asset.bytes);
         if (!config) return Fail(std::move(config.error()));
         staged.insert_or_assign(std::type_index(typeid(**config)), std::move(*config));
     }
@@ -221,13 +222,13 @@ bool ConfigurationProvider::DeserializeAll(const std::vector<ConfigAsset>& asset
     return true;
 }
 
-tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::ReadConfig(const std::string& configName,
-                                                                                          const std::string* text) const {
+tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::ReadConfig(
+    const std::string& configName, const std::shared_ptr<const std::string>* bytes) const {
     engine::log::Info("Deserializing config: {} ", configName);
     const std::string fileName = configName + ".json";
     const ConfigFileRow* row = FindConfigFile(fileName);
     if (row == nullptr) return tl::unexpected(fileName + ": the file table has no row for this file");
-    auto config = text ? ParseConfiguration(*text, fileName, row->type)
+    auto config = bytes ? ParseConfiguration(*bytes, fileName, row->type)
                        : LoadConfiguration(configsRuntimePath_ / fileName, row->type);
     if (!config) return config;
     (*config)->Initialize();
@@ -252,17 +253,18 @@ tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::Lo
     if (!in) return tl::unexpected(fileName + ": cannot read " + configPath.string());
     std::ostringstream text;
     text << in.rdbuf();
-    return ParseConfiguration(text.str(), fileName, type);
+    return ParseConfiguration(std::make_shared<const std::string>(text.str()), fileName, type);
 }
 
 tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::ParseConfiguration(
-    std::string_view text, const std::string& fileName, std::type_index type) const {
+    const std::shared_ptr<const std::string>& bytes, const std::string& fileName, std::type_index type) const {
     const ConfigFileRow* row = nullptr;
     for (const ConfigFileRow& candidate : ConfigFileTable())
         if (candidate.type == type) row = &candidate;
     if (row == nullptr) return tl::unexpected(fileName + ": not a configuration class of the file table");
     // The embedded backend reads the same design files: the text is parsed and mended once for both.
-    const server::SharedDesign design = server::SharedDesignDocument(fileName, text);
+    const server::SharedDesign design =
+        bytes ? server::SharedDesignDocument(fileName, bytes) : server::SharedDesignDocument(fileName, std::string_view());
     if (auto accepted = Accept(design.problems); !accepted) return tl::unexpected(std::move(accepted.error()));
     if (!design.doc) return tl::unexpected(fileName + ": " + design.parseError);
     return MapDocument(*design.doc, *row);

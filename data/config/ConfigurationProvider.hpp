@@ -106,12 +106,11 @@ public:
 
 private:
     bool Fail(std::string message);
-    // From the data folder's copy, or from `text` (the bytes just copied there) when given.
-    tl::expected<std::shared_ptr<BaseConfig>, std::string> ReadConfig(const std::string& configName,
-                                                                      const std::string* text = nullptr) const;
-    tl::expected<std::shared_ptr<BaseConfig>, std::string> ParseConfiguration(std::string_view text,
-                                                                              const std::string& fileName,
-                                                                              std::type_index type) const;
+    // From the data folder's copy, or from `bytes` (the bytes just copied there) when given.
+    tl::expected<std::shared_ptr<BaseConfig>, std::string> ReadConfig(
+        const std::string& configName, const std::shared_ptr<const std::string>* bytes = nullptr) const;
+    tl::expected<std::shared_ptr<BaseConfig>, std::string> ParseConfiguration(
+        const std::shared_ptr<const std::string>& bytes, const std::string& fileName, std::type_index type) const;
 
     IConfigSource& source_;
     std::filesystem::path configsRuntimePath_;

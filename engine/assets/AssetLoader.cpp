@@ -49,8 +49,13 @@ std::shared_ptr<TextAsset> AssetLoader::ReadText(const std::string& address) con
     auto asset = std::make_shared<TextAsset>();
     asset->name = path.stem().string();
     asset->address = address;
-    asset->text = *bytes;
+    asset->bytes = bytes;
     return asset;
+}
+
+const std::string& TextAsset::Text() const {
+    static const std::string none;
+    return bytes ? *bytes : none;
 }
 
 std::optional<std::string> AssetLoader::ReadHead(const std::string& address, std::size_t limit,

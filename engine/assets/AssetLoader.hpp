@@ -25,7 +25,10 @@ namespace engine {
 struct TextAsset {
     std::string name;  // the file name without its folder and extension ("MapData")
     std::string address;
-    std::string text;
+    // The file's bytes, shared with every other reader of the file in this process (never null
+    // in an asset the loader gives).
+    std::shared_ptr<const std::string> bytes;
+    const std::string& Text() const;
 };
 
 // The state of one load. Succeeded with a result, or failed with an error text.

@@ -201,7 +201,9 @@ std::shared_ptr<const nlohmann::json> KeptOrParsed(std::string_view kind, std::s
         std::lock_guard lock(caches.mutex);
         if (auto it = caches.documents.find(hash); it != caches.documents.end()) {
             for (const JsonEntry& entry : it->second) {
-                if (entry.kind == kind && *entry.text == text) return entry.document;
+                // The same storage is the same text; other storage is compared byte for byte.
+                const bool same = entry.text->data() == text.data() && entry.text->size() == text.size();
+                if (entry.kind == kind && (same || *entry.text == text)) return entry.document;
             }
         }
     }

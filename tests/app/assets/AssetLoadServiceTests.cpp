@@ -52,8 +52,8 @@ TEST_F(AssetLoadServiceTest, TheSameAddressTwiceStartsTwoLoadsAndBothYieldTheAss
     Frames(3);
     ASSERT_TRUE(firstDone && secondDone);
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(first->text, "{}");
-    EXPECT_EQ(second->text, "{}");
+    EXPECT_EQ(first->Text(), "{}");
+    EXPECT_EQ(second->Text(), "{}");
 }
 
 TEST_F(AssetLoadServiceTest, AFailedLoadLogsOnceNeverCallsBackAndYieldsNull) {

@@ -1,8 +1,12 @@
 #include "engine/assets/AssetLoader.hpp"
+#include "engine/assets/SharedFiles.hpp"
 
 #include "support/TestSupport.hpp"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -32,7 +36,7 @@ TEST_F(AssetLoaderTest, LoadsCompleteOnTheNextUpdateNotInsideTheCall) {
     EXPECT_TRUE(completed);
     EXPECT_EQ(op->GetStatus(), AssetOperation<TextAsset>::Status::Succeeded);
     EXPECT_EQ(op->Result()->name, "A");
-    EXPECT_EQ(op->Result()->text, "{\"a\":1}");
+    EXPECT_EQ(op->Result()->Text(), "{\"a\":1}");
 }
 
 TEST_F(AssetLoaderTest, MissingAndEscapingAddressesFail) {
@@ -46,11 +50,16 @@ TEST_F(AssetLoaderTest, MissingAndEscapingAddressesFail) {
 }
 
 TEST_F(AssetLoaderTest, TheConfigsLabelHoldsEveryJsonFileInNameOrder) {
+    // A file changed just now is read again each time; one left alone is kept.
+    const auto file = temp.Path() / "assets/Configs/B.json";
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     auto op = loader.LoadAll<TextAsset>("Configs");
     loader.Update();
     ASSERT_EQ(op->Results().size(), 2u);
     EXPECT_EQ(op->Results()[0]->name, "A");
     EXPECT_EQ(op->Results()[1]->name, "B");
+    // The bytes are the process's shared reading of the file, not a copy of it.
+    EXPECT_EQ(op->Results()[1]->bytes, engine::files::ReadSharedFile(file));
 
     auto unknown = loader.LoadAll<TextAsset>("Sounds");
     loader.Update();
