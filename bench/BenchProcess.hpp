@@ -23,6 +23,14 @@ inline std::filesystem::path BuiltProgram(std::string_view name) {
     return program;
 }
 
+// A program built beside the benchmarks themselves (in their bench/ folder); empty when it is not there.
+inline std::filesystem::path BenchProgram(std::string_view name) {
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / name;
+    if (error || !std::filesystem::exists(program)) return {};
+    return program;
+}
+
 struct Spawned {
     pid_t pid = -1;  // below zero: it did not start
     int out = -1;    // the read end of the piped stream; the caller closes it

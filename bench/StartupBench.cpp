@@ -6,7 +6,9 @@
 // The yardstick is a bare parse of the same bytes: every design file of the assets folder and
 // every stored document of the player, parsed right after each start. The machine's speed drifts
 // from one second to the next, so each start is set against the parse beside it: "ratio" is the
-// median of those paired ratios, "mean_ratio" the sum of the starts' CPU over the parses'.
+// median of those paired ratios, "mean_ratio" the sum of the starts' CPU over the parses'. In
+// process, the start is set against a parse in process; the whole game process against a parse
+// in this process (stricter) and against a whole parse program, started alike (like for like).
 
 #include "app/Application.hpp"
 #include "BenchProcess.hpp"
@@ -22,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <ctime>
 #include <filesystem>
@@ -188,12 +191,25 @@ void BM_StartToMapAgainstBareParse(benchmark::State& state) {
 BENCHMARK(BM_StartToMapAgainstBareParse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(30);
 
 // The whole process (`merge-game --headless --until-map`, libraries loaded and all) against the
-// same bare parse. The game logs the CPU it has spent since launch when the map becomes active;
+// same bare parse in this process, which loads no program and no library for it: the stricter of
+// the two whole-process figures (the other sets the start against a parse program's launch). The game logs the CPU it has spent since launch when the map becomes active;
 // that is the start ("ratio"). What the whole process spent, its exit included, is "process_ms".
 struct ProcessRun {
     double toMap = -1.0;  // below zero: the map was not reached
     double whole = 0.0;
 };
+
+// The CPU a program reports having spent since launch ("<ms> ms of CPU since launch"), in
+// seconds; below zero when it reports none.
+double ReportedCpu(const std::string& output) {
+    constexpr std::string_view kSince = " ms of CPU since launch";
+    const auto mark = output.find(kSince);
+    if (mark == std::string::npos) return -1.0;
+    std::size_t start = mark;
+    while (start > 0 && (std::isdigit(static_cast<unsigned char>(output[start - 1])) || output[start - 1] == '.')) --start;
+    if (start == mark) return -1.0;
+    return std::stod(output.substr(start, mark - start)) * 1e-3;
+}
 
 ProcessRun RunProcess(const std::filesystem::path& game, const std::filesystem::path& dir) {
     const bench::Spawned child = bench::SpawnPiped(
@@ -210,12 +226,7 @@ ProcessRun RunProcess(const std::filesystem::path& game, const std::filesystem::
     ProcessRun run;
     run.whole = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    constexpr std::string_view kSince = " ms of CPU since launch";
-    const auto mark = output.find(kSince);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || mark == std::string::npos) return run;
-    const auto open = output.rfind('(', mark);
-    if (open == std::string::npos) return run;
-    run.toMap = std::stod(output.substr(open + 1, mark - open - 1)) * 1e-3;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.toMap = ReportedCpu(output);
     return run;
 }
 
@@ -245,5 +256,70 @@ void BM_StartToMapProcessAgainstBareParse(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_StartToMapProcessAgainstBareParse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+// The files a start reads, as files: every design file of the assets folder, and the player's
+// stored documents written out into `documentsDir`.
+std::vector<std::string> StartFiles(const std::filesystem::path& dataDir, const std::filesystem::path& documentsDir) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kAssets))
+        if (entry.path().extension() == ".json") files.push_back(entry.path().string());
+    std::filesystem::create_directories(documentsDir);
+    const auto texts = StartBytes(dataDir);
+    std::size_t designFiles = files.size();
+    for (std::size_t i = designFiles; i < texts.size(); ++i) {
+        const auto file = documentsDir / ("document-" + std::to_string(i - designFiles) + ".json");
+        std::ofstream(file, std::ios::binary) << texts[i];
+        files.push_back(file.string());
+    }
+    return files;
+}
+
+// The bare parse as a process: `merge_bare_parse` reads and parses `files`; its CPU since launch
+// when the last is parsed. Below zero when it failed.
+double BareParseProcessCpu(const std::filesystem::path& program, const std::vector<std::string>& files) {
+    std::vector<std::string> args = {"merge_bare_parse"};
+    args.insert(args.end(), files.begin(), files.end());
+    const bench::Spawned child = bench::SpawnPiped(program, args, 1);
+    if (child.pid < 0) return -1.0;
+    std::string output;
+    char chunk[256];
+    for (ssize_t n; (n = ::read(child.out, chunk, sizeof chunk)) > 0;) output.append(chunk, static_cast<std::size_t>(n));
+    ::close(child.out);
+    int status = 0;
+    ::waitpid(child.pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
+    return ReportedCpu(output);
+}
+
+// The whole process against the bare parse as a whole process too: each is a program started
+// alike, loading its libraries, reading the same files, and reporting the CPU it has spent since
+// launch (the game when its map is active, the parse program when its last file is parsed).
+void BM_StartToMapProcessAgainstBareParseProcess(benchmark::State& state) {
+    Quiet();
+    const auto game = bench::BuiltProgram("merge-game");
+    const auto parser = bench::BenchProgram("merge_bare_parse");
+    if (game.empty() || parser.empty()) {
+        state.SkipWithError("merge-game or merge_bare_parse is not built next to the benchmarks");
+        return;
+    }
+    const auto dir = FreshDataDir();
+    if (RunProcess(game, dir).toMap < 0.0) {
+        state.SkipWithError("merge-game did not reach the map");
+        return;
+    }
+    const auto documents = FreshDataDir();
+    const auto files = StartFiles(dir, documents);
+    Paired paired;
+    for (auto _ : state) {
+        const ProcessRun run = RunProcess(game, dir);
+        const double parse = BareParseProcessCpu(parser, files);
+        if (run.toMap < 0.0 || parse < 0.0) state.SkipWithError("a program did not finish");
+        paired.Add(run.toMap, parse);
+    }
+    paired.Report(state);
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(documents);
+}
+BENCHMARK(BM_StartToMapProcessAgainstBareParseProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 }  // namespace
