@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <set>
-#include <tuple>
+#include <string_view>
+#include <unordered_set>
 
 namespace engine::di {
 
@@ -261,8 +261,30 @@ std::vector<detail::Erased> Container::ResolveEvery(const std::type_info& type, 
     return result;
 }
 
+namespace {
+
+// What makes two bindings the same binding: the type made, its id and the requesters it is
+// limited to (in any order).
+struct BindingKey {
+    std::type_index impl;
+    std::string_view id;
+    std::vector<std::type_index> onlyInto;  // sorted
+    bool operator==(const BindingKey&) const = default;
+};
+
+struct BindingKeyHash {
+    std::size_t operator()(const BindingKey& key) const {
+        std::size_t hash = TypeIndexHash{}(key.impl) ^ (std::hash<std::string_view>{}(key.id) * 31);
+        for (const std::type_index& into : key.onlyInto) hash = hash * 1099511628211ull ^ TypeIndexHash{}(into);
+        return hash;
+    }
+};
+
+}  // namespace
+
 void Container::Validate() const {
-    std::set<std::tuple<std::type_index, std::string, std::vector<std::type_index>>> seen;
+    std::unordered_set<BindingKey, BindingKeyHash> seen;
+    seen.reserve(bindings_.size());
     for (const auto& binding : bindings_) {
         if (binding->nonLazy && binding->transient) {
             throw ContainerError(fmt::format("Container: binding of {}: a non-lazy binding must be single",
@@ -275,7 +297,7 @@ void Container::Validate() const {
         }
         std::vector<std::type_index> onlyInto = binding->onlyInto;
         std::sort(onlyInto.begin(), onlyInto.end());
-        if (!seen.emplace(binding->impl, binding->id, std::move(onlyInto)).second) {
+        if (!seen.insert(BindingKey{binding->impl, binding->id, std::move(onlyInto)}).second) {
             throw ContainerError(fmt::format("Container: {}{} is bound twice", binding->ImplName(),
                                              binding->id.empty() ? "" : fmt::format(" with id \"{}\"", binding->id)));
         }

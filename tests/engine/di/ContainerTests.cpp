@@ -301,6 +301,20 @@ INSTANTIATE_TEST_SUITE_P(
                       c.Build();
                   },
                   {"Foo", "bound twice"}},
+        ErrorCase{"BoundTwiceForTheSameRequestersInAnotherOrder",
+                  [](Container& c) {
+                      c.BindValue<float>(1.0f).WhenInjectedInto<PrepareStep, LoginStep>();
+                      c.BindValue<float>(2.0f).WhenInjectedInto<LoginStep, PrepareStep>();
+                      c.Build();
+                  },
+                  {"float", "bound twice"}},
+        ErrorCase{"BoundTwiceWithTheSameId",
+                  [](Container& c) {
+                      c.BindValue<float>(1.0f).WithId("progress");
+                      c.BindValue<float>(2.0f).WithId("progress");
+                      c.Build();
+                  },
+                  {"float", "bound twice", "\"progress\""}},
         ErrorCase{"Cycle",
                   [](Container& c) {
                       c.Bind<CycleA>().FromFactory([](Container& inner) {
