@@ -14,22 +14,21 @@
 
 namespace bench {
 
-// A program of the build folder the benchmarks are in (its bench/ folder's parent); empty when
-// it is not there.
-inline std::filesystem::path BuiltProgram(std::string_view name) {
+// A program `levelsUp` folders above the benchmarks' own; empty when it is not there.
+inline std::filesystem::path ProgramAbove(int levelsUp, std::string_view name) {
     std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path() / name;
+    auto folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    for (int i = 0; i < levelsUp; ++i) folder = folder.parent_path();
+    const auto program = folder / name;
     if (error || !std::filesystem::exists(program)) return {};
     return program;
 }
 
-// A program built beside the benchmarks themselves (in their bench/ folder); empty when it is not there.
-inline std::filesystem::path BenchProgram(std::string_view name) {
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / name;
-    if (error || !std::filesystem::exists(program)) return {};
-    return program;
-}
+// A program of the build folder the benchmarks are in (their bench/ folder's parent).
+inline std::filesystem::path BuiltProgram(std::string_view name) { return ProgramAbove(1, name); }
+
+// A program built beside the benchmarks themselves, in their bench/ folder.
+inline std::filesystem::path BenchProgram(std::string_view name) { return ProgramAbove(0, name); }
 
 struct Spawned {
     pid_t pid = -1;  // below zero: it did not start

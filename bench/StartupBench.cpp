@@ -83,16 +83,17 @@ bool RunToMap(const std::filesystem::path& dataDir, RunCpu* cpu = nullptr) {
     return reached;
 }
 
-// The texts a start reads: the design files and the player's stored documents.
-std::vector<std::string> StartBytes(const std::filesystem::path& dataDir) {
+// Every design file of the assets folder.
+std::vector<std::filesystem::path> DesignFiles() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kAssets))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    return files;
+}
+
+// The player's stored documents, as the backend keeps them.
+std::vector<std::string> StoredDocuments(const std::filesystem::path& dataDir) {
     std::vector<std::string> texts;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(kAssets)) {
-        if (entry.path().extension() != ".json") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        texts.push_back(text.str());
-    }
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dataDir)) {
         if (entry.path().extension() != ".sqlite3") continue;
         sqlite3* db = nullptr;
@@ -107,6 +108,19 @@ std::vector<std::string> StartBytes(const std::filesystem::path& dataDir) {
         }
         sqlite3_close(db);
     }
+    return texts;
+}
+
+// The texts a start reads: the design files and the player's stored documents.
+std::vector<std::string> StartBytes(const std::filesystem::path& dataDir) {
+    std::vector<std::string> texts;
+    for (const auto& file : DesignFiles()) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        texts.push_back(text.str());
+    }
+    for (auto& document : StoredDocuments(dataDir)) texts.push_back(std::move(document));
     return texts;
 }
 
@@ -192,10 +206,11 @@ BENCHMARK(BM_StartToMapAgainstBareParse)->Unit(benchmark::kMillisecond)->Measure
 
 // The whole process (`merge-game --headless --until-map`, libraries loaded and all) against the
 // same bare parse in this process, which loads no program and no library for it: the stricter of
-// the two whole-process figures (the other sets the start against a parse program's launch). The game logs the CPU it has spent since launch when the map becomes active;
-// that is the start ("ratio"). What the whole process spent, its exit included, is "process_ms".
+// the two whole-process figures (the other sets the start against a parse program's launch). The
+// game logs the CPU it has spent since launch when the map becomes active; that is the start
+// ("ratio"). What the whole process spent, its exit included, is "process_ms".
 struct ProcessRun {
-    double toMap = -1.0;  // below zero: the map was not reached
+    double reported = -1.0;  // the CPU it reports since launch (the game's: at the map); below zero: none
     double whole = 0.0;
 };
 
@@ -211,10 +226,10 @@ double ReportedCpu(const std::string& output) {
     return std::stod(output.substr(start, mark - start)) * 1e-3;
 }
 
-ProcessRun RunProcess(const std::filesystem::path& game, const std::filesystem::path& dir) {
-    const bench::Spawned child = bench::SpawnPiped(
-        game, {"merge-game", "--headless", "--until-map", "--data-dir", dir.string(), "--assets", kAssets.string()},
-        2);  // the log
+// Runs `program` to its end, reading its `piped` stream (1 or 2): the CPU it reports having spent
+// since launch ("reported", below zero when it failed or reported none) and all it spent ("whole").
+ProcessRun RunReporting(const std::filesystem::path& program, std::vector<std::string> args, int piped) {
+    const bench::Spawned child = bench::SpawnPiped(program, std::move(args), piped);
     if (child.pid < 0) return {};
     std::string output;
     char chunk[4096];
@@ -226,8 +241,14 @@ ProcessRun RunProcess(const std::filesystem::path& game, const std::filesystem::
     ProcessRun run;
     run.whole = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.toMap = ReportedCpu(output);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.reported = ReportedCpu(output);
     return run;
+}
+
+ProcessRun RunProcess(const std::filesystem::path& game, const std::filesystem::path& dir) {
+    return RunReporting(
+        game, {"merge-game", "--headless", "--until-map", "--data-dir", dir.string(), "--assets", kAssets.string()},
+        2);  // the log
 }
 
 void BM_StartToMapProcessAgainstBareParse(benchmark::State& state) {
@@ -238,7 +259,7 @@ void BM_StartToMapProcessAgainstBareParse(benchmark::State& state) {
         return;
     }
     const auto dir = FreshDataDir();
-    if (RunProcess(game, dir).toMap < 0.0) {
+    if (RunProcess(game, dir).reported < 0.0) {
         state.SkipWithError("merge-game did not reach the map");
         return;
     }
@@ -247,8 +268,8 @@ void BM_StartToMapProcessAgainstBareParse(benchmark::State& state) {
     double wholeCpu = 0.0;
     for (auto _ : state) {
         const ProcessRun run = RunProcess(game, dir);
-        if (run.toMap < 0.0) state.SkipWithError("merge-game did not reach the map");
-        paired.Add(run.toMap, BareParseCpu(texts));
+        if (run.reported < 0.0) state.SkipWithError("merge-game did not reach the map");
+        paired.Add(run.reported, BareParseCpu(texts));
         wholeCpu += run.whole;
     }
     paired.Report(state);
@@ -261,14 +282,12 @@ BENCHMARK(BM_StartToMapProcessAgainstBareParse)->Unit(benchmark::kMillisecond)->
 // stored documents written out into `documentsDir`.
 std::vector<std::string> StartFiles(const std::filesystem::path& dataDir, const std::filesystem::path& documentsDir) {
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(kAssets))
-        if (entry.path().extension() == ".json") files.push_back(entry.path().string());
+    for (const auto& file : DesignFiles()) files.push_back(file.string());
     std::filesystem::create_directories(documentsDir);
-    const auto texts = StartBytes(dataDir);
-    std::size_t designFiles = files.size();
-    for (std::size_t i = designFiles; i < texts.size(); ++i) {
-        const auto file = documentsDir / ("document-" + std::to_string(i - designFiles) + ".json");
-        std::ofstream(file, std::ios::binary) << texts[i];
+    const auto documents = StoredDocuments(dataDir);
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        const auto file = documentsDir / ("document-" + std::to_string(i) + ".json");
+        std::ofstream(file, std::ios::binary) << documents[i];
         files.push_back(file.string());
     }
     return files;
@@ -279,16 +298,7 @@ std::vector<std::string> StartFiles(const std::filesystem::path& dataDir, const 
 double BareParseProcessCpu(const std::filesystem::path& program, const std::vector<std::string>& files) {
     std::vector<std::string> args = {"merge_bare_parse"};
     args.insert(args.end(), files.begin(), files.end());
-    const bench::Spawned child = bench::SpawnPiped(program, args, 1);
-    if (child.pid < 0) return -1.0;
-    std::string output;
-    char chunk[256];
-    for (ssize_t n; (n = ::read(child.out, chunk, sizeof chunk)) > 0;) output.append(chunk, static_cast<std::size_t>(n));
-    ::close(child.out);
-    int status = 0;
-    ::waitpid(child.pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
-    return ReportedCpu(output);
+    return RunReporting(program, std::move(args), 1).reported;
 }
 
 // The whole process against the bare parse as a whole process too: each is a program started
@@ -303,7 +313,7 @@ void BM_StartToMapProcessAgainstBareParseProcess(benchmark::State& state) {
         return;
     }
     const auto dir = FreshDataDir();
-    if (RunProcess(game, dir).toMap < 0.0) {
+    if (RunProcess(game, dir).reported < 0.0) {
         state.SkipWithError("merge-game did not reach the map");
         return;
     }
@@ -313,8 +323,8 @@ void BM_StartToMapProcessAgainstBareParseProcess(benchmark::State& state) {
     for (auto _ : state) {
         const ProcessRun run = RunProcess(game, dir);
         const double parse = BareParseProcessCpu(parser, files);
-        if (run.toMap < 0.0 || parse < 0.0) state.SkipWithError("a program did not finish");
-        paired.Add(run.toMap, parse);
+        if (run.reported < 0.0 || parse < 0.0) state.SkipWithError("a program did not finish");
+        paired.Add(run.reported, parse);
     }
     paired.Report(state);
     std::filesystem::remove_all(dir);

@@ -2,6 +2,7 @@
 // Where the configuration loader takes the design files from: the text assets labelled
 // "Configs", as (asset name, text) pairs. The asset name is the file name without ".json".
 
+#include "engine/assets/SharedFiles.hpp"
 #include "engine/tasks/Task.hpp"
 
 #include <tl/expected.hpp>
@@ -17,10 +18,7 @@ struct ConfigAsset {
     std::string name;  // "MapData"
     // The file's bytes, shared with the other readers of the file (the embedded backend's design).
     std::shared_ptr<const std::string> bytes;
-    const std::string& Text() const {
-        static const std::string none;
-        return bytes ? *bytes : none;
-    }
+    const std::string& Text() const { return engine::files::TextOf(bytes); }
 };
 
 using ConfigAssetsResult = tl::expected<std::vector<ConfigAsset>, std::string>;

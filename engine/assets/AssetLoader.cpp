@@ -53,10 +53,7 @@ std::shared_ptr<TextAsset> AssetLoader::ReadText(const std::string& address) con
     return asset;
 }
 
-const std::string& TextAsset::Text() const {
-    static const std::string none;
-    return bytes ? *bytes : none;
-}
+const std::string& TextAsset::Text() const { return files::TextOf(bytes); }
 
 std::optional<std::string> AssetLoader::ReadHead(const std::string& address, std::size_t limit,
                                                  std::uint64_t* fileSize) const {

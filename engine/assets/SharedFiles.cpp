@@ -154,6 +154,11 @@ std::shared_ptr<const std::string> LookAndRead(const std::filesystem::path& path
 
 }  // namespace
 
+const std::string& TextOf(const std::shared_ptr<const std::string>& bytes) {
+    static const std::string none;
+    return bytes ? *bytes : none;
+}
+
 std::shared_ptr<const std::string> ReadSharedFile(const std::filesystem::path& path) {
     if (!tSnapshot) return LookAndRead(path);
     if (auto seen = tSnapshot->find(path.native()); seen != tSnapshot->end()) return seen->second;

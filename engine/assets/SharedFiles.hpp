@@ -25,6 +25,9 @@ namespace engine::files {
 // The file's bytes, or null when it cannot be read.
 std::shared_ptr<const std::string> ReadSharedFile(const std::filesystem::path& path);
 
+// Shared bytes as text: empty for none.
+const std::string& TextOf(const std::shared_ptr<const std::string>& bytes);
+
 // While one lives on a thread, ReadSharedFile looks at each path on disk once there: a later read
 // of the same path in the scope gives what the first one gave (the same bytes, or none for a file
 // that was absent) without asking the system again. For reading one consistent set of files at
