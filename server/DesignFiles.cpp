@@ -24,11 +24,27 @@ void DesignFail(const std::string& file, const std::string& what) {
 
 namespace {
 
+thread_local const DesignHomeScope* tHome = nullptr;
+
+}  // namespace
+
+DesignHomeScope::DesignHomeScope(Home home) : home_(std::move(home)), outer_(tHome) { tHome = this; }
+
+DesignHomeScope::~DesignHomeScope() { tHome = outer_; }
+
+const DesignHomeScope* DesignHomeScope::Current() { return tHome; }
+
+namespace {
+
 // The document of a design file's bytes, read, parsed and mended once per process.
 DesignDoc DesignFromText(const std::string& relative, const std::shared_ptr<const std::string>& text) {
     // The value rules every reader of the design files applies (DesignRules.hpp).
     const std::string name = std::filesystem::path(relative).filename().string();
-    const SharedDesign design = SharedDesignDocument(name, text);
+    DesignHome home;
+    if (const DesignHomeScope* scope = DesignHomeScope::Current(); scope && scope->home()) {
+        home = [scope, &relative](json&& doc) { return scope->home()(relative, std::move(doc)); };
+    }
+    const SharedDesign design = SharedDesignDocument(name, text, home);
     for (const DesignProblem& problem : design.problems) {
         const std::string what = problem.text.substr(std::min(problem.text.size(), name.size() + 2));
         if (!problem.mended) DesignFail(relative, what);

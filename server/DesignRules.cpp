@@ -187,7 +187,7 @@ namespace {
 
 // Parses a design file's text and applies its value rules, once per process for the same bytes.
 template <typename Text>
-SharedDesign KeptDesign(std::string_view fileName, const Text& text) {
+SharedDesign KeptDesign(std::string_view fileName, const Text& text, const DesignHome& home = {}) {
     SharedDesign result;
     const std::string kind = "design rules of " + std::string(fileName);
     result.doc = engine::files::SharedJson(kind, text, [&](std::string_view bytes) -> std::shared_ptr<const json> {
@@ -195,6 +195,9 @@ SharedDesign KeptDesign(std::string_view fileName, const Text& text) {
         if (!parsed) return nullptr;
         result.problems = ApplyDesignRules(fileName, *parsed);
         if (FirstRefusal(result.problems)) return nullptr;
+        if (home) {
+            if (auto kept = home(std::move(*parsed))) return kept;
+        }
         return std::make_shared<const json>(std::move(*parsed));
     });
     return result;
@@ -204,8 +207,9 @@ SharedDesign KeptDesign(std::string_view fileName, const Text& text) {
 
 SharedDesign SharedDesignDocument(std::string_view fileName, std::string_view text) { return KeptDesign(fileName, text); }
 
-SharedDesign SharedDesignDocument(std::string_view fileName, const std::shared_ptr<const std::string>& text) {
-    return KeptDesign(fileName, text);
+SharedDesign SharedDesignDocument(std::string_view fileName, const std::shared_ptr<const std::string>& text,
+                                  const DesignHome& home) {
+    return KeptDesign(fileName, text, home);
 }
 
 std::vector<DesignProblem> ApplyDesignRules(std::string_view fileName, json& doc) {

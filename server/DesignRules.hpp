@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,8 +47,13 @@ struct SharedDesign {
     std::vector<DesignProblem> problems;
 };
 SharedDesign SharedDesignDocument(std::string_view fileName, std::string_view text);
-// The same for a file's shared bytes (ReadSharedFile), which the kept document holds on to.
-SharedDesign SharedDesignDocument(std::string_view fileName, const std::shared_ptr<const std::string>& text);
+// The same for a file's shared bytes (ReadSharedFile), which the kept document holds on to. When
+// the bytes are parsed now, `home` (when given) is offered the mended document and returns where
+// it lives from now on (shared, keeping that place alive), or null, without taking it, to leave it
+// to a document of its own.
+using DesignHome = std::function<std::shared_ptr<const nlohmann::json>(nlohmann::json&& doc)>;
+SharedDesign SharedDesignDocument(std::string_view fileName, const std::shared_ptr<const std::string>& text,
+                                  const DesignHome& home = {});
 
 // The first refusal among `problems`, or none.
 const DesignProblem* FirstRefusal(const std::vector<DesignProblem>& problems);

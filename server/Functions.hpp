@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/SharedValue.hpp"
 #include "server/DesignData.hpp"
 #include "server/Util.hpp"
 
@@ -64,7 +65,8 @@ struct FunctionContext {
     PlayerDocuments& documents;
 };
 
-using FunctionHandler = std::function<nlohmann::json(FunctionContext&)>;
+// A function answers with a JSON object, built for the call or shared (a kept document, unchanged).
+using FunctionHandler = std::function<engine::json::SharedValue(FunctionContext&)>;
 
 class FunctionRegistry {
 public:

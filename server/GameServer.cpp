@@ -271,7 +271,7 @@ Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const 
         PlayerDocuments documents(*storage_, playerId);
         FunctionContext context{name, args, playerId, now, FromMillis(*previousActivity), design_, options_,
                                 documents};
-        json answer;
+        engine::json::SharedValue answer;
         try {
             answer = (*handler)(context);
         } catch (const FunctionFailure& e) {
@@ -281,16 +281,16 @@ Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const 
             log::Error("{}: failed for player {}: {}", name, playerId, e.what());
             return FunctionAnswer{std::nullopt, ScriptError{"ServerException", e.what()}};
         }
-        if (!answer.is_object()) answer = json::object();
-        if (answer.contains("error")) {
-            log::Info("{}: refused for player {}: {}", name, playerId, answer["error"].value("message", ""));
+        if (!answer || !answer->is_object()) answer = json::object();
+        if (const auto error = answer->find("error"); error != answer->end()) {
+            log::Info("{}: refused for player {}: {}", name, playerId, error->value("message", ""));
             documents.Discard();
         }
         if (documents.HasChanges()) {
             storage_->Begin();
             storage_->SetLastActivity(playerId, ToMillis(now));
             documents.Write();
-            if (!requestId.empty()) storage_->SaveReply(playerId, requestId, name, answer.dump());
+            if (!requestId.empty()) storage_->SaveReply(playerId, requestId, name, answer->dump());
             storage_->Commit();
         }
         lastActivity_[playerId] = ToMillis(now);

@@ -658,7 +658,53 @@ std::vector<std::string> CheckDesignReferences(const std::filesystem::path& desi
     return ReferenceCheck(files).Run();
 }
 
+namespace {
+
+std::shared_ptr<json> NewTitleAnswer() { return std::make_shared<json>(json{{"titleDataModel", json::object()}}); }
+
+}  // namespace
+
+TitleDataDocument::TitleDataDocument() : answer_(NewTitleAnswer()) {}
+
+TitleDataDocument::TitleDataDocument(const TitleDataDocument& other)
+    : answer_(other.answer_ ? std::make_shared<json>(*other.answer_) : NewTitleAnswer()), members_(other.members_) {}
+
+TitleDataDocument& TitleDataDocument::operator=(const TitleDataDocument& other) {
+    if (this != &other) *this = TitleDataDocument(other);
+    return *this;
+}
+
+json& TitleDataDocument::Slot(std::string_view member) {
+    if (!answer_) answer_ = NewTitleAnswer();
+    return (*answer_)["titleDataModel"][std::string(member)];
+}
+
+std::shared_ptr<const json> TitleDataDocument::Adopt(const std::string& relative, json&& doc) {
+    if (!answer_) return nullptr;
+    for (const auto& [member, file] : kTitleDataMembers) {
+        if (relative != file) continue;
+        if (std::find(adopted_.begin(), adopted_.end(), member) != adopted_.end()) return nullptr;
+        json& slot = Slot(member);
+        slot = std::move(doc);
+        adopted_.emplace_back(member);
+        return std::shared_ptr<const json>(answer_, &slot);
+    }
+    return nullptr;
+}
+
 void TitleDataDocument::Set(std::string member, std::shared_ptr<const json> value) {
+    if (!answer_) answer_ = NewTitleAnswer();
+    const auto slot = answer_->at("titleDataModel").find(member);
+    const bool inPlace = slot != answer_->at("titleDataModel").end() && value.get() == &*slot;
+    if (!inPlace) {
+        if (std::find(adopted_.begin(), adopted_.end(), member) != adopted_.end()) {
+            // The adopted documents are shared with their other readers: they stay as they are,
+            // and this document answers with a copy of its own from now on.
+            answer_ = std::make_shared<json>(*answer_);
+            adopted_.clear();
+        }
+        Slot(member) = value ? *value : json();
+    }
     for (auto& [name, held] : members_) {
         if (name == member) {
             held = std::move(value);
@@ -672,12 +718,6 @@ const json* TitleDataDocument::Find(std::string_view member) const {
     for (const auto& [name, held] : members_)
         if (name == member) return held.get();
     return nullptr;
-}
-
-json TitleDataDocument::ToJson() const {
-    json model = json::object();
-    for (const auto& [name, held] : members_) model[name] = held ? *held : json();
-    return model;
 }
 
 // What the reference check's outcome depends on: the bytes of every design file it reads and the
@@ -714,9 +754,16 @@ std::string ReadStamp(const std::filesystem::path& file) {
 
 }  // namespace
 
-TitleDataDocument LoadTitleData(const std::filesystem::path& designDir, const std::filesystem::path& checkedDir) {
-    const DesignFiles files = ReadDesignFiles(designDir);
-    TitleDataDocument model;
+TitleDataDocument LoadTitleData(const std::filesystem::path& designDir, const std::filesystem::path& checkedDir,
+                                TitleDataDocument into) {
+    TitleDataDocument model = std::move(into);
+    DesignFiles files;
+    {
+        // The members' files parsed now are parsed into the answer.
+        const DesignHomeScope home(
+            [&model](const std::string& relative, json&& doc) { return model.Adopt(relative, std::move(doc)); });
+        files = ReadDesignFiles(designDir);
+    }
     for (const auto& [member, file] : kTitleDataMembers) {
         auto it = files.find(file);
         const bool titleOnly = std::string_view(file).rfind("Server/", 0) == 0;
@@ -765,9 +812,7 @@ TitleDataDocument LoadTitleData(const std::filesystem::path& designDir, const st
 void RegisterTitleDataFunctions(FunctionRegistry& registry) {
     registry.Add("getTitleDataModel",
                  [](FunctionContext& context) {
-                     json answer = json::object();
-                     answer["titleDataModel"] = context.design.titleData.ToJson();
-                     return answer;
+                     return engine::json::SharedValue(context.design.titleData.Answer());
                  });
 }
 

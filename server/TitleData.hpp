@@ -47,19 +47,37 @@ inline constexpr std::array<TitleDataMember, 18> kTitleDataMembers = {{
     {"featureAvailabilityConfiguration", "Server/TitleOnly/FeatureAvailability.json"},
 }};
 
-// The "titleDataModel" document as members, each shared with the design file it was read from
-// (the game's configuration reads the same documents): held once, copied only into an answer.
+// The answer of "getTitleDataModel", {"titleDataModel": {...}}, whose members are the documents
+// read from the design files, each shared with the file it was read from (the game's
+// configuration reads the same documents): held once, and answered without a copy. A member's
+// document lives in the answer itself when the answer took it as its file was parsed (Adopt); one
+// parsed earlier in the process is copied in (Set).
 class TitleDataDocument {
 public:
+    TitleDataDocument();
+    // A copy has an answer of its own; the documents stay shared.
+    TitleDataDocument(const TitleDataDocument& other);
+    TitleDataDocument& operator=(const TitleDataDocument& other);
+    TitleDataDocument(TitleDataDocument&&) noexcept = default;
+    TitleDataDocument& operator=(TitleDataDocument&&) noexcept = default;
+
+    // When a member is read from the design file `relative`, takes `doc`, just parsed from it,
+    // into the answer and returns it there (shared, read-only); otherwise null, `doc` untouched.
+    std::shared_ptr<const nlohmann::json> Adopt(const std::string& relative, nlohmann::json&& doc);
+    // Makes `value` the member's document. Only while the document is built, before it answers.
     void Set(std::string member, std::shared_ptr<const nlohmann::json> value);
     // The member's document, or null.
     const nlohmann::json* Find(std::string_view member) const;
-    // The whole document, as "getTitleDataModel" answers it.
-    nlohmann::json ToJson() const;
+    // The whole answer, shared and read-only.
+    std::shared_ptr<const nlohmann::json> Answer() const { return answer_; }
     std::size_t size() const { return members_.size(); }
 
 private:
+    nlohmann::json& Slot(std::string_view member);
+
+    std::shared_ptr<nlohmann::json> answer_;
     std::vector<std::pair<std::string, std::shared_ptr<const nlohmann::json>>> members_;
+    std::vector<std::string> adopted_;  // members whose document lives in the answer, shared
 };
 
 // Builds the "titleDataModel" document from `designDir` and checks the design references.
@@ -73,7 +91,11 @@ private:
 // needs all eighteen members); references into a missing file are not checked. A missing
 // TitleOnly file gives the documented default terms. Throws std::runtime_error whose message
 // names the file and each broken reference.
-TitleDataDocument LoadTitleData(const std::filesystem::path& designDir, const std::filesystem::path& checkedDir = {});
+//
+// `into` is the document to build: one that took its members' files as they were read before
+// (LoadDesignData reads some of them first) keeps them.
+TitleDataDocument LoadTitleData(const std::filesystem::path& designDir, const std::filesystem::path& checkedDir = {},
+                                TitleDataDocument into = {});
 
 // The file of `checkedDir` that remembers a passed reference check, and what it holds for the
 // design files of `designDir` as this program reads them (empty: nothing to tie it to).

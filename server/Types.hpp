@@ -1,6 +1,8 @@
 #pragma once
 // Values that cross the backend's interface: the answers of its calls and the failure record.
 
+#include "engine/core/SharedValue.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -69,7 +71,7 @@ struct ScriptError {
 };
 
 struct FunctionAnswer {
-    std::optional<nlohmann::json> functionResult;
+    engine::json::SharedValue functionResult;  // shared, read-only: may be a document the backend keeps
     std::optional<ScriptError> scriptError;
 };
 

@@ -10,6 +10,8 @@
 // The client keeps the session ticket of its last successful sign-in and sends it with every
 // server function and user-data call; it never logs the ticket or the custom id.
 
+#include "engine/core/SharedValue.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -63,7 +65,7 @@ struct ScriptExecutionError {
 };
 
 struct ExecuteFunctionResult {
-    std::optional<nlohmann::json> FunctionResult;
+    engine::json::SharedValue FunctionResult;  // read-only; may be shared with the backend in this process
     std::optional<ScriptExecutionError> Error;
 };
 

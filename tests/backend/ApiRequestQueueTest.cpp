@@ -241,7 +241,7 @@ TEST_F(EmbeddedQueueTest, UserDataUpdatesGoThroughTheQueueWithTheirWarning) {
     EXPECT_EQ(capture.Count(engine::log::Level::Warning, "UpdateUserData request doesn't pass through sessionId validation!"), 1);
 
     std::optional<json> profile;
-    queue_->ExecuteCloudScript(Request("getUserProfile"), [&](const ExecuteFunctionResult& r) { profile = r.FunctionResult; },
+    queue_->ExecuteCloudScript(Request("getUserProfile"), [&](const ExecuteFunctionResult& r) { profile = r.FunctionResult.value_or(nullptr); },
                                [](const BackendFailure&) {});
     ASSERT_TRUE(StepUntil([&] { return profile.has_value(); }));
     EXPECT_EQ((*profile)["profile"]["tutorials"]["hard"], json::array({0, 1}));

@@ -4,7 +4,9 @@
 #include <set>
 
 #include "ServerTestSupport.hpp"
+#include "engine/assets/SharedFiles.hpp"
 #include "server/DesignData.hpp"
+#include "server/DesignRules.hpp"
 #include "server/TitleData.hpp"
 
 namespace servertest {
@@ -73,6 +75,47 @@ TEST_F(TitleDataTest, MissingFilesStillGiveEveryMember) {
     EXPECT_EQ(model["appConfiguration"]["DelayBeforeRefreshOnRefocus"], 30);
     EXPECT_EQ(model["extraWorkersConfiguration"]["extraWorkersCount"], 1);
     EXPECT_EQ(model["offersDataConfiguration"]["Offers"], json::array());
+}
+
+// The answer is the design documents themselves: each member is the document every other reader
+// of its file's bytes gets, and each call answers with the one kept answer, copying nothing.
+TEST_F(TitleDataTest, TheAnswerIsTheSharedDesignDocumentsAndNoCallCopiesIt) {
+    CopyShippedAssets(design_.Path());
+    engine::files::ClearSharedFiles();  // the files are parsed now, by the backend's start
+    Reopen(options_);
+    LoginOk();
+    auto first = Call("getTitleDataModel");
+    auto second = Call("getTitleDataModel");
+    ASSERT_TRUE(first.ok() && second.ok());
+    const auto& answer = first.value().functionResult.Shared();
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(second.value().functionResult.Shared(), answer);
+    const json& model = answer->at("titleDataModel");
+    for (const auto& [member, file] : server::kTitleDataMembers) {
+        const auto bytes = engine::files::ReadSharedFile(design_.Path() / file);
+        const auto shared = server::SharedDesignDocument(std::filesystem::path(file).filename().string(), bytes).doc;
+        EXPECT_EQ(shared.get(), &model.at(member)) << member;
+    }
+}
+
+TEST(TitleDataDocumentTest, ReplacingATakenMemberLeavesItsSharedDocumentAsItWas) {
+    server::TitleDataDocument title;
+    const auto taken = title.Adopt("Configs/Buildings.json", json{{"Buildings", json::array({1})}});
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(title.Adopt("Configs/Unknown.json", json::object()), nullptr);
+    json twice = json::object();
+    EXPECT_EQ(title.Adopt("Configs/Buildings.json", std::move(twice)), nullptr) << "a member is taken once";
+    title.Set("buildingsConfiguration", taken);
+    EXPECT_EQ(&title.Answer()->at("titleDataModel").at("buildingsConfiguration"), taken.get()) << "kept in place";
+
+    const auto before = title.Answer();
+    const server::TitleDataDocument copy = title;
+    title.Set("buildingsConfiguration", std::make_shared<const json>(json{{"Buildings", json::array({2})}}));
+    EXPECT_EQ(*taken, json({{"Buildings", json::array({1})}}));
+    EXPECT_EQ(before->at("titleDataModel").at("buildingsConfiguration"), *taken);
+    EXPECT_EQ(title.Answer()->at("titleDataModel").at("buildingsConfiguration")["Buildings"], json::array({2}));
+    EXPECT_EQ(copy.Answer()->at("titleDataModel").at("buildingsConfiguration")["Buildings"], json::array({1}));
+    EXPECT_NE(copy.Answer(), before) << "a copy answers with its own document";
 }
 
 TEST(TitleDataReferences, BrokenReferenceStopsTheStartNamingIt) {
