@@ -126,8 +126,17 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
                 *c.Resolve<Services::AssetLoad::AssetLoadService>());
         });
     container.Bind<ConfigsData::ConfigurationProvider>().FromFactory([dataDir = engine_.DataDir](engine::di::Container& c) {
-        return std::make_shared<ConfigsData::ConfigurationProvider>(
-            *c.Resolve<ConfigsData::IConfigSource>(), dataDir, c.Resolve<TitleData::TitleDataProvider>().get());
+        const auto titleData = c.Resolve<TitleData::TitleDataProvider>();
+        auto configs = std::make_shared<ConfigsData::ConfigurationProvider>(*c.Resolve<ConfigsData::IConfigSource>(),
+                                                                            dataDir, titleData.get());
+        // The title data's members that are the documents these configurations were read from
+        // (the embedded backend's, in this process) are taken as read, not read a second time.
+        titleData->UseKnownConfigs([weak = std::weak_ptr<ConfigsData::ConfigurationProvider>(configs)](
+                                       const nlohmann::json& doc) -> std::shared_ptr<ConfigsData::BaseConfig> {
+            const auto held = weak.lock();
+            return held ? held->ConfigReadFrom(doc) : nullptr;
+        });
+        return configs;
     });
     InstallTime(container);
     InstallRemoteConfig(container, engine_.DataDir / "remote-config.json");

@@ -208,27 +208,33 @@ bool ConfigurationProvider::DeserializeAll(const std::vector<ConfigAsset>& asset
     // Read everything first and store only when every file was sound, so a failed load leaves
     // the configuration of the previous load in force as a whole.
     std::unordered_map<std::type_index, std::shared_ptr<BaseConfig>, engine::TypeIndexHash> staged;
+    std::vector<std::pair<std::shared_ptr<BaseConfig>, std::shared_ptr<const nlohmann::json>>> docs;
     for (const ConfigAsset& asset : assets) {
         // The bytes in memory are the ones just written to the data folder: no need to read them back.
-        auto config = ReadConfig(asset.name, &asset.bytes);
+        std::shared_ptr<const nlohmann::json> doc;
+        auto config = ReadConfig(asset.name, &asset.bytes, &doc);
         if (!config) return Fail(std::move(config.error()));
+        docs.emplace_back(*config, std::move(doc));
         staged.insert_or_assign(std::type_index(typeid(**config)), std::move(*config));
     }
     for (const ConfigFileRow& row : ConfigFileTable())
         if (staged.count(row.type) == 0)
             engine::log::Error("ConfigurationProvider: {} is missing; there is no {}", row.fileName, row.className);
     configurations_ = std::move(staged);
+    readFrom_.clear();
+    for (auto& [config, doc] : docs) RememberReadFrom(config, std::move(doc));
     if (const auto map = GetConfiguration<MapData>()) Helpers::GridCoordinatesConverter::SetFieldSize({map->MinX, map->MinY});
     return true;
 }
 
 tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::ReadConfig(
-    const std::string& configName, const std::shared_ptr<const std::string>* bytes) const {
+    const std::string& configName, const std::shared_ptr<const std::string>* bytes,
+    std::shared_ptr<const nlohmann::json>* readFrom) const {
     engine::log::Info("Deserializing config: {} ", configName);
     const std::string fileName = configName + ".json";
     const ConfigFileRow* row = FindConfigFile(fileName);
     if (row == nullptr) return tl::unexpected(fileName + ": the file table has no row for this file");
-    auto config = bytes ? ParseConfiguration(*bytes, fileName, row->type)
+    auto config = bytes ? ParseConfiguration(*bytes, fileName, row->type, readFrom)
                        : LoadConfiguration(configsRuntimePath_ / fileName, row->type);
     if (!config) return config;
     (*config)->Initialize();
@@ -238,8 +244,24 @@ tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::Re
 bool ConfigurationProvider::DeserializeConfigFromPersistentData(const std::string& configName) {
     auto config = ReadConfig(configName);
     if (!config) return Fail(std::move(config.error()));
+    RememberReadFrom(*config, nullptr);
     configurations_.insert_or_assign(std::type_index(typeid(**config)), std::move(*config));
     return true;
+}
+
+void ConfigurationProvider::RememberReadFrom(const std::shared_ptr<BaseConfig>& config,
+                                             std::shared_ptr<const nlohmann::json> doc) {
+    // A configuration stored anew replaces the one of its class, and what that one was read from.
+    const std::type_index type(typeid(*config));
+    std::erase_if(readFrom_, [&type](const auto& entry) { return std::type_index(typeid(*entry.second.config)) == type; });
+    if (!doc) return;
+    const nlohmann::json* key = doc.get();
+    readFrom_[key] = ReadFrom{std::move(doc), config};
+}
+
+std::shared_ptr<BaseConfig> ConfigurationProvider::ConfigReadFrom(const nlohmann::json& doc) const {
+    const auto it = readFrom_.find(&doc);
+    return it == readFrom_.end() ? nullptr : it->second.config;
 }
 
 tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::LoadConfiguration(
@@ -257,7 +279,8 @@ tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::Lo
 }
 
 tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::ParseConfiguration(
-    const std::shared_ptr<const std::string>& bytes, const std::string& fileName, std::type_index type) const {
+    const std::shared_ptr<const std::string>& bytes, const std::string& fileName, std::type_index type,
+    std::shared_ptr<const nlohmann::json>* readFrom) const {
     const ConfigFileRow* row = nullptr;
     for (const ConfigFileRow& candidate : ConfigFileTable())
         if (candidate.type == type) row = &candidate;
@@ -267,7 +290,9 @@ tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::Pa
         bytes ? server::SharedDesignDocument(fileName, bytes) : server::SharedDesignDocument(fileName, std::string_view());
     if (auto accepted = Accept(design.problems); !accepted) return tl::unexpected(std::move(accepted.error()));
     if (!design.doc) return tl::unexpected(fileName + ": " + design.parseError);
-    return MapDocument(*design.doc, *row);
+    auto config = MapDocument(*design.doc, *row);
+    if (config && readFrom) *readFrom = design.doc;
+    return config;
 }
 
 tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::ReadConfigText(std::string_view text,

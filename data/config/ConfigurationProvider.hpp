@@ -100,6 +100,11 @@ public:
     static bool TryToGenerate(const std::vector<const IItemsGenerator*>& generators, std::string_view itemId,
                               std::string& dataId);
 
+    // The stored configuration read from exactly `doc` (that document, not an equal one), or null.
+    // In this process the title data's members are the very documents the design files were
+    // parsed into (the embedded backend shares them): it takes these instead of reading them again.
+    std::shared_ptr<BaseConfig> ConfigReadFrom(const nlohmann::json& doc) const;
+
     const std::filesystem::path& ConfigsRuntimePath() const { return configsRuntimePath_; }
     // The error that ended the last failed load; empty after a successful one.
     const std::string& LastError() const { return lastError_; }
@@ -107,16 +112,27 @@ public:
 private:
     bool Fail(std::string message);
     // From the data folder's copy, or from `bytes` (the bytes just copied there) when given.
+    // `readFrom`, when given, receives the shared document the configuration was read from.
     tl::expected<std::shared_ptr<BaseConfig>, std::string> ReadConfig(
-        const std::string& configName, const std::shared_ptr<const std::string>* bytes = nullptr) const;
+        const std::string& configName, const std::shared_ptr<const std::string>* bytes = nullptr,
+        std::shared_ptr<const nlohmann::json>* readFrom = nullptr) const;
     tl::expected<std::shared_ptr<BaseConfig>, std::string> ParseConfiguration(
-        const std::shared_ptr<const std::string>& bytes, const std::string& fileName, std::type_index type) const;
+        const std::shared_ptr<const std::string>& bytes, const std::string& fileName, std::type_index type,
+        std::shared_ptr<const nlohmann::json>* readFrom = nullptr) const;
+    // Keeps which document `config` (stored under its class) was read from; null: none shared.
+    void RememberReadFrom(const std::shared_ptr<BaseConfig>& config, std::shared_ptr<const nlohmann::json> doc);
 
     IConfigSource& source_;
     std::filesystem::path configsRuntimePath_;
     const TitleData::TitleDataProvider* titleDataProvider_;
     double copyDelaySeconds_;
     std::unordered_map<std::type_index, std::shared_ptr<BaseConfig>, engine::TypeIndexHash> configurations_;
+    // The stored configurations read from shared documents, by document (each kept alive here).
+    struct ReadFrom {
+        std::shared_ptr<const nlohmann::json> doc;
+        std::shared_ptr<BaseConfig> config;
+    };
+    std::unordered_map<const nlohmann::json*, ReadFrom> readFrom_;
     std::string lastError_;
 };
 

@@ -16,6 +16,7 @@
 #include <tl/expected.hpp>
 
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,8 +71,13 @@ public:
     void Describe(Data::Json::JsonReader& r);
 };
 
+// The configuration already read from exactly this document (that document, not an equal one),
+// or null: a member that is such a document is taken as it was read, not read again.
+using KnownConfigs = std::function<std::shared_ptr<ConfigsData::BaseConfig>(const nlohmann::json& doc)>;
+
 // Reads a "getTitleDataModel" function result. An answer that cannot be read, that carries an
 // "error" member or that lacks "titleDataModel" is an error text.
-tl::expected<TitleDataModel, std::string> ReadTitleDataAnswer(const nlohmann::json& result);
+tl::expected<TitleDataModel, std::string> ReadTitleDataAnswer(const nlohmann::json& result,
+                                                              const KnownConfigs& known = {});
 
 }  // namespace TitleData

@@ -32,7 +32,7 @@ engine::Task<bool> TitleDataProvider::UpdateTitleDataModelAsync() {
 }
 
 void TitleDataProvider::OnAnswer(const nlohmann::json& result) {
-    auto model = ReadTitleDataAnswer(result);
+    auto model = ReadTitleDataAnswer(result, known_);
     if (!model) {
         OnFail(model.error());
         return;

@@ -61,6 +61,8 @@ public:
 
     // Stores a model as if an update had brought it (composition and tests).
     void SetModel(TitleDataModel model);
+    // Where an answer's members that were read already come from (the game's configuration).
+    void UseKnownConfigs(KnownConfigs known) { known_ = std::move(known); }
 
     std::shared_ptr<const ConfigsData::CharactersConfig> GetCharactersConfig() const override;
     std::shared_ptr<const ConfigsData::StoryQuestsConfig> GetStoryQuestsConfig() const override;
@@ -84,6 +86,7 @@ private:
     void OnFail(const std::string& message);
 
     ITitleDataClientApi& client_;
+    KnownConfigs known_;
     std::shared_ptr<const TitleDataModel> model_;
     engine::Event<> modelUpdated_;
     bool inFlight_ = false;

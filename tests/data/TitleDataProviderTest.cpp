@@ -26,6 +26,31 @@ protected:
     TitleDataProvider provider_{client_};
 };
 
+// A member that is the very document a configuration was read from is taken as read; an equal
+// document elsewhere is read on its own, and so is every member when the lookup knows nothing.
+TEST(TitleDataAnswer, AMemberThatIsAKnownDocumentIsTakenAsRead) {
+    const nlohmann::json rewards = {{"Rewards", {{{"Id", "r"}, {"RewardsItems", nlohmann::json::array()}}}}};
+    const nlohmann::json answer = {{"titleDataModel", {{"rewardsConfiguration", rewards}, {"chestsConfiguration", {{"Chests", nlohmann::json::array()}}}}}};
+    const nlohmann::json* shared = &answer["titleDataModel"]["rewardsConfiguration"];
+    const auto known = std::make_shared<ConfigsData::RewardConfig>();
+    int asked = 0;
+    const TitleData::KnownConfigs lookup = [&](const nlohmann::json& doc) -> std::shared_ptr<ConfigsData::BaseConfig> {
+        ++asked;
+        return &doc == shared ? known : nullptr;
+    };
+    const auto taken = TitleData::ReadTitleDataAnswer(answer, lookup);
+    ASSERT_TRUE(taken) << taken.error();
+    EXPECT_EQ(taken->RewardsConfig, known);
+    ASSERT_NE(taken->ChestsConfig, nullptr);
+    EXPECT_GT(asked, 1);
+
+    const nlohmann::json copy = answer;  // equal, but not the document the configuration was read from
+    const auto read = TitleData::ReadTitleDataAnswer(copy, lookup);
+    ASSERT_TRUE(read && read->RewardsConfig);
+    EXPECT_NE(read->RewardsConfig, known);
+    EXPECT_NE(read->RewardsConfig->GetRewardData("r"), nullptr);
+}
+
 TEST_F(TitleDataProviderTest, AnAnswerStoresTheModelAndFiresModelUpdatedOnce) {
     int updates = 0;
     provider_.ModelUpdated().Subscribe([&] { ++updates; });

@@ -35,6 +35,17 @@ protected:
     std::shared_ptr<T> Get() {
         return app->ProjectContainer().Resolve<T>();
     }
+    // Logs in with this device's id; true for a new player.
+    bool LogInNewPlayer() {
+        auto login = Get<ClientApi::LoginClientApi>();
+        const std::string id =
+            ClientApi::GetOrCreateLoginId(*Get<engine::IPreferences>(), *Get<Core::Services::IGuidGenerator>());
+        bool loggedIn = false;
+        login->Login(id, [&](const std::string&, const ClientApi::LoginClientModel& model) { loggedIn = model.NewUser; },
+                     [](const ClientApi::RequestError&) {});
+        FramesUntil([&] { return loggedIn; });
+        return loggedIn;
+    }
 
     testsupport::TempDir temp;
     std::unique_ptr<App::Application> app;
@@ -66,13 +77,7 @@ engine::Task<void> UpdateTitleData(TitleData::TitleDataProvider* provider, int* 
 
 TEST_F(ProjectWiring, TheTitleDataArrivesFromTheEmbeddedBackendAfterLogin) {
     ASSERT_TRUE(app->Start());
-    auto login = Get<ClientApi::LoginClientApi>();
-    const std::string id = ClientApi::GetOrCreateLoginId(*Get<engine::IPreferences>(), *Get<Core::Services::IGuidGenerator>());
-    bool loggedIn = false;
-    login->Login(id, [&](const std::string&, const ClientApi::LoginClientModel& model) { loggedIn = model.NewUser; },
-                 [](const ClientApi::RequestError&) {});
-    FramesUntil([&] { return loggedIn; });
-    ASSERT_TRUE(loggedIn);
+    ASSERT_TRUE(LogInNewPlayer());
 
     auto titleData = Get<TitleData::TitleDataProvider>();
     int result = -1;
@@ -81,6 +86,28 @@ TEST_F(ProjectWiring, TheTitleDataArrivesFromTheEmbeddedBackendAfterLogin) {
     FramesUntil([&] { return result != -1; });
     EXPECT_EQ(result, 1);
     EXPECT_NE(titleData->Model(), nullptr);
+}
+
+// In one process the title data's members are the documents the configuration was read from: the
+// title data takes those configurations instead of reading the same documents again.
+TEST_F(ProjectWiring, TheTitleDataTakesTheConfigurationsReadFromTheSameDocuments) {
+    ASSERT_TRUE(app->Start());
+    auto configs = Get<ConfigsData::ConfigurationProvider>();
+    int loaded = -1;
+    engine::TaskScope scope("ProjectWiring");
+    scope.Spawn(LoadConfigs(configs.get(), &loaded));
+    FramesUntil([&] { return loaded != -1; });
+    ASSERT_EQ(loaded, 1);
+    ASSERT_TRUE(LogInNewPlayer());
+    auto titleData = Get<TitleData::TitleDataProvider>();
+    int result = -1;
+    scope.Spawn(UpdateTitleData(titleData.get(), &result));
+    FramesUntil([&] { return result != -1; });
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(titleData->GetCharactersConfig(), configs->GetConfiguration<ConfigsData::CharactersConfig>());
+    EXPECT_EQ(titleData->GetRewardsConfig(), configs->GetConfiguration<ConfigsData::RewardConfig>());
+    EXPECT_EQ(titleData->GetMapData(), configs->GetConfiguration<ConfigsData::MapData>());
+    EXPECT_NE(titleData->GetAppConfig(), nullptr);  // title-only: read from the answer
 }
 
 // The remote settings are bound in the root container: requested, each is made over the one
