@@ -251,6 +251,15 @@ ProcessRun RunProcess(const std::filesystem::path& game, const std::filesystem::
         2);  // the log
 }
 
+// A fresh data folder where `game` has created the player, so that each start measured is a
+// returning player's; empty (the benchmark skipped) when the game did not reach its map.
+std::filesystem::path ReturningPlayerDir(benchmark::State& state, const std::filesystem::path& game) {
+    auto dir = FreshDataDir();
+    if (RunProcess(game, dir).reported >= 0.0) return dir;
+    state.SkipWithError("merge-game did not reach the map");
+    return {};
+}
+
 void BM_StartToMapProcessAgainstBareParse(benchmark::State& state) {
     Quiet();
     const auto game = bench::BuiltProgram("merge-game");
@@ -258,11 +267,8 @@ void BM_StartToMapProcessAgainstBareParse(benchmark::State& state) {
         state.SkipWithError("merge-game is not built next to the benchmarks");
         return;
     }
-    const auto dir = FreshDataDir();
-    if (RunProcess(game, dir).reported < 0.0) {
-        state.SkipWithError("merge-game did not reach the map");
-        return;
-    }
+    const auto dir = ReturningPlayerDir(state, game);
+    if (dir.empty()) return;
     const auto texts = StartBytes(dir);
     Paired paired;
     double wholeCpu = 0.0;
@@ -312,11 +318,8 @@ void BM_StartToMapProcessAgainstBareParseProcess(benchmark::State& state) {
         state.SkipWithError("merge-game or merge_bare_parse is not built next to the benchmarks");
         return;
     }
-    const auto dir = FreshDataDir();
-    if (RunProcess(game, dir).reported < 0.0) {
-        state.SkipWithError("merge-game did not reach the map");
-        return;
-    }
+    const auto dir = ReturningPlayerDir(state, game);
+    if (dir.empty()) return;
     const auto documents = FreshDataDir();
     const auto files = StartFiles(dir, documents);
     Paired paired;

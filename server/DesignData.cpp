@@ -164,8 +164,8 @@ DesignData LoadDesignData(const std::filesystem::path& designDir, const std::fil
     // the loaders below read it.
     const engine::files::SnapshotScope snapshot;
     DesignData data;
-    // The title data's files that the loaders before it read (the map, ...) are parsed into its
-    // answer, which then holds every member without a copy.
+    // The title data's files are parsed into its answer, which then holds every member without a
+    // copy, also those that the loaders before it read (the map, ...).
     const DesignHomeScope titleHome([&data](const std::string& relative, json&& doc) {
         return data.titleData.Adopt(relative, std::move(doc));
     });
@@ -309,7 +309,7 @@ DesignData LoadDesignData(const std::filesystem::path& designDir, const std::fil
     }
 
     // Title data, once the files above are known to be sound; checks the references between files.
-    data.titleData = LoadTitleData(designDir, checkedDir, std::move(data.titleData));
+    LoadTitleData(data.titleData, designDir, checkedDir);
     data.goals = std::make_shared<const GoalsDesign>(LoadGoalsDesign(designDir));
     data.shop = std::make_shared<const ShopDesign>(LoadShopDesign(designDir));
     data.midasPrices = LoadMidasPrices(designDir);

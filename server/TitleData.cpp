@@ -667,24 +667,28 @@ std::shared_ptr<json> NewTitleAnswer() { return std::make_shared<json>(json{{"ti
 TitleDataDocument::TitleDataDocument() : answer_(NewTitleAnswer()) {}
 
 TitleDataDocument::TitleDataDocument(const TitleDataDocument& other)
-    : answer_(other.answer_ ? std::make_shared<json>(*other.answer_) : NewTitleAnswer()), members_(other.members_) {}
+    : answer_(other.answer_ ? std::make_shared<json>(*other.answer_) : NewTitleAnswer()) {}
 
 TitleDataDocument& TitleDataDocument::operator=(const TitleDataDocument& other) {
     if (this != &other) *this = TitleDataDocument(other);
     return *this;
 }
 
-json& TitleDataDocument::Slot(std::string_view member) {
+json& TitleDataDocument::Members() {
     if (!answer_) answer_ = NewTitleAnswer();
-    return (*answer_)["titleDataModel"][std::string(member)];
+    return (*answer_)["titleDataModel"];
+}
+
+bool TitleDataDocument::Adopted(std::string_view member) const {
+    return std::find(adopted_.begin(), adopted_.end(), member) != adopted_.end();
 }
 
 std::shared_ptr<const json> TitleDataDocument::Adopt(const std::string& relative, json&& doc) {
     if (!answer_) return nullptr;
     for (const auto& [member, file] : kTitleDataMembers) {
         if (relative != file) continue;
-        if (std::find(adopted_.begin(), adopted_.end(), member) != adopted_.end()) return nullptr;
-        json& slot = Slot(member);
+        if (Adopted(member)) return nullptr;
+        json& slot = Members()[member];
         slot = std::move(doc);
         adopted_.emplace_back(member);
         return std::shared_ptr<const json>(answer_, &slot);
@@ -692,33 +696,25 @@ std::shared_ptr<const json> TitleDataDocument::Adopt(const std::string& relative
     return nullptr;
 }
 
-void TitleDataDocument::Set(std::string member, std::shared_ptr<const json> value) {
-    if (!answer_) answer_ = NewTitleAnswer();
-    const auto slot = answer_->at("titleDataModel").find(member);
-    const bool inPlace = slot != answer_->at("titleDataModel").end() && value.get() == &*slot;
-    if (!inPlace) {
-        if (std::find(adopted_.begin(), adopted_.end(), member) != adopted_.end()) {
-            // The adopted documents are shared with their other readers: they stay as they are,
-            // and this document answers with a copy of its own from now on.
-            answer_ = std::make_shared<json>(*answer_);
-            adopted_.clear();
-        }
-        Slot(member) = value ? *value : json();
+void TitleDataDocument::Set(const std::string& member, const std::shared_ptr<const json>& value) {
+    if (const auto slot = Members().find(member); slot != Members().end() && value.get() == &*slot) return;
+    if (Adopted(member)) {
+        // The adopted documents are shared with their other readers: they stay as they are, and
+        // this document answers with a copy of its own from now on.
+        answer_ = std::make_shared<json>(*answer_);
+        adopted_.clear();
     }
-    for (auto& [name, held] : members_) {
-        if (name == member) {
-            held = std::move(value);
-            return;
-        }
-    }
-    members_.emplace_back(std::move(member), std::move(value));
+    Members()[member] = value ? *value : json();
 }
 
 const json* TitleDataDocument::Find(std::string_view member) const {
-    for (const auto& [name, held] : members_)
-        if (name == member) return held.get();
-    return nullptr;
+    if (!answer_) return nullptr;
+    const json& members = answer_->at("titleDataModel");
+    const auto it = members.find(member);
+    return it == members.end() ? nullptr : &*it;
 }
+
+std::size_t TitleDataDocument::size() const { return answer_ ? answer_->at("titleDataModel").size() : 0; }
 
 // What the reference check's outcome depends on: the bytes of every design file it reads and the
 // program doing the checking (its rules change with it).
@@ -754,16 +750,9 @@ std::string ReadStamp(const std::filesystem::path& file) {
 
 }  // namespace
 
-TitleDataDocument LoadTitleData(const std::filesystem::path& designDir, const std::filesystem::path& checkedDir,
-                                TitleDataDocument into) {
-    TitleDataDocument model = std::move(into);
-    DesignFiles files;
-    {
-        // The members' files parsed now are parsed into the answer.
-        const DesignHomeScope home(
-            [&model](const std::string& relative, json&& doc) { return model.Adopt(relative, std::move(doc)); });
-        files = ReadDesignFiles(designDir);
-    }
+void LoadTitleData(TitleDataDocument& model, const std::filesystem::path& designDir,
+                   const std::filesystem::path& checkedDir) {
+    const DesignFiles files = ReadDesignFiles(designDir);
     for (const auto& [member, file] : kTitleDataMembers) {
         auto it = files.find(file);
         const bool titleOnly = std::string_view(file).rfind("Server/", 0) == 0;
@@ -806,7 +795,6 @@ TitleDataDocument LoadTitleData(const std::filesystem::path& designDir, const st
         }
     }
     log::Info("Backend: title data ready ({} members)", model.size());
-    return model;
 }
 
 void RegisterTitleDataFunctions(FunctionRegistry& registry) {

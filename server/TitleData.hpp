@@ -65,18 +65,18 @@ public:
     // into the answer and returns it there (shared, read-only); otherwise null, `doc` untouched.
     std::shared_ptr<const nlohmann::json> Adopt(const std::string& relative, nlohmann::json&& doc);
     // Makes `value` the member's document. Only while the document is built, before it answers.
-    void Set(std::string member, std::shared_ptr<const nlohmann::json> value);
+    void Set(const std::string& member, const std::shared_ptr<const nlohmann::json>& value);
     // The member's document, or null.
     const nlohmann::json* Find(std::string_view member) const;
     // The whole answer, shared and read-only.
     std::shared_ptr<const nlohmann::json> Answer() const { return answer_; }
-    std::size_t size() const { return members_.size(); }
+    std::size_t size() const;
 
 private:
-    nlohmann::json& Slot(std::string_view member);
+    nlohmann::json& Members();  // the answer's "titleDataModel"
+    bool Adopted(std::string_view member) const;
 
     std::shared_ptr<nlohmann::json> answer_;
-    std::vector<std::pair<std::string, std::shared_ptr<const nlohmann::json>>> members_;
     std::vector<std::string> adopted_;  // members whose document lives in the answer, shared
 };
 
@@ -92,10 +92,10 @@ private:
 // TitleOnly file gives the documented default terms. Throws std::runtime_error whose message
 // names the file and each broken reference.
 //
-// `into` is the document to build: one that took its members' files as they were read before
-// (LoadDesignData reads some of them first) keeps them.
-TitleDataDocument LoadTitleData(const std::filesystem::path& designDir, const std::filesystem::path& checkedDir = {},
-                                TitleDataDocument into = {});
+// `model` is the document to fill. The members' files parsed while it takes them (a DesignHomeScope
+// over its Adopt, as LoadDesignData holds one over all of its loaders) are parsed into its answer.
+void LoadTitleData(TitleDataDocument& model, const std::filesystem::path& designDir,
+                   const std::filesystem::path& checkedDir = {});
 
 // The file of `checkedDir` that remembers a passed reference check, and what it holds for the
 // design files of `designDir` as this program reads them (empty: nothing to tie it to).

@@ -46,33 +46,29 @@ protected:
         FramesUntil([&] { return loggedIn; });
         return loggedIn;
     }
+    // Runs `task` over frames: 1 when it ended true, 0 when false, -1 when it had not ended.
+    int Finish(engine::Task<bool> task) {
+        int result = -1;
+        engine::TaskScope scope("ProjectWiring");
+        scope.Spawn(Await(std::move(task), &result));
+        FramesUntil([&] { return result != -1; });
+        return result;
+    }
+    static engine::Task<void> Await(engine::Task<bool> task, int* result) {
+        const bool ok = co_await task;
+        *result = ok ? 1 : 0;
+    }
 
     testsupport::TempDir temp;
     std::unique_ptr<App::Application> app;
 };
 
-engine::Task<void> LoadConfigs(ConfigsData::ConfigurationProvider* provider, int* result) {
-    auto load = provider->LoadConfigs();
-    const bool ok = co_await load;
-    *result = ok ? 1 : 0;
-}
-
 TEST_F(ProjectWiring, TheConfigurationLoadsFromTheShippedAssetsThroughTheDataFolder) {
     ASSERT_TRUE(app->Start());
     auto provider = Get<ConfigsData::ConfigurationProvider>();
-    int result = -1;
-    engine::TaskScope scope("ProjectWiring");
-    scope.Spawn(LoadConfigs(provider.get(), &result));
-    FramesUntil([&] { return result != -1; });
-    ASSERT_EQ(result, 1);
+    ASSERT_EQ(Finish(provider->LoadConfigs()), 1);
     ASSERT_NE(provider->GetConfiguration<ConfigsData::MapData>(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(temp.Path() / "MapData.json"));
-}
-
-engine::Task<void> UpdateTitleData(TitleData::TitleDataProvider* provider, int* result) {
-    auto update = provider->UpdateTitleDataModelAsync();
-    const bool ok = co_await update;
-    *result = ok ? 1 : 0;
 }
 
 TEST_F(ProjectWiring, TheTitleDataArrivesFromTheEmbeddedBackendAfterLogin) {
@@ -80,11 +76,7 @@ TEST_F(ProjectWiring, TheTitleDataArrivesFromTheEmbeddedBackendAfterLogin) {
     ASSERT_TRUE(LogInNewPlayer());
 
     auto titleData = Get<TitleData::TitleDataProvider>();
-    int result = -1;
-    engine::TaskScope scope("ProjectWiring");
-    scope.Spawn(UpdateTitleData(titleData.get(), &result));
-    FramesUntil([&] { return result != -1; });
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Finish(titleData->UpdateTitleDataModelAsync()), 1);
     EXPECT_NE(titleData->Model(), nullptr);
 }
 
@@ -93,17 +85,10 @@ TEST_F(ProjectWiring, TheTitleDataArrivesFromTheEmbeddedBackendAfterLogin) {
 TEST_F(ProjectWiring, TheTitleDataTakesTheConfigurationsReadFromTheSameDocuments) {
     ASSERT_TRUE(app->Start());
     auto configs = Get<ConfigsData::ConfigurationProvider>();
-    int loaded = -1;
-    engine::TaskScope scope("ProjectWiring");
-    scope.Spawn(LoadConfigs(configs.get(), &loaded));
-    FramesUntil([&] { return loaded != -1; });
-    ASSERT_EQ(loaded, 1);
+    ASSERT_EQ(Finish(configs->LoadConfigs()), 1);
     ASSERT_TRUE(LogInNewPlayer());
     auto titleData = Get<TitleData::TitleDataProvider>();
-    int result = -1;
-    scope.Spawn(UpdateTitleData(titleData.get(), &result));
-    FramesUntil([&] { return result != -1; });
-    ASSERT_EQ(result, 1);
+    ASSERT_EQ(Finish(titleData->UpdateTitleDataModelAsync()), 1);
     EXPECT_EQ(titleData->GetCharactersConfig(), configs->GetConfiguration<ConfigsData::CharactersConfig>());
     EXPECT_EQ(titleData->GetRewardsConfig(), configs->GetConfiguration<ConfigsData::RewardConfig>());
     EXPECT_EQ(titleData->GetMapData(), configs->GetConfiguration<ConfigsData::MapData>());
