@@ -4,6 +4,7 @@
 #include "app/headless/ItemsScript.hpp"
 #include "app/headless/DiscoveriesScript.hpp"
 #include "app/headless/SpecialModesScript.hpp"
+#include "app/headless/UiTap.hpp"
 
 #include "goals/GoalsInstaller.hpp"
 
@@ -138,6 +139,15 @@ void Application::DeliverInput() {
         Headless::AddItemEffects(effects, *projectContainer_, *scenes_);
         Headless::AddDiscoveriesEffects(effects);
         Headless::AddSpecialModesEffects(effects, *scenes_);
+        effects.uiTapPoint = [this](const std::string& name) {
+            SyncInputTrees();
+            Headless::TapScene scene;
+            scene.router = &router_;
+            scene.trees = routedTrees_;
+            scene.worldToScreen = [this](engine::Vector2 world) { return camera_.WorldToScreen(world, view_->ScreenSize()); };
+            scene.screenSize = view_->ScreenSize();
+            return Headless::FindUiTapPoint(scene, name);
+        };
         effects.fail = [this](int code, const std::string& message) {
             engine::log::Error("Application: {}", message);
             loop_->RequestQuit(code);
