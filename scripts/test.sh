@@ -39,6 +39,7 @@ sanitized_tests() {
 }
 
 stage "setup" bash "$root/scripts/install-deps.sh"
+stage "layers" bash "$root/scripts/check-layers.sh"
 stage "build: tests" bash "$root/scripts/build.sh" tests -DCMAKE_BUILD_TYPE=RelWithDebInfo
 stage "build: sanitizers" bash "$root/scripts/build.sh" asan -DCMAKE_BUILD_TYPE=Debug -DMERGE_SANITIZE=ON -DMERGE_BUILD_BENCH=OFF
 # Nothing to test without the builds.
