@@ -538,9 +538,11 @@ void ViewTree::UpdateLayouts() {
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(ViewObject& root) {
     if (root.IsDestroyed() || !root.ActiveInHierarchy() || root.LayoutPartsInSubtree() == 0) return;
-    for (ILayoutController* controller : root.GetComponents<ILayoutController>()) {
-        auto* component = dynamic_cast<Component*>(controller);
-        if (component == nullptr || component->IsActiveAndEnabled()) controller->SetLayout();
+    // Component by component, without gathering them first: the pass runs every frame.
+    for (std::size_t i = 0; i < root.ComponentCount(); ++i) {
+        Component& component = root.GetComponentAt(i);
+        auto* controller = dynamic_cast<ILayoutController*>(&component);
+        if (controller != nullptr && component.IsActiveAndEnabled()) controller->SetLayout();
     }
     for (std::size_t i = 0; i < root.ChildCount(); ++i) {
         ViewObject& child = root.GetChild(i);
