@@ -11,7 +11,10 @@
 #include "engine/view/ViewTree.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
@@ -38,29 +41,41 @@ struct Roles {
     bool canvas = false, group = false, sprite = false, hit = false, graphic = false, text = false, image = false;
 };
 
-const Roles& RolesOf(const Component& component) {
-    thread_local std::unordered_map<const std::type_info*, Roles> known;
-    thread_local const std::type_info* lastType = nullptr;  // neighbours are mostly of one class
-    thread_local const Roles* lastRoles = nullptr;
-    const std::type_info* type = &typeid(component);
-    if (type == lastType) return *lastRoles;
-    if (auto it = known.find(type); it != known.end()) {
-        lastType = type;
-        lastRoles = &it->second;
-        return it->second;
-    }
-    auto* c = const_cast<Component*>(&component);
+Roles FindRoles(Component& c) {
     Roles roles;
-    roles.canvas = dynamic_cast<ui::Canvas*>(c) != nullptr;
-    roles.group = dynamic_cast<ui::CanvasGroup*>(c) != nullptr;
-    roles.sprite = dynamic_cast<SpriteRenderer*>(c) != nullptr;
-    roles.hit = dynamic_cast<HitArea*>(c) != nullptr;
-    roles.graphic = dynamic_cast<ui::Graphic*>(c) != nullptr;
-    roles.text = dynamic_cast<ui::Text*>(c) != nullptr;
-    roles.image = dynamic_cast<ui::Image*>(c) != nullptr;
-    lastType = type;
-    lastRoles = &known.emplace(type, roles).first->second;  // node-based: the address stays
-    return *lastRoles;
+    roles.canvas = dynamic_cast<ui::Canvas*>(&c) != nullptr;
+    roles.group = dynamic_cast<ui::CanvasGroup*>(&c) != nullptr;
+    roles.sprite = dynamic_cast<SpriteRenderer*>(&c) != nullptr;
+    roles.hit = dynamic_cast<HitArea*>(&c) != nullptr;
+    roles.graphic = dynamic_cast<ui::Graphic*>(&c) != nullptr;
+    roles.text = dynamic_cast<ui::Text*>(&c) != nullptr;
+    roles.image = dynamic_cast<ui::Image*>(&c) != nullptr;
+    return roles;
+}
+
+// Classes by their type's address in a small open table (a game has a few hundred component
+// classes); past its size, the rest go to a map.
+const Roles& RolesOf(const Component& component) {
+    constexpr std::size_t kSlots = 1024;
+    struct Slot {
+        const std::type_info* type = nullptr;
+        Roles roles;
+    };
+    thread_local std::array<Slot, kSlots> table{};
+    thread_local std::unordered_map<const std::type_info*, Roles> overflow;
+    const std::type_info* type = &typeid(component);
+    const std::size_t start = (reinterpret_cast<std::uintptr_t>(type) >> 4) * 0x9E3779B97F4A7C15ull >> 54;
+    for (std::size_t probe = 0; probe < 16; ++probe) {
+        Slot& slot = table[(start + probe) & (kSlots - 1)];
+        if (slot.type == type) return slot.roles;
+        if (slot.type == nullptr) {
+            slot.roles = FindRoles(const_cast<Component&>(component));
+            slot.type = type;
+            return slot.roles;
+        }
+    }
+    if (auto it = overflow.find(type); it != overflow.end()) return it->second;
+    return overflow.emplace(type, FindRoles(const_cast<Component&>(component))).first->second;
 }
 
 // What a collected component is, told once by the walk.
@@ -95,9 +110,17 @@ public:
     void Visit(ViewObject& object, WalkState state) {
         if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
         const std::size_t count = object.ComponentCount();
+        // Each component's part, looked up once (objects have a few components).
+        constexpr std::size_t kKept = 16;
+        std::array<const Roles*, kKept> parts{};
+        const auto partOf = [&object, &parts](std::size_t i) -> const Roles& {
+            if (i >= kKept) return RolesOf(object.GetComponentAt(i));
+            if (parts[i] == nullptr) parts[i] = &RolesOf(object.GetComponentAt(i));
+            return *parts[i];
+        };
         for (std::size_t i = 0; i < count; ++i) {  // the first canvas of the object
             Component& component = object.GetComponentAt(i);
-            if (!RolesOf(component).canvas) continue;
+            if (!partOf(i).canvas) continue;
             auto& canvas = static_cast<ui::Canvas&>(component);
             if (canvas.Enabled() && (state.canvas < 0 || canvas.overrideSorting)) {
                 state.canvas = static_cast<int>(lists_.batchCount);
@@ -108,7 +131,7 @@ public:
         }
         for (std::size_t i = 0; i < count; ++i) {
             Component& component = object.GetComponentAt(i);
-            if (!RolesOf(component).group) continue;
+            if (!partOf(i).group) continue;
             auto& group = static_cast<ui::CanvasGroup&>(component);
             if (!group.Enabled()) continue;
             state.alpha = (group.ignoreParentGroups ? 1.0f : state.alpha) * group.alpha;
@@ -117,7 +140,7 @@ public:
         for (std::size_t i = 0; i < count; ++i) {
             Component& component = object.GetComponentAt(i);
             if (!component.Enabled()) continue;
-            const Roles& roles = RolesOf(component);
+            const Roles& roles = partOf(i);
             if (roles.sprite) {
                 auto* sprite = static_cast<SpriteRenderer*>(&component);
                 lists_.world.push_back({sprite, &object, DrawLayer::World, sprite->sortingOrder, 1.0f, true});
@@ -288,12 +311,25 @@ namespace {
 // FNV-1a over the bytes given.
 class Digest {
 public:
+    // Eight bytes at a time: a frame digests every command it draws.
     void Bytes(const void* data, std::size_t size) {
         const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            value_ ^= bytes[i];
-            value_ *= 1099511628211ull;
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + i, 8);
+            Mix(word);
         }
+        if (i < size) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + i, size - i);
+            Mix(word ^ (static_cast<std::uint64_t>(size - i) << 59));
+        }
+    }
+    void Mix(std::uint64_t word) {
+        value_ ^= word;
+        value_ *= 1099511628211ull;
+        value_ ^= value_ >> 29;
     }
     template <typename T>
     void Value(const T& value) {

@@ -403,6 +403,8 @@ RectTransform& ViewObject::EnsureRectTransform() {
 
 Matrix2D ViewObject::LocalMatrix() const {
     const Vector3 p = LocalPosition();
+    // Most objects are not turned: the same matrix without a sine and a cosine.
+    if (localRotation_ == 0.0f) return {localScale_.x, 0.0f * localScale_.x, -0.0f * localScale_.y, localScale_.y, p.x, p.y};
     return Matrix2D::Trs({p.x, p.y}, localRotation_, {localScale_.x, localScale_.y});
 }
 
