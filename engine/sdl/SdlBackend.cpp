@@ -1317,7 +1317,10 @@ void SdlBackend::Draw(std::span<ViewTree* const> trees) {
     }
     if (impl.frame != nullptr) {
         SDL_SetRenderTarget(impl.renderer, nullptr);
-        SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
+        // The software renderer's window surface keeps what it was given: a part drawn again is
+        // all that has to go there (an accelerated back buffer is undefined after a present).
+        const SDL_Rect* part = dirty && impl.software ? &*dirty : nullptr;
+        SDL_RenderCopy(impl.renderer, impl.frame, part, part);
         devconsole::Render();
         SDL_RenderPresent(impl.renderer);
     } else {
