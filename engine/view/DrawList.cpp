@@ -54,15 +54,15 @@ Roles FindRoles(Component& c) {
 }
 
 // Classes by their type's address in a small open table (a game has a few hundred component
-// classes); past its size, the rest go to a map.
+// classes); past its size, the rest go to a map. Views live on the main thread, and so does this.
 const Roles& RolesOf(const Component& component) {
     constexpr std::size_t kSlots = 1024;
     struct Slot {
         const std::type_info* type = nullptr;
         Roles roles;
     };
-    thread_local std::array<Slot, kSlots> table{};
-    thread_local std::unordered_map<const std::type_info*, Roles> overflow;
+    static std::array<Slot, kSlots> table{};
+    static std::unordered_map<const std::type_info*, Roles> overflow;
     const std::type_info* type = &typeid(component);
     const std::size_t start = (reinterpret_cast<std::uintptr_t>(type) >> 4) * 0x9E3779B97F4A7C15ull >> 54;
     for (std::size_t probe = 0; probe < 16; ++probe) {
@@ -282,7 +282,7 @@ std::vector<RenderEntry> CollectInDrawOrder(std::span<ViewTree* const> trees) {
 }
 
 void BuildDrawList(std::span<ViewTree* const> trees, std::vector<DrawCommand>& commands, const WorldView* view) {
-    thread_local Collected lists;
+    static Collected lists;  // the main thread's, as the trees are
     Collector collector(lists);
     for (ViewTree* tree : trees) {
         if (tree == nullptr) continue;
