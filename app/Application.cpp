@@ -20,7 +20,6 @@
 #include "engine/view/ViewObject.hpp"
 #include "telemetry/gdpr/GdprWindowView.hpp"
 #include "telemetry/DevelopmentBuild.hpp"
-#include "engine/assets/SharedFiles.hpp"
 #include "engine/core/DevConsole.hpp"
 #include "server/GameServer.hpp"
 #include "engine/signals/SignalBus.hpp"
@@ -183,7 +182,6 @@ bool Application::Start() {
                       options_.Headless ? "headless" : "real time", options_.DataDir.string(),
                       options_.AssetsDir.string());
     try {
-        startSnapshot_ = std::make_unique<engine::files::SnapshotScope>();
         std::error_code ec;
         std::filesystem::create_directories(options_.DataDir, ec);
         if (ec) {
@@ -255,10 +253,7 @@ bool Application::Start() {
         projectContainer_->Build();
         Installers::RegisterGameScenes(*scenes_);
         mapConnection_ = projectContainer_->Resolve<engine::SignalBus>()->Connect<Signals::LocalData::GameLoadingCompletedSignal>(
-            [this] {
-                ++mapReached_;
-                startSnapshot_.reset();  // from here on, a design file rewritten is read again
-            });
+            [this] { ++mapReached_; });
         // The chain starts with the tracking-permission scene.
         scenes_->LoadScene(Core::Scenes::kAppTrackingTransparencySceneName);
     } catch (const std::exception& e) {

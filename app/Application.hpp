@@ -31,9 +31,6 @@ class LocalStoreFront;
 }
 namespace engine {
 class DevConsole;
-namespace files {
-class SnapshotScope;
-}
 }
 
 namespace App {
@@ -140,9 +137,6 @@ private:
     std::unique_ptr<engine::FilePreferences> preferences_;
     std::unique_ptr<engine::AssetLoader> assets_;
     std::unique_ptr<platform::backend::IBackendClient> backend_;
-    // Until the map: each design file is looked at on disk once, whoever reads it (the embedded
-    // backend's design, the configuration and its copies in the data folder).
-    std::unique_ptr<engine::files::SnapshotScope> startSnapshot_;
     // The local stand-in store front of a test-store run (also bound in the project container).
     std::shared_ptr<platform::store::LocalStoreFront> storeFront_;
     engine::TemplateRegistry templates_;
