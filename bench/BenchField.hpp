@@ -1,7 +1,9 @@
 #pragma once
 // A side x side field for the benchmarks, filled with "B1" items (or only the cells `occupied`
-// names), a row of `group` "A1" items at (1, 1) and the dragged "A1" item at the far corner.
+// names), a row of `group` "A1" items at (1, 1) and the dragged "A1" item at the far corner; and
+// the whole game started and run to the map.
 
+#include "app/Application.hpp"
 #include "app/installers/SignalInstaller.hpp"
 #include "app/localdata/GuidGenerator.hpp"
 #include "app/signals/MapSignals.hpp"
@@ -12,6 +14,8 @@
 #include "field/MapModelConstructor.hpp"
 #include "field/MergeCalculationService.hpp"
 #include "items/workers/WorkerDataProvider.hpp"
+
+#include <benchmark/benchmark.h>
 
 #include <functional>
 #include <map>
@@ -106,5 +110,27 @@ struct BenchField {
     Game::Map::Merge::MergeCalculationService calculation;
     std::string draggedId;
 };
+
+// Starts the game and runs it to the map, then three seconds more (the camera takes input, the
+// tweens end); false, with the benchmark skipped, when it does not get there.
+inline bool StartAtTheMap(App::Application& app, const App::LaunchOptions& options, benchmark::State& state) {
+    if (!app.Start()) {
+        state.SkipWithError("the application did not start");
+        return false;
+    }
+    while (app.MapReachedCount() == 0 && app.Loop().Time().unscaledTime < App::Application::kMapTimeoutSeconds) {
+        app.SimulatedClock()->Advance(options.FrameDelta);
+        app.Step();
+    }
+    if (app.MapReachedCount() == 0) {
+        state.SkipWithError("the map was not reached");
+        return false;
+    }
+    for (int i = 0; i < 180; ++i) {
+        app.SimulatedClock()->Advance(options.FrameDelta);
+        app.Step();
+    }
+    return true;
+}
 
 }  // namespace benchfield

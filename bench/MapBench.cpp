@@ -45,22 +45,7 @@ void BM_MapIdleFrameSampleField(benchmark::State& state) {
         options.DataDir = dir;
         options.AssetsDir = kAssets;
         App::Application app(options);
-        if (!app.Start()) {
-            state.SkipWithError("the application did not start");
-            return;
-        }
-        while (app.MapReachedCount() == 0 && app.Loop().Time().unscaledTime < App::Application::kMapTimeoutSeconds) {
-            app.SimulatedClock()->Advance(options.FrameDelta);
-            app.Step();
-        }
-        if (app.MapReachedCount() == 0) {
-            state.SkipWithError("the map was not reached");
-            return;
-        }
-        for (int i = 0; i < 180; ++i) {  // settle: the camera takes input, tweens end
-            app.SimulatedClock()->Advance(options.FrameDelta);
-            app.Step();
-        }
+        if (!benchfield::StartAtTheMap(app, options, state)) return;
         for (auto _ : state) {
             app.SimulatedClock()->Advance(options.FrameDelta);
             app.Step();

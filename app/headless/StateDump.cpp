@@ -118,6 +118,12 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
     for (auto* scene : app.Scenes().LoadedScenes())
         if (auto legacy = UI::Windows::WindowsController::DumpWindowsController(scene->Container()); !legacy.is_null())
             dump["windowsController"] = std::move(legacy);
+    // What drawing did and keeps (an offscreen run): frames drawn and kept, cached pictures.
+    if (const auto counters = app.Backend().DrawCounters(); !counters.empty()) {
+        nlohmann::ordered_json render = nlohmann::ordered_json::object();
+        for (const auto& [name, value] : counters) render[name] = value;
+        dump["render"] = std::move(render);
+    }
     // What would have played: the silent device records it.
     if (auto output = app.ProjectContainer().TryResolve<Torvane::Audio::AudioOutput>()) {
         if (auto* recording = dynamic_cast<engine::audio::RecordingAudioDevice*>(output->Device().get())) {

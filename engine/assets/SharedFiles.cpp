@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine::files {
@@ -55,6 +56,8 @@ struct Caches {
     std::mutex mutex;
     std::unordered_map<FileKey, FileEntry, FileKeyHash> files;
     std::unordered_map<std::size_t, std::vector<JsonEntry>> documents;
+    // Paths looked at before: a first look opens the file at once instead of looking at it first.
+    std::unordered_set<std::string> lookedAt;
     std::size_t keptBytes = 0;
     SharedFileCounts counts;
 
@@ -114,20 +117,74 @@ std::shared_ptr<const std::string> ReadWhole(const std::filesystem::path& path, 
     return std::make_shared<const std::string>(std::move(*text));
 }
 
+// The entry kept for the file seen, while it is still that file's.
+std::shared_ptr<const std::string> KeptFor(Caches& caches, const struct ::stat& seen) {
+    auto it = caches.files.find(FileKey{seen.st_dev, seen.st_ino});
+    if (it != caches.files.end() && it->second.size == seen.st_size && SameTime(it->second.modified, seen.st_mtim)) {
+        return it->second.bytes;
+    }
+    return nullptr;
+}
+
+// Keeps what was read from the file seen, when the file looks settled: only a file that has not
+// changed for a second is kept (a later rewrite gets a newer time), and only when its bytes are
+// as many as it held.
+void KeepIfSteady(Caches& caches, const struct ::stat& seen, const std::shared_ptr<const std::string>& bytes) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto modified = std::chrono::seconds(seen.st_mtim.tv_sec) + std::chrono::nanoseconds(seen.st_mtim.tv_nsec);
+    const FileKey key{seen.st_dev, seen.st_ino};
+    if (static_cast<::off_t>(bytes->size()) == seen.st_size && now - modified > std::chrono::seconds(1)) {
+        caches.Keep(bytes->size());
+        caches.files[key] = FileEntry{seen.st_dev, seen.st_ino, seen.st_size, seen.st_mtim, bytes};
+    } else {
+        caches.files.erase(key);
+    }
+}
+
+// A path not looked at before in this process: opened straight away, and the open file is the
+// one look at it (a first read opens it anyway). A folder or a pipe is refused without waiting.
+std::shared_ptr<const std::string> FirstLookAndRead(const std::filesystem::path& path) {
+    Caches& caches = Shared();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct ::stat seen {};
+    const bool regular = fd >= 0 && ::fstat(fd, &seen) == 0 && S_ISREG(seen.st_mode);
+    if (!regular) {
+        if (fd >= 0) ::close(fd);
+        return nullptr;
+    }
+    {
+        std::lock_guard lock(caches.mutex);
+        if (auto kept = KeptFor(caches, seen)) {  // the same file by another path
+            ::close(fd);
+            return kept;
+        }
+    }
+    auto text = ReadOpenFile(fd, seen.st_size);
+    ::close(fd);
+    if (!text) return nullptr;
+    auto bytes = std::make_shared<const std::string>(std::move(*text));
+    std::lock_guard lock(caches.mutex);
+    ++caches.counts.reads;
+    KeepIfSteady(caches, seen, bytes);
+    return bytes;
+}
+
 // The file at `path`: its kept bytes while they are still its own, else read from disk.
 std::shared_ptr<const std::string> LookAndRead(const std::filesystem::path& path) {
     Caches& caches = Shared();
-    struct ::stat before {};
-    const bool regular = ::stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode);
-    const FileKey key{before.st_dev, before.st_ino};
+    bool first = false;
     {
         std::lock_guard lock(caches.mutex);
         ++caches.counts.looks;
-        if (!regular) return nullptr;
-        auto it = caches.files.find(key);
-        if (it != caches.files.end() && it->second.size == before.st_size && SameTime(it->second.modified, before.st_mtim)) {
-            return it->second.bytes;
-        }
+        first = caches.lookedAt.insert(path.native()).second;
+    }
+    if (first) return FirstLookAndRead(path);
+    struct ::stat before {};
+    const bool regular = ::stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode);
+    if (!regular) return nullptr;
+    {
+        std::lock_guard lock(caches.mutex);
+        if (auto kept = KeptFor(caches, before)) return kept;
     }
     struct ::stat after {};
     auto bytes = ReadWhole(path, before.st_size, &after);
@@ -135,19 +192,14 @@ std::shared_ptr<const std::string> LookAndRead(const std::filesystem::path& path
 
     std::lock_guard lock(caches.mutex);
     ++caches.counts.reads;
-    // Only a file that has not changed for a second is kept: a later rewrite gets a newer time.
     // The path could have been given another file meanwhile: the descriptor read must be the
     // file looked at, unchanged.
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto modified = std::chrono::seconds(before.st_mtim.tv_sec) + std::chrono::nanoseconds(before.st_mtim.tv_nsec);
-    const bool steady = after.st_dev == before.st_dev && after.st_ino == before.st_ino &&
-                        after.st_size == before.st_size && SameTime(after.st_mtim, before.st_mtim) &&
-                        static_cast<::off_t>(bytes->size()) == before.st_size && now - modified > std::chrono::seconds(1);
-    if (steady) {
-        caches.Keep(bytes->size());
-        caches.files[key] = FileEntry{before.st_dev, before.st_ino, before.st_size, before.st_mtim, bytes};
+    const bool same = after.st_dev == before.st_dev && after.st_ino == before.st_ino &&
+                      after.st_size == before.st_size && SameTime(after.st_mtim, before.st_mtim);
+    if (same) {
+        KeepIfSteady(caches, before, bytes);
     } else {
-        caches.files.erase(key);
+        caches.files.erase(FileKey{before.st_dev, before.st_ino});
     }
     return bytes;
 }
@@ -285,6 +337,7 @@ void ClearSharedFiles() {
     std::lock_guard lock(caches.mutex);
     caches.files.clear();
     caches.documents.clear();
+    caches.lookedAt.clear();
     caches.keptBytes = 0;
 }
 

@@ -22,10 +22,12 @@
 #include "engine/input/PointerEvent.hpp"
 #include "engine/view/Color.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -85,6 +87,9 @@ public:
     virtual void SetCamera(const Camera2D* camera) = 0;
     // Releases the window and everything drawn with it; later renders and captures do nothing.
     virtual void Shutdown() = 0;
+    // What drawing has done and keeps, by name (frames drawn and kept, cached pictures), for the
+    // state dump; none for a back end that draws nothing.
+    virtual std::vector<std::pair<std::string, std::uint64_t>> DrawCounters() const { return {}; }
 };
 
 }  // namespace engine

@@ -35,6 +35,9 @@ namespace {
 constexpr int kPlaceholderSize = 96;
 constexpr std::uint64_t kTextCacheFrames = 300;  // a text piece unused this long is dropped
 constexpr std::uint64_t kTextureCacheFrames = 300;  // so is an uploaded texture or a grayed copy
+// The software renderer's scaled copies of pictures are kept up to this many bytes, the least
+// recently drawn given up first.
+constexpr std::size_t kScaledCopyBytes = std::size_t{48} << 20;
 constexpr int kGraySteps = 20;  // grayed copies are made per 1/20 of power and of saturation
 
 // Power and saturation as whole steps; (0, any) draws the source unchanged.
@@ -141,12 +144,24 @@ struct SdlBackend::Impl {
     std::filesystem::path fontPath;
     bool fontFailed = false;
     std::map<int, TTF_Font*> fonts;   // by pixel size
-    std::unordered_map<std::string, SDL_Texture*> sprites;  // placeholders, by key (+ gray steps)
+    // A texture as drawn, with the pixels it was made from (kept on the software renderer, which
+    // makes scaled copies of them; null otherwise) and a number that names those pixels.
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;
+        std::uint64_t serial = 0;
+        int width = 0;
+        int height = 0;
+    };
+    std::uint64_t nextSerial = 0;
+    // SDL's own software renderer draws here: a scaled blit costs it a resampling on every draw.
+    bool software = false;
+    std::unordered_map<std::string, Picture> sprites;  // placeholders, by key (+ gray steps)
     // One white pixel: plain quads are drawn with it, so that their alpha blends on every renderer
     // (untextured geometry ignores the vertex alpha on some).
     SDL_Texture* white = nullptr;
     struct UploadedTexture {
-        SDL_Texture* texture = nullptr;
+        Picture picture;
         std::uint64_t revision = 0;
         std::uint64_t lastUsed = 0;
     };
@@ -159,6 +174,31 @@ struct SdlBackend::Impl {
         std::uint64_t lastUsed = 0;
     };
     std::unordered_map<std::string, TextTexture> texts;
+    // The software renderer's copies of picture regions scaled to the size they are drawn at (and
+    // mirrored as drawn), each made once: a camera that pans draws every one as a plain blit.
+    struct ScaledKey {
+        std::uint64_t serial = 0;
+        int x = 0, y = 0, w = 0, h = 0;
+        int width = 0, height = 0;
+        int flip = 0;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        std::size_t operator()(const ScaledKey& k) const {
+            std::uint64_t h = k.serial * 0x9E3779B97F4A7C15ull;
+            for (const int v : {k.x, k.y, k.w, k.h, k.width, k.height, k.flip}) h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001B3ull;
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+    struct ScaledCopy {
+        SDL_Texture* texture = nullptr;
+        std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled;
+    std::size_t scaledBytes = 0;
+    std::size_t scaledMadeThisFrame = 0;  // pixels scaled in the frame being drawn
+    std::uint64_t scaledMadeFrame = 0;
     std::uint64_t frameNumber = 0;
     // What the window shows: the digest of the frame last drawn, and whether the window has to be
     // drawn again whatever the digest says (shown, exposed, resized, the console open).
@@ -169,14 +209,41 @@ struct SdlBackend::Impl {
     ~Impl() { Release(); }
 
     void ClearCaches() {
-        for (auto& [key, texture] : sprites) SDL_DestroyTexture(texture);
+        for (auto& [key, picture] : sprites) FreePicture(picture);
         sprites.clear();
         if (white != nullptr) SDL_DestroyTexture(white);
         white = nullptr;
-        for (auto& [key, entry] : uploaded) SDL_DestroyTexture(entry.texture);
+        for (auto& [key, entry] : uploaded) FreePicture(entry.picture);
         uploaded.clear();
+        for (auto& [key, copy] : scaled) SDL_DestroyTexture(copy.texture);
+        scaled.clear();
+        scaledBytes = 0;
         for (auto& [key, entry] : texts) SDL_DestroyTexture(entry.texture);
         texts.clear();
+    }
+
+    static void FreePicture(Picture& picture) {
+        if (picture.texture != nullptr) SDL_DestroyTexture(picture.texture);
+        if (picture.pixels != nullptr) SDL_FreeSurface(picture.pixels);
+        picture = {};
+    }
+
+    // A picture of the surface's pixels; the surface is kept with it on the software renderer and
+    // freed otherwise. Null texture (surface freed) when the renderer refuses it.
+    Picture MakePicture(SDL_Surface* canvas) {
+        Picture picture;
+        picture.texture = SDL_CreateTextureFromSurface(renderer, canvas);
+        picture.width = canvas->w;
+        picture.height = canvas->h;
+        if (picture.texture == nullptr || !software) {
+            SDL_FreeSurface(canvas);
+        } else {
+            picture.pixels = canvas;
+        }
+        if (picture.texture == nullptr) return {};
+        SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+        picture.serial = ++nextSerial;
+        return picture;
     }
 
     void Release() {
@@ -212,12 +279,14 @@ struct SdlBackend::Impl {
             SDL_FreeSurface(newSurface);
             return false;
         }
-        // Textures belong to a renderer: the old ones go with it.
+        // Textures belong to a renderer: the old ones go with it, and so does the picture held.
         ClearCaches();
+        redrawNeeded = true;
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
         if (surface != nullptr) SDL_FreeSurface(surface);
         surface = newSurface;
         renderer = newRenderer;
+        software = true;
         drawable = {width, height};
         return true;
     }
@@ -263,15 +332,188 @@ struct SdlBackend::Impl {
     // Texture coordinates of the whole texture for the corners below.
     static constexpr std::array<SDL_FPoint, 4> kWholeUv{{{0, 1}, {0, 0}, {1, 0}, {1, 1}}};
 
+    // Any quad, turned or slanted too, through the geometry rasteriser.
     void DrawQuad(const std::array<Vector2, 4>& corners, SDL_Color color, SDL_Texture* texture,
                   const std::array<SDL_FPoint, 4>& uv = kWholeUv) {
         // Corners: bottom-left, top-left, top-right, bottom-right (screen space, y up).
         if (texture == nullptr) texture = WhiteTexture();
+        // The vertex colours tint it; a modulation left on the texture by a blit would tint twice.
+        if (texture != nullptr) {
+            SDL_SetTextureColorMod(texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texture, 255);
+        }
         SDL_Vertex vertices[4];
         for (std::size_t i = 0; i < 4; ++i) vertices[i] = {ToRenderer(corners[i]), color, uv[i]};
         static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
         if (SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices, 6) != 0) {
             log::Debug("Backend: a quad was not drawn: {}", SDL_GetError());
+        }
+    }
+
+    // The pixels an upright quad covers (its edges parallel to the screen's), in renderer space
+    // (y down), and how it is mirrored; none for a turned or slanted quad.
+    struct Upright {
+        SDL_Rect rect{};
+        int flip = SDL_FLIP_NONE;
+    };
+    std::optional<Upright> UprightRect(const std::array<Vector2, 4>& c) const {
+        constexpr float kSlack = 0.01f;  // a hundredth of a pixel off is still upright
+        constexpr float kFar = 1 << 24;
+        for (const Vector2& corner : c) {
+            if (!(std::fabs(corner.x) < kFar) || !(std::fabs(corner.y) < kFar)) return std::nullopt;
+        }
+        if (std::fabs(c[0].x - c[1].x) > kSlack || std::fabs(c[3].x - c[2].x) > kSlack ||
+            std::fabs(c[0].y - c[3].y) > kSlack || std::fabs(c[1].y - c[2].y) > kSlack) {
+            return std::nullopt;
+        }
+        const float left = std::min(c[0].x, c[3].x), right = std::max(c[0].x, c[3].x);
+        const float low = std::min(c[0].y, c[1].y), high = std::max(c[0].y, c[1].y);
+        // Each edge on its nearest pixel line: neighbouring quads meet without a gap or overlap.
+        const int x0 = static_cast<int>(std::lround(left)), x1 = static_cast<int>(std::lround(right));
+        const int y0 = drawable.y - static_cast<int>(std::lround(high)), y1 = drawable.y - static_cast<int>(std::lround(low));
+        Upright upright;
+        upright.rect = {x0, y0, x1 - x0, y1 - y0};
+        upright.flip = (c[0].x > c[3].x ? SDL_FLIP_HORIZONTAL : 0) | (c[1].y < c[0].y ? SDL_FLIP_VERTICAL : 0);
+        return upright;
+    }
+
+    bool WithinDrawable(const SDL_Rect& rect) const {
+        return rect.x >= 0 && rect.y >= 0 && rect.x + rect.w <= drawable.x && rect.y + rect.h <= drawable.y;
+    }
+
+    // The picture's region scaled to width x height (mirrored by `flip`), made once and kept;
+    // null when it is too large to keep or this frame has made its share of copies already (a
+    // zoom in progress asks for new sizes every frame).
+    SDL_Texture* ScaledCopyOf(const Picture& picture, const SDL_Rect& region, int width, int height, int flip) {
+        if (picture.pixels == nullptr || width <= 0 || height <= 0 || region.w <= 0 || region.h <= 0) return nullptr;
+        const ScaledKey key{picture.serial, region.x, region.y, region.w, region.h, width, height, flip};
+        if (auto it = scaled.find(key); it != scaled.end()) {
+            it->second.lastUsed = frameNumber;
+            return it->second.texture;
+        }
+        const std::size_t screenPixels = static_cast<std::size_t>(drawable.x) * static_cast<std::size_t>(drawable.y);
+        const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        if (scaledMadeFrame != frameNumber) {
+            scaledMadeFrame = frameNumber;
+            scaledMadeThisFrame = 0;
+        }
+        if (pixels > 2 * screenPixels || scaledMadeThisFrame + pixels > 2 * screenPixels) return nullptr;
+        SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (copy == nullptr) return nullptr;
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        SDL_GetSurfaceBlendMode(picture.pixels, &mode);
+        SDL_SetSurfaceBlendMode(picture.pixels, SDL_BLENDMODE_NONE);
+        SDL_Rect from = region;
+        const int scaledOk = SDL_BlitScaled(picture.pixels, &from, copy, nullptr);  // nearest pixel: no blur
+        SDL_SetSurfaceBlendMode(picture.pixels, mode);
+        if (scaledOk != 0) {
+            SDL_FreeSurface(copy);
+            return nullptr;
+        }
+        if (flip != SDL_FLIP_NONE) MirrorSurface(copy, flip);
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, copy);
+        SDL_FreeSurface(copy);
+        if (texture == nullptr) return nullptr;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        scaledMadeThisFrame += pixels;
+        const std::size_t bytes = pixels * 4;
+        scaledBytes += bytes;
+        scaled.emplace(key, ScaledCopy{texture, bytes, frameNumber});
+        while (scaledBytes > kScaledCopyBytes && scaled.size() > 1) DropOldestScaledCopy(key);
+        return texture;
+    }
+
+    static void MirrorSurface(SDL_Surface* surface, int flip) {
+        SDL_LockSurface(surface);
+        auto row = [surface](int y) {
+            return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        };
+        if ((flip & SDL_FLIP_HORIZONTAL) != 0) {
+            for (int y = 0; y < surface->h; ++y) std::reverse(row(y), row(y) + surface->w);
+        }
+        if ((flip & SDL_FLIP_VERTICAL) != 0) {
+            for (int y = 0; y < surface->h / 2; ++y) std::swap_ranges(row(y), row(y) + surface->w, row(surface->h - 1 - y));
+        }
+        SDL_UnlockSurface(surface);
+    }
+
+    void DropOldestScaledCopy(const ScaledKey& keep) {
+        auto oldest = scaled.end();
+        for (auto it = scaled.begin(); it != scaled.end(); ++it) {
+            if (it->first == keep) continue;
+            if (oldest == scaled.end() || it->second.lastUsed < oldest->second.lastUsed) oldest = it;
+        }
+        if (oldest == scaled.end()) return;
+        SDL_DestroyTexture(oldest->second.texture);
+        scaledBytes -= oldest->second.bytes;
+        scaled.erase(oldest);
+    }
+
+    void EvictUnusedScaledCopies() {
+        for (auto it = scaled.begin(); it != scaled.end();) {
+            if (frameNumber - it->second.lastUsed > kTextureCacheFrames) {
+                SDL_DestroyTexture(it->second.texture);
+                scaledBytes -= it->second.bytes;
+                it = scaled.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // An upright quad of the picture's region: a blit tinted by colour and alpha modulation. On
+    // the software renderer a quad drawn at another size than the region's, or mirrored, blits
+    // the kept scaled copy; without one it is scaled as it is drawn.
+    void DrawUpright(const Upright& upright, const std::array<Vector2, 4>& corners, SDL_Color color, const Picture& picture,
+                     const SDL_Rect& region, const std::array<SDL_FPoint, 4>& uv) {
+        const SDL_Rect& place = upright.rect;
+        SDL_Texture* texture = picture.texture;
+        const SDL_Rect* from = &region;
+        int flip = upright.flip;
+        if (software && (place.w != region.w || place.h != region.h || flip != SDL_FLIP_NONE)) {
+            if (SDL_Texture* copy = ScaledCopyOf(picture, region, place.w, place.h, flip)) {
+                texture = copy;
+                from = nullptr;
+                flip = SDL_FLIP_NONE;
+            } else if (flip != SDL_FLIP_NONE || !WithinDrawable(place)) {
+                // SDL would scale a clipped blit through a temporary surface of the whole size.
+                DrawQuad(corners, color, picture.texture, uv);
+                return;
+            }
+        }
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        const int drawn = flip == SDL_FLIP_NONE
+                              ? SDL_RenderCopy(renderer, texture, from, &place)
+                              : SDL_RenderCopyEx(renderer, texture, from, &place, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        if (drawn != 0) log::Debug("Backend: a quad was not drawn: {}", SDL_GetError());
+    }
+
+    // A plain quad of one colour.
+    void DrawPlain(const std::array<Vector2, 4>& corners, const std::optional<Upright>& upright, SDL_Color color) {
+        if (!upright) {
+            DrawQuad(corners, color, nullptr);
+            return;
+        }
+        SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+        // Opaque, blending changes nothing: a plain fill (the software renderer's blended fill
+        // works pixel by pixel).
+        if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer, &upright->rect);
+        if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+
+    // A whole picture over the quad (a placeholder), or a plain quad without one.
+    void DrawPicture(const std::array<Vector2, 4>& corners, const std::optional<Upright>& upright, SDL_Color color,
+                     const Picture* picture) {
+        if (picture == nullptr) {
+            DrawPlain(corners, upright, color);
+            return;
+        }
+        if (upright) {
+            DrawUpright(*upright, corners, color, *picture, SDL_Rect{0, 0, picture->width, picture->height}, kWholeUv);
+        } else {
+            DrawQuad(corners, color, picture->texture);
         }
     }
 
@@ -287,31 +529,28 @@ struct SdlBackend::Impl {
 
     // `labelled`: the placeholder carries the initials of its name. Interface images go without
     // them: stretched over a button or a panel, the letters turn into blocks behind its own text.
-    SDL_Texture* SpriteTexture(const std::string& key, const GraySteps& steps = {}, bool labelled = true) {
+    const Picture* SpriteTexture(const std::string& key, const GraySteps& steps = {}, bool labelled = true) {
         const std::string cacheKey = key + GrayKey(steps) + (labelled ? "" : "#plain");
-        if (auto it = sprites.find(cacheKey); it != sprites.end()) return it->second;
+        if (auto it = sprites.find(cacheKey); it != sprites.end()) return &it->second;
         SDL_Surface* canvas = PlaceholderSurface(key, labelled);
         if (canvas == nullptr) return nullptr;
         DesaturateSurface(canvas, steps);
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, canvas);
-        SDL_FreeSurface(canvas);
-        if (texture == nullptr) {
+        Picture picture = MakePicture(canvas);
+        if (picture.texture == nullptr) {
             log::Warning("Backend: cannot make the placeholder for '{}': {}", key, SDL_GetError());
             return nullptr;
         }
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        sprites.emplace(cacheKey, texture);
-        return texture;
+        return &sprites.emplace(cacheKey, picture).first->second;
     }
 
     // The drawing copy of an engine texture (grayed by the steps), made again when its pixels
     // changed; null for an empty texture.
-    SDL_Texture* UploadedTextureOf(const Texture& source, const GraySteps& steps) {
+    const Picture* UploadedTextureOf(const Texture& source, const GraySteps& steps) {
         const auto key = std::make_tuple(source.Id(), steps.power, steps.saturation);
         auto it = uploaded.find(key);
         if (it != uploaded.end() && it->second.revision == source.Revision()) {
             it->second.lastUsed = frameNumber;
-            return it->second.texture;
+            return &it->second.picture;
         }
         if (source.Width() <= 0 || source.Height() <= 0) return nullptr;
         SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, source.Width(), source.Height(), 32, SDL_PIXELFORMAT_RGBA32);
@@ -331,20 +570,18 @@ struct SdlBackend::Impl {
         }
         SDL_UnlockSurface(canvas);
         DesaturateSurface(canvas, steps);
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, canvas);
-        SDL_FreeSurface(canvas);
-        if (texture == nullptr) {
+        Picture picture = MakePicture(canvas);
+        if (picture.texture == nullptr) {
             log::Warning("Backend: cannot upload the texture '{}': {}", source.Name(), SDL_GetError());
             return nullptr;
         }
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         if (it != uploaded.end()) {
-            SDL_DestroyTexture(it->second.texture);
-            it->second = {texture, source.Revision(), frameNumber};
+            FreePicture(it->second.picture);
+            it->second = {picture, source.Revision(), frameNumber};
         } else {
-            uploaded.emplace(key, UploadedTexture{texture, source.Revision(), frameNumber});
+            it = uploaded.emplace(key, UploadedTexture{picture, source.Revision(), frameNumber}).first;
         }
-        return texture;
+        return &it->second.picture;
     }
 
     // The texture coordinates of a sprite's rectangle for the quad corners.
@@ -355,17 +592,30 @@ struct SdlBackend::Impl {
         return {{{u0, bottom}, {u0, top}, {u1, top}, {u1, bottom}}};
     }
 
+    // A sprite's rectangle in its texture's pixels (rows from the top).
+    static SDL_Rect SpriteRegion(const Sprite& sprite) {
+        const int x0 = static_cast<int>(std::lround(sprite.rect.x));
+        const int x1 = static_cast<int>(std::lround(sprite.rect.x + sprite.rect.width));
+        const int bottom = static_cast<int>(std::lround(sprite.rect.y));
+        const int top = static_cast<int>(std::lround(sprite.rect.y + sprite.rect.height));
+        return {x0, sprite.texture->Height() - top, x1 - x0, top - bottom};
+    }
+
     // A sprite with a usable rectangle draws its region; any other draws the placeholder of its
     // name, so that a missing picture shows rather than vanishes.
-    void DrawSprite(const std::array<Vector2, 4>& corners, SDL_Color color, const Sprite& sprite, const GraySteps& steps,
-                    bool labelled) {
+    void DrawSprite(const std::array<Vector2, 4>& corners, const std::optional<Upright>& upright, SDL_Color color,
+                    const Sprite& sprite, const GraySteps& steps, bool labelled) {
         if (sprite.HasValidRect()) {
-            if (SDL_Texture* texture = UploadedTextureOf(*sprite.texture, steps)) {
-                DrawQuad(corners, color, texture, SpriteUv(sprite));
+            if (const Picture* picture = UploadedTextureOf(*sprite.texture, steps)) {
+                if (upright) {
+                    DrawUpright(*upright, corners, color, *picture, SpriteRegion(sprite), SpriteUv(sprite));
+                } else {
+                    DrawQuad(corners, color, picture->texture, SpriteUv(sprite));
+                }
                 return;
             }
         }
-        DrawQuad(corners, color, SpriteTexture(sprite.name.empty() ? std::string("?") : sprite.name, steps, labelled));
+        DrawPicture(corners, upright, color, SpriteTexture(sprite.name.empty() ? std::string("?") : sprite.name, steps, labelled));
     }
 
     SDL_Surface* PlaceholderSurface(const std::string& key, bool labelled) {
@@ -427,7 +677,7 @@ struct SdlBackend::Impl {
     void EvictUnusedTextures() {
         for (auto it = uploaded.begin(); it != uploaded.end();) {
             if (frameNumber - it->second.lastUsed > kTextureCacheFrames) {
-                SDL_DestroyTexture(it->second.texture);
+                FreePicture(it->second.picture);
                 it = uploaded.erase(it);
             } else {
                 ++it;
@@ -596,24 +846,24 @@ struct SdlBackend::Impl {
                 const float baseline = y + line.height - piece.height - piece.raise;
                 if (piece.spriteAsset != nullptr) {
                     const Sprite& sprite = *piece.spriteAsset;
-                    if (SDL_Texture* sheet = UploadedTextureOf(*sprite.texture, StepsOf(command.grayscale))) {
-                        SDL_SetTextureAlphaMod(sheet, piece.color.a);
-                        const SDL_Rect source{static_cast<int>(sprite.rect.x),
-                                              sprite.texture->Height() - static_cast<int>(sprite.rect.y + sprite.rect.height),
-                                              static_cast<int>(sprite.rect.width), static_cast<int>(sprite.rect.height)};
-                        const SDL_FRect place{x, y + (line.height - piece.height), piece.width, piece.height};
-                        SDL_RenderCopyF(renderer, sheet, &source, &place);
-                        SDL_SetTextureAlphaMod(sheet, 255);
+                    if (const Picture* sheet = UploadedTextureOf(*sprite.texture, StepsOf(command.grayscale))) {
+                        const float bottom = static_cast<float>(drawable.y) - (y + (line.height - piece.height));
+                        const std::array<Vector2, 4> corners{{{x, bottom - piece.height}, {x, bottom},
+                                                              {x + piece.width, bottom}, {x + piece.width, bottom - piece.height}}};
+                        const SDL_Color tint{255, 255, 255, piece.color.a};
+                        if (const auto upright = UprightRect(corners); upright && upright->rect.w > 0 && upright->rect.h > 0)
+                            DrawUpright(*upright, corners, tint, *sheet, SpriteRegion(sprite), SpriteUv(sprite));
                     }
                 } else if (!piece.sprite.empty()) {
-                    if (SDL_Texture* icon = SpriteTexture(piece.sprite, StepsOf(command.grayscale))) {
-                        SDL_SetTextureAlphaMod(icon, piece.color.a);
-                        SDL_SetTextureColorMod(icon, 255, 255, 255);
+                    if (const Picture* icon = SpriteTexture(piece.sprite, StepsOf(command.grayscale))) {
                         const float inset = piece.height * 0.1f;
-                        const SDL_FRect place{x + inset, y + (line.height - piece.height) + inset, piece.width - 2 * inset,
-                                              piece.height - 2 * inset};
-                        SDL_RenderCopyF(renderer, icon, nullptr, &place);
-                        SDL_SetTextureAlphaMod(icon, 255);
+                        const float left = x + inset, right = x + piece.width - inset;
+                        const float top = static_cast<float>(drawable.y) - (y + (line.height - piece.height) + inset);
+                        const float bottom = top - (piece.height - 2 * inset);
+                        const std::array<Vector2, 4> corners{{{left, bottom}, {left, top}, {right, top}, {right, bottom}}};
+                        const SDL_Color tint{255, 255, 255, piece.color.a};
+                        if (const auto upright = UprightRect(corners); upright && upright->rect.w > 0 && upright->rect.h > 0)
+                            DrawUpright(*upright, corners, tint, *icon, SDL_Rect{0, 0, icon->width, icon->height}, kWholeUv);
                     }
                 } else if (!piece.space && warp) {
                     DrawWarpedWord(piece, x, baseline, *warp, warpMinX, warpMaxX);
@@ -669,20 +919,40 @@ struct SdlBackend::Impl {
         std::optional<SDL_Rect> box;
     };
     std::vector<ShownQuad> shown;
+    std::vector<std::uint64_t> digests;  // the frame at hand, command by command
+    std::vector<DrawCommand> commands;   // the frame at hand (its storage serves the next)
     std::uint64_t partialFrames = 0;
 
-    void RememberShown(const std::vector<DrawCommand>& commands) {
-        shown.resize(commands.size());
+    // Digests the commands one by one; the frame's digest is made of theirs and the screen size.
+    std::uint64_t DigestCommands(std::span<const DrawCommand> commands) {
+        digests.resize(commands.size());
+        std::uint64_t frame = 14695981039346656037ull;
+        const auto mix = [&frame](std::uint64_t value) {
+            for (int i = 0; i < 8; ++i) {
+                frame ^= (value >> (8 * i)) & 0xFFu;
+                frame *= 1099511628211ull;
+            }
+        };
+        mix(static_cast<std::uint64_t>(drawable.x));
+        mix(static_cast<std::uint64_t>(drawable.y));
         for (std::size_t i = 0; i < commands.size(); ++i) {
-            shown[i] = {DrawListFingerprint(std::span<const DrawCommand>(&commands[i], 1)), PixelBox(commands[i])};
+            digests[i] = DrawListFingerprint(std::span<const DrawCommand>(&commands[i], 1));
+            mix(digests[i]);
         }
+        return frame;
     }
 
-    // The rectangle the changed quads cover in the kept frame and in the new one; none when the
-    // whole frame is better drawn again (another number of quads, a text changed, or most of the
-    // screen changed).
-    std::optional<SDL_Rect> ChangedArea(const std::vector<DrawCommand>& commands) const {
-        if (commands.size() != shown.size()) return std::nullopt;
+    void RememberShown(std::span<const DrawCommand> commands) {
+        shown.resize(commands.size());
+        for (std::size_t i = 0; i < commands.size(); ++i) shown[i] = {digests[i], PixelBox(commands[i])};
+    }
+
+    // What has to be drawn again in the kept frame: nothing, when no changed quad touches the
+    // screen; the rectangle the changed quads cover in it and in the new one; or all of it, when
+    // that is better (another number of quads, a text changed, or most of the screen changed).
+    enum class Change { None, Part, Whole };
+    Change ChangedArea(std::span<const DrawCommand> commands, SDL_Rect& changed) const {
+        if (commands.size() != shown.size()) return Change::Whole;
         SDL_Rect area{0, 0, 0, 0};
         bool any = false;
         const auto add = [&](const SDL_Rect& box) {
@@ -695,20 +965,52 @@ struct SdlBackend::Impl {
             }
         };
         for (std::size_t i = 0; i < commands.size(); ++i) {
-            if (DrawListFingerprint(std::span<const DrawCommand>(&commands[i], 1)) == shown[i].digest) continue;
+            if (digests[i] == shown[i].digest) continue;
             const auto now = PixelBox(commands[i]);
-            if (!now || !shown[i].box) return std::nullopt;
+            if (!now || !shown[i].box) return Change::Whole;
             add(*now);
             add(*shown[i].box);
         }
         const SDL_Rect whole{0, 0, drawable.x, drawable.y};
-        SDL_Rect clipped{};
-        if (!any || !SDL_IntersectRect(&area, &whole, &clipped)) return std::nullopt;
-        if (static_cast<long>(clipped.w) * clipped.h * 2 > static_cast<long>(drawable.x) * drawable.y) return std::nullopt;
-        return clipped;
+        if (!any || !SDL_IntersectRect(&area, &whole, &changed)) return Change::None;
+        if (static_cast<long>(changed.w) * changed.h * 2 > static_cast<long>(drawable.x) * drawable.y) return Change::Whole;
+        return Change::Part;
     }
 
-    void DrawCommandList(const std::vector<DrawCommand>& commands, const Camera2D* camera, const SDL_Rect* area = nullptr) {
+    // Puts the commands on the screen: world corners through the camera to screen pixels, upright
+    // quads on the pixel lines they are drawn to (a motion too small to show is no change), and
+    // what cannot show (off the screen, or wholly transparent) left out, so that it neither draws
+    // nor counts as a change.
+    // Returns how many commands show: they come first, in their order (the rest keep their storage
+    // for the next frame's list).
+    std::size_t PlaceOnScreen(std::vector<DrawCommand>& commands, const Camera2D* camera) const {
+        const Vector2 screen{static_cast<float>(drawable.x), static_cast<float>(drawable.y)};
+        for (DrawCommand& command : commands) {
+            if (command.layer == DrawLayer::World && camera != nullptr) {
+                for (Vector2& corner : command.corners) corner = camera->WorldToScreen(corner, screen);
+            }
+            if (command.kind == DrawKind::Text) continue;
+            const std::optional<Upright> upright = UprightRect(command.corners);
+            if (!upright) continue;
+            const float x0 = static_cast<float>(upright->rect.x), x1 = static_cast<float>(upright->rect.x + upright->rect.w);
+            const float low = static_cast<float>(drawable.y - upright->rect.y - upright->rect.h);
+            const float high = static_cast<float>(drawable.y - upright->rect.y);
+            const bool flipX = (upright->flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (upright->flip & SDL_FLIP_VERTICAL) != 0;
+            const float left = flipX ? x1 : x0, right = flipX ? x0 : x1;
+            const float bottom = flipY ? high : low, top = flipY ? low : high;
+            command.corners = {Vector2{left, bottom}, Vector2{left, top}, Vector2{right, top}, Vector2{right, bottom}};
+        }
+        std::size_t shows = 0;
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            const DrawCommand& command = commands[i];
+            if (command.kind != DrawKind::Text && (command.color.a <= 0.0f || OffScreen(command.corners, screen))) continue;
+            if (i != shows) std::swap(commands[shows], commands[i]);
+            ++shows;
+        }
+        return shows;
+    }
+
+    void DrawCommandList(std::span<const DrawCommand> commands, const Camera2D* camera, const SDL_Rect* area = nullptr) {
         const Vector2 screen{static_cast<float>(drawable.x), static_cast<float>(drawable.y)};
         for (const DrawCommand& command : commands) {
             if (command.color.a <= 0.0f && command.kind != DrawKind::Text) continue;
@@ -731,12 +1033,15 @@ struct SdlBackend::Impl {
                     const GraySteps steps = StepsOf(command.grayscale);
                     const bool labelled = command.kind == DrawKind::Sprite;  // world sprites keep their initials
                     const Color color = command.grayscale ? ApplyGrayscale(command.color, *command.grayscale) : command.color;
+                    // Upright quads are blits; only a turned or slanted one goes through the rasteriser.
+                    const std::optional<Upright> upright = UprightRect(corners);
+                    if (upright && (upright->rect.w <= 0 || upright->rect.h <= 0)) break;  // covers no pixel
                     if (command.spriteAsset != nullptr) {
-                        DrawSprite(corners, ToSdl(color), *command.spriteAsset, steps, labelled);
+                        DrawSprite(corners, upright, ToSdl(color), *command.spriteAsset, steps, labelled);
                         break;
                     }
-                    SDL_Texture* texture = command.sprite.empty() ? nullptr : SpriteTexture(command.sprite, steps, labelled);
-                    DrawQuad(corners, ToSdl(color), texture);
+                    DrawPicture(corners, upright, ToSdl(color),
+                                command.sprite.empty() ? nullptr : SpriteTexture(command.sprite, steps, labelled));
                     break;
                 }
             }
@@ -833,6 +1138,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(BackendKind kind, BackendOptions 
             log::Error("Backend: cannot make a renderer: {}", SDL_GetError());
             return nullptr;
         }
+        SDL_RendererInfo info{};
+        impl.software = SDL_GetRendererInfo(impl.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         if (!impl.CreateFrameTexture()) return nullptr;
         int w = 0, h = 0;
         SDL_GetWindowSize(impl.window, &w, &h);
@@ -847,8 +1154,8 @@ bool SdlBackend::IsRunning() const { return impl_ && impl_->running; }
 
 void SdlBackend::Shutdown() {
     if (impl_ && impl_->running && kind_ == BackendKind::Window) {
-        log::Info("Backend: {} window frames drawn ({} in part), {} kept as they were", impl_->frameNumber,
-                  impl_->partialFrames, impl_->skippedFrames);
+        log::Info("Backend: {} window frames drawn ({} in part), {} kept as they were; {} scaled copies kept",
+                  impl_->frameNumber, impl_->partialFrames, impl_->skippedFrames, impl_->scaled.size());
     }
     devconsole::Detach();
     if (impl_) impl_->Release();
@@ -861,6 +1168,21 @@ void SdlBackend::SetDevConsole(DevConsole* console) {
 std::size_t SdlBackend::CachedSpriteCount() const { return impl_->sprites.size(); }
 std::size_t SdlBackend::CachedTextCount() const { return impl_->texts.size(); }
 std::size_t SdlBackend::CachedTextureCount() const { return impl_->uploaded.size(); }
+std::size_t SdlBackend::CachedScaledCount() const { return impl_->scaled.size(); }
+std::size_t SdlBackend::CachedScaledBytes() const { return impl_->scaledBytes; }
+std::size_t SdlBackend::ScaledCopyBudget() { return kScaledCopyBytes; }
+
+std::vector<std::pair<std::string, std::uint64_t>> SdlBackend::DrawCounters() const {
+    if (!impl_->running) return {};
+    return {{"framesDrawn", impl_->frameNumber},
+            {"framesInPart", impl_->partialFrames},
+            {"framesKept", impl_->skippedFrames},
+            {"placeholders", impl_->sprites.size()},
+            {"textures", impl_->uploaded.size()},
+            {"texts", impl_->texts.size()},
+            {"scaledCopies", impl_->scaled.size()},
+            {"scaledCopyBytes", impl_->scaledBytes}};
+}
 
 Vector2Int SdlBackend::ApplyResize(Vector2Int windowSize) {
     Impl& impl = *impl_;
@@ -944,33 +1266,40 @@ void SdlBackend::CollectPlatformEvents(std::vector<RawEvent>& events) {
 
 void SdlBackend::Draw(std::span<ViewTree* const> trees) {
     Impl& impl = *impl_;
-    std::vector<DrawCommand> commands = BuildDrawList(trees);
-    // World corners to screen pixels once, for the digest and the drawing alike.
-    const Vector2 screen{static_cast<float>(impl.drawable.x), static_cast<float>(impl.drawable.y)};
-    if (const Camera2D* camera = Camera()) {
-        for (DrawCommand& command : commands) {
-            if (command.layer != DrawLayer::World) continue;
-            for (Vector2& corner : command.corners) corner = camera->WorldToScreen(corner, screen);
-        }
+    // The frame's list in the storage of the last one's; world sprites outside the view left out.
+    const Camera2D* camera = Camera();
+    std::optional<WorldView> view;
+    if (camera != nullptr) {
+        const Vector2 screen{static_cast<float>(impl.drawable.x), static_cast<float>(impl.drawable.y)};
+        const Vector2 a = camera->ScreenToWorld({0.0f, 0.0f}, screen), b = camera->ScreenToWorld(screen, screen);
+        view = WorldView{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     }
-    // A window whose picture would not change keeps the one it shows: an idle screen costs the
-    // walk over the trees, not a redraw and a present. Where only some quads changed (a gull
-    // gliding, a drone bobbing) only the rectangle they cover, before and after, is drawn again
-    // into the kept frame. Offscreen frames are always drawn whole.
-    const std::array<float, 2> view{screen.x, screen.y};
-    const std::uint64_t fingerprint = DrawListFingerprint(commands, view);
+    BuildDrawList(trees, impl.commands, view ? &*view : nullptr);
+    const std::span<const DrawCommand> commands(impl.commands.data(), impl.PlaceOnScreen(impl.commands, camera));
+    // A picture that would not change is kept as it is shown (a window) or held (offscreen): an
+    // idle screen costs the walk over the trees, not a redraw and a present. Where only some
+    // quads changed (a gull gliding, a drone bobbing) only the rectangle they cover, before and
+    // after, is drawn again into the kept frame; where none that changed is on the screen (the
+    // gull flown off it), nothing is.
+    const std::uint64_t fingerprint = impl.DigestCommands(commands);
     const bool console = devconsole::Visible();
-    const bool window = kind_ == BackendKind::Window;
-    if (window && !impl.redrawNeeded && !console && fingerprint == impl.shownFingerprint) {
+    const bool keeps = kind_ == BackendKind::Offscreen || impl.frame != nullptr;
+    if (keeps && !impl.redrawNeeded && !console && fingerprint == impl.shownFingerprint) {
         ++impl.skippedFrames;
         return;
     }
-    std::optional<SDL_Rect> dirty;
-    if (window && impl.frame != nullptr && !impl.redrawNeeded && !console) dirty = impl.ChangedArea(commands);
+    SDL_Rect area{};
+    Impl::Change change = Impl::Change::Whole;
+    if (keeps && !impl.redrawNeeded && !console) change = impl.ChangedArea(commands, area);
     impl.RememberShown(commands);
-    impl.redrawNeeded = console;  // the console animates by itself; once closed, one more frame clears it
     impl.shownFingerprint = fingerprint;
+    if (change == Impl::Change::None) {
+        ++impl.skippedFrames;
+        return;
+    }
+    impl.redrawNeeded = console;  // the console animates by itself; once closed, one more frame clears it
     ++impl.frameNumber;
+    const std::optional<SDL_Rect> dirty = change == Impl::Change::Part ? std::optional<SDL_Rect>(area) : std::nullopt;
     if (dirty) ++impl.partialFrames;
     if (impl.frame != nullptr) SDL_SetRenderTarget(impl.renderer, impl.frame);
     const SDL_Color clear = ToSdl(Options().clearColor);
@@ -988,7 +1317,10 @@ void SdlBackend::Draw(std::span<ViewTree* const> trees) {
     }
     if (impl.frame != nullptr) {
         SDL_SetRenderTarget(impl.renderer, nullptr);
-        SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
+        // The software renderer's window surface keeps what it was given: a part drawn again is
+        // all that has to go there (an accelerated back buffer is undefined after a present).
+        const SDL_Rect* part = dirty && impl.software ? &*dirty : nullptr;
+        SDL_RenderCopy(impl.renderer, impl.frame, part, part);
         devconsole::Render();
         SDL_RenderPresent(impl.renderer);
     } else {
@@ -998,6 +1330,7 @@ void SdlBackend::Draw(std::span<ViewTree* const> trees) {
     if (impl.frameNumber % 60 == 0) {
         impl.EvictUnusedText();
         impl.EvictUnusedTextures();
+        impl.EvictUnusedScaledCopies();
     }
 }
 

@@ -9,6 +9,11 @@
 // text's sprite asset, or small placeholder squares), with the canvas groups' alpha. World
 // objects are drawn through the camera. Frames are written as PNG files with SDL2_image.
 //
+// Upright quads (edges parallel to the screen's) are blits, tinted by colour and alpha modulation,
+// and plain rectangles are fills; only turned or slanted quads go through the geometry
+// rasteriser. SDL's software renderer would resample a scaled blit on every draw, so there a
+// picture region drawn at another size (or mirrored) is scaled once and the copy kept, per size.
+//
 // The grayscale shader: vertex colours go through its formula; textures are desaturated on the
 // CPU into a cached copy per 1/20 step of power and saturation.
 //
@@ -47,8 +52,14 @@ public:
     std::size_t CachedSpriteCount() const;
     std::size_t CachedTextureCount() const;  // uploaded engine textures and their grayed copies
     std::size_t CachedTextCount() const;
-    // Window frames not drawn again because they would have looked like the one shown.
+    // The software renderer's pictures scaled once to the size they are drawn at: how many, and
+    // their bytes (bounded).
+    std::size_t CachedScaledCount() const;
+    std::size_t CachedScaledBytes() const;
+    static std::size_t ScaledCopyBudget();
+    // Frames not drawn again because they would have looked like the one kept.
     std::uint64_t SkippedFrames() const;
+    std::vector<std::pair<std::string, std::uint64_t>> DrawCounters() const override;
 
     struct Impl;
 

@@ -10,8 +10,9 @@ template <typename Visit>
 void ForGroups(const ViewObject& object, Visit&& visit) {
     for (const ViewObject* current = &object; current != nullptr; current = current->Parent()) {
         bool stop = false;
-        for (CanvasGroup* group : current->GetComponents<CanvasGroup>()) {
-            if (!group->Enabled()) continue;
+        for (std::size_t i = 0; i < current->ComponentCount(); ++i) {
+            auto* group = dynamic_cast<CanvasGroup*>(&current->GetComponentAt(i));
+            if (group == nullptr || !group->Enabled()) continue;
             visit(*group);
             stop = stop || group->ignoreParentGroups;
         }

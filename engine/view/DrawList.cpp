@@ -11,9 +11,14 @@
 #include "engine/view/ViewTree.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace engine {
 
@@ -30,54 +35,245 @@ struct WalkState {
     bool blocks = true;
 };
 
+// What a component is to the walk, found once per class: a frame asks of thousands of components,
+// and a cast that fails compares type names.
+struct Roles {
+    bool canvas = false, group = false, sprite = false, hit = false, graphic = false, text = false, image = false;
+};
+
+Roles FindRoles(Component& c) {
+    Roles roles;
+    roles.canvas = dynamic_cast<ui::Canvas*>(&c) != nullptr;
+    roles.group = dynamic_cast<ui::CanvasGroup*>(&c) != nullptr;
+    roles.sprite = dynamic_cast<SpriteRenderer*>(&c) != nullptr;
+    roles.hit = dynamic_cast<HitArea*>(&c) != nullptr;
+    roles.graphic = dynamic_cast<ui::Graphic*>(&c) != nullptr;
+    roles.text = dynamic_cast<ui::Text*>(&c) != nullptr;
+    roles.image = dynamic_cast<ui::Image*>(&c) != nullptr;
+    return roles;
+}
+
+// Classes by their type's address in a small open table (a game has a few hundred component
+// classes); past its size, the rest go to a map. Views live on the main thread, and so does this.
+const Roles& RolesOf(const Component& component) {
+    constexpr std::size_t kSlots = 1024;
+    struct Slot {
+        const std::type_info* type = nullptr;
+        Roles roles;
+    };
+    static std::array<Slot, kSlots> table{};
+    static std::unordered_map<const std::type_info*, Roles> overflow;
+    const std::type_info* type = &typeid(component);
+    const std::size_t start = (reinterpret_cast<std::uintptr_t>(type) >> 4) * 0x9E3779B97F4A7C15ull >> 54;
+    for (std::size_t probe = 0; probe < 16; ++probe) {
+        Slot& slot = table[(start + probe) & (kSlots - 1)];
+        if (slot.type == type) return slot.roles;
+        if (slot.type == nullptr) {
+            slot.roles = FindRoles(const_cast<Component&>(component));
+            slot.type = type;
+            return slot.roles;
+        }
+    }
+    if (auto it = overflow.find(type); it != overflow.end()) return it->second;
+    return overflow.emplace(type, FindRoles(const_cast<Component&>(component))).first->second;
+}
+
+// What a collected component is, told once by the walk.
+enum class EntryKind : unsigned char { Sprite, Hit, Graphic };
+
+// The walk's lists; a back end's frames reuse one set of them.
+struct Collected {
+    std::vector<RenderEntry> world;
+    std::vector<EntryKind> worldKinds;
+    std::vector<CanvasBatch> batches;
+    std::size_t batchCount = 0;  // batches in use (the rest keep their storage for later frames)
+    // Room for sorting the world's entries.
+    std::vector<std::size_t> order;
+    // The world's entries and sorting orders the order was made for: the same next frame, the
+    // same order serves (the walk finds the same things in the same order while nothing changes).
+    std::vector<std::pair<const Component*, int>> orderedFor;
+    std::vector<RenderEntry> sortedWorld;
+    std::vector<EntryKind> sortedKinds;
+
+    void Clear() {
+        world.clear();
+        worldKinds.clear();
+        for (std::size_t i = 0; i < batchCount; ++i) batches[i].entries.clear();
+        batchCount = 0;
+    }
+};
+
 class Collector {
 public:
+    explicit Collector(Collected& lists) : lists_(lists) { lists_.Clear(); }
+
     void Visit(ViewObject& object, WalkState state) {
         if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
-        if (auto* canvas = object.GetComponent<ui::Canvas>(); canvas != nullptr && canvas->Enabled() &&
-                                                               (state.canvas < 0 || canvas->overrideSorting)) {
-            state.canvas = static_cast<int>(batches_.size());
-            batches_.push_back({canvas->sortingOrder, {}});
+        const std::size_t count = object.ComponentCount();
+        // Each component's part, looked up once (objects have a few components).
+        constexpr std::size_t kKept = 16;
+        std::array<const Roles*, kKept> parts{};
+        const auto partOf = [&object, &parts](std::size_t i) -> const Roles& {
+            if (i >= kKept) return RolesOf(object.GetComponentAt(i));
+            if (parts[i] == nullptr) parts[i] = &RolesOf(object.GetComponentAt(i));
+            return *parts[i];
+        };
+        for (std::size_t i = 0; i < count; ++i) {  // the first canvas of the object
+            Component& component = object.GetComponentAt(i);
+            if (!partOf(i).canvas) continue;
+            auto& canvas = static_cast<ui::Canvas&>(component);
+            if (canvas.Enabled() && (state.canvas < 0 || canvas.overrideSorting)) {
+                state.canvas = static_cast<int>(lists_.batchCount);
+                if (lists_.batchCount == lists_.batches.size()) lists_.batches.emplace_back();
+                lists_.batches[lists_.batchCount++].sortingOrder = canvas.sortingOrder;
+            }
+            break;
         }
-        for (ui::CanvasGroup* group : object.GetComponents<ui::CanvasGroup>()) {
-            if (!group->Enabled()) continue;
-            state.alpha = (group->ignoreParentGroups ? 1.0f : state.alpha) * group->alpha;
-            state.blocks = (group->ignoreParentGroups || state.blocks) && group->blocksRaycasts;
+        for (std::size_t i = 0; i < count; ++i) {
+            Component& component = object.GetComponentAt(i);
+            if (!partOf(i).group) continue;
+            auto& group = static_cast<ui::CanvasGroup&>(component);
+            if (!group.Enabled()) continue;
+            state.alpha = (group.ignoreParentGroups ? 1.0f : state.alpha) * group.alpha;
+            state.blocks = (group.ignoreParentGroups || state.blocks) && group.blocksRaycasts;
         }
-        for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             Component& component = object.GetComponentAt(i);
             if (!component.Enabled()) continue;
-            if (auto* sprite = dynamic_cast<SpriteRenderer*>(&component)) {
-                world_.push_back({sprite, &object, DrawLayer::World, sprite->sortingOrder, 1.0f, true});
-            } else if (auto* hit = dynamic_cast<HitArea*>(&component)) {
-                world_.push_back({hit, &object, DrawLayer::World, hit->sortingOrder, 1.0f, true});
-            } else if (auto* graphic = dynamic_cast<ui::Graphic*>(&component); graphic != nullptr && state.canvas >= 0) {
-                CanvasBatch& batch = batches_[static_cast<std::size_t>(state.canvas)];
+            const Roles& roles = partOf(i);
+            if (roles.sprite) {
+                auto* sprite = static_cast<SpriteRenderer*>(&component);
+                lists_.world.push_back({sprite, &object, DrawLayer::World, sprite->sortingOrder, 1.0f, true});
+                lists_.worldKinds.push_back(EntryKind::Sprite);
+            } else if (roles.hit) {
+                auto* hit = static_cast<HitArea*>(&component);
+                lists_.world.push_back({hit, &object, DrawLayer::World, hit->sortingOrder, 1.0f, true});
+                lists_.worldKinds.push_back(EntryKind::Hit);
+            } else if (auto* graphic = roles.graphic ? static_cast<ui::Graphic*>(&component) : nullptr;
+                       graphic != nullptr && state.canvas >= 0) {
+                CanvasBatch& batch = lists_.batches[static_cast<std::size_t>(state.canvas)];
                 batch.entries.push_back({graphic, &object, DrawLayer::Ui, batch.sortingOrder, state.alpha, state.blocks});
             }
         }
         for (std::size_t i = 0; i < object.ChildCount(); ++i) Visit(object.GetChild(i), state);
     }
 
+    // Back to front: world entries by sorting order, then the canvases by theirs, each keeping
+    // the walk's order among equals. Sorted in the lists' own room: no allocation once they fit.
+    void Sort() {
+        std::vector<RenderEntry>& world = lists_.world;
+        bool sorted = true;
+        for (std::size_t i = 1; i < world.size() && sorted; ++i) sorted = world[i - 1].sortingOrder <= world[i].sortingOrder;
+        if (!sorted) {
+            std::vector<std::size_t>& order = lists_.order;
+            auto& orderedFor = lists_.orderedFor;
+            bool same = orderedFor.size() == world.size();
+            for (std::size_t i = 0; i < world.size() && same; ++i)
+                same = orderedFor[i].first == world[i].component && orderedFor[i].second == world[i].sortingOrder;
+            if (!same) {
+                order.resize(world.size());
+                for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+                std::sort(order.begin(), order.end(), [&world](std::size_t a, std::size_t b) {
+                    return world[a].sortingOrder != world[b].sortingOrder ? world[a].sortingOrder < world[b].sortingOrder : a < b;
+                });
+                orderedFor.resize(world.size());
+                for (std::size_t i = 0; i < world.size(); ++i) orderedFor[i] = {world[i].component, world[i].sortingOrder};
+            }
+            lists_.sortedWorld.resize(world.size());
+            lists_.sortedKinds.resize(world.size());
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                lists_.sortedWorld[i] = world[order[i]];
+                lists_.sortedKinds[i] = lists_.worldKinds[order[i]];
+            }
+            world.swap(lists_.sortedWorld);
+            lists_.worldKinds.swap(lists_.sortedKinds);
+        }
+        // A handful of canvases: sorted in place by insertion, equal ones keeping their order.
+        for (std::size_t i = 1; i < lists_.batchCount; ++i) {
+            for (std::size_t j = i; j > 0 && lists_.batches[j].sortingOrder < lists_.batches[j - 1].sortingOrder; --j)
+                std::swap(lists_.batches[j], lists_.batches[j - 1]);
+        }
+    }
+
     std::vector<RenderEntry> Finish() {
-        std::stable_sort(world_.begin(), world_.end(),
-                         [](const RenderEntry& a, const RenderEntry& b) { return a.sortingOrder < b.sortingOrder; });
-        std::stable_sort(batches_.begin(), batches_.end(),
-                         [](const CanvasBatch& a, const CanvasBatch& b) { return a.sortingOrder < b.sortingOrder; });
-        std::vector<RenderEntry> all = std::move(world_);
-        for (CanvasBatch& batch : batches_) all.insert(all.end(), batch.entries.begin(), batch.entries.end());
+        Sort();
+        std::vector<RenderEntry> all = lists_.world;
+        for (std::size_t i = 0; i < lists_.batchCount; ++i)
+            all.insert(all.end(), lists_.batches[i].entries.begin(), lists_.batches[i].entries.end());
         return all;
     }
 
 private:
-    std::vector<RenderEntry> world_;
-    std::vector<CanvasBatch> batches_;
+    Collected& lists_;
 };
+
+bool Outside(const std::array<Vector2, 4>& corners, const WorldView& view) {
+    float left = corners[0].x, right = left, low = corners[0].y, high = low;
+    for (const Vector2& corner : corners) {
+        left = std::min(left, corner.x), right = std::max(right, corner.x);
+        low = std::min(low, corner.y), high = std::max(high, corner.y);
+    }
+    return right < view.minX || left > view.maxX || high < view.minY || low > view.maxY;
+}
+
+// The next command of the list, in place: a slot of an earlier frame is reused with its storage
+// (a sprite key's text too).
+DrawCommand& NextCommand(std::vector<DrawCommand>& commands, std::size_t& used, const RenderEntry& entry) {
+    if (used == commands.size()) commands.emplace_back();
+    DrawCommand& command = commands[used++];
+    command.layer = entry.layer;
+    command.sortingOrder = entry.sortingOrder;
+    command.source = entry.object->Handle();
+    command.sprite.clear();
+    command.text = nullptr;
+    command.spriteAsset = nullptr;
+    return command;
+}
+
+void AddSprite(const RenderEntry& entry, SpriteRenderer& sprite, std::vector<DrawCommand>& commands, std::size_t& used,
+               const WorldView* view) {
+    const std::array<Vector2, 4> corners = sprite.GetWorldCorners();
+    if (view != nullptr && Outside(corners, *view)) return;
+    DrawCommand& command = NextCommand(commands, used, entry);
+    command.kind = DrawKind::Sprite;
+    command.corners = corners;
+    command.color = sprite.color;
+    command.sprite = sprite.sprite;
+    command.spriteAsset = sprite.spriteAsset.get();
+    command.grayscale = ResolveGrayscale(sprite.sharedMaterial.get(), &sprite.PropertyBlock());
+    command.color.a *= entry.groupAlpha;
+}
+
+void AddGraphic(const RenderEntry& entry, std::vector<DrawCommand>& commands, std::size_t& used) {
+    const Roles& roles = RolesOf(*entry.component);
+    if (roles.text) {
+        auto* text = static_cast<ui::Text*>(entry.component);
+        DrawCommand& command = NextCommand(commands, used, entry);
+        command.kind = DrawKind::Text;
+        command.corners = entry.object->Rect()->GetWorldCorners();
+        command.color = text->color;
+        command.text = text;
+        command.grayscale = ResolveGrayscale(text->material.get());
+        command.color.a *= entry.groupAlpha;
+    } else if (roles.image) {
+        auto* image = static_cast<ui::Image*>(entry.component);
+        DrawCommand& command = NextCommand(commands, used, entry);
+        command.kind = DrawKind::Image;
+        command.corners = entry.object->Rect()->GetWorldCorners();
+        command.color = image->color;
+        command.sprite = image->sprite;
+        command.spriteAsset = image->spriteAsset.get();
+        command.grayscale = ResolveGrayscale(image->material.get());
+        command.color.a *= entry.groupAlpha;
+    }
+    // Graphics without geometry draw nothing.
+}
 
 }  // namespace
 
 std::vector<RenderEntry> CollectInDrawOrder(std::span<ViewTree* const> trees) {
-    Collector collector;
+    Collected lists;
+    Collector collector(lists);
     for (ViewTree* tree : trees) {
         if (tree == nullptr) continue;
         for (std::size_t i = 0; i < tree->RootCount(); ++i) collector.Visit(tree->GetRoot(i), {});
@@ -85,39 +281,28 @@ std::vector<RenderEntry> CollectInDrawOrder(std::span<ViewTree* const> trees) {
     return collector.Finish();
 }
 
+void BuildDrawList(std::span<ViewTree* const> trees, std::vector<DrawCommand>& commands, const WorldView* view) {
+    static Collected lists;  // the main thread's, as the trees are
+    Collector collector(lists);
+    for (ViewTree* tree : trees) {
+        if (tree == nullptr) continue;
+        for (std::size_t i = 0; i < tree->RootCount(); ++i) collector.Visit(tree->GetRoot(i), {});
+    }
+    collector.Sort();
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < lists.world.size(); ++i) {
+        if (lists.worldKinds[i] == EntryKind::Sprite)
+            AddSprite(lists.world[i], *static_cast<SpriteRenderer*>(lists.world[i].component), commands, used, view);
+    }
+    for (std::size_t b = 0; b < lists.batchCount; ++b) {
+        for (const RenderEntry& entry : lists.batches[b].entries) AddGraphic(entry, commands, used);
+    }
+    commands.resize(used);
+}
+
 std::vector<DrawCommand> BuildDrawList(std::span<ViewTree* const> trees) {
     std::vector<DrawCommand> commands;
-    for (const RenderEntry& entry : CollectInDrawOrder(trees)) {
-        DrawCommand command;
-        command.layer = entry.layer;
-        command.sortingOrder = entry.sortingOrder;
-        command.source = entry.object->Handle();
-        if (auto* sprite = dynamic_cast<SpriteRenderer*>(entry.component)) {
-            command.kind = DrawKind::Sprite;
-            command.corners = sprite->GetWorldCorners();
-            command.color = sprite->color;
-            command.sprite = sprite->sprite;
-            command.spriteAsset = sprite->spriteAsset.get();
-            command.grayscale = ResolveGrayscale(sprite->sharedMaterial.get(), &sprite->PropertyBlock());
-        } else if (auto* text = dynamic_cast<ui::Text*>(entry.component)) {
-            command.kind = DrawKind::Text;
-            command.corners = entry.object->Rect()->GetWorldCorners();
-            command.color = text->color;
-            command.text = text;
-            command.grayscale = ResolveGrayscale(text->material.get());
-        } else if (auto* image = dynamic_cast<ui::Image*>(entry.component)) {
-            command.kind = DrawKind::Image;
-            command.corners = entry.object->Rect()->GetWorldCorners();
-            command.color = image->color;
-            command.sprite = image->sprite;
-            command.spriteAsset = image->spriteAsset.get();
-            command.grayscale = ResolveGrayscale(image->material.get());
-        } else {
-            continue;  // hit areas and graphics without geometry draw nothing
-        }
-        command.color.a *= entry.groupAlpha;
-        commands.push_back(std::move(command));
-    }
+    BuildDrawList(trees, commands);
     return commands;
 }
 
@@ -126,12 +311,25 @@ namespace {
 // FNV-1a over the bytes given.
 class Digest {
 public:
+    // Eight bytes at a time: a frame digests every command it draws.
     void Bytes(const void* data, std::size_t size) {
         const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            value_ ^= bytes[i];
-            value_ *= 1099511628211ull;
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + i, 8);
+            Mix(word);
         }
+        if (i < size) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + i, size - i);
+            Mix(word ^ (static_cast<std::uint64_t>(size - i) << 59));
+        }
+    }
+    void Mix(std::uint64_t word) {
+        value_ ^= word;
+        value_ *= 1099511628211ull;
+        value_ ^= value_ >> 29;
     }
     template <typename T>
     void Value(const T& value) {

@@ -63,6 +63,15 @@ std::vector<RenderEntry> CollectInDrawOrder(std::span<ViewTree* const> trees);
 
 std::vector<DrawCommand> BuildDrawList(std::span<ViewTree* const> trees);
 
+// The world area a back end shows: world sprites wholly outside it are left out of the list.
+struct WorldView {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+// The same into `commands` (cleared first), reusing its storage and the walk's, so that a frame
+// of the same trees allocates nothing; with `view`, world sprites that cannot show are left out.
+void BuildDrawList(std::span<ViewTree* const> trees, std::vector<DrawCommand>& commands,
+                   const WorldView* view = nullptr);
+
 // A digest of everything a back end draws from the commands: geometry, colours, sprite keys,
 // texture regions and the pixels' revisions, texts with their size and alignment, grayscale. Two
 // frames with the same digest look the same, so a window may keep the picture it shows. Corners

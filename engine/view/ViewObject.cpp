@@ -403,6 +403,8 @@ RectTransform& ViewObject::EnsureRectTransform() {
 
 Matrix2D ViewObject::LocalMatrix() const {
     const Vector3 p = LocalPosition();
+    // Most objects are not turned: the same matrix without a sine and a cosine.
+    if (localRotation_ == 0.0f) return {localScale_.x, 0.0f * localScale_.x, -0.0f * localScale_.y, localScale_.y, p.x, p.y};
     return Matrix2D::Trs({p.x, p.y}, localRotation_, {localScale_.x, localScale_.y});
 }
 
@@ -538,9 +540,11 @@ void ViewTree::UpdateLayouts() {
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(ViewObject& root) {
     if (root.IsDestroyed() || !root.ActiveInHierarchy() || root.LayoutPartsInSubtree() == 0) return;
-    for (ILayoutController* controller : root.GetComponents<ILayoutController>()) {
-        auto* component = dynamic_cast<Component*>(controller);
-        if (component == nullptr || component->IsActiveAndEnabled()) controller->SetLayout();
+    // Component by component, without gathering them first: the pass runs every frame.
+    for (std::size_t i = 0; i < root.ComponentCount(); ++i) {
+        Component& component = root.GetComponentAt(i);
+        auto* controller = dynamic_cast<ILayoutController*>(&component);
+        if (controller != nullptr && component.IsActiveAndEnabled()) controller->SetLayout();
     }
     for (std::size_t i = 0; i < root.ChildCount(); ++i) {
         ViewObject& child = root.GetChild(i);

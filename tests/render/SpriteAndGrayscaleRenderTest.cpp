@@ -1,5 +1,6 @@
-// Sprite assets (texture regions), the grayscale shader and a text's inline icons, drawn
-// offscreen by the SDL back end and checked pixel by pixel.
+// Sprite assets (texture regions), the grayscale shader, a text's inline icons, upright quads as
+// blits and the picture kept while nothing on the screen changes, drawn offscreen by the SDL back
+// end and checked pixel by pixel.
 
 #include "engine/sdl/PngImage.hpp"
 #include "engine/sdl/SdlBackend.hpp"
@@ -201,6 +202,145 @@ TEST_F(SpriteRenderTest, AnInterfaceImageWithoutItsPictureShowsNoLetters) {
     }
     EXPECT_GT(coloured, 2000);  // the shape shows
     EXPECT_EQ(white, 0);        // and carries no letters
+}
+
+
+// Upright quads are blits: a scaled picture comes from one kept copy per size, tints modulate,
+// mirrored quads flip and turned ones stay turned; and a picture is kept while nothing that
+// changed is on the screen.
+
+std::uint64_t Counter(const engine::IBackend& backend, const std::string& name) {
+    for (const auto& [key, value] : backend.DrawCounters()) {
+        if (key == name) return value;
+    }
+    ADD_FAILURE() << "no counter " << name;
+    return 0;
+}
+
+TEST_F(SpriteRenderTest, AScaledPictureIsBlitFromOneKeptCopyPerSizeWithSharpEdges) {
+    const auto quadrants = Region(Quadrants(), {0, 0, 4, 4});
+    auto& big = AddImage("big", {0, 0}, {200, 200});  // screen 130..230 x 270..370: 25 pixels a texel
+    big.spriteAsset = quadrants;
+    const auto image = Draw("blit_scaled.png");
+    EXPECT_TRUE(Near(image.AtScreen(131, 271), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(image.AtScreen(229, 369), {255, 255, 255, 255}));
+    // Nearest pixels: the texel edge is one pixel wide, nothing blurred across it, nothing shifted.
+    EXPECT_TRUE(Near(image.AtScreen(179, 300), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(image.AtScreen(180, 300), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(image.AtScreen(150, 319), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(image.AtScreen(150, 320), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(image.AtScreen(129, 300), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(image.AtScreen(230, 300), {0, 0, 0, 255}));
+    EXPECT_EQ(backend->CachedScaledCount(), 1u);
+
+    // Moved, the same size: the same copy. Another size: a copy of its own.
+    canvas->GetChild(0).SetLocalPosition({-100, 0, 0});
+    Draw("blit_scaled_moved.png");
+    EXPECT_EQ(backend->CachedScaledCount(), 1u);
+    AddImage("small", {200, 300}, {100, 100}).spriteAsset = quadrants;
+    const auto both = Draw("blit_scaled_two.png");
+    EXPECT_EQ(backend->CachedScaledCount(), 2u);
+    EXPECT_TRUE(Near(both.AtScreen(256, 446), {255, 0, 0, 255}));  // the small one's bottom-left
+}
+
+TEST_F(SpriteRenderTest, TintsModulateMirroredQuadsFlipAndTurnedQuadsStayTurned) {
+    const auto quadrants = Region(Quadrants(), {0, 0, 4, 4});
+    auto& tinted = AddImage("tinted", {-200, 300}, {200, 200});  // screen 30..130 x 420..520
+    tinted.spriteAsset = quadrants;
+    tinted.color = {1, 0, 0, 0.5f};
+    auto& plain = AddImage("plain", {200, 300}, {200, 200});  // screen 230..330 x 420..520
+    plain.color = {0, 0, 1, 0.5f};
+    auto& mirrored = AddImage("mirrored", {-200, -200}, {200, 200});  // screen 30..130 x 170..270
+    mirrored.spriteAsset = quadrants;
+    canvas->GetChild(2).SetLocalScale({-1, 1, 1});
+    auto& turned = AddImage("turned", {200, -200}, {200, 200});  // centre (280, 220)
+    turned.spriteAsset = quadrants;
+    canvas->GetChild(3).SetLocalRotation(45.0f);
+
+    const auto image = Draw("blit_tints_and_turns.png");
+    EXPECT_TRUE(Near(image.AtScreen(40, 430), {128, 0, 0, 255}));     // red at half alpha over black
+    EXPECT_TRUE(Near(image.AtScreen(120, 510), {128, 0, 0, 255}));    // white tinted red, half alpha
+    EXPECT_TRUE(Near(image.AtScreen(100, 430), {0, 0, 0, 255}));      // green tinted red: nothing
+    EXPECT_TRUE(Near(image.AtScreen(280, 470), {0, 0, 128, 255}));    // a plain rectangle blends
+    EXPECT_TRUE(Near(image.AtScreen(40, 180), {0, 255, 0, 255}));     // mirrored: green bottom-left
+    EXPECT_TRUE(Near(image.AtScreen(120, 180), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(image.AtScreen(40, 260), {255, 255, 255, 255}));
+    // A quarter turn's half: the corners of the upright square are empty, its middle is drawn.
+    EXPECT_TRUE(Near(image.AtScreen(233, 173), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(image.AtScreen(327, 267), {0, 0, 0, 255}));
+    const Rgba8 middle = image.AtScreen(280, 200);
+    EXPECT_GT(int(middle.r) + middle.g + middle.b, 200);
+}
+
+// A zoom asks for new sizes every frame: the copies kept stay within their budget.
+TEST_F(SpriteRenderTest, ScaledCopiesStayWithinTheirBudgetWhileTheSizeChangesEveryFrame) {
+    auto& image = AddImage("zooming", {0, 0}, {1000, 1000});
+    image.spriteAsset = Region(Quadrants(), {0, 0, 4, 4});
+    engine::ViewTree* trees[] = {&tree};
+    for (int i = 0; i < 120; ++i) {
+        canvas->GetChild(0).Rect()->sizeDelta = {1000.0f + 6.0f * static_cast<float>(i), 1000.0f};
+        backend->Render(trees);
+    }
+    EXPECT_GT(backend->CachedScaledCount(), 0u);
+    EXPECT_LT(backend->CachedScaledCount(), 120u);
+    EXPECT_LE(backend->CachedScaledBytes(), engine::sdl::SdlBackend::ScaledCopyBudget());
+}
+
+// A quad that moves draws again where it was and where it is; once it has left the screen, its
+// moves draw nothing, and nor does a frame like the one kept. Offscreen and in a window alike.
+TEST(SdlBackendKeepTest, MovesOffTheScreenDrawNothingAndTheKeptPictureIsRight) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    for (const engine::BackendKind kind : {engine::BackendKind::Offscreen, engine::BackendKind::Window}) {
+        SCOPED_TRACE(kind == engine::BackendKind::Window ? "window" : "offscreen");
+        engine::BackendOptions options;
+        options.width = 360;
+        options.height = 640;
+        options.clearColor = {0, 0, 0, 1};
+        auto backend = engine::sdl::SdlBackend::Create(kind, options);
+        if (backend == nullptr) {
+            ASSERT_EQ(kind, engine::BackendKind::Window) << "the offscreen renderer is always there";
+            continue;  // no video driver at all
+        }
+        engine::ViewTree tree;
+        ViewObject& root = tree.CreateRoot("canvas");
+        root.AddComponent<engine::ui::Canvas>();
+        ViewObject& still = root.CreateChild("still");
+        still.AddComponent<engine::ui::Image>().color = {0, 1, 0, 1};
+        still.Rect()->sizeDelta = {100, 100};
+        still.SetLocalPosition({-200, 0, 0});  // screen (80, 320)
+        ViewObject& moving = root.CreateChild("moving");
+        moving.AddComponent<engine::ui::Image>().color = {1, 0, 0, 1};
+        moving.Rect()->sizeDelta = {100, 100};
+        engine::ViewTree* trees[] = {&tree};
+        engine::InputFrame input;
+        const auto frame = [&](float x) {
+            moving.SetLocalPosition({x, 0, 0});
+            backend->PollInput(input);
+            backend->Render(trees);
+        };
+
+        frame(0);
+        EXPECT_EQ(Counter(*backend, "framesDrawn"), 1u);
+        frame(0);  // nothing changed
+        EXPECT_EQ(Counter(*backend, "framesDrawn"), 1u);
+        frame(100);  // moved on the screen: the part it covered and covers
+        frame(1000);  // left the screen: drawn again without it
+        EXPECT_EQ(Counter(*backend, "framesDrawn"), 3u);
+        EXPECT_EQ(Counter(*backend, "framesInPart"), 1u);  // leaving, it made the list shorter: all of it
+        const auto keptBefore = Counter(*backend, "framesKept");
+        for (float x = 1100; x < 2000; x += 100) frame(x);  // moves off the screen
+        EXPECT_EQ(Counter(*backend, "framesDrawn"), 3u);
+        EXPECT_EQ(Counter(*backend, "framesKept"), keptBefore + 9);
+
+        const auto path = testsupport::BinaryDir() / "render" / (kind == engine::BackendKind::Window ? "kept_window.png" : "kept_offscreen.png");
+        ASSERT_TRUE(backend->CaptureFrame(path));
+        const auto image = engine::sdl::LoadPng(path);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_TRUE(Near(image->AtScreen(80, 320), {0, 255, 0, 255}));
+        EXPECT_TRUE(Near(image->AtScreen(180, 320), {0, 0, 0, 255}));  // where it stood first
+        EXPECT_TRUE(Near(image->AtScreen(230, 320), {0, 0, 0, 255}));  // and next
+        backend->Shutdown();
+    }
 }
 
 }  // namespace

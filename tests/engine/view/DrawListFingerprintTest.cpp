@@ -3,6 +3,7 @@
 
 #include "engine/ui/Text.hpp"
 #include "engine/view/DrawList.hpp"
+#include "engine/view/SpriteRenderer.hpp"
 #include "engine/view/Texture.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "engine/view/ViewTree.hpp"
@@ -78,6 +79,52 @@ TEST(DrawListFingerprintTest, FollowsTextContentAndTexturePixels) {
     texture->SetPixel(1, 1, engine::Color32{255, 0, 0, 255});
     texture->Apply();  // what a back end uploads again
     EXPECT_NE(engine::DrawListFingerprint(frame), ticked);
+}
+
+}  // namespace
+
+namespace {
+
+// A back end builds each frame's list into the storage of the last one and leaves out the world
+// sprites outside the area it shows: the list is the fresh one minus those, in the same order, and
+// a reused slot keeps nothing of the command it held before.
+TEST(DrawListReuseTest, AListBuiltIntoLastFramesStorageIsTheFreshOneLessWhatLiesOutside) {
+    engine::ViewTree tree;
+    engine::ViewObject& world = tree.CreateRoot("world");
+    const auto addSprite = [&world](const char* name, float x, int order, const char* key) -> engine::SpriteRenderer& {
+        engine::ViewObject& object = world.CreateChild(name);
+        object.SetLocalPosition({x, 0, 0});
+        auto& sprite = object.AddComponent<engine::SpriteRenderer>();
+        sprite.size = {1, 1};
+        sprite.sortingOrder = order;
+        sprite.sprite = key;
+        return sprite;
+    };
+    addSprite("far", 50, 0, "A_Sprite_Key_Longer_Than_Sixteen");
+    auto& near = addSprite("near", 0, 2, "B");
+    addSprite("behind", 1, 1, "C_Also_A_Rather_Long_Sprite_Key");
+    engine::ViewTree* trees[] = {&tree};
+
+    const auto keys = [](const std::vector<DrawCommand>& list) {
+        std::vector<std::string> out;
+        for (const DrawCommand& command : list) out.push_back(command.sprite);
+        return out;
+    };
+    std::vector<DrawCommand> reused;
+    engine::BuildDrawList(trees, reused);
+    EXPECT_EQ(keys(reused), keys(engine::BuildDrawList(trees)));
+    EXPECT_EQ(keys(reused), (std::vector<std::string>{"A_Sprite_Key_Longer_Than_Sixteen", "C_Also_A_Rather_Long_Sprite_Key", "B"}));
+
+    const engine::WorldView view{-5, -5, 5, 5};
+    near.sprite.clear();  // a plain quad now, in the slot that held a key
+    engine::BuildDrawList(trees, reused, &view);
+    ASSERT_EQ(reused.size(), 2u);
+    EXPECT_EQ(reused[0].sprite, "C_Also_A_Rather_Long_Sprite_Key");
+    EXPECT_EQ(reused[1].sprite, "");
+    EXPECT_EQ(reused[1].sortingOrder, 2);
+    const std::vector<DrawCommand> fresh = engine::BuildDrawList(trees);
+    ASSERT_EQ(fresh.size(), 3u);
+    EXPECT_EQ(engine::DrawListFingerprint(reused), engine::DrawListFingerprint(std::span<const DrawCommand>(fresh).subspan(1)));
 }
 
 }  // namespace
