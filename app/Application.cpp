@@ -15,6 +15,7 @@
 #include "ui/manager/Factories.hpp"
 #include "platform/backend/EmbeddedBackendClient.hpp"
 #include "platform/store/StoreFront.hpp"
+#include "shop/store/StoreService.hpp"
 #include "backend/LoginClientApi.hpp"
 #include "server/Util.hpp"
 #include "platform/ads/AdsSdk.hpp"
@@ -31,9 +32,12 @@
 #include "app/scenes/SceneType.hpp"
 #include "app/scenes/SceneLoader.hpp"
 #include "field/view/GridCoordinatesConverter.hpp"
+#include "field/FieldSaveService.hpp"
+#include "backend/ApiRequestQueue.hpp"
 #include "engine/core/Log.hpp"
 
 #include "app/headless/StateDump.hpp"
+#include "engine/assets/SharedFiles.hpp"
 #include "engine/backend/HeadlessBackend.hpp"
 
 #include <algorithm>
@@ -91,7 +95,8 @@ void Application::SyncInputTrees() {
 }
 
 void Application::DeliverInput() {
-    if (script_) {
+    // While the game saves before quitting, the script gives no more input.
+    if (script_ && !quitting_) {
         Headless::ScriptRunner::Effects effects;
         effects.input = &pendingInput_;
         effects.setFocus = [this](bool focused) { loop_->SetFocus(focused); };
@@ -188,6 +193,26 @@ void Application::WireLoop() {
     });
 }
 
+namespace {
+
+// The stand-in store's signing key, shared with the embedded backend: kept in the data folder
+// (readable by this user only), so that a sale left unfinished by one run is redeemed by the next.
+std::string TestStoreKey(const std::filesystem::path& dataDir) {
+    const auto file = dataDir / "test-store.key";
+    if (auto text = engine::files::ReadRegularFile(file); text && text->size() == 64 &&
+                                                           text->find_first_not_of("0123456789abcdef") == std::string::npos)
+        return *text;
+    std::string key = server::RandomHex(32);
+    const std::string error = engine::files::WriteFileDurably(file, key);
+    std::error_code ec;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ec);
+    if (!error.empty()) engine::log::Warning("Application: the test store's key is not kept: {}", error);
+    return key;
+}
+
+}  // namespace
+
 bool Application::Start() {
     engine::log::Info("Application: starting ({}), data folder {}, assets {}",
                       options_.Headless ? "headless" : "real time", options_.DataDir.string(),
@@ -228,7 +253,7 @@ bool Application::Start() {
         std::string receiptKey;
         if (options_.TestStore) {
             const char* key = std::getenv("MERGE_RECEIPT_KEY");
-            receiptKey = key != nullptr && *key != '\0' ? std::string(key) : server::RandomHex(32);
+            receiptKey = key != nullptr && *key != '\0' ? std::string(key) : TestStoreKey(options_.DataDir);
             backendOptions.receiptKey = receiptKey;
         }
         backend_ = platform::backend::MakeBackendClient(*loop_, backendOptions);
@@ -257,14 +282,19 @@ bool Application::Start() {
                     auto login = project->TryResolve<ClientApi::LoginClientApi>();
                     return login ? login->BackendPlayerId() : std::string();
                 },
-                *loop_);
+                *loop_, options_.DataDir / "store-front.json");
             projectContainer_->Bind<platform::store::IStoreFront>().FromInstance(storeFront_);
             engine::log::Info("Application: the local store front sells real-money products in this run");
         }
         projectContainer_->Build();
         Installers::RegisterGameScenes(*scenes_);
         mapConnection_ = projectContainer_->Resolve<engine::SignalBus>()->Connect<Signals::LocalData::GameLoadingCompletedSignal>(
-            [this] { ++mapReached_; });
+            [this] {
+                // The store front's unfinished sales wait for the first map of the run.
+                if (++mapReached_ == 1 && storeFront_) {
+                    if (auto store = projectContainer_->TryResolve<Services::Store::StoreService>()) store->OfferUnfinishedSales();
+                }
+            });
         // The chain starts with the tracking-permission scene.
         scenes_->LoadScene(Core::Scenes::kAppTrackingTransparencySceneName);
     } catch (const std::exception& e) {
@@ -413,8 +443,50 @@ bool Application::RunUntilMap() {
     return true;
 }
 
+bool Application::SavesPending() const {
+    if (backend_ && backend_->PendingCount() > 0) return true;
+    if (auto queue = projectContainer_->TryResolve<ClientApi::ApiRequestQueue>(); queue && !queue->IsIdle()) return true;
+    if (scenes_) {
+        for (auto* scene : scenes_->LoadedScenes()) {
+            auto save = scene->Container().TryResolve<Game::Map::FieldSaveService>();
+            if (save && save->IsSaveInProgress()) return true;
+        }
+    }
+    return false;
+}
+
+void Application::SaveBeforeQuit() {
+    if (quitting_ || !projectContainer_ || !projectContainer_->IsBuilt()) return;
+    quitting_ = true;
+    engine::log::Info("Application: saving before quitting");
+    using clock = std::chrono::steady_clock;
+    const auto realDeadline = clock::now() + std::chrono::duration_cast<clock::duration>(
+                                                 std::chrono::duration<double>(kQuitSaveSeconds));
+    const double simulatedDeadline = loop_->Time().unscaledTime + kQuitSaveSeconds;
+    // A desktop player closes the window without losing focus first: the loss is made here.
+    if (loop_->HasFocus()) loop_->SetFocus(false);
+    int quietFrames = 0;
+    while (quietFrames < 3) {
+        if (clock::now() >= realDeadline || loop_->Time().unscaledTime >= simulatedDeadline) {
+            engine::log::Warning("Application: quitting with saves still unanswered after {:.0f} s", kQuitSaveSeconds);
+            return;
+        }
+        if (options_.Headless) {
+            AdvanceSimulatedClock();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        loop_->Step();
+        quietFrames = SavesPending() ? 0 : quietFrames + 1;
+    }
+    engine::log::Info("Application: everything is saved");
+}
+
 int Application::Finish(int exitCode) {
-    if (loop_->IsQuitRequested()) engine::log::Info("Application: quit as asked (exit code {})", exitCode);
+    if (loop_->IsQuitRequested()) {
+        SaveBeforeQuit();
+        engine::log::Info("Application: quit as asked (exit code {})", exitCode);
+    }
     if (!options_.DumpStateFile.empty() && !Headless::WriteStateDump(*this, options_.DumpStateFile)) {
         return exitCode == 0 ? 1 : exitCode;
     }

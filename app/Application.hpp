@@ -100,6 +100,14 @@ private:
     void WireLoop();
     void SyncInputTrees();
     int Finish(int exitCode);
+    // On a quit request: the saves of a focus loss (field difference, wallet, energy and
+    // experience reports, discoveries and daily-task batches, settings), then frames until the
+    // backend has answered them all, at most kQuitSaveSeconds of real time (and as much
+    // simulated time in a headless run).
+    void SaveBeforeQuit();
+    bool SavesPending() const;
+    static constexpr double kQuitSaveSeconds = 4.0;
+    bool quitting_ = false;
     // Headless: steps until the map is active or the timeout; false (logged) on the timeout.
     bool RunUntilMap();
     // The embedded backend answers the next call (of `function`, if given) with this fault;

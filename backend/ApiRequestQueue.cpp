@@ -4,6 +4,7 @@
 #include "app/signals/UiSignals.hpp"
 #include "backend/ApiRequestSettings.hpp"
 #include "backend/BackendErrors.hpp"
+#include "backend/ReportJournal.hpp"
 #include "backend/SystemWindowTypes.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Platform.hpp"
@@ -263,6 +264,70 @@ void ApiRequestQueue::ExecuteCloudScript(platform::backend::ExecuteFunctionReque
 }
 
 std::string ApiRequestQueue::NewRequestId() { return guidGenerator_.Generate(); }
+
+void ApiRequestQueue::ExecuteDurableCloudScript(platform::backend::ExecuteFunctionRequest request,
+                                                FunctionResultCallback resultCallback,
+                                                RequestFailureCallback errorCallback,
+                                                RequestDroppedCallback droppedCallback) {
+    if (!journal_) {
+        ExecuteCloudScript(std::move(request), std::move(resultCallback), std::move(errorCallback), {}, {},
+                           std::move(droppedCallback));
+        return;
+    }
+    if (!request.FunctionParameter.is_object()) request.FunctionParameter = nlohmann::json::object();
+    auto& parameters = request.FunctionParameter;
+    const auto given = parameters.find("requestId");
+    std::string requestId;
+    if (given != parameters.end() && given->is_string() && !given->get<std::string>().empty()) {
+        requestId = given->get<std::string>();
+    } else {
+        requestId = guidGenerator_.Generate();
+        parameters["requestId"] = requestId;
+    }
+    journal_->Add({player_, requestId, request.FunctionName, parameters});
+    std::weak_ptr<ReportJournal> journal = journal_;
+    auto answered = [journal, requestId, callback = std::move(resultCallback)](const ExecuteFunctionResult& result) {
+        if (!result.Error) {
+            if (auto living = journal.lock()) living->Remove(requestId);
+        }
+        if (callback) callback(result);
+    };
+    ExecuteCloudScript(std::move(request), std::move(answered), std::move(errorCallback), {}, {},
+                       std::move(droppedCallback));
+}
+
+void ApiRequestQueue::OnSignedIn(const std::string& playerId) {
+    player_ = playerId;
+    if (!journal_ || journalReplayed_) return;
+    journalReplayed_ = true;
+    std::vector<JournalEntry> earlier;
+    for (const JournalEntry& entry : journal_->Entries())
+        if (entry.Player == playerId) earlier.push_back(entry);
+    if (earlier.empty()) return;
+    engine::log::Info("ApiRequestQueue: {} reports of an earlier run are sent again", earlier.size());
+    // Queued behind nothing: they are part of the balances every later answer reports.
+    std::deque<std::unique_ptr<QueuedRequestData>> later;
+    later.swap(waiting_);
+    std::weak_ptr<ReportJournal> journal = journal_;
+    for (JournalEntry& entry : earlier) {
+        platform::backend::ExecuteFunctionRequest request;
+        request.FunctionName = entry.Function;
+        request.FunctionParameter = std::move(entry.Arguments);
+        const std::string requestId = entry.RequestId;
+        ExecuteCloudScript(
+            std::move(request),
+            [journal, requestId, name = entry.Function](const ExecuteFunctionResult& result) {
+                if (result.Error) return;
+                engine::log::Info("ApiRequestQueue: the backend answered the earlier {}", name);
+                if (auto living = journal.lock()) living->Remove(requestId);
+            },
+            [name = entry.Function](const platform::backend::BackendFailure& failure) {
+                engine::log::Warning("ApiRequestQueue: the earlier {} failed ({}); it is sent at the next start", name,
+                                     failure.errorMessage);
+            });
+    }
+    for (auto& record : later) waiting_.push_back(std::move(record));
+}
 
 void ApiRequestQueue::UpdateUserData(platform::backend::UpdateUserDataRequest request,
                                      UserDataResultCallback resultCallback, RequestFailureCallback errorCallback,

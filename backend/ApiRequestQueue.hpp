@@ -46,6 +46,7 @@ class IGuidGenerator;
 namespace ClientApi {
 
 class ApiRequestQueue;
+class ReportJournal;
 struct QueuedRequestData;
 
 using RequestFailureCallback = std::function<void(const platform::backend::BackendFailure&)>;
@@ -140,6 +141,21 @@ public:
     // A fresh "requestId" for a caller that must know it before sending (to send again under it).
     std::string NewRequestId();
 
+    // A report that must reach the backend once (ReportJournal.hpp): written to the journal under
+    // its "requestId" (the one its arguments hold, or a new one) before it is queued, and taken out
+    // when the backend answered it (a script error leaves it unknown whether it applied, so it
+    // stays); until then it goes out again at the next start. Without a journal, a plain call.
+    void ExecuteDurableCloudScript(platform::backend::ExecuteFunctionRequest request,
+                                   FunctionResultCallback resultCallback, RequestFailureCallback errorCallback,
+                                   RequestDroppedCallback droppedCallback = {});
+    void SetJournal(std::shared_ptr<ReportJournal> journal) { journal_ = std::move(journal); }
+    ReportJournal* Journal() const { return journal_.get(); }
+    // After a sign-in: the journal's reports of this player from an earlier run go out before
+    // every request waiting (once per run; later sign-ins send nothing again).
+    void OnSignedIn(const std::string& playerId);
+    // Nothing waits and nothing runs (IgnoreQueue updates in flight included).
+    bool IsIdle() const { return current_ == nullptr && waiting_.empty() && detached_.empty(); }
+
     void LateTick() override;
     // Drops everything silently (no notices) and stops pending repeats.
     void Dispose() override;
@@ -184,6 +200,9 @@ private:
     std::unique_ptr<QueuedRequestData> current_;
     std::list<std::unique_ptr<QueuedRequestData>> detached_;  // IgnoreQueue records in flight
     engine::TaskScope repeats_{"ApiRequestQueue"};
+    std::shared_ptr<ReportJournal> journal_;
+    std::string player_;
+    bool journalReplayed_ = false;
 };
 
 }  // namespace ClientApi

@@ -3,6 +3,7 @@
 #include "app/localdata/GuidGenerator.hpp"
 #include "backend/ApiRequestQueue.hpp"
 #include "backend/LoginClientApi.hpp"
+#include "backend/ReportJournal.hpp"
 #include "backend/TitleDataClientApi.hpp"
 #include "backend/quests/GoalsClientsInstaller.hpp"
 #include "backend/store/ShopClientsInstaller.hpp"
@@ -15,9 +16,11 @@ namespace Installers {
 void ClientApiInstaller::InstallBindings(engine::di::Container& container) {
     using engine::di::Container;
     container.BindInterfacesAndSelfTo<::ClientApi::ApiRequestQueue>().FromFactory([](Container& c) {
-        return std::make_shared<::ClientApi::ApiRequestQueue>(*c.Resolve<platform::backend::IBackendClient>(),
-                                                              *c.Resolve<engine::SignalBus>(),
-                                                              *c.Resolve<Core::Services::IGuidGenerator>());
+        auto queue = std::make_shared<::ClientApi::ApiRequestQueue>(*c.Resolve<platform::backend::IBackendClient>(),
+                                                                    *c.Resolve<engine::SignalBus>(),
+                                                                    *c.Resolve<Core::Services::IGuidGenerator>());
+        queue->SetJournal(c.TryResolve<::ClientApi::ReportJournal>());
+        return queue;
     });
     container.BindInterfacesAndSelfTo<::ClientApi::LoginClientApi>().FromFactory([](Container& c) {
         return std::make_shared<::ClientApi::LoginClientApi>(*c.Resolve<::ClientApi::ApiRequestQueue>(),

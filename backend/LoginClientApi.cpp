@@ -30,6 +30,8 @@ void LoginClientApi::OnLoginSuccess(const platform::backend::LoginResult& result
     engine::log::Info("Login: signed in as player {} (new account: {})", result.playerId, result.newlyCreated);
     // The backend keeps only the newest session, so the queue follows every sign-in.
     ApiRequestQueue().SetSessionId(result.sessionTicket);
+    // Reports an earlier run left unanswered go out first (the profile that follows holds them).
+    ApiRequestQueue().OnSignedIn(result.playerId);
     if (!IsPending()) return;
     model_.NewUser = result.newlyCreated;
     playerId_ = result.playerId;

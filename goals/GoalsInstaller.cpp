@@ -245,7 +245,7 @@ void InstallGoals(Container& container) {
         .FromFactory([](Container& c) {
             auto configs = c.Resolve<ConfigsData::ConfigurationProvider>();
             auto loop = c.Resolve<engine::FrameLoop>();
-            return std::make_shared<Services::DailyTask::DailyTasksService>(Services::DailyTask::DailyTasksService::Dependencies{
+            auto service = std::make_shared<Services::DailyTask::DailyTasksService>(Services::DailyTask::DailyTasksService::Dependencies{
                 *c.Resolve<engine::SignalBus>(), *c.Resolve<Requirements::Service::IRequirementsService>(),
                 *c.Resolve<Services::DailyTask::IDailyTasksDataWriter>(), *c.Resolve<Services::DailyTask::IDailyTasksDataProvider>(),
                 *c.Resolve<Goals::DailyTasksBackend>(), c.Resolve<Models::UserProfileModel>()->TutorialModel,
@@ -254,6 +254,11 @@ void InstallGoals(Container& container) {
                         configs->GetConfiguration<ConfigsData::DailyTasks::DailyTasksConfig>());
                 },
                 [loop] { return loop->Time().deltaTime; }, [loop] { return loop->Time().unscaledTime; }});
+            // A focus loss (and a quit, which begins with one) sends the waiting reports at once.
+            loop->AddFocusListener([weak = std::weak_ptr<Services::DailyTask::DailyTasksService>(service)](bool focused) {
+                if (auto living = weak.lock(); living && !focused) living->FlushNow();
+            });
+            return service;
         });
 
     container.BindInterfacesAndSelfTo<Services::DailyTask::DailyTasksSearchHandler, Services::DailyTask::IDailyTasksSearchHandler>()

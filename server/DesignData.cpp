@@ -56,6 +56,37 @@ std::string CurrencyCodeOfRewardType(const std::string& type) {
     return {};
 }
 
+// Every reward of Configs/GameRewards.json that pays wallet currency and nothing else, with what
+// it pays per code.
+std::map<std::string, std::map<std::string, std::int64_t>, std::less<>> LoadWalletRewards(
+    const std::filesystem::path& designDir) {
+    std::map<std::string, std::map<std::string, std::int64_t>, std::less<>> paid;
+    const auto rewards = ReadOptionalDesignFile(designDir, "Configs/GameRewards.json");
+    if (!rewards) return paid;
+    const json* list = FindMember(*rewards, "Rewards");
+    if (!list || !list->is_array()) return paid;
+    for (const auto& reward : *list) {
+        const json* id = FindMember(reward, "Id");
+        const json* items = FindMember(reward, "RewardsItems");
+        if (!id || !items || !items->is_array() || items->empty()) continue;
+        std::map<std::string, std::int64_t> codes;
+        bool walletOnly = true;
+        for (const auto& entry : *items) {
+            const json* type = FindMember(entry, "$type");
+            const std::string code = type && type->is_string() ? CurrencyCodeOfRewardType(type->get<std::string>()) : "";
+            const json* amount = FindMember(entry, "Amount");
+            if (code.empty() || !amount || !amount->is_number_integer() || amount->get<std::int64_t>() <= 0 ||
+                amount->get<std::int64_t>() > 1'000'000'000) {
+                walletOnly = false;
+                break;
+            }
+            codes[code] += amount->get<std::int64_t>();
+        }
+        if (walletOnly) paid[IdText(*id)] = std::move(codes);
+    }
+    return paid;
+}
+
 // The price of every sellable design: the wallet currencies of its reward. A design whose reward
 // is unknown or pays anything but wallet currency cannot be sold here (the sale is one write of
 // the field and the balances, and nothing else).
@@ -313,6 +344,7 @@ DesignData LoadDesignData(const std::filesystem::path& designDir, const std::fil
     data.goals = std::make_shared<const GoalsDesign>(LoadGoalsDesign(designDir));
     data.shop = std::make_shared<const ShopDesign>(LoadShopDesign(designDir));
     data.midasPrices = LoadMidasPrices(designDir);
+    data.walletRewards = LoadWalletRewards(designDir);
     return data;
 }
 

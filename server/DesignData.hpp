@@ -65,6 +65,8 @@ struct DesignData {
     // What one sold item of a design pays ("sellMidasItems"): currency code ("SC", "HC", "LC")
     // to amount, from MidasTouchData.json and the rewards it names.
     std::map<std::string, std::map<std::string, std::int64_t>, std::less<>> midasPrices;
+    // Rewards that pay wallet currency only: reward id -> currency code -> amount.
+    std::map<std::string, std::map<std::string, std::int64_t>, std::less<>> walletRewards;
 
     // Total experience at which `level` begins (clamped to the configured levels).
     std::int64_t Threshold(int level) const;

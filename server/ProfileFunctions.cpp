@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "server/Purchases.hpp"
 #include "server/Functions.hpp"
 #include "server/Log.hpp"
 #include "server/Types.hpp"
@@ -278,6 +279,20 @@ json SellMidasItems(FunctionContext& ctx) {
 }
 
 }  // namespace
+
+std::optional<json> AddToBalances(FunctionContext& ctx, const std::map<std::string, std::int64_t>& amounts) {
+    json currency = Currency(ctx.documents, ctx.design, ctx.options, ctx.now);
+    json balances = json::object();
+    for (const auto& [code, amount] : amounts) {
+        if (!currency["VirtualCurrency"].contains(code) || amount <= 0) return std::nullopt;
+        const std::int64_t after = currency["VirtualCurrency"][code].get<std::int64_t>() + amount;
+        if (after > kMaxBalance) return std::nullopt;
+        currency["VirtualCurrency"][code] = after;
+        balances[code] = after;
+    }
+    ctx.documents.Set("currency", std::move(currency));
+    return balances;
+}
 
 json BuildProfile(PlayerDocuments& documents, const DesignData& design, TimePoint now) {
     // Options only shape new documents; a profile member missing from storage reads as its

@@ -2,8 +2,15 @@
 // store's receipt once; the game grants the pack's reward only on this answer (never on the
 // store front's word alone).
 //
-//   args    {"receipt": the store front's receipt text}
+//   args    {"receipt": the store front's receipt text, "pay": optional bool}
 //   answer  {"productId": the pack's id, "transactionId": the store's transaction}
+//           with "pay": also "paid" {code: amount} and "balances" {code: balance}
+//
+// With "pay" true the backend also pays the pack's reward, when that reward is wallet currency
+// only, in the same write as the redemption: a game that ends after the redemption cannot lose
+// the reward, and cannot be paid twice (a redeemed receipt is refused with "AlreadyCollected").
+// A pack whose reward pays anything else is redeemed without payment ("paid" is empty); the game
+// then grants it itself.
 //
 // The product must be a real-money pack of Configs/StoreData.json (an in-app or offer pack
 // priced in real money). Refused (nothing stored, the receipt stays unredeemed): a receipt that
@@ -68,11 +75,31 @@ json RedeemPurchase(FunctionContext& ctx) {
         return ctx.design.shop && ctx.design.shop->IsRealMoneyPack(productId);
     });
     if (!redemption.Valid()) return redemption.Refusal();
+    const auto pay = ctx.args.find("pay");
+    if (pay != ctx.args.end() && !pay->is_boolean()) return ErrorAnswer(400, "InvalidArgument", "\"pay\" must be true or false");
     redemption.Record();
     const CheckedReceipt& receipt = redemption.Receipt();
     log::Info("redeemPurchase: player {} bought pack {} (transaction {})", ctx.playerId, receipt.productId,
               receipt.transactionId);
-    return json{{"productId", receipt.productId}, {"transactionId", receipt.transactionId}};
+    json answer{{"productId", receipt.productId}, {"transactionId", receipt.transactionId}};
+    if (pay == ctx.args.end() || !pay->get<bool>()) return answer;
+    std::map<std::string, std::int64_t> amounts;
+    if (ctx.design.shop) {
+        const auto reward = ctx.design.shop->realMoneyRewards.find(receipt.productId);
+        if (reward != ctx.design.shop->realMoneyRewards.end()) {
+            const auto paid = ctx.design.walletRewards.find(reward->second);
+            if (paid != ctx.design.walletRewards.end()) amounts = paid->second;
+        }
+    }
+    json balances = json::object();
+    if (!amounts.empty()) {
+        auto added = AddToBalances(ctx, amounts);
+        if (!added) return ErrorAnswer(400, "InvalidArgument", "the balance would overflow");
+        balances = std::move(*added);
+    }
+    answer["paid"] = amounts;
+    answer["balances"] = std::move(balances);
+    return answer;
 }
 
 }  // namespace

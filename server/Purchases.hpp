@@ -9,8 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace server {
@@ -37,5 +40,9 @@ private:
     nlohmann::json refusal_;
     nlohmann::json purchases_;
 };
+
+// Adds the amounts (currency code -> amount > 0) to the player's balances in the call's write and
+// returns the new balances of those codes; none when a balance would overflow (nothing changed).
+std::optional<nlohmann::json> AddToBalances(FunctionContext& ctx, const std::map<std::string, std::int64_t>& amounts);
 
 }  // namespace server

@@ -87,7 +87,8 @@ std::map<std::string, std::string> ReadPackKinds(const json& storeData) {
 }
 
 // The in-app and offer packs priced in real money.
-std::set<std::string, std::less<>> ReadRealMoneyPacks(const json& storeData) {
+std::set<std::string, std::less<>> ReadRealMoneyPacks(const json& storeData,
+                                                      std::map<std::string, std::string, std::less<>>* rewardIds) {
     constexpr int kRealMoney = 3;
     std::set<std::string, std::less<>> ids;
     const json* packs = FindMember(storeData, "Packs");
@@ -101,7 +102,10 @@ std::set<std::string, std::less<>> ReadRealMoneyPacks(const json& storeData) {
         if (!currency || !currency->is_number_integer() || currency->get<std::int64_t>() != kRealMoney) continue;
         const json* id = FindMember(pack, "Id");
         const std::string text = id ? IdText(*id) : std::string();
-        if (!text.empty()) ids.insert(text);
+        if (text.empty()) continue;
+        ids.insert(text);
+        const json* reward = FindMember(pack, "RewardId");
+        if (reward && rewardIds) (*rewardIds)[text] = IdText(*reward);
     }
     return ids;
 }
@@ -283,7 +287,7 @@ ShopDesign LoadShopDesign(const std::filesystem::path& designDir) {
     const std::set<std::string>* rewardIds = rewards ? &*rewards : nullptr;
 
     const auto storeData = ReadOptionalDesignFile(designDir, kStoreDataFile);
-    if (storeData) design.realMoneyPacks = ReadRealMoneyPacks(*storeData);
+    if (storeData) design.realMoneyPacks = ReadRealMoneyPacks(*storeData, &design.realMoneyRewards);
     if (const auto store = ReadOptionalDesignFile(designDir, kStoreFile)) {
         if (!storeData) DesignFail(kStoreFile, fmt::format("needs {}, which is missing", kStoreDataFile));
         const auto packKinds = ReadPackKinds(*storeData);

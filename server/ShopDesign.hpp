@@ -68,6 +68,8 @@ struct ShopDesign {
     // The packs of Configs/StoreData.json sold for real money (an in-app or offer pack whose
     // Price.CurrencyType is 3): the products a store receipt may name ("redeemPurchase").
     std::set<std::string, std::less<>> realMoneyPacks;
+    // The reward id of each of them ("RewardId").
+    std::map<std::string, std::string, std::less<>> realMoneyRewards;
 
     // Market.
     std::vector<MarketPackDesign> marketSpecials;

@@ -15,6 +15,7 @@
 #include "app/installers/SignalInstaller.hpp"
 #include "app/network/NetworkStatus.hpp"
 #include "backend/ClientApiInstaller.hpp"
+#include "backend/ReportJournal.hpp"
 #include "field/FieldInstaller.hpp"
 #include "app/handlers/HandlersInstaller.hpp"
 #include "data/profile/UserProfileInstaller.hpp"
@@ -115,6 +116,11 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
     // data providers (the discoveries' provider comes with the discoveries),
     container.BindInterfacesAndSelfTo<TitleData::TitleDataProvider>().FromFactory([](engine::di::Container& c) {
         return std::make_shared<TitleData::TitleDataProvider>(*c.Resolve<TitleData::ITitleDataClientApi>());
+    });
+    // The reports that must reach the backend once, kept on the device until answered.
+    container.Bind<::ClientApi::ReportJournal>().FromFactory([dataDir = engine_.DataDir](engine::di::Container&) {
+        return std::make_shared<::ClientApi::ReportJournal>(dataDir.empty() ? std::filesystem::path()
+                                                                             : dataDir / "held-reports.json");
     });
     container.Install(ClientApiInstaller{});
     BindHandlers(container);

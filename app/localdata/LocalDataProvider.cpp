@@ -5,9 +5,6 @@
 #include "engine/core/FastJson.hpp"
 #include "engine/core/Log.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -21,11 +18,7 @@ namespace {
 constexpr std::string_view kSaveFolderName = "UserData";
 constexpr std::string_view kBackupFolderName = "Backup";
 constexpr std::string_view kExtension = ".ud";
-constexpr std::string_view kTemporaryExtension = ".tmp";
 
-std::string ErrnoText(int error) {
-    return std::error_code(error, std::generic_category()).message();
-}
 
 std::string_view ShortName(std::string_view fullTypeName) {
     const std::size_t dot = fullTypeName.find_last_of('.');
@@ -56,41 +49,9 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& erro
 }
 
 // Writes `content` next to `target` under a temporary name, flushes it to disk and renames it
-// over `target`. On failure the temporary file is removed, `target` is untouched, and the reason
-// is returned; empty on success.
+// over `target`. On failure `target` is untouched, and the reason is returned; empty on success.
 std::string WriteFileAtomically(const fs::path& target, std::string_view content) {
-    fs::path temporary = target;
-    temporary.replace_extension(kTemporaryExtension);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot create " + temporary.string() + ": " + ErrnoText(errno);
-
-    std::string error;
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = "cannot write " + temporary.string() + ": " + ErrnoText(errno);
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (error.empty() && ::fsync(fd) != 0) error = "cannot flush " + temporary.string() + ": " + ErrnoText(errno);
-    if (::close(fd) != 0 && error.empty()) error = "cannot close " + temporary.string() + ": " + ErrnoText(errno);
-    if (error.empty() && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        error = "cannot replace " + target.string() + ": " + ErrnoText(errno);
-    }
-    if (!error.empty()) {
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    // Make the rename itself durable; a folder that cannot be synced still holds the new file.
-    const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return {};
+    return engine::files::WriteFileDurably(target, content);
 }
 
 }  // namespace

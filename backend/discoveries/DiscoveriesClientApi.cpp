@@ -37,6 +37,15 @@ void DiscoveriesClientApi::Tick() {
     TickKind(collections_, now);
 }
 
+void DiscoveriesClientApi::FlushNow() {
+    const double now = realtime_ ? realtime_() : 0.0;
+    for (BatchKind* kind : {&unlocks_, &collections_}) {
+        if (kind->pending.empty()) continue;
+        kind->nextSendTime = 0.0;
+        TickKind(*kind, now);
+    }
+}
+
 void DiscoveriesClientApi::TickKind(BatchKind& kind, double now) {
     if (kind.pending.empty()) return;
     if (kind.nextSendTime > now) return;

@@ -14,7 +14,7 @@
 // error, a transport failure calls every Fail with the converted failure, anything else calls
 // every Success; in batch order, empty callbacks skipped. A batch handed to the queue is no longer
 // pending and is never sent again: a lost unlock is found again from the field at the next load,
-// a lost collection only leaves the reward collectable again.
+// a lost collection only leaves the reward collectable again (it is paid on the answer).
 
 #include "backend/ClientApi.hpp"
 
@@ -57,6 +57,8 @@ public:
                                 RequestErrorCallback fail = {}) override;
 
     void Tick() override;
+    // Sends what waits of both kinds now, whatever the spacing (a focus loss, a quit).
+    void FlushNow();
 
     const std::vector<DiscoveryRequest>& PendingUnlocks() const { return unlocks_.pending; }
     const std::vector<DiscoveryRequest>& PendingCollections() const { return collections_.pending; }

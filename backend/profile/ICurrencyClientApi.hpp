@@ -16,6 +16,7 @@
 #include "backend/BackendErrors.hpp"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,9 @@ public:
     virtual void SubtractCurrency(int amount, std::string currencyId, CurrencyReportCallbacks callbacks = {}) = 0;
     // An id to send a report under (and to send it again under); empty lets the queue make one.
     virtual std::string NewRequestId() { return {}; }
+    // While the returned token lives, the reports sent are kept on the device together, in one
+    // write when it goes (a purchase's price and reward: both or neither survive a crash).
+    virtual std::shared_ptr<void> HoldWrites() { return nullptr; }
 
     void AddSoftCurrency(int amount, CurrencyReportCallbacks c = {}) { AddCurrency(amount, std::string(kSoftCurrencyCode), std::move(c)); }
     void SubtractSoftCurrency(int amount, CurrencyReportCallbacks c = {}) { SubtractCurrency(amount, std::string(kSoftCurrencyCode), std::move(c)); }

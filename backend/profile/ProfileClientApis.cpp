@@ -1,5 +1,7 @@
 #include "backend/profile/ProfileClientApis.hpp"
 
+#include "backend/ReportJournal.hpp"
+
 #include "engine/core/Log.hpp"
 
 namespace ClientApi {
@@ -26,7 +28,7 @@ void UserProfileClientApi::AddUserExperience(int amount,
     RequestFailureCallback onFailure = FailureHandler(label, fail, AliveToken());
     json arguments{{"experience", amount}};
     if (!requestId.empty()) arguments["requestId"] = requestId;
-    ApiRequestQueue().ExecuteCloudScript(
+    ApiRequestQueue().ExecuteDurableCloudScript(
         MakeRequest("addExperience", std::move(arguments)),
         [alive = AliveToken(), label, success = std::move(success),
          fail = std::move(fail)](const platform::backend::ExecuteFunctionResult& result) {
@@ -47,7 +49,7 @@ void UserProfileClientApi::AddUserExperience(int amount,
             }
             if (success) success(response.Model);
         },
-        std::move(onFailure), {}, {}, std::move(dropped));
+        std::move(onFailure), std::move(dropped));
 }
 
 std::string UserProfileClientApi::NewRequestId() { return ApiRequestQueue().NewRequestId(); }
@@ -55,6 +57,10 @@ std::string UserProfileClientApi::NewRequestId() { return ApiRequestQueue().NewR
 // ---- CurrencyClientApi ----
 
 std::string CurrencyClientApi::NewRequestId() { return ApiRequestQueue().NewRequestId(); }
+
+std::shared_ptr<void> CurrencyClientApi::HoldWrites() {
+    return std::make_shared<ReportJournal::Batch>(ApiRequestQueue().Journal());
+}
 
 void CurrencyClientApi::AddCurrency(int amount, std::string currencyId, CurrencyReportCallbacks callbacks) {
     Report("addCurrency", "Add Currency", amount, std::move(currencyId), std::move(callbacks));
@@ -70,7 +76,7 @@ void CurrencyClientApi::Report(const char* function, const char* label, int amou
     std::string name = label;
     json arguments{{"currencyId", currencyId}, {"amount", amount}};
     if (!shared->RequestId.empty()) arguments["requestId"] = shared->RequestId;
-    ApiRequestQueue().ExecuteCloudScript(
+    ApiRequestQueue().ExecuteDurableCloudScript(
         MakeRequest(function, std::move(arguments), true),
         [alive = AliveToken(), name, shared](const platform::backend::ExecuteFunctionResult& result) {
             if (alive.expired()) return;
@@ -94,7 +100,6 @@ void CurrencyClientApi::Report(const char* function, const char* label, int amou
                                failure.errorName, failure.errorMessage);
             if (shared->Held) shared->Held();
         },
-        {}, {},
         [shared] {
             if (shared->Held) shared->Held();
         });

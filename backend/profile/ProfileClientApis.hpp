@@ -48,6 +48,7 @@ public:
     void AddCurrency(int amount, std::string currencyId, CurrencyReportCallbacks callbacks = {}) override;
     void SubtractCurrency(int amount, std::string currencyId, CurrencyReportCallbacks callbacks = {}) override;
     std::string NewRequestId() override;
+    std::shared_ptr<void> HoldWrites() override;
 
 private:
     void Report(const char* function, const char* label, int amount, std::string currencyId,

@@ -18,8 +18,13 @@ void BindGoalsClients(Container& container) {
     container.BindInterfacesAndSelfTo<ClientApi::DiscoveriesClientApi, ClientApi::IDiscoveriesClientApi>().FromFactory(
         [queue](Container& c) {
             engine::FrameLoop* loop = c.Resolve<engine::FrameLoop>().get();
-            return std::make_shared<ClientApi::DiscoveriesClientApi>(queue(c),
-                                                                     [loop] { return loop->Time().unscaledTime; });
+            auto client = std::make_shared<ClientApi::DiscoveriesClientApi>(queue(c),
+                                                                            [loop] { return loop->Time().unscaledTime; });
+            // A focus loss (and a quit, which begins with one) sends the waiting batches at once.
+            loop->AddFocusListener([weak = std::weak_ptr<ClientApi::DiscoveriesClientApi>(client)](bool focused) {
+                if (auto living = weak.lock(); living && !focused) living->FlushNow();
+            });
+            return client;
         });
 }
 

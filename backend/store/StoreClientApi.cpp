@@ -68,14 +68,14 @@ void StoreClientApi::BuyExtraWorker(const std::string& receipt, std::function<vo
 
 void StoreClientApi::RedeemPurchase(const std::string& receipt,
                                     std::function<void(const Store::RedeemPurchaseResponse&)> success,
-                                    RequestErrorCallback fail) {
+                                    RequestErrorCallback fail, bool pay) {
     const std::string label = "Redeem purchase";
     if (receipt.empty()) {
         RefuseArgument(label, "an empty receipt", fail);
         return;
     }
     Call<Store::RedeemPurchaseResponse>(
-        label, MakeRequest("redeemPurchase", json{{"receipt", receipt}}),
+        label, MakeRequest("redeemPurchase", pay ? json{{"receipt", receipt}, {"pay", true}} : json{{"receipt", receipt}}),
         [success = std::move(success)](const Store::RedeemPurchaseResponse& response) {
             if (success) success(response);
         },

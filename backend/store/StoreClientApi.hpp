@@ -33,8 +33,9 @@ public:
                         RequestErrorCallback fail);
     // "redeemPurchase" {"receipt"}: the product (a real-money pack's id) and transaction of the
     // receipt the backend redeemed. An empty receipt is refused.
+    // With `pay`, the backend also pays the pack's wallet reward in the same write ("paid").
     void RedeemPurchase(const std::string& receipt, std::function<void(const Models::Store::RedeemPurchaseResponse&)> success,
-                        RequestErrorCallback fail);
+                        RequestErrorCallback fail, bool pay = false);
     // "resetMarket": the "marketStore" member.
     void ResetMarket(MarketStoreCallback success, RequestErrorCallback fail);
 };

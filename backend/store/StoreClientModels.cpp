@@ -69,6 +69,8 @@ void BuyMarketPackResponse::Describe(Data::Json::JsonReader& r) { r.Required("ma
 void RedeemPurchaseResponse::Describe(Data::Json::JsonReader& r) {
     r.Required("productId", ProductId);
     r.Required("transactionId", TransactionId);
+    PaidByBackend = r.Member("paid", Paid);
+    r.Member("balances", Balances);
 }
 
 void ResetMarketResponse::Describe(Data::Json::JsonReader& r) { r.Required("marketStore", MarketStoreModel); }

@@ -16,6 +16,7 @@
 #include "data/json/JsonReader.hpp"
 
 #include <optional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,11 @@ struct BuyExtraWorkerResponse : BackendResponse {
 struct RedeemPurchaseResponse : BackendResponse {
     std::string ProductId;      // "productId"
     std::string TransactionId;  // "transactionId"
+    // Asked with payment: what the backend paid with the redemption, per currency code ("paid"),
+    // and the new balances of those codes ("balances"); empty otherwise.
+    std::map<std::string, int> Paid;
+    std::map<std::string, int> Balances;
+    bool PaidByBackend = false;  // the answer holds "paid"
     void Describe(Data::Json::JsonReader& r);
 };
 

@@ -25,23 +25,32 @@ void BindEconomyServices(Container& container) {
     container.BindInterfacesTo<Services::Wallet::WalletService, Services::Wallet::IWalletService>()
         .FromFactory([](Container& c) {
             std::shared_ptr<engine::FrameLoop> loop = c.Resolve<engine::FrameLoop>();
-            return std::make_shared<Services::Wallet::WalletService>(
+            auto wallet = std::make_shared<Services::Wallet::WalletService>(
                 *c.Resolve<engine::SignalBus>(), *c.Resolve<Core::GameStateProvider>(),
                 *c.Resolve<ClientApi::ICurrencyClientApi>(), *c.Resolve<Models::IWalletModel>(),
                 [loop] { return loop->Time().deltaTime; });
+            // A focus loss (and a quit, which begins with one) sends what waits at once.
+            loop->AddFocusListener([weak = std::weak_ptr<Services::Wallet::WalletService>(wallet)](bool focused) {
+                if (auto living = weak.lock(); living && !focused) living->FlushNow();
+            });
+            return wallet;
         })
         .AsSingle();
     container.BindInterfacesTo<Services::Energy::EnergyService, Services::Energy::IEnergyService>()
         .FromFactory([](Container& c) {
             std::shared_ptr<engine::FrameLoop> loop = c.Resolve<engine::FrameLoop>();
             std::shared_ptr<ConfigsData::ConfigurationProvider> configs = c.Resolve<ConfigsData::ConfigurationProvider>();
-            return std::make_shared<Services::Energy::EnergyService>(
+            auto energy = std::make_shared<Services::Energy::EnergyService>(
                 *c.Resolve<Core::Services::ITimeProvider>(), *c.Resolve<Core::GameStateProvider>(),
                 [configs]() -> std::shared_ptr<const Models::Designs::EnergyConfiguration> {
                     return configs->GetConfiguration<Models::Designs::EnergyConfiguration>();
                 },
                 *c.Resolve<Models::IEnergyModel>(), *c.Resolve<engine::SignalBus>(),
                 [loop] { return loop->Time().deltaTime; }, [loop] { return loop->Time().unscaledTime; });
+            loop->AddFocusListener([weak = std::weak_ptr<Services::Energy::EnergyService>(energy)](bool focused) {
+                if (auto living = weak.lock(); living && !focused) living->FlushNow();
+            });
+            return energy;
         })
         .AsSingle();
     container

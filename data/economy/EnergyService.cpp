@@ -56,6 +56,10 @@ void EnergyService::ResetTime(Core::DateTime dateTime) {
     energyModel_.ResetTime(dateTime);
 }
 
+void EnergyService::FlushNow() {
+    if (gameState_.IsGameLoaded()) energyModel_.FlushBalanceUpdate();
+}
+
 void EnergyService::Tick() {
     if (!gameState_.IsGameLoaded()) return;
     const float delta = frameDeltaTime_ ? frameDeltaTime_() : 0.0f;

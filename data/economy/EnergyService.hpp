@@ -50,6 +50,8 @@ public:
     bool IsEnoughEnergy(int count) const override;
 
     void Tick() override;
+    // Sends the pending difference now (a focus loss), once the game counts as loaded.
+    void FlushNow();
 
 private:
     void RestoreEnergy();

@@ -81,6 +81,19 @@ void WalletService::UseCurrency(CurrencyType type, int count) {
     signalBus_.Fire(::Signals::CurrencySubtractedSignal{type, count, GetCurrencyCount(type)});
 }
 
+void WalletService::AddConfirmedCurrency(CurrencyType type, int count) {
+    if (!IsWalletType(type) || count <= 0) {
+        engine::log::Error("WalletService: a confirmed amount {} of <{}> is not added", count, CurrencyTypeName(type));
+        return;
+    }
+    walletModel_.AddConfirmedCurrency(type, count);
+    signalBus_.Fire(::Signals::UserProfile::CurrencyAddedSignal{type, count, GetCurrencyCount(type)});
+}
+
+void WalletService::FlushNow() {
+    if (gameState_.IsGameLoaded()) walletModel_.FlushBalanceUpdate(currencyClientApi_);
+}
+
 void WalletService::Tick() {
     if (!gameState_.IsGameLoaded()) return;
     const float delta = frameDeltaTime_ ? frameDeltaTime_() : 0.0f;

@@ -30,6 +30,12 @@ public:
     // Refused (logged, no change, no signal) when the balance is short.
     virtual void UseCurrency(::Models::CurrencyType type, int count) = 0;
     virtual bool IsEnoughCurrency(::Models::CurrencyType type, int count) const = 0;
+    // Sends the pending differences now instead of at the next half second (a finished purchase,
+    // a focus loss), once the game counts as loaded.
+    virtual void FlushNow() {}
+    // An amount the backend has paid already (its answer said so): the balance rises and
+    // CurrencyAddedSignal fires, and nothing is reported back.
+    virtual void AddConfirmedCurrency(::Models::CurrencyType type, int count) { AddCurrency(type, count); }
 };
 
 // The name of a currency type ("Soft"); "Unknown" for a value outside the list.
@@ -52,6 +58,8 @@ public:
     void UseCurrency(::Models::CurrencyType type, int count) override;
     bool IsEnoughCurrency(::Models::CurrencyType type, int count) const override;
 
+    void FlushNow() override;
+    void AddConfirmedCurrency(::Models::CurrencyType type, int count) override;
     // Sends the pending differences every 0.5 s while the game is loaded.
     void Tick() override;
     void Dispose() override;

@@ -31,6 +31,8 @@ public:
     virtual void AddCurrency(CurrencyType type, int count) = 0;
     // No test of the balance here; the wallet service refuses spending beyond it.
     virtual void UseCurrency(CurrencyType type, int count) = 0;
+    // An amount the backend has added already: the balance rises, nothing is reported.
+    virtual void AddConfirmedCurrency(CurrencyType type, int count) { AddCurrency(type, count); }
     // Sends each pending difference, in the order Hard, Soft, Location; zero sends nothing.
     virtual void FlushBalanceUpdate(ClientApi::ICurrencyClientApi& currencyClientApi) = 0;
 };
@@ -55,7 +57,7 @@ public:
     void UseCurrency(CurrencyType type, int count) override;
     // An amount the backend has added already (its answer to a call that paid it): the balance
     // rises, and nothing is reported back.
-    void AddConfirmedCurrency(CurrencyType type, int count);
+    void AddConfirmedCurrency(CurrencyType type, int count) override;
     void FlushBalanceUpdate(ClientApi::ICurrencyClientApi& currencyClientApi) override;
     // While held, flushes send nothing and the differences keep waiting (a profile refresh holds
     // them between its own flush and its fill, so none goes out unseen by the answer).

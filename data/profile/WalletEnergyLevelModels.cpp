@@ -100,6 +100,8 @@ void WalletDataModel::UseCurrency(CurrencyType type, int count) {
 
 void WalletDataModel::FlushBalanceUpdate(ClientApi::ICurrencyClientApi& client) {
     if (flushesHeld_) return;
+    // Every difference of this flush is kept on the device in one write (a price and its reward).
+    const auto together = client.HoldWrites();
     for (CurrencyType type : kFlushOrder) {
         HeldReports& held = held_[type];
         // Reports held since a lost answer go out again first, each under its first id.
@@ -157,6 +159,7 @@ void EnergyDataModel::ResetTime(Core::DateTime dateTime) {
 
 void EnergyDataModel::FlushBalanceUpdate() {
     if (client_ == nullptr || flushesHeld_) return;
+    const auto together = client_->HoldWrites();
     const std::string code(ClientApi::kEnergyCode);
     for (HeldReport& report : held_.TakeDue()) {
         const int amount = report.Amount;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <unordered_map>
+#include <system_error>
 #include <unordered_set>
 #include <vector>
 
@@ -339,6 +340,44 @@ void ClearSharedFiles() {
     caches.documents.clear();
     caches.lookedAt.clear();
     caches.keptBytes = 0;
+}
+
+// Writes `content` next to `target` under a temporary name, flushes it to disk and renames it
+// over `target`. On failure the temporary file is removed, `target` is untouched, and the reason
+// is returned; empty on success.
+std::string WriteFileDurably(const std::filesystem::path& target, std::string_view content) {
+    std::filesystem::path temporary = target;
+    temporary.replace_extension(".tmp");
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot create " + temporary.string() + ": " + std::error_code(errno, std::generic_category()).message();
+
+    std::string error;
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = "cannot write " + temporary.string() + ": " + std::error_code(errno, std::generic_category()).message();
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (error.empty() && ::fsync(fd) != 0) error = "cannot flush " + temporary.string() + ": " + std::error_code(errno, std::generic_category()).message();
+    if (::close(fd) != 0 && error.empty()) error = "cannot close " + temporary.string() + ": " + std::error_code(errno, std::generic_category()).message();
+    if (error.empty() && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = "cannot replace " + target.string() + ": " + std::error_code(errno, std::generic_category()).message();
+    }
+    if (!error.empty()) {
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    // Make the rename itself durable; a folder that cannot be synced still holds the new file.
+    const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return {};
 }
 
 }  // namespace engine::files

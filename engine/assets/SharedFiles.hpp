@@ -62,6 +62,11 @@ std::shared_ptr<const nlohmann::json> SharedJson(std::string_view kind, const st
 enum class ReadFailure { Absent, NotRegular, CannotOpen, CannotRead };
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, ReadFailure* failure = nullptr);
 
+// Writes `content` to `target` through a temporary file beside it (".tmp"), flushed to the disk
+// and renamed over it, the folder flushed too: after any crash `target` holds the old bytes or the
+// new ones. Empty on success, otherwise the reason (then `target` is untouched).
+std::string WriteFileDurably(const std::filesystem::path& target, std::string_view content);
+
 // True when the file at `path` holds exactly `bytes` (a rewrite of the same bytes can be skipped).
 bool FileHolds(const std::filesystem::path& path, std::string_view bytes);
 

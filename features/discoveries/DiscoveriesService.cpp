@@ -6,6 +6,9 @@
 #include "data/config/ConfigurationProvider.hpp"
 #include "data/config/ItemExtensions.hpp"
 #include "data/config/PresentationConfigs.hpp"
+#include "data/config/RewardConfigs.hpp"
+#include "data/economy/WalletService.hpp"
+#include "app/signals/EconomySignals.hpp"
 #include "data/profile/DiscoveriesDataModel.hpp"
 #include "data/profile/UserProfileModel.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
@@ -72,7 +75,24 @@ void DiscoveriesService::TryToDiscover(const Signals::Map::NewPlayableItemAddedO
 void DiscoveriesService::OnRewardCollected(const Signals::Discoveries::DiscoveryRewardCollectedSignal& signal) {
     if (Models::DiscoveryInfo* record = model_.GetInfo(signal.Id); record != nullptr && !record->RewardCollected) {
         record->RewardCollected = true;
-        client_.CollectDiscoveryReward(record->Id());
+        const std::string designId = record->Id();
+        std::weak_ptr<char> alive = alive_;
+        client_.CollectDiscoveryReward(
+            designId,
+            [this, alive, designId] {
+                if (alive.expired()) return;
+                const std::string rewardId = sources_.RewardIdOf ? sources_.RewardIdOf(designId) : std::string();
+                engine::log::Info("Discoveries: the gift of {} is paid ({})", designId, rewardId);
+                if (!rewardId.empty()) signalBus_.Fire(Signals::RewardCollectedSignal{rewardId, std::nullopt});
+                if (sources_.FlushWallet) sources_.FlushWallet();
+            },
+            [this, alive, designId](const ClientApi::RequestError& error) {
+                if (alive.expired()) return;
+                engine::log::Error("Discoveries: the gift of {} was not taken ({}); it stays to be collected", designId,
+                                   error.Message);
+                if (Models::DiscoveryInfo* again = model_.GetInfo(designId)) again->RewardCollected = false;
+                signalBus_.Fire(Signals::Discoveries::DiscoveriesUpdateNotificationSignal{});
+            });
     }
     signalBus_.Fire(Signals::Discoveries::DiscoveriesUpdateNotificationSignal{});
 }
@@ -99,6 +119,14 @@ void InstallDiscoveries(engine::di::Container& container) {
             sources.FieldPosition = [field](const std::string& runtimeId) {
                 auto provider = field.lock();
                 return provider ? provider->GetItemFieldPosition(runtimeId) : Game::Map::CellCoordinates{};
+            };
+            sources.RewardIdOf = [configs](const std::string& id) {
+                const auto rewards = configs->GetConfiguration<ConfigsData::DiscoveriesRewardConfig>();
+                return rewards != nullptr ? rewards->GetRewardId(id) : std::string();
+            };
+            std::weak_ptr<Services::Wallet::IWalletService> wallet = c.TryResolve<Services::Wallet::IWalletService>();
+            sources.FlushWallet = [wallet] {
+                if (auto living = wallet.lock()) living->FlushNow();
             };
             return std::make_shared<DiscoveriesService>(*c.Resolve<ClientApi::IDiscoveriesClientApi>(),
                                                         *c.Resolve<engine::SignalBus>(), profile->DiscoveriesModel,

@@ -7,14 +7,18 @@
 // Only designs that belong to a merge chain and have design data are recorded; currencies and
 // loose objects never are.
 //
-// Collecting a reward (DiscoveryRewardCollectedSignal, fired by the book's window after it paid
-// the reward) marks the record collected and queues "collectDiscoveries"; either way the HUD
+// Collecting a reward (DiscoveryRewardCollectedSignal, fired by the book's window when the player
+// takes a gift) marks the record collected and queues "collectDiscoveries"; either way the HUD
 // badge is asked to recount (DiscoveriesUpdateNotificationSignal). A signal for a record that is
 // already collected changes nothing and queues nothing, so a reward is marked once however often
 // the signal comes.
 //
-// The local record changes at once and is not rolled back: a failed batch is only logged by the
-// client, and the next profile load takes the backend's records. Main thread only.
+// The gift is paid on the backend's answer: when it took the collection the reward is granted
+// (RewardCollectedSignal) and the wallet's report leaves at once; when it failed or refused it,
+// nothing is paid and the record is collectable again. A collection whose batch never left (the
+// game ended first) is not paid either, and the backend's records at the next load still show
+// the gift waiting, so it is paid once. Unlocks are not rolled back: a lost one is found again
+// from the field. Main thread only.
 
 #include "app/scenes/GameScenes.hpp"
 #include "data/ItemType.hpp"
@@ -79,6 +83,10 @@ struct DiscoveriesServiceSources {
     std::function<std::optional<Models::Locations::ItemType>(const std::string&)> TypeOf;
     // The pivot cell of the field item with this runtime id.
     std::function<Game::Map::CellCoordinates(const std::string&)> FieldPosition;
+    // The reward a discovered design pays (its own entry, else the default).
+    std::function<std::string(const std::string&)> RewardIdOf;
+    // Sends the wallet's pending report now (a paid gift leaves with it).
+    std::function<void()> FlushWallet;
 };
 
 class DiscoveriesService final : public IDiscoveriesService,
@@ -107,6 +115,7 @@ private:
     Models::DiscoveriesDataModel& model_;
     DiscoveriesServiceSources sources_;
     bool subscribed_ = false;
+    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 }  // namespace Services::Discoveries

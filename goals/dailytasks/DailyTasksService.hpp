@@ -80,6 +80,8 @@ public:
 
     void Initialize() override;
     void Tick() override;
+    // Sends the waiting progress reports now (a focus loss).
+    void FlushNow() { Flush(); }
     void Dispose() override;
 
     void CollectTaskReward(const std::string& taskId, std::function<void()> success, std::function<void()> fail) override;

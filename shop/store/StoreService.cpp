@@ -44,7 +44,7 @@ void StoreFrontCheckout::Sell(const std::string& productId, const std::string& w
         running_ = false;
         if (done) done(redeemed);
     };
-    storeFront_->Buy(productId, [alive, what, redeem = std::move(redeem), finish](std::optional<std::string> receipt) {
+    storeFront_->Buy(productId, [this, alive, what, redeem = std::move(redeem), finish](std::optional<std::string> receipt) {
         auto living = alive.lock();
         if (!living || !*living) return;
         if (!receipt) {
@@ -52,35 +52,102 @@ void StoreFrontCheckout::Sell(const std::string& productId, const std::string& w
             finish(false);
             return;
         }
-        redeem(*receipt, finish);
+        redeem(*receipt, [this, alive, receipt = *receipt, finish](bool redeemed, bool settled) {
+            auto still = alive.lock();
+            if (!still || !*still) return;
+            if (settled && storeFront_) storeFront_->Finish(receipt);
+            finish(redeemed);
+        });
     });
 }
 
-void ReceiptPurchases::Purchase(const std::string& packId, std::function<void(bool)> done) {
+namespace {
+
+IRealMoneyPurchases::Paid PaidOf(const ClientApi::Models::Store::RedeemPurchaseResponse& answer) {
+    IRealMoneyPurchases::Paid paid;
+    for (const auto& [code, amount] : answer.Paid)
+        if (amount > 0) paid[code] = amount;
+    return paid;
+}
+
+}  // namespace
+
+void ReceiptPurchases::Sell(const std::string& packId, bool pay, PaidDone done) {
+    auto paid = std::make_shared<Paid>();
     checkout_.Sell(
         packId, "pack " + packId,
-        [this, packId](const std::string& receipt, StoreFrontCheckout::Finished finished) {
+        [this, packId, pay, paid](const std::string& receipt, StoreFrontCheckout::Verdict verdict) {
             api_.RedeemPurchase(
                 receipt,
-                [packId, finished](const ClientApi::Models::Store::RedeemPurchaseResponse& answer) {
+                [packId, paid, verdict](const ClientApi::Models::Store::RedeemPurchaseResponse& answer) {
+                    *paid = PaidOf(answer);
                     if (answer.ProductId != packId) {
                         engine::log::Error("The backend redeemed a receipt for pack {} while {} was bought; nothing is granted",
                                            answer.ProductId, packId);
-                        finished(false);
+                        verdict(false, true);
                         return;
                     }
                     engine::log::Info("The backend redeemed the purchase of pack {}", packId);
-                    finished(true);
+                    verdict(true, true);
                 },
-                [packId, finished](const ClientApi::RequestError& error) {
+                [packId, verdict](const ClientApi::RequestError& error) {
                     engine::log::Warning("The backend refused the receipt for pack {}: {}", packId, error.Message);
-                    finished(false);
-                });
+                    // Without an answer the sale stays unfinished and is offered again.
+                    verdict(false, error.Refusal);
+                },
+                pay);
         },
-        [this, done](bool redeemed) {
+        [this, done, paid](bool redeemed) {
             if (redeemed) ++redeemed_;
-            if (done) done(redeemed);
+            if (done) done(redeemed, redeemed ? *paid : Paid{});
         });
+}
+
+void ReceiptPurchases::Purchase(const std::string& packId, std::function<void(bool)> done) {
+    Sell(packId, false, [done = std::move(done)](bool redeemed, const Paid&) {
+        if (done) done(redeemed);
+    });
+}
+
+void ReceiptPurchases::PurchasePaid(const std::string& packId, PaidDone done) { Sell(packId, true, std::move(done)); }
+
+void ReceiptPurchases::RedeemUnfinished(Recovered recovered) {
+    platform::store::IStoreFront* store = checkout_.StoreFront();
+    if (unfinishedOffered_ || store == nullptr) return;
+    unfinishedOffered_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    for (const platform::store::StoreTransaction& sale : store->Unfinished()) {
+        const std::string productId = sale.ProductId;
+        const std::string receipt = sale.Receipt;
+        auto finish = [alive, store, receipt](bool settled) {
+            if (auto living = alive.lock(); living && *living && settled) store->Finish(receipt);
+        };
+        engine::log::Info("An unfinished sale of {} is offered to the backend again", productId);
+        if (productId == server::kExtraWorkerProductId) {
+            api_.BuyExtraWorker(
+                receipt, [finish](Core::DateTime) { finish(true); },
+                [finish](const ClientApi::RequestError& error) {
+                    engine::log::Warning("The backend refused the unfinished extra worker: {}", error.Message);
+                    finish(error.Refusal);
+                });
+            continue;
+        }
+        api_.RedeemPurchase(
+            receipt,
+            [this, alive, productId, recovered, finish](const ClientApi::Models::Store::RedeemPurchaseResponse& answer) {
+                finish(true);
+                if (auto living = alive.lock(); !living || !*living) return;
+                ++redeemed_;
+                engine::log::Info("The backend redeemed the unfinished purchase of pack {}", answer.ProductId);
+                if (recovered) recovered(answer.ProductId.empty() ? productId : answer.ProductId, PaidOf(answer));
+            },
+            [productId, finish](const ClientApi::RequestError& error) {
+                // A receipt redeemed before was paid then, with its redemption.
+                engine::log::Info("The unfinished sale of {} is not redeemed again: {}", productId, error.Message);
+                finish(error.Refusal);
+            },
+            true);
+    }
 }
 
 StoreService::StoreService(ClientApi::StoreClientApi& api, Wallet::IWalletService& wallet, IStoreDataWriter& writer,
@@ -101,16 +168,16 @@ void StoreService::PurchaseExtraWorker(ExtraWorkerCallback done) {
     auto expiration = std::make_shared<std::optional<Core::DateTime>>();
     extraWorkerCheckout_.Sell(
         server::kExtraWorkerProductId, "the extra worker",
-        [this, expiration](const std::string& receipt, StoreFrontCheckout::Finished finished) {
+        [this, expiration](const std::string& receipt, StoreFrontCheckout::Verdict verdict) {
             api_.BuyExtraWorker(
                 receipt,
-                [expiration, finished](Core::DateTime end) {
+                [expiration, verdict](Core::DateTime end) {
                     *expiration = end;
-                    finished(true);
+                    verdict(true, true);
                 },
-                [finished](const ClientApi::RequestError& error) {
+                [verdict](const ClientApi::RequestError& error) {
                     engine::log::Warning("The backend refused the extra worker's receipt: {}", error.Message);
-                    finished(false);
+                    verdict(false, error.Refusal);
                 });
         },
         [done, expiration](bool redeemed) {
@@ -253,10 +320,10 @@ void StoreService::BuyPack(bool available) {
                 CompletePurchase(false);
                 return;
             }
-            realMoney_->Purchase(pack->Id, [this, live, pack](bool success) {
+            realMoney_->PurchasePaid(pack->Id, [this, live, pack](bool success, const IRealMoneyPurchases::Paid& paid) {
                 if (!live()) return;
                 if (success) {
-                    signalBus_.Fire(Signals::RewardCollectedSignal{pack->RewardId, std::nullopt});
+                    GrantRealMoneyPack(pack, paid);
                 } else {
                     signalBus_.Fire(Signals::Store::StorePurchaseFailureSignal{});
                 }
@@ -290,12 +357,42 @@ void StoreService::CompletePurchase(bool success) {
     // A failed purchase costs nothing: what the wallet test took goes back first.
     if (!success && heldAmount_ > 0) wallet_.AddCurrency(heldCurrency_, heldAmount_);
     heldAmount_ = 0;
+    // The price and the reward leave together, kept on the device in one write, before the
+    // purchase counts as done: a crash from here on loses neither.
+    if (success) wallet_.FlushNow();
     StorePackPtr pack = pack_;
     PurchaseCallback callback = callback_;
     if (callback) callback(success, pack);
     if (success) signalBus_.Fire(Signals::Store::StorePurchaseSuccessSignal{pack});
     pack_.reset();
     callback_ = nullptr;
+}
+
+void StoreService::GrantRealMoneyPack(const StorePackPtr& pack, const IRealMoneyPurchases::Paid& paid) {
+    if (paid.empty()) {
+        if (pack) signalBus_.Fire(Signals::RewardCollectedSignal{pack->RewardId, std::nullopt});
+        return;
+    }
+    for (const auto& [code, amount] : paid) {
+        const auto type = code == "HC" ? std::optional(::Models::CurrencyType::Hard)
+                          : code == "SC" ? std::optional(::Models::CurrencyType::Soft)
+                          : code == "LC" ? std::optional(::Models::CurrencyType::Location)
+                                         : std::nullopt;
+        if (!type) {
+            engine::log::Error("The backend paid {} {}, which the wallet does not hold", amount, code);
+            continue;
+        }
+        wallet_.AddConfirmedCurrency(*type, amount);
+    }
+}
+
+void StoreService::OfferUnfinishedSales() {
+    if (!realMoney_) return;
+    std::weak_ptr<bool> alive = alive_;
+    realMoney_->RedeemUnfinished([this, alive](const std::string& productId, const IRealMoneyPurchases::Paid& paid) {
+        if (alive.expired() || !*alive.lock()) return;
+        GrantRealMoneyPack(provider_.GetPackData(productId), paid);
+    });
 }
 
 void StoreService::ClaimEnergyBonus(std::function<void()> onClaimComplete) {

@@ -29,6 +29,7 @@
 #include "shop/store/StoreModels.hpp"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,8 +68,23 @@ public:
 // The outside purchase step of real-money packs: exactly one report per call.
 class IRealMoneyPurchases {
 public:
+    // What the backend paid with the redemption, per currency code; empty: the caller grants.
+    using Paid = std::map<std::string, int>;
+    using PaidDone = std::function<void(bool success, Paid paid)>;
+    // A sale finished at this start that an earlier run left unfinished (the product's id and what
+    // the backend paid with it, empty when the caller is to grant the product's reward).
+    using Recovered = std::function<void(const std::string& productId, Paid paid)>;
+
     virtual ~IRealMoneyPurchases() = default;
     virtual void Purchase(const std::string& packId, std::function<void(bool success)> done) = 0;
+    // The same, the backend paying the pack's wallet reward in the redemption's own write.
+    virtual void PurchasePaid(const std::string& packId, PaidDone done) {
+        Purchase(packId, [done = std::move(done)](bool success) {
+            if (done) done(success, {});
+        });
+    }
+    // Offers the store front's unfinished sales to the backend again (once per run).
+    virtual void RedeemUnfinished(Recovered recovered) { (void)recovered; }
 };
 
 // Refuses every real-money purchase: the run has no store front, and nothing real-money is ever
@@ -85,7 +101,11 @@ public:
 class StoreFrontCheckout {
 public:
     using Finished = std::function<void(bool redeemed)>;
-    using Redeem = std::function<void(const std::string& receipt, Finished finished)>;
+    // `settled`: the backend gave its verdict (redeemed or refused), so the store front forgets
+    // the sale; otherwise (no answer seen) it stays unfinished and is offered again at the next
+    // start.
+    using Verdict = std::function<void(bool redeemed, bool settled)>;
+    using Redeem = std::function<void(const std::string& receipt, Verdict verdict)>;
 
     explicit StoreFrontCheckout(std::shared_ptr<platform::store::IStoreFront> storeFront = nullptr)
         : storeFront_(std::move(storeFront)) {}
@@ -95,6 +115,7 @@ public:
 
     void SetStoreFront(std::shared_ptr<platform::store::IStoreFront> storeFront) { storeFront_ = std::move(storeFront); }
     bool HasStoreFront() const { return storeFront_ != nullptr; }
+    platform::store::IStoreFront* StoreFront() const { return storeFront_.get(); }
     // `what` names the product in the log lines.
     void Sell(const std::string& productId, const std::string& what, Redeem redeem, Finished done);
     bool Running() const { return running_; }
@@ -118,13 +139,22 @@ public:
         : api_(api), checkout_(std::move(storeFront)) {}
 
     void Purchase(const std::string& packId, std::function<void(bool)> done) override;
+    void PurchasePaid(const std::string& packId, PaidDone done) override;
+    // Each unfinished sale: a pack's receipt is redeemed with payment, the extra worker's is
+    // bought; a verdict finishes it at the store front (a receipt redeemed before was paid then),
+    // no answer leaves it for the next start.
+    void RedeemUnfinished(Recovered recovered) override;
     bool Running() const { return checkout_.Running(); }
     // Purchases the backend confirmed in this run.
     int Redeemed() const { return redeemed_; }
 
 private:
+    void Sell(const std::string& packId, bool pay, PaidDone done);
+
     ClientApi::StoreClientApi& api_;
     int redeemed_ = 0;
+    bool unfinishedOffered_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     StoreFrontCheckout checkout_;  // last: its reports reach the members above
 };
 
@@ -176,6 +206,10 @@ public:
     void SetStoreFront(std::shared_ptr<platform::store::IStoreFront> storeFront) {
         extraWorkerCheckout_.SetStoreFront(std::move(storeFront));
     }
+    // The store front's sales an earlier run left unfinished go to the backend again (once per
+    // run; the game calls it when the first map of the run is active): a pack redeemed now is
+    // granted (what the backend paid with it, or its reward), one redeemed before is not paid again.
+    void OfferUnfinishedSales();
 
 private:
     enum class Tab { None, Energy, Soft, Hard, Market };
@@ -184,6 +218,8 @@ private:
     bool TakePrice();
     void BuyPack(bool available);
     void CompletePurchase(bool success);
+    // Pays what the backend paid already (no report), or the pack's reward when it paid nothing.
+    void GrantRealMoneyPack(const Models::Stores::StorePackPtr& pack, const IRealMoneyPurchases::Paid& paid);
 
     ClientApi::StoreClientApi& api_;
     Wallet::IWalletService& wallet_;

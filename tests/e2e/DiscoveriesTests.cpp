@@ -163,4 +163,55 @@ TEST(HeadlessDiscoveries, TheWindowShowsLockedAndClaimableTilesApart) {
     EXPECT_NEAR(paper.b, 189, 12);
 }
 
+// Two gifts taken within the batches' 10 s spacing, then a normal quit: the second collection
+// leaves with the quit's save, so the next start shows both collected and pays neither again.
+TEST(HeadlessDiscoveries, TwoGiftsTakenJustBeforeAQuitArePaidOnce) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    const GameRun merged = RunGame(temp, assets, "merge", std::string(kMerge) + "spawn 50201 4 4\nwait 11\n");
+    ASSERT_EQ(merged.exitCode, 0) << merged.output;
+    ASSERT_EQ(Item(merged, "50201")["claimable"], true) << merged.state["discoveries"].dump();
+    ASSERT_EQ(Item(merged, "60002")["claimable"], true);
+
+    const GameRun claimed = RunGame(temp, assets, "claim",
+                                    "wait-map\nwait 1\nwindow DiscoveriesWindowPresenter\nwait 1\n"
+                                    "discovery claim 60002\nwait 1\ndiscovery claim 50201\nwait 0.5\nquit\n");
+    ASSERT_EQ(claimed.exitCode, 0) << claimed.output;
+    EXPECT_EQ(Soft(claimed), Soft(merged) + 4);
+
+    const GameRun again = RunGame(temp, assets, "again",
+                                  "wait-map\nwait 1\nwindow DiscoveriesWindowPresenter\nwait 1\n"
+                                  "discovery claim 60002\nwait 0.5\ndiscovery claim 50201\nwait 12\n");
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(Item(again, "60002")["collected"], true);
+    EXPECT_EQ(Item(again, "50201")["collected"], true);
+    EXPECT_EQ(Soft(again), Soft(merged) + 4);
+}
+
+// A collection the backend answers fatally pays nothing, and the gift stays to be taken: taken
+// again at the next start, it pays once.
+TEST(HeadlessDiscoveries, AGiftWhoseCollectionFailsIsNotPaidAndStaysToBeTaken) {
+    testsupport::TempDir temp;
+    const auto assets = AssetsWithoutTutorials(temp);
+    const GameRun merged = RunGame(temp, assets, "merge", kMerge);
+    ExpectMergedDesignWaits(merged);
+
+    const GameRun failed = RunGame(temp, assets, "failed",
+                                   "wait-map\nwait 1\nwindow DiscoveriesWindowPresenter\nwait 1\n"
+                                   "fault fatal collectDiscoveries\ndiscovery claim 60002\nwait 3\n");
+    ASSERT_EQ(failed.exitCode, 0) << failed.output;
+    EXPECT_EQ(Item(failed, "60002")["claimable"], true) << failed.state["discoveries"].dump();
+    EXPECT_EQ(Soft(failed), Soft(merged));
+
+    const GameRun later = RunGame(temp, assets, "later",
+                                  "wait-map\nwait 1\nwindow DiscoveriesWindowPresenter\nwait 1\n"
+                                  "discovery claim 60002\nwait 1\ndiscovery claim 60002\nwait 12\n");
+    ASSERT_EQ(later.exitCode, 0) << later.output;
+    EXPECT_EQ(Item(later, "60002")["collected"], true);
+    EXPECT_EQ(Soft(later), Soft(merged) + 2);
+    const GameRun reload = RunGame(temp, assets, "reload", "wait-map\nwait 1\n");
+    ASSERT_EQ(reload.exitCode, 0) << reload.output;
+    EXPECT_EQ(Soft(reload), Soft(merged) + 2);
+}
+
 }  // namespace

@@ -7,12 +7,19 @@
 #include <unistd.h>
 
 #include <poll.h>
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <optional>
 #include <stdexcept>
 
 namespace e2e {
 
-ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
+namespace {
+
+// Starts `<build folder>/<program> args...` with its standard output and error on a pipe, whose
+// reading end is returned in `output`.
+pid_t StartWithOutput(const std::string& program, const std::vector<std::string>& args, int& output) {
     const std::string path = (testsupport::BinaryDir() / program).string();
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("RunProgram: pipe failed");
@@ -33,10 +40,66 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
         _exit(127);
     }
     close(pipeFds[1]);
+    output = pipeFds[0];
+    return pid;
+}
+
+}  // namespace
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
+    int pipeFds[1];
+    const pid_t pid = StartWithOutput(program, args, pipeFds[0]);
     ProcessResult result;
     char buffer[4096];
     ssize_t n;
     while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+SignalledResult RunAndSignal(const std::string& program, const std::vector<std::string>& args, const std::string& needle,
+                             double delaySeconds, int signal, double timeoutSeconds) {
+    using clock = std::chrono::steady_clock;
+    int pipeFds[1];
+    const pid_t pid = StartWithOutput(program, args, pipeFds[0]);
+    SignalledResult result;
+    const auto start = clock::now();
+    std::optional<clock::time_point> fireAt;
+    if (needle.empty()) fireAt = start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(delaySeconds));
+    bool open = true;
+    while (open) {
+        const auto now = clock::now();
+        if (!result.signalled && fireAt && now >= *fireAt) {
+            kill(pid, signal);
+            result.signalled = true;
+        }
+        if (!result.signalled && !fireAt && now - start > std::chrono::duration<double>(timeoutSeconds)) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        int waitMs = 50;
+        if (!result.signalled && fireAt)
+            waitMs = static_cast<int>(std::max<long long>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(*fireAt - now).count()));
+        pollfd fd{pipeFds[0], POLLIN, 0};
+        if (poll(&fd, 1, std::min(waitMs, 50)) <= 0) continue;
+        char buffer[4096];
+        const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
+        if (got <= 0) {
+            open = false;
+            break;
+        }
+        result.output.append(buffer, static_cast<std::size_t>(got));
+        if (!fireAt && result.output.find(needle) != std::string::npos)
+            fireAt = clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(delaySeconds));
+    }
+    // The rest of the output, up to the end.
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<std::size_t>(n));
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);

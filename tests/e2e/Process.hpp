@@ -14,6 +14,16 @@ struct ProcessResult {
 // Runs `<build folder>/<program> args...` with no shell in between.
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args);
 
+// Runs `<build folder>/<program> args...` and, once its output holds `needle` (at once when
+// empty), waits `delaySeconds` and sends it `signal`; then collects the rest of the output and the
+// exit code (128 + signal when the signal ended it). When `needle` does not show within
+// `timeoutSeconds` the program is killed with SIGKILL and `signalled` stays false.
+struct SignalledResult : ProcessResult {
+    bool signalled = false;
+};
+SignalledResult RunAndSignal(const std::string& program, const std::vector<std::string>& args, const std::string& needle,
+                             double delaySeconds, int signal, double timeoutSeconds = 60.0);
+
 // A program left running in the background; killed with SIGKILL when still running at the end.
 class BackgroundProgram {
 public:

@@ -106,5 +106,42 @@ TEST_F(RealMoneyPurchaseTest, ABackendWithoutAKeyRedeemsNothing) {
     EXPECT_EQ(ErrorName(Redeem(Receipt("gems", "t1"))), "InvalidArgument");
 }
 
+// With "pay", the pack's wallet reward is paid in the same write as the redemption: once, also
+// when the answer is asked for again; a reward that pays more than wallet currency is left to the
+// game.
+TEST_F(RealMoneyPurchaseTest, APaidRedemptionPaysTheWalletRewardInTheSameWriteOnce) {
+    testsupport::WriteFile(design_.Path() / "Configs/GameRewards.json", R"({"Rewards":[
+        {"Id":"R1","RewardsItems":[{"$type":"Services.Rewards.RewardTypes.HardCurrencyReward, Game","Amount":20}]},
+        {"Id":"R2","RewardsItems":[{"$type":"Services.Rewards.RewardTypes.HardCurrencyReward, Game","Amount":5},
+                                   {"$type":"Services.Rewards.RewardTypes.EnergyCurrencyReward, Game","Amount":5}]},
+        {"Id":"R3","RewardsItems":[]},{"Id":"R4","RewardsItems":[]}]})");
+    testsupport::WriteFile(design_.Path() / "Configs/StoreData.json", R"({"Packs":[
+        {"$type":"ConfigsData.Store.Packs.InAppPurchasePack, Game","Id":"gems","RewardId":"R1",
+         "Price":{"CurrencyType":3,"Amount":0.99}},
+        {"$type":"ConfigsData.Store.Packs.OfferPack, Game","Id":"offer_real","RewardId":"R2",
+         "Price":{"CurrencyType":3,"Amount":1.99}}]})");
+    Reopen(options_);
+    LoginOk();
+    auto hard = [&] { return CallOk("getUserProfile", json::object())["profile"]["currency"]["VirtualCurrency"]["HC"].get<int>(); };
+    const int before = hard();
+
+    const json paid = CallOk("redeemPurchase", {{"receipt", Receipt("gems", "t1")}, {"pay", true}, {"requestId", "r1"}});
+    EXPECT_EQ(paid["paid"], (json{{"HC", 20}})) << paid.dump();
+    EXPECT_EQ(paid["balances"]["HC"], before + 20);
+    EXPECT_EQ(hard(), before + 20);
+    // The lost answer asked for again, and the receipt redeemed again: nothing more is paid.
+    EXPECT_EQ(CallOk("redeemPurchase", {{"receipt", Receipt("gems", "t1")}, {"pay", true}, {"requestId", "r1"}}), paid);
+    EXPECT_EQ(ErrorName(CallOk("redeemPurchase", {{"receipt", Receipt("gems", "t1")}, {"pay", true}})), "AlreadyCollected");
+    EXPECT_EQ(hard(), before + 20);
+
+    // Energy is no wallet currency: the game grants that reward itself.
+    const json mixed = CallOk("redeemPurchase", {{"receipt", Receipt("offer_real", "t2")}, {"pay", true}});
+    EXPECT_EQ(mixed["paid"], json::object()) << mixed.dump();
+    EXPECT_EQ(hard(), before + 20);
+    // "pay" that is no truth value spends nothing.
+    EXPECT_EQ(ErrorName(CallOk("redeemPurchase", {{"receipt", Receipt("gems", "t3")}, {"pay", "yes"}})), "InvalidArgument");
+    EXPECT_EQ(ErrorName(Redeem(Receipt("gems", "t3"))), "");
+}
+
 }  // namespace
 }  // namespace servertest

@@ -1,4 +1,5 @@
 #include "features/discoveries/DiscoveriesService.hpp"
+#include "app/signals/EconomySignals.hpp"
 
 #include "app/installers/SignalInstaller.hpp"
 #include "app/signals/MapSignals.hpp"
@@ -39,9 +40,11 @@ private:
 struct FakeClient final : ClientApi::IDiscoveriesClientApi {
     std::vector<std::string> unlocked, collected;
     void UnlockDiscovery(const std::string& id, SuccessCallback, ClientApi::RequestErrorCallback) override { unlocked.push_back(id); }
-    void CollectDiscoveryReward(const std::string& id, SuccessCallback, ClientApi::RequestErrorCallback) override {
+    void CollectDiscoveryReward(const std::string& id, SuccessCallback success, ClientApi::RequestErrorCallback fail) override {
         collected.push_back(id);
+        answers.emplace_back(std::move(success), std::move(fail));
     }
+    std::vector<std::pair<SuccessCallback, ClientApi::RequestErrorCallback>> answers;
 };
 
 // Two chains: a building line and a character; "900" has design data but no chain, "55" is in a
@@ -57,6 +60,7 @@ struct Fixture {
     std::map<std::string, Game::Map::CellCoordinates> cells;
     std::vector<Signals::Discoveries::UnlockDiscoveryItemSignal> unlocks;
     int badgeUpdates = 0;
+    int walletFlushes = 0;
     std::unique_ptr<DiscoveriesService> service;
     std::vector<engine::ScopedConnection> connections;
 
@@ -76,6 +80,8 @@ struct Fixture {
             return found == types.end() ? std::nullopt : std::optional<ItemType>(found->second);
         };
         sources.FieldPosition = [this](const std::string& runtimeId) { return cells[runtimeId]; };
+        sources.RewardIdOf = [](const std::string& id) { return "Reward_" + id; };
+        sources.FlushWallet = [this] { ++walletFlushes; };
         service = std::make_unique<DiscoveriesService>(client, bus, model, std::move(sources));
         service->Initialize();
         connections.push_back(bus.Connect<Signals::Discoveries::UnlockDiscoveryItemSignal>(
@@ -165,6 +171,45 @@ TEST(DiscoveriesDataProvider, AnswersFromTheBookWhetherCollectedOrNot) {
     EXPECT_TRUE(provider.ItemDiscovered("701"));
     EXPECT_TRUE(provider.ItemDiscovered("702"));
     EXPECT_FALSE(provider.ItemDiscovered("703"));
+}
+
+// The gift is paid on the backend's answer: a collection it took pays once (and the wallet's
+// report leaves at once); one that failed pays nothing and leaves the gift to be taken again.
+TEST(DiscoveriesService, AGiftIsPaidOnTheBackendsAnswerAndAFailedCollectionPaysNothing) {
+    Fixture f;
+    std::vector<std::string> paid;
+    f.connections.push_back(f.bus.Connect<Signals::RewardCollectedSignal>(
+        [&](const Signals::RewardCollectedSignal& s) { paid.push_back(s.RewardId); }));
+    f.Place("201", "a");
+    f.Place("202", "b");
+    f.Collect("201");
+    f.Collect("202");
+    EXPECT_TRUE(paid.empty());  // nothing before the answers
+    ASSERT_EQ(f.client.answers.size(), 2u);
+
+    f.client.answers[0].first();
+    EXPECT_EQ(paid, std::vector<std::string>{"Reward_201"});
+    EXPECT_EQ(f.walletFlushes, 1);
+
+    ClientApi::RequestError error;
+    error.Message = "fatal";
+    const int badges = f.badgeUpdates;
+    f.client.answers[1].second(error);
+    EXPECT_EQ(paid.size(), 1u);
+    EXPECT_FALSE(f.model.GetInfo("202")->RewardCollected);
+    EXPECT_GT(f.badgeUpdates, badges);
+    // Taken again, it is sent again and paid on that answer.
+    f.Collect("202");
+    ASSERT_EQ(f.client.answers.size(), 3u);
+    f.client.answers[2].first();
+    EXPECT_EQ(paid, (std::vector<std::string>{"Reward_201", "Reward_202"}));
+
+    // An answer arriving after the service is gone pays nothing.
+    f.Place("301", "c");
+    f.Collect("301");
+    f.service.reset();
+    f.client.answers.back().first();
+    EXPECT_EQ(paid.size(), 2u);
 }
 
 }  // namespace

@@ -444,14 +444,14 @@ protected:
         items_.push_back(std::move(item));
     }
 
-    // Pays a waiting reward once: a locked or collected tile does nothing.
+    // Takes a waiting reward once: a locked or collected tile does nothing. The discoveries
+    // service pays it when the backend has taken the collection.
     virtual void OnItemClicked(IDiscoveriesItemController& tile) {
         const std::string designId = tile.ItemId();
         const auto* info = s_.Data->GetInfo(designId);
         if (info == nullptr || info->RewardCollected || s_.Bus == nullptr) return;
         const std::string rewardId = s_.Data->GetRewardId(designId);
         const engine::Vector3 position = tile.ItemView().Object().Position();
-        s_.Bus->Fire(::Signals::RewardCollectedSignal{rewardId, std::nullopt});
         s_.Bus->Fire(::Signals::Discoveries::DiscoveryRewardCollectedSignal{designId});
         ::Signals::FlyItems::UIFlyItemSignal fly;
         fly.RewardId = rewardId;
