@@ -191,6 +191,15 @@ Failure FailureForStatus(int status) {
     }
 }
 
+// A header name as RFC 9110 allows it: one or more token characters.
+bool IsToken(std::string_view name) {
+    constexpr std::string_view kSpecials = "!#$%&'*+-.^_`|~";
+    return !name.empty() && std::all_of(name.begin(), name.end(), [&](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               kSpecials.find(c) != std::string_view::npos;
+    });
+}
+
 // The bearer ticket of the request, or empty.
 std::string BearerTicket(const httplib::Request& req) {
     const std::string header = req.get_header_value("Authorization");
@@ -346,6 +355,23 @@ HttpService::~HttpService() { Stop(); }
 
 void HttpService::Routes() {
     http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        // A header name is a token: white space inside or around it (the library keeps it as
+        // part of the name) would let "Content-Length :" pass as another header.
+        for (const auto& [name, value] : req.headers) {
+            if (!IsToken(name)) {
+                log::Warning("Backend: refused a request with a malformed header name");
+                tCloseConnection = true;
+                SendFailure(res, Failure::Make(400, "Bad Request", ErrorCode::InvalidParams, "Malformed header name"));
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        }
+        // Two lengths leave the end of the body open to either reading.
+        if (req.get_header_value_count("Content-Length") > 1) {
+            log::Warning("Backend: refused a request with {} Content-Length headers", req.get_header_value_count("Content-Length"));
+            tCloseConnection = true;
+            SendFailure(res, Failure::Make(400, "Bad Request", ErrorCode::InvalidParams, "One Content-Length header expected"));
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (req.get_header_value_count("Host") > 1) {
             log::Warning("Backend: refused a request with {} Host headers", req.get_header_value_count("Host"));
             tCloseConnection = true;
@@ -441,8 +467,11 @@ void HttpService::Routes() {
         const std::string ticket = BearerTicket(req);
         if (ticket.empty()) return SendFailure(res, MissingTicket());
         const bool generateEvent = req.get_param_value("generateEvent") == "true";
+        const std::string name = req.matches[1];
+        // The arguments are read before the lock: only the call itself waits for the others.
+        const GameServer::PreparedCall call = GameServer::PrepareCall(name, req.body);
         std::lock_guard lock(serverMutex_);
-        auto result = server_.ExecuteFunction(ticket, req.matches[1], req.body, generateEvent);
+        auto result = server_.ExecuteFunction(ticket, name, call, generateEvent);
         if (!result.ok()) return SendFailure(res, result.failure());
         // The envelope is written around the result's text: no copy of the result.
         const FunctionAnswer& answer = result.value();
