@@ -51,9 +51,14 @@ public:
         return false;
     }
 
+    // A number member that is present must be a number: the game reads null as no number.
+    const json* Present(const json& object, std::string_view name) const {
+        return object.is_object() ? FindMember(object, name) : nullptr;
+    }
+
     void Int(const json& object, const std::string& path, std::string_view name, std::int64_t low = INT32_MIN,
              std::int64_t high = INT32_MAX) {
-        const json* v = Member(object, name);
+        const json* v = Present(object, name);
         if (!v) return;
         const std::string at = Join(path, name);
         if (!v->is_number()) return Problem(at, "expected a number");
@@ -71,7 +76,7 @@ public:
         if (!inRange) Problem(at, fmt::format("must be between {} and {}", low, high));
     }
     void Float(const json& object, const std::string& path, std::string_view name) {
-        const json* v = Member(object, name);
+        const json* v = Present(object, name);
         if (!v) return;
         if (!v->is_number() || !std::isfinite(v->get<double>()) ||
             std::fabs(v->get<double>()) > std::numeric_limits<float>::max())
@@ -95,7 +100,9 @@ public:
     // then never satisfied.
     void Requirement(const json& entry, const std::string& path) {
         if (!Object(entry, path)) return;
-        const json* type = Member(entry, "type");
+        // The kind is named by "type" exactly (no other spelling of the member counts).
+        const auto found = entry.find("type");
+        const json* type = found != entry.end() && !found->is_null() ? &*found : nullptr;
         if (!type) return Problem(path, "the requirement has no \"type\"");
         if (!type->is_string()) return Problem(Join(path, "type"), "expected a text");
         for (const auto& kind : kRequirementKinds) {
