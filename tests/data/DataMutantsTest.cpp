@@ -30,6 +30,7 @@ struct Mutant {
 // A copy of the shipped Configs/, Server/ and Localization/ folders.
 std::filesystem::path CopyShippedData(const testsupport::TempDir& temp) {
     const auto assets = temp.Path() / "assets";
+    std::filesystem::create_directories(assets);
     for (const char* folder : {"Configs", "Server", "Localization"})
         std::filesystem::copy(testsupport::SourceDir() / "assets" / folder, assets / folder, std::filesystem::copy_options::recursive);
     return assets;
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                    for (auto& pack : j["Packs"])
                        if (pack.value("$type", "").find("AdPurchasePack") != std::string::npos) pack.erase("Placement");
                },
-               "StoreData.json: pack \"10105\" (AdPurchasePack): ad placement \"\" is not in AdPlacements.json"},
+               "StoreData.json: pack \"10105\" (ConfigsData.Store.Packs.AdPurchasePack): ad placement \"\" is not in AdPlacements.json"},
         Mutant{"a soft tutorial without an unlock condition", "Configs/SoftTutorials.json",
                [](json& j) { j["SoftTutorials"][0].erase("UnlockCondition"); },
                "SoftTutorials.json: tutorial \"building_tap\" UnlockCondition: names no condition kind the game knows"},
