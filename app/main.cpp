@@ -12,13 +12,28 @@
 #include <CLI/CLI.hpp>
 
 #include <atomic>
+#include <cmath>
 #include <csignal>
+#include <string>
 
 namespace {
 
 std::atomic<bool> g_quit{false};
 
 void OnTerminate(int) { g_quit = true; }
+
+// A number that is finite: the range checks let "nan" through, as no comparison holds for it.
+const CLI::Validator kFinite(
+    [](std::string& text) -> std::string {
+        try {
+            std::size_t used = 0;
+            const double value = std::stod(text, &used);
+            if (used == text.size() && std::isfinite(value)) return {};
+        } catch (const std::exception&) {
+        }
+        return "expected a finite number, got " + text;
+    },
+    "FINITE");
 
 }  // namespace
 
@@ -32,7 +47,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--check-data", checkData, "Check the design data under --assets and exit (0 when sound)");
     cli.add_flag("--headless", options.Headless, "Run without a window, on a simulated clock");
     auto* secondsOption =
-        cli.add_option("--seconds", seconds, "Headless: stop after this many simulated seconds")->check(CLI::NonNegativeNumber);
+        cli.add_option("--seconds", seconds, "Headless: stop after this many simulated seconds")->check(kFinite & CLI::NonNegativeNumber);
     cli.add_option("--data-dir", dataDir, "The persistent data folder");
     std::string assetsDir;
     cli.add_option("--assets", assetsDir, "The game's assets folder");
@@ -41,7 +56,7 @@ int main(int argc, char** argv) {
                    "Embedded backend: the country the consent region lookup answers (none: no consent dialog)");
     cli.add_option("--server-time-offset", options.ServerTimeOffset,
                    "Embedded backend: its clock runs this many seconds ahead of the system clock (tests of offline time)")
-        ->check(CLI::Range(-1.0e9, 1.0e9));
+        ->check(kFinite & CLI::Range(-1.0e9, 1.0e9));
     cli.add_flag("--test-store", options.TestStore,
                  "Sell real-money products through the local stand-in store front (tests and demos)");
     cli.add_option("--backend", backendUrl, "Use a running merge-backend at this URL (http://127.0.0.1:PORT)");
@@ -50,7 +65,7 @@ int main(int argc, char** argv) {
                    "Run the start offscreen on the simulated clock (--seconds, default 3), then write the frame as PNG");
     std::string script;
     std::string dumpState;
-    cli.add_option("--script", script, "Headless: drive the game with this script file");
+    cli.add_option("--script", script, "Headless: drive the game with this script file")->check(CLI::ExistingFile);
     cli.add_option("--dump-state", dumpState, "Write the game's state as JSON to this file at exit");
     cli.add_flag("--offscreen", options.Offscreen, "Headless: draw into an offscreen frame (for script screenshots)");
     cli.add_flag("--until-map", options.UntilMap,

@@ -1,4 +1,5 @@
 #include "server/DesignData.hpp"
+#include "server/UserDataCheck.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -223,6 +224,7 @@ DesignData LoadDesignData(const std::filesystem::path& designDir, const std::fil
         }
         data.bounds = {static_cast<int>(minX), static_cast<int>(maxX + 1), static_cast<int>(minY),
                        static_cast<int>(maxY + 1)};
+        data.bounds.cells = cells.size();
     }
 
     // Levels: level 1 at 0 experience, consecutive levels, strictly increasing thresholds.
@@ -337,6 +339,10 @@ DesignData LoadDesignData(const std::filesystem::path& designDir, const std::fil
                              {"top", data.bounds.top},
                              {"cells", std::move(cells)}}},
                            {"items", std::move(items)}};
+        // Every new player is given this field: it must be one the game can read.
+        auto checked = CheckUserDocument("field", data.startField, data.bounds);
+        if (!checked) DesignFail(file, checked.error());
+        data.startField = std::move(*checked);
     }
 
     // Title data, once the files above are known to be sound; checks the references between files.

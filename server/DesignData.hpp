@@ -7,6 +7,7 @@
 #include "server/TitleData.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -42,7 +43,15 @@ struct EnergySettings {
 
 struct FieldBounds {
     int left = 0, right = 0, bottom = 0, top = 0;  // [left,right) x [bottom,top)
+    std::size_t cells = 0;                          // the map's cells; 0: every cell of the bounds
     bool Contains(int x, int y) const { return x >= left && x < right && y >= bottom && y < top; }
+    // The most cells (and so items) a field can hold.
+    std::size_t Capacity() const {
+        if (cells > 0) return cells;
+        const auto width = right > left ? static_cast<std::size_t>(right - left) : 0;
+        const auto height = top > bottom ? static_cast<std::size_t>(top - bottom) : 0;
+        return width * height;
+    }
 };
 
 // The ten item lists of a saved field, in the order they are written.

@@ -11,6 +11,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -75,20 +77,29 @@ std::optional<int> IntOf(const json& object, const char* name) {
     return static_cast<int>(value);
 }
 
-tl::expected<Cell, std::string> ReadCell(const json& entry) {
+// The game reads runtime ids as texts only.
+bool HasTextId(const json& entry) {
+    auto it = entry.find("r");
+    return it != entry.end() && it->is_string() && !it->get_ref<const std::string&>().empty();
+}
+
+// A cell to set (or stored) holds its runtime id as a text; one to remove is found by x and y,
+// its id only named in the log.
+tl::expected<Cell, std::string> ReadCell(const json& entry, bool removal = false) {
     if (!entry.is_object()) return Fault("a cell is not an object");
     const auto x = IntOf(entry, "x");
     const auto y = IntOf(entry, "y");
     if (!x || !y) return Fault("a cell has no whole-number \"x\" and \"y\"");
-    if (RuntimeIdOf(entry).empty()) return Fault(fmt::format("cell ({}, {}) has no runtime id", *x, *y));
+    if (removal ? RuntimeIdOf(entry).empty() : !HasTextId(entry))
+        return Fault(fmt::format("cell ({}, {}) has no runtime id text", *x, *y));
     return Cell{*x, *y, entry.at("r")};
 }
 
 // The entry as stored: "d", "r" and the kind's members, each of its type.
 tl::expected<json, std::string> ReadItem(const json& entry, std::string_view kind) {
     if (!entry.is_object()) return Fault(fmt::format("an entry of \"{}\" is not an object", kind));
+    if (!HasTextId(entry)) return Fault(fmt::format("an entry of \"{}\" has no runtime id text", kind));
     const std::string r = RuntimeIdOf(entry);
-    if (r.empty()) return Fault(fmt::format("an entry of \"{}\" has no runtime id", kind));
     auto d = entry.find("d");
     if (d == entry.end() || !d->is_string() || d->get<std::string>().empty()) {
         return Fault(fmt::format("item \"{}\" of \"{}\" has no design id", Printable(r), kind));
@@ -99,7 +110,7 @@ tl::expected<json, std::string> ReadItem(const json& entry, std::string_view kin
         if (it == entry.end() || it->is_null()) continue;
         bool ok = false;
         switch (spec.type) {
-            case MemberType::Int: ok = it->is_number_integer(); break;
+            case MemberType::Int: ok = IntOf(entry, spec.name).has_value(); break;
             case MemberType::Bool: ok = it->is_boolean(); break;
             case MemberType::Date: ok = it->is_string() && ParseDate(it->get<std::string>()).has_value(); break;
         }
@@ -123,8 +134,37 @@ tl::expected<std::pair<const json*, const json*>, std::string> Lists(const json&
     return lists;
 }
 
-tl::expected<Diff, std::string> ReadDiff(const json& doc) {
+// The entries of one "rem" or "set" list: none when absent or not a list (refused later).
+std::size_t ListSize(const json& difference, const char* name) {
+    if (!difference.is_object()) return 0;
+    auto it = difference.find(name);
+    return it != difference.end() && it->is_array() ? it->size() : 0;
+}
+
+// A field holds at most `capacity` cells and as many items, so no sound difference removes or
+// sets more of either: a larger one is refused before any entry is read.
+std::optional<std::string> TooLarge(const json& doc, std::size_t capacity) {
+    std::size_t cellsRem = 0, cellsSet = 0, itemsRem = 0, itemsSet = 0;
+    if (auto fieldDiff = doc.find("fieldDiff"); fieldDiff != doc.end() && fieldDiff->is_object()) {
+        if (auto cells = fieldDiff->find("cells"); cells != fieldDiff->end()) {
+            cellsRem = ListSize(*cells, "rem");
+            cellsSet = ListSize(*cells, "set");
+        }
+    }
+    if (auto itemDiff = doc.find("itemDiff"); itemDiff != doc.end() && itemDiff->is_object()) {
+        for (const auto& [kind, difference] : itemDiff->items()) {
+            itemsRem += ListSize(difference, "rem");
+            itemsSet += ListSize(difference, "set");
+        }
+    }
+    const std::size_t most = std::max({cellsRem, cellsSet, itemsRem, itemsSet});
+    if (most <= capacity) return std::nullopt;
+    return fmt::format("the difference lists {} entries in one list, more than the map's {} cells", most, capacity);
+}
+
+tl::expected<Diff, std::string> ReadDiff(const json& doc, std::size_t capacity) {
     if (!doc.is_object()) return Fault("the difference is not a JSON object");
+    if (auto tooLarge = TooLarge(doc, capacity)) return Fault(*tooLarge);
     Diff diff;
     if (auto fieldDiff = doc.find("fieldDiff"); fieldDiff != doc.end() && !fieldDiff->is_null()) {
         if (!fieldDiff->is_object()) return Fault("\"fieldDiff\" is not an object");
@@ -132,7 +172,7 @@ tl::expected<Diff, std::string> ReadDiff(const json& doc) {
             auto lists = Lists(*cells, "cells");
             if (!lists) return Fault(lists.error());
             for (const auto& entry : *lists->first) {
-                auto cell = ReadCell(entry);
+                auto cell = ReadCell(entry, true);
                 if (!cell) return Fault(cell.error());
                 diff.removeCells.push_back(std::move(*cell));
             }
@@ -168,12 +208,12 @@ tl::expected<Diff, std::string> ReadDiff(const json& doc) {
     return diff;
 }
 
-tl::expected<Diff, std::string> ParseDiff(std::string_view text) {
+tl::expected<Diff, std::string> ParseDiff(std::string_view text, std::size_t capacity) {
     if (text.size() > kMaxFieldDiffBytes) return Fault("the difference is larger than 1 MB");
     std::string why;
     const auto parsed = ParseJsonBounded(text, kMaxJsonDepth, &why);
     if (!parsed) return Fault("the difference is " + why);
-    return ReadDiff(*parsed);
+    return ReadDiff(*parsed, capacity);
 }
 
 // Logs the first few removals that name nothing, then only counts them.
@@ -245,51 +285,82 @@ tl::expected<json, std::string> ApplyDiff(const json& field, tl::expected<Diff, 
         }
     }
 
+    // Cells are found by (x, y) and items by runtime id through indexes, so a difference costs
+    // time in proportion to its size and the field's. Removed entries are only marked, which
+    // keeps the order of the rest.
+    auto cellKey = [](int x, int y) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+    };
+    std::vector<bool> cellGone(cells.size(), false);
+    std::unordered_map<std::uint64_t, std::size_t> cellAt;
+    cellAt.reserve(cells.size() + diff->setCells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) cellAt.emplace(cellKey(cells[i].x, cells[i].y), i);
+
     MissingLog missing(playerId);
     for (const auto& cell : diff->removeCells) {
-        auto it = std::find_if(cells.begin(), cells.end(), [&](const Cell& c) { return c.x == cell.x && c.y == cell.y; });
-        if (it == cells.end()) {
+        auto it = cellAt.find(cellKey(cell.x, cell.y));
+        if (it == cellAt.end()) {
             missing.NoCell(cell);
         } else {
-            cells.erase(it);
+            cellGone[it->second] = true;
+            cellAt.erase(it);
         }
     }
     for (auto& cell : diff->setCells) {
-        auto it = std::find_if(cells.begin(), cells.end(), [&](const Cell& c) { return c.x == cell.x && c.y == cell.y; });
-        if (it == cells.end()) {
-            cells.push_back(std::move(cell));
+        const auto key = cellKey(cell.x, cell.y);
+        if (auto it = cellAt.find(key); it != cellAt.end()) {
+            cells[it->second] = std::move(cell);
         } else {
-            *it = std::move(cell);
+            cellAt.emplace(key, cells.size());
+            cells.push_back(std::move(cell));
+            cellGone.push_back(false);
         }
+    }
+    {
+        std::vector<Cell> kept;
+        kept.reserve(cells.size());
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (!cellGone[i]) kept.push_back(std::move(cells[i]));
+        cells = std::move(kept);
     }
     for (std::size_t k = 0; k < kFieldItemKinds.size(); ++k) {
         auto& list = items[k];
+        std::vector<bool> gone(list.size(), false);
+        std::unordered_map<std::string, std::size_t> at;
+        at.reserve(list.size() + diff->setItems[k].size());
+        for (std::size_t i = 0; i < list.size(); ++i) at.emplace(RuntimeIdOf(list[i]), i);
         for (const auto& entry : diff->removeItems[k]) {
-            const std::string r = RuntimeIdOf(entry);
-            auto it = std::find_if(list.begin(), list.end(), [&](const json& e) { return RuntimeIdOf(e) == r; });
-            if (it == list.end()) {
+            auto it = at.find(RuntimeIdOf(entry));
+            if (it == at.end()) {
                 missing.NoItem(entry, kFieldItemKinds[k]);
             } else {
-                list.erase(it);
+                gone[it->second] = true;
+                at.erase(it);
             }
         }
         for (auto& entry : diff->setItems[k]) {
-            const std::string r = RuntimeIdOf(entry);
-            auto it = std::find_if(list.begin(), list.end(), [&](const json& e) { return RuntimeIdOf(e) == r; });
-            if (it == list.end()) {
-                list.push_back(std::move(entry));
+            std::string r = RuntimeIdOf(entry);
+            if (auto it = at.find(r); it != at.end()) {
+                list[it->second] = std::move(entry);
             } else {
-                *it = std::move(entry);
+                at.emplace(std::move(r), list.size());
+                list.push_back(std::move(entry));
+                gone.push_back(false);
             }
         }
+        std::vector<json> kept;
+        kept.reserve(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (!gone[i]) kept.push_back(std::move(list[i]));
+        list = std::move(kept);
     }
 
     // The result must be a sound field.
     std::set<std::string> itemIds;
     for (std::size_t k = 0; k < kFieldItemKinds.size(); ++k) {
         for (const auto& entry : items[k]) {
+            if (!HasTextId(entry)) return Fault(fmt::format("an item of \"{}\" has no runtime id text", kFieldItemKinds[k]));
             const std::string r = RuntimeIdOf(entry);
-            if (r.empty()) return Fault(fmt::format("an item of \"{}\" has no runtime id", kFieldItemKinds[k]));
             if (!itemIds.insert(r).second) return Fault(fmt::format("runtime id \"{}\" is used twice", Printable(r)));
         }
     }
@@ -326,12 +397,12 @@ tl::expected<json, std::string> ApplyDiff(const json& field, tl::expected<Diff, 
 
 tl::expected<json, std::string> ApplyFieldDiff(const json& field, std::string_view diffText, const FieldBounds& bounds,
                                                std::string_view playerId) {
-    return ApplyDiff(field, ParseDiff(diffText), bounds, playerId);
+    return ApplyDiff(field, ParseDiff(diffText, bounds.Capacity()), bounds, playerId);
 }
 
 tl::expected<json, std::string> ApplyFieldDiffDocument(const json& field, const json& diff, const FieldBounds& bounds,
                                                        std::string_view playerId) {
-    return ApplyDiff(field, ReadDiff(diff), bounds, playerId);
+    return ApplyDiff(field, ReadDiff(diff, bounds.Capacity()), bounds, playerId);
 }
 
 }  // namespace server

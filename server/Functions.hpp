@@ -63,6 +63,9 @@ struct FunctionContext {
     const DesignData& design;
     const ServerOptions& options;
     PlayerDocuments& documents;
+    // The function's argument that holds a JSON text ("fieldDiff"), already read before the
+    // call was let in; none: the handler reads the text from `args` itself.
+    const nlohmann::json* preparedText = nullptr;
 };
 
 // A function answers with a JSON object, built for the call or shared (a kept document, unchanged).

@@ -183,10 +183,33 @@ Result<LoginResult> GameServer::Login(const std::string& customId, bool createAc
     return LoginResult{playerId, ticket, created};
 }
 
+GameServer::PreparedCall GameServer::PrepareCall(std::string_view name, const std::string& argsJson) {
+    PreparedCall call;
+    if (argsJson.empty()) {
+        call.args = json::object();
+        return call;
+    }
+    auto parsed = ParseJsonBounded(argsJson, kMaxJsonDepth, &call.why);
+    if (!parsed || !parsed->is_object()) return call;
+    call.args = std::move(parsed);
+    if (name == "updateFieldPartially") {
+        auto text = call.args->find("fieldDiff");
+        if (text != call.args->end() && text->is_string() && text->get_ref<const std::string&>().size() <= kMaxFieldDiffBytes) {
+            call.text = ParseJsonBounded(text->get_ref<const std::string&>(), kMaxJsonDepth);
+        }
+    }
+    return call;
+}
+
 Result<FunctionAnswer> GameServer::ExecuteFunction(const std::string& ticket, const std::string& name,
                                                    const std::string& argsJson, bool generateEvent) {
+    return ExecuteFunction(ticket, name, PrepareCall(name, argsJson), generateEvent);
+}
+
+Result<FunctionAnswer> GameServer::ExecuteFunction(const std::string& ticket, const std::string& name,
+                                                   const PreparedCall& call, bool generateEvent) {
     if (auto fault = faults_.Pop(name)) {
-        if (fault->runCall) (void)RunFunction(ticket, name, argsJson, generateEvent);
+        if (fault->runCall) (void)RunFunction(ticket, name, call, generateEvent);
         log::Info("Backend: {} answered with an injected fault", Printable(name));
         switch (fault->kind) {
             case FaultKind::ExpiredSession:
@@ -197,11 +220,11 @@ Result<FunctionAnswer> GameServer::ExecuteFunction(const std::string& ticket, co
                 return FaultFailure(fault->kind);
         }
     }
-    return RunFunction(ticket, name, argsJson, generateEvent);
+    return RunFunction(ticket, name, call, generateEvent);
 }
 
 Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const std::string& name,
-                                               const std::string& argsJson, bool generateEvent) {
+                                               const PreparedCall& call, bool generateEvent) {
     const TimePoint now = Now();
     Session* session = FindSession(ticket);
     if (!session) {
@@ -209,14 +232,13 @@ Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const 
         return Unauthorized();
     }
     const std::string playerId = session->playerId;
-    std::string why;
-    auto parsed = argsJson.empty() ? std::optional<json>(json::object()) : ParseJsonBounded(argsJson, kMaxJsonDepth, &why);
-    if (!parsed || !parsed->is_object()) {
+    if (!call.args) {
+        const std::string& why = call.why;
         log::Warning("{}: player {} sent arguments that are not a JSON object{}", Printable(name), playerId,
                      why.empty() ? "" : " (" + why + ")");
         return InvalidParams(why.empty() ? "arguments must be a JSON object" : "arguments are " + why);
     }
-    json args = std::move(*parsed);
+    const json& args = *call.args;
 
     const auto version = args.find("appVersion");
     const std::string appVersion = version != args.end() && version->is_string() ? version->get<std::string>() : "";
@@ -269,8 +291,8 @@ Result<FunctionAnswer> GameServer::RunFunction(const std::string& ticket, const 
         // changes a document opens one, commits it with the last activity and keeps its answer
         // for a repeated request id.
         PlayerDocuments documents(*storage_, playerId);
-        FunctionContext context{name, args, playerId, now, FromMillis(*previousActivity), design_, options_,
-                                documents};
+        FunctionContext context{name,     args,     playerId, now, FromMillis(*previousActivity), design_, options_,
+                                documents, call.text ? &*call.text : nullptr};
         engine::json::SharedValue answer;
         try {
             answer = (*handler)(context);

@@ -101,6 +101,19 @@ public:
     TimePoint ServerTime() const;
     Result<FunctionAnswer> ExecuteFunction(const std::string& ticket, const std::string& name,
                                            const std::string& argsJson, bool generateEvent = false);
+
+    // A call's arguments read ahead: the argument object and, for a function whose argument is a
+    // JSON text ("updateFieldPartially"'s "fieldDiff"), that text's value. Reading touches no
+    // state of the backend, so a transport does it before it takes its lock: a large argument
+    // then holds up nobody else's call.
+    struct PreparedCall {
+        std::optional<nlohmann::json> args;  // none: not a JSON object
+        std::string why;                     // why the arguments are no JSON object
+        std::optional<nlohmann::json> text;  // the text argument's value, when it is JSON
+    };
+    static PreparedCall PrepareCall(std::string_view name, const std::string& argsJson);
+    Result<FunctionAnswer> ExecuteFunction(const std::string& ticket, const std::string& name, const PreparedCall& call,
+                                           bool generateEvent = false);
     // Documents under the six user-data keys, each a JSON object text of at most 256 KB. Any bad
     // key or value refuses the whole update (400 "InvalidParams") and writes nothing. The extra
     // worker's end in "workers" is the backend's ("buyExtraWorker"): the stored one is kept.
@@ -124,7 +137,7 @@ private:
     Session* FindSession(const std::string& ticket);
     bool IsIdle(const Session& session, TimePoint now) const;
     Failure FaultFailure(FaultKind kind) const;
-    Result<FunctionAnswer> RunFunction(const std::string& ticket, const std::string& name, const std::string& argsJson,
+    Result<FunctionAnswer> RunFunction(const std::string& ticket, const std::string& name, const PreparedCall& call,
                                        bool generateEvent);
     Result<Ok> WriteUserData(const std::string& ticket, const std::map<std::string, std::string>& data);
     // Replaces the extra worker's end in a sent "workers" document with the stored one.

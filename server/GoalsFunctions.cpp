@@ -254,12 +254,34 @@ json DailyState(FunctionContext& ctx) {
     }
 
     const bool noTasks = state["tasks"].empty() && !goals.dailyTasks.empty();
-    // A reset more than a day ahead cannot come from this server: renew rather than wait for it.
-    const bool plausible = nextReset && ctx.now < *nextReset && *nextReset <= ctx.now + std::chrono::hours(24);
-    if (existed && plausible && !noTasks) return state;
-    if (existed && nextReset && !plausible && ctx.now < *nextReset) {
-        log::Warning("{}: player {} had a daily reset too far ahead ({}); renewing now", ctx.name, ctx.playerId,
-                     state["nextReset"].get<std::string>());
+    // The game day of the last renewal: kept with the state, or the day before the stored reset.
+    const int offset = ctx.options.dayStartUtcOffsetMinutes;
+    std::optional<std::int64_t> renewedDay;
+    if (existed) {
+        if (auto it = stored.find("renewedDay"); it != stored.end() && it->is_number_integer()) {
+            renewedDay = it->get<std::int64_t>();
+        } else if (nextReset) {
+            renewedDay = DayNumber(*nextReset, offset) - 1;
+        }
+    }
+    if (renewedDay) state["renewedDay"] = *renewedDay;
+    const std::int64_t today = DayNumber(ctx.now, offset);
+    if (existed && !noTasks && nextReset) {
+        // A reset more than a day ahead cannot come from this clock as it runs now (it was set
+        // back), and a day already renewed is not renewed again (it was set forth once more):
+        // the reset moves to the next day start without a renewal, so moving the clock back and
+        // forth gains nothing.
+        const bool tooFarAhead = *nextReset > ctx.now + std::chrono::hours(24);
+        const bool renewedAlready = ctx.now >= *nextReset && renewedDay && today <= *renewedDay;
+        if (tooFarAhead || renewedAlready) {
+            const std::string moved = FormatDate(NextDayStart(ctx.now, offset));
+            log::Warning("{}: player {} had a daily reset at {} on day {} (renewed on day {}); it moves to {} without a renewal",
+                         ctx.name, ctx.playerId, state["nextReset"].get<std::string>(), today, renewedDay.value_or(-1), moved);
+            state["nextReset"] = moved;
+            ctx.documents.Set(kDailyTasks, state);
+            return state;
+        }
+        if (ctx.now < *nextReset) return state;
     }
 
     // Renewal: the next day of the track, or a fresh track at its end (or when there is none).
@@ -274,7 +296,8 @@ json DailyState(FunctionContext& ctx) {
         tasks.push_back({{"id", id}, {"progress", 0}, {"collected", false}});
     }
     state["tasks"] = std::move(tasks);
-    state["nextReset"] = FormatDate(NextDayStart(ctx.now, ctx.options.dayStartUtcOffsetMinutes));
+    state["nextReset"] = FormatDate(NextDayStart(ctx.now, offset));
+    state["renewedDay"] = today;
     log::Info("{}: player {} starts daily-track day {} with {} task(s)", ctx.name, ctx.playerId, day, state["tasks"].size());
     ctx.documents.Set(kDailyTasks, state);
     return state;

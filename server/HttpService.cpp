@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,8 +13,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <vector>
 #include <cstring>
+#include <stdexcept>
 #include <optional>
+#include <utility>
+#include <fmt/format.h>
 
 #include "server/GameServer.hpp"
 #include "server/Log.hpp"
@@ -35,11 +44,19 @@ constexpr std::size_t kKeepAliveRequests = 100000;
 // answer's head and body leave in one segment instead of two wake-ups of the client.
 class SocketStream final : public httplib::Stream {
 public:
-    SocketStream(int sock, std::chrono::milliseconds readTimeout, std::chrono::milliseconds writeTimeout)
-        : sock_(sock), readTimeout_(readTimeout), writeTimeout_(writeTimeout) {}
+    // `received`: bytes of the connection already read (a request head the event loop gathered).
+    SocketStream(int sock, std::chrono::milliseconds readTimeout, std::chrono::milliseconds writeTimeout,
+                 std::string received = {})
+        : sock_(sock), readTimeout_(readTimeout), writeTimeout_(writeTimeout), buffer_(std::move(received)), end_(buffer_.size()) {}
 
     void SetDeadline(SteadyClock::time_point deadline) { deadline_ = deadline; }
     bool Buffered() const { return begin_ < end_; }
+    // The bytes read but not yet consumed (the start of the next request).
+    std::string TakeBuffered() {
+        std::string rest = buffer_.substr(begin_, end_ - begin_);
+        begin_ = end_ = 0;
+        return rest;
+    }
     // A read was cut off by the request's deadline.
     bool Expired() const { return expired_; }
 
@@ -51,13 +68,14 @@ public:
             // Whatever was written (a "100 Continue", say) goes out before waiting for more.
             if (!Flush()) return -1;
             if (!Wait(POLLIN, readTimeout_, true)) return -1;
-            const ssize_t n = Receive(buffer_, sizeof buffer_);
+            buffer_.resize(kReadBytes);
+            const ssize_t n = Receive(buffer_.data(), buffer_.size());
             if (n <= 0) return n;
             begin_ = 0;
             end_ = static_cast<std::size_t>(n);
         }
         const std::size_t count = std::min(size, end_ - begin_);
-        std::memcpy(ptr, buffer_ + begin_, count);
+        std::memcpy(ptr, buffer_.data() + begin_, count);
         begin_ += count;
         return static_cast<ssize_t>(count);
     }
@@ -135,7 +153,8 @@ private:
     mutable bool expired_ = false;
     bool failed_ = false;
     std::string pending_;
-    char buffer_[4096];
+    static constexpr std::size_t kReadBytes = 4096;
+    std::string buffer_;
     std::size_t begin_ = 0, end_ = 0;
 };
 
@@ -191,6 +210,15 @@ Failure FailureForStatus(int status) {
     }
 }
 
+// A header name as RFC 9110 allows it: one or more token characters.
+bool IsToken(std::string_view name) {
+    constexpr std::string_view kSpecials = "!#$%&'*+-.^_`|~";
+    return !name.empty() && std::all_of(name.begin(), name.end(), [&](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               kSpecials.find(c) != std::string_view::npos;
+    });
+}
+
 // The bearer ticket of the request, or empty.
 std::string BearerTicket(const httplib::Request& req) {
     const std::string header = req.get_header_value("Authorization");
@@ -220,15 +248,29 @@ std::optional<json> JsonBody(const httplib::Request& req, httplib::Response& res
 
 }  // namespace
 
-// The library's server with our own connection loop: a deadline for every request read, a cap
-// on the connections served at once, and a thread for each of them.
+// The library's server with our own connection handling. One thread waits on every connection
+// that has no complete request head yet (poll); only a connection whose head is complete is
+// handed to one of a few workers, which reads the body (within the request's deadline), answers
+// and gives the connection back to the waiting thread. A slow client so holds no worker and no
+// thread: it holds one entry of the waiting list until its head deadline passes.
 class HttpService::LoopbackServer final : public httplib::Server {
 public:
-    LoopbackServer(std::chrono::milliseconds requestTime, std::size_t maxConnections)
-        : requestTime_(requestTime), maxConnections_(std::max<std::size_t>(1, maxConnections)) {
-        // A few threads more than the cap answer the connections beyond it at once.
-        const std::size_t threads = maxConnections_ + 8;
-        new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    struct Limits {
+        std::chrono::milliseconds requestTime;  // head and body, from the head's hand-over
+        std::chrono::milliseconds headTime;     // the head, from its first byte
+        std::size_t maxConnections;
+        std::size_t workers;
+    };
+
+    explicit LoopbackServer(Limits limits)
+        : limits_(limits) {
+        limits_.maxConnections = std::max<std::size_t>(1, limits_.maxConnections);
+        limits_.workers = std::max<std::size_t>(1, limits_.workers);
+        if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("Backend: no wake-up pipe for the service");
+    }
+    ~LoopbackServer() override {
+        ::close(wake_[0]);
+        ::close(wake_[1]);
     }
 
     std::string Serve(std::string_view bytes) {
@@ -241,48 +283,207 @@ public:
         return std::move(stream.Output());
     }
 
-private:
-    struct Slot {
-        explicit Slot(std::atomic<std::size_t>& open) : open_(open) { ++open_; }
-        ~Slot() { --open_; }
-        std::atomic<std::size_t>& open_;
-    };
-
-    bool process_and_close_socket(socket_t sock) override {
-        Slot slot(open_);
-        bool served = false;
-        if (open_.load() > maxConnections_) {
-            log::Warning("Backend: refused a connection: {} are open already", maxConnections_);
-            RefuseBusy(sock);
-        } else {
-            served = ServeConnection(sock);
-            if (tCloseConnection) Linger(sock);
+    // Serves the bound socket until StopServing(); returns when stopped.
+    void ServeBound() {
+        const socket_t listener = svr_sock_;
+        ::fcntl(listener, F_SETFL, ::fcntl(listener, F_GETFL) | O_NONBLOCK);
+        // The library listens with a backlog of 5: connections beyond it would wait for the
+        // client's retry of its handshake (a second and more) before the loop even sees them.
+        ::listen(listener, SOMAXCONN);
+        for (std::size_t i = 0; i < limits_.workers; ++i) workers_.emplace_back([this] { Work(); });
+        WaitForHeads(listener);
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
         }
-        ::shutdown(sock, SHUT_RDWR);
-        ::close(sock);
-        return served;
+        ready_.notify_all();
+        for (auto& worker : workers_) worker.join();
+        workers_.clear();
+        // Connections handed back while the workers stopped.
+        for (auto& back : std::exchange(returned_, {})) Close(back.fd);
     }
 
-    bool ServeConnection(socket_t sock) {
-        using std::chrono::milliseconds;
-        SocketStream stream(sock, milliseconds(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000),
-                            milliseconds(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000));
-        bool served = false;
-        for (std::size_t count = keep_alive_max_count_; count > 0 && svr_sock_ != INVALID_SOCKET; --count) {
-            if (!stream.Buffered() && !AwaitRequest(sock)) break;
-            stream.SetDeadline(SteadyClock::now() + requestTime_);
-            bool closed = false;
-            tCloseConnection = false;
-            served = process_request(stream, count == 1, closed, nullptr);
-            if (!stream.Flush()) break;
-            if (stream.Expired()) {
-                log::Warning("Backend: closed a connection whose request did not arrive within {} s",
-                             requestTime_.count() / 1000);
+    // Makes ServeBound() return and closes the listening socket.
+    void StopServing() {
+        stop_ = true;
+        (void)::write(wake_[1], "x", 1);
+    }
+    void CloseListener() {
+        const socket_t sock = svr_sock_.exchange(INVALID_SOCKET);
+        if (sock != INVALID_SOCKET) ::close(sock);
+    }
+
+private:
+    // A connection waiting for (the rest of) a request head, or idle between requests.
+    struct Waiting {
+        int fd;
+        std::string bytes;
+        SteadyClock::time_point deadline;
+    };
+
+    static constexpr std::size_t kMaxHeadBytes = 64 * 1024;
+
+    static bool HeadComplete(const std::string& bytes) { return bytes.find("\r\n\r\n") != std::string::npos; }
+
+    SteadyClock::time_point IdleUntil() const {
+        return SteadyClock::now() + std::chrono::seconds(std::max<time_t>(1, keep_alive_timeout_sec_));
+    }
+
+    void Close(int fd) {
+        ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+        --open_;
+    }
+
+    void WaitForHeads(socket_t listener) {
+        std::vector<Waiting> waiting;
+        std::vector<pollfd> fds;
+        char scratch[16 * 1024];
+        while (!stop_) {
+            {
+                std::lock_guard lock(mutex_);
+                for (auto& back : returned_) waiting.push_back(std::move(back));
+                returned_.clear();
+            }
+            // Requests already whole (pipelined behind the last one) go on at once.
+            for (std::size_t i = 0; i < waiting.size();) {
+                if (HeadComplete(waiting[i].bytes)) {
+                    Dispatch(std::move(waiting[i]));
+                    waiting[i] = std::move(waiting.back());
+                    waiting.pop_back();
+                } else {
+                    ++i;
+                }
+            }
+            // Out of descriptors, the listener rests a moment instead of waking the loop at once.
+            const bool listening = SteadyClock::now() >= listenPause_;
+            fds.assign({{wake_[0], POLLIN, 0}, {listening ? listener : -1, POLLIN, 0}});
+            auto next = SteadyClock::now() + std::chrono::milliseconds(200);
+            for (const auto& w : waiting) {
+                fds.push_back({w.fd, POLLIN, 0});
+                next = std::min(next, w.deadline);
+            }
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - SteadyClock::now()).count();
+            const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait) + 1));
+            if (ready < 0 && errno != EINTR) {
+                log::Error("Backend: waiting for requests failed: {}", std::strerror(errno));
                 break;
             }
-            if (!served || closed || tCloseConnection) break;
+            if (fds[0].revents & POLLIN) {
+                while (::read(wake_[0], scratch, sizeof scratch) > 0) {
+                }
+            }
+            const auto now = SteadyClock::now();
+            // The waiting list in the order of `fds` (from index 2); new ones are added after.
+            std::vector<Waiting> still;
+            still.reserve(waiting.size());
+            for (std::size_t i = 0; i < waiting.size(); ++i) {
+                Waiting& w = waiting[i];
+                const short events = fds[i + 2].revents;
+                if (events & (POLLIN | POLLHUP | POLLERR)) {
+                    const ssize_t n = ::recv(w.fd, scratch, sizeof scratch, MSG_DONTWAIT);
+                    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                        Close(w.fd);
+                        continue;
+                    }
+                    if (n > 0) {
+                        if (w.bytes.empty()) w.deadline = now + limits_.headTime;  // the head's first byte
+                        w.bytes.append(scratch, static_cast<std::size_t>(n));
+                    }
+                }
+                if (HeadComplete(w.bytes)) {
+                    Dispatch(std::move(w));
+                } else if (w.bytes.size() > kMaxHeadBytes) {
+                    log::Warning("Backend: closed a connection whose request head is larger than {} KB", kMaxHeadBytes / 1024);
+                    RefuseWith(w.fd, 431);
+                    Close(w.fd);
+                } else if (now >= w.deadline) {
+                    if (!w.bytes.empty())
+                        log::Warning("Backend: closed a connection whose request head did not arrive within {} ms",
+                                     limits_.headTime.count());
+                    Close(w.fd);
+                } else {
+                    still.push_back(std::move(w));
+                }
+            }
+            waiting = std::move(still);
+            if (fds[1].revents & POLLIN) Accept(listener, waiting);
         }
-        return served;
+        for (auto& w : waiting) Close(w.fd);
+    }
+
+    void Accept(socket_t listener, std::vector<Waiting>& waiting) {
+        for (int accepted = 0; accepted < 256; ++accepted) {
+            const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EMFILE || errno == ENFILE) {
+                    log::Warning("Backend: no connection can be taken now: {}", std::strerror(errno));
+                    listenPause_ = SteadyClock::now() + std::chrono::milliseconds(100);
+                }
+                return;
+            }
+            if (open_.load() >= limits_.maxConnections) {
+                log::Warning("Backend: refused a connection: {} are open already", limits_.maxConnections);
+                RefuseWith(fd, 503);
+                ::shutdown(fd, SHUT_RDWR);
+                ::close(fd);
+                continue;
+            }
+            ++open_;
+            const int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            waiting.push_back({fd, {}, IdleUntil()});
+        }
+    }
+
+    void Dispatch(Waiting&& w) {
+        {
+            std::lock_guard lock(mutex_);
+            heads_.push_back(std::move(w));
+        }
+        ready_.notify_one();
+    }
+
+    void Work() {
+        for (;;) {
+            Waiting job;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [this] { return stopping_ || !heads_.empty(); });
+                if (heads_.empty()) return;
+                job = std::move(heads_.front());
+                heads_.pop_front();
+            }
+            Answer(std::move(job));
+        }
+    }
+
+    // Answers the one request whose head arrived, then gives the connection back.
+    void Answer(Waiting job) {
+        using std::chrono::milliseconds;
+        SocketStream stream(job.fd, milliseconds(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000),
+                            milliseconds(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000), std::move(job.bytes));
+        stream.SetDeadline(SteadyClock::now() + limits_.requestTime);
+        bool closed = false;
+        tCloseConnection = false;
+        const bool served = process_request(stream, false, closed, nullptr);
+        const bool flushed = stream.Flush();
+        if (stream.Expired()) {
+            log::Warning("Backend: closed a connection whose request did not arrive within {} s",
+                         limits_.requestTime.count() / 1000);
+        }
+        if (!served || !flushed || closed || tCloseConnection || stream.Expired() || stop_) {
+            if (tCloseConnection && flushed) Linger(job.fd);
+            Close(job.fd);
+            return;
+        }
+        Waiting back{job.fd, stream.TakeBuffered(), IdleUntil()};
+        if (!back.bytes.empty()) back.deadline = SteadyClock::now() + limits_.headTime;
+        {
+            std::lock_guard lock(mutex_);
+            returned_.push_back(std::move(back));
+        }
+        (void)::write(wake_[1], "x", 1);
     }
 
     // After a refusal the client may still be sending the body it was refused for: the answer
@@ -302,35 +503,34 @@ private:
         }
     }
 
-    // Waits, idle, for the next request of a kept-alive connection; false when none comes in
-    // time or the service stops.
-    bool AwaitRequest(socket_t sock) const {
-        const auto until = SteadyClock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
-        while (svr_sock_ != INVALID_SOCKET && SteadyClock::now() < until) {
-            pollfd fd{sock, POLLIN, 0};
-            const int ready = ::poll(&fd, 1, 50);
-            if (ready > 0) return true;
-            if (ready < 0 && errno != EINTR) return false;
-        }
-        return false;
+    static void RefuseWith(int sock, int status) {
+        const std::string body = FailureForStatus(status).ToJson().dump();
+        const char* reason = status == 503 ? "Service Unavailable" : "Request Header Fields Too Large";
+        const std::string answer = fmt::format(
+            "HTTP/1.1 {} {}\r\nContent-Type: application/json\r\nContent-Length: {}\r\nConnection: close\r\n\r\n{}", status,
+            reason, body.size(), body);
+        (void)::send(sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     }
 
-    static void RefuseBusy(socket_t sock) {
-        const std::string body = FailureForStatus(503).ToJson().dump();
-        const std::string answer = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: " +
-                                   std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-        (void)::send(sock, answer.data(), answer.size(), MSG_NOSIGNAL);
-    }
-
-    std::chrono::milliseconds requestTime_;
-    std::size_t maxConnections_;
+    Limits limits_;
+    std::atomic<bool> stop_{false};
     std::atomic<std::size_t> open_{0};
+    int wake_[2] = {-1, -1};
+    SteadyClock::time_point listenPause_{};
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Waiting> heads_;       // complete heads for the workers
+    std::vector<Waiting> returned_;   // connections the workers gave back
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
 };
 
 HttpService::HttpService(GameServer& server, Settings settings)
     : server_(server),
       settings_(settings),
-      http_(std::make_unique<LoopbackServer>(std::chrono::seconds(settings.requestSeconds), settings.maxConnections)) {
+      http_(std::make_unique<LoopbackServer>(LoopbackServer::Limits{std::chrono::seconds(settings.requestSeconds),
+                                                                    std::chrono::milliseconds(settings.headMilliseconds),
+                                                                    settings.maxConnections, settings.workers})) {
     http_->set_tcp_nodelay(true);
     http_->set_keep_alive_timeout(settings_.keepAliveSeconds);
     // The game keeps one connection for the whole run: opening a new one every few requests
@@ -346,6 +546,23 @@ HttpService::~HttpService() { Stop(); }
 
 void HttpService::Routes() {
     http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        // A header name is a token: white space inside or around it (the library keeps it as
+        // part of the name) would let "Content-Length :" pass as another header.
+        for (const auto& [name, value] : req.headers) {
+            if (!IsToken(name)) {
+                log::Warning("Backend: refused a request with a malformed header name");
+                tCloseConnection = true;
+                SendFailure(res, Failure::Make(400, "Bad Request", ErrorCode::InvalidParams, "Malformed header name"));
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        }
+        // Two lengths leave the end of the body open to either reading.
+        if (req.get_header_value_count("Content-Length") > 1) {
+            log::Warning("Backend: refused a request with {} Content-Length headers", req.get_header_value_count("Content-Length"));
+            tCloseConnection = true;
+            SendFailure(res, Failure::Make(400, "Bad Request", ErrorCode::InvalidParams, "One Content-Length header expected"));
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (req.get_header_value_count("Host") > 1) {
             log::Warning("Backend: refused a request with {} Host headers", req.get_header_value_count("Host"));
             tCloseConnection = true;
@@ -441,8 +658,11 @@ void HttpService::Routes() {
         const std::string ticket = BearerTicket(req);
         if (ticket.empty()) return SendFailure(res, MissingTicket());
         const bool generateEvent = req.get_param_value("generateEvent") == "true";
+        const std::string name = req.matches[1];
+        // The arguments are read before the lock: only the call itself waits for the others.
+        const GameServer::PreparedCall call = GameServer::PrepareCall(name, req.body);
         std::lock_guard lock(serverMutex_);
-        auto result = server_.ExecuteFunction(ticket, req.matches[1], req.body, generateEvent);
+        auto result = server_.ExecuteFunction(ticket, name, call, generateEvent);
         if (!result.ok()) return SendFailure(res, result.failure());
         // The envelope is written around the result's text: no copy of the result.
         const FunctionAnswer& answer = result.value();
@@ -509,25 +729,21 @@ bool HttpService::Bind() {
     return true;
 }
 
-void HttpService::Run() { http_->listen_after_bind(); }
+void HttpService::Run() {
+    if (!bound_) return;
+    http_->ServeBound();
+}
 
 bool HttpService::Start() {
     if (!Bind()) return false;
     thread_ = std::thread([this] { Run(); });
-    // stop() only takes effect once the loop runs.
-    for (int i = 0; i < 5000 && !http_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
 void HttpService::Stop() {
-    // The library closes its socket only from a running loop: a service that was bound but never
-    // run is started briefly so that its port is released.
-    if (bound_ && !thread_.joinable() && !http_->is_running()) {
-        thread_ = std::thread([this] { Run(); });
-        for (int i = 0; i < 5000 && !http_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    http_->stop();
+    http_->StopServing();
     if (thread_.joinable()) thread_.join();
+    http_->CloseListener();
     bound_ = false;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The backend over loopback HTTP (used by `merge-backend`). It binds 127.0.0.1 only and hands
 // every request to the one GameServer under one mutex, so the database connection is never used
-// from two threads at once.
+// from two threads at once; a call's arguments are read before that mutex is taken.
 //
 // Wire shape (all bodies are JSON, "Content-Type: application/json"):
 //
@@ -30,10 +30,13 @@
 //   refused before its body is read (411: send a Content-Length), so the body cap always holds;
 //   a Content-Length over the cap is refused (413) without reading the body;
 // - JSON bodies nested deeper than 64 levels are refused (400 "InvalidParams");
-// - a request must arrive whole (head and body) within `requestSeconds` of its first byte, however
-//   slowly its lines trickle in; then the connection is closed;
-// - at most `maxConnections` connections are served at once, each on a thread of its own, so slow
-//   clients cannot hold every thread; a connection beyond the cap gets 503 and is closed.
+// - a connection's request head is gathered by one waiting thread (poll) for every connection at
+//   once; it must arrive whole within `headMilliseconds` of its first byte, however slowly its
+//   lines trickle in, or the connection is closed. Only a complete head is handed to one of the
+//   `workers`, which reads the body (within `requestSeconds`), answers and gives the connection
+//   back; a slow client so holds no worker and no thread;
+// - at most `maxConnections` connections are open at once, far more than one client holds; one
+//   beyond the cap gets 503 and is closed.
 
 #include <ctime>
 #include <memory>
@@ -57,7 +60,9 @@ public:
         std::time_t keepAliveSeconds = 5;
         std::size_t maxBodyBytes = 1024 * 1024;
         std::time_t requestSeconds = 5;
-        std::size_t maxConnections = 64;
+        std::size_t maxConnections = 4096;
+        int headMilliseconds = 1000;
+        std::size_t workers = 8;
     };
 
     HttpService(GameServer& server, Settings settings);

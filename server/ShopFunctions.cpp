@@ -406,7 +406,9 @@ json UpdateFieldPartially(FunctionContext& ctx) {
     const json field = ctx.documents.Served("field", [&](const json& stored, bool& sound) {
         return ServableDocument("field", stored, ctx.design.startField, ctx.design.bounds, ctx.playerId, ctx.now, &sound);
     });
-    auto updated = ApplyFieldDiff(field, it->get_ref<const std::string&>(), ctx.design.bounds, ctx.playerId);
+    auto updated = ctx.preparedText
+                       ? ApplyFieldDiffDocument(field, *ctx.preparedText, ctx.design.bounds, ctx.playerId)
+                       : ApplyFieldDiff(field, it->get_ref<const std::string&>(), ctx.design.bounds, ctx.playerId);
     if (!updated) RefuseFieldDiff(ctx, updated.error());
     ctx.documents.Set("field", std::move(*updated));
     return json::object();

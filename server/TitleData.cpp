@@ -1,4 +1,5 @@
 #include "server/TitleData.hpp"
+#include "server/TitleOnlyCheck.hpp"
 
 #include "server/DesignFiles.hpp"
 
@@ -155,6 +156,8 @@ public:
         CheckStore();
         CheckOtherRewardUsers();
         CheckStartField();
+        for (std::string& problem : CheckTitleOnlyFiles([this](const std::string& name) { return File(name); }))
+            broken_.push_back(std::move(problem));
         return std::move(broken_);
     }
 

@@ -97,7 +97,13 @@ std::optional<TimePoint> ParseDate(std::string_view text) {
         !Expect(text, pos, ':') || !ReadDigits(text, pos, 2, s)) {
         return std::nullopt;
     }
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return std::nullopt;
+    // The game's own reader takes the same dates only: a real day of a year 1 to 9999, no leap second.
+    static constexpr std::array<int, 12> kMonthDays = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > kMonthDays[static_cast<std::size_t>(mo - 1)] ||
+        (mo == 2 && d == 29 && !leap) || h > 23 || mi > 59 || s > 59) {
+        return std::nullopt;
+    }
     std::int64_t fractionMs = 0;
     if (pos < text.size() && text[pos] == '.') {
         ++pos;
@@ -118,7 +124,8 @@ std::optional<TimePoint> ParseDate(std::string_view text) {
             const int sign = text[pos] == '-' ? -1 : 1;
             ++pos;
             int oh = 0, om = 0;
-            if (!ReadDigits(text, pos, 2, oh) || !Expect(text, pos, ':') || !ReadDigits(text, pos, 2, om)) {
+            if (!ReadDigits(text, pos, 2, oh) || !Expect(text, pos, ':') || !ReadDigits(text, pos, 2, om) || oh > 23 ||
+                om > 59) {
                 return std::nullopt;
             }
             offsetMinutes = sign * (oh * 60 + om);
@@ -130,6 +137,10 @@ std::optional<TimePoint> ParseDate(std::string_view text) {
     const std::int64_t days = DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d));
     const std::int64_t ms = days * kDayMillis + (h * 3600LL + mi * 60LL + s) * 1000 + fractionMs -
                             offsetMinutes * 60'000;
+    // The zone must not carry the time out of the years 1 to 9999.
+    static const std::int64_t kFirst = DaysFromCivil(1, 1, 1) * kDayMillis;
+    static const std::int64_t kEnd = DaysFromCivil(10000, 1, 1) * kDayMillis;
+    if (ms < kFirst || ms >= kEnd) return std::nullopt;
     return FromMillis(ms);
 }
 
@@ -246,6 +257,22 @@ namespace {
 
 // Builds the document in the one pass that checks it: the library's own document builder, with
 // the nesting counted on the way and the parse stopped at the first container past the limit.
+// The kind of a parse error without any of the text it was found in: the library's message
+// quotes the bytes it last read (a session ticket, bytes that are no UTF-8), which must reach
+// neither the log nor an answer. "syntax error while parsing value - invalid literal".
+std::string ErrorKind(std::string_view message) {
+    if (auto close = message.find("] "); close != std::string_view::npos) message.remove_prefix(close + 2);
+    if (message.starts_with("parse error")) {
+        const auto colon = message.find(": ");
+        message.remove_prefix(colon == std::string_view::npos ? message.size() : colon + 2);
+    }
+    message = message.substr(0, std::min(message.find("; last read"), message.find('\'')));
+    while (!message.empty() && message.back() == ' ') message.remove_suffix(1);
+    std::string kind;
+    for (char c : message.substr(0, 120)) kind += c >= ' ' && c <= '~' ? c : '?';
+    return kind.empty() ? "malformed text" : kind;
+}
+
 class BoundedBuilder {
 public:
     using json = nlohmann::json;
@@ -270,7 +297,7 @@ public:
         return builder_.end_array();
     }
     bool parse_error(std::size_t position, const std::string& token, const json::exception& error) {
-        malformed_ = error.what();
+        malformed_ = fmt::format("{} at byte {}", ErrorKind(error.what()), position);
         builder_.parse_error(position, token, error);
         return false;
     }

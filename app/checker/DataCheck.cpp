@@ -10,8 +10,11 @@
 #include "guidance/hard_tutorials/TutorialStepIds.hpp"
 
 #include "data/json/JsonReader.hpp"
+#include "data/titledata/TitleDataModel.hpp"
 #include "server/DesignData.hpp"
+#include "server/DesignFiles.hpp"
 #include "server/DesignRules.hpp"
+#include "server/Util.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -36,6 +39,8 @@ public:
 
     // The start field the backend gives new players ({"items":{kind:[{"d"}]}}); null: none known.
     void SetStartField(const nlohmann::json& field) { startField_ = field; }
+    // The folder of the language tables; empty: not checked.
+    void SetLocalizationDir(std::filesystem::path dir) { localization_ = std::move(dir); }
 
     std::vector<std::string> Run() {
         CheckItems();
@@ -48,6 +53,7 @@ public:
         CheckSoftTutorials();
         CheckStore();
         CheckSettings();
+        CheckDuplicates();
         CheckReachability();
         return std::move(problems_);
     }
@@ -356,6 +362,18 @@ private:
         for (const auto& tutorial : c->SoftTutorials) {
             const std::string where = fmt::format("SoftTutorials.json: tutorial \"{}\"", tutorial.Id);
             const auto* unlock = tutorial.UnlockCondition.get();
+            // The game starts a tutorial only through a handler of its condition's kind: a
+            // condition that is absent or names no kind (the base record) never runs.
+            if (unlock == nullptr || typeid(*unlock) == typeid(SoftTutorialUnlockCondition))
+                Problem("{} UnlockCondition: names no condition kind the game knows", where);
+            if (const auto* complete = tutorial.CompleteCondition.get();
+                complete == nullptr || typeid(*complete) == typeid(SoftTutorialCompleteCondition))
+                Problem("{} CompleteCondition: names no condition kind the game knows", where);
+            for (std::size_t i = 0; i < tutorial.TutorialSteps.size(); ++i) {
+                const auto* step = tutorial.TutorialSteps[i].StepCompleteCondition.get();
+                if (step == nullptr || typeid(*step) == typeid(SoftTutorialStepCompleteCondition))
+                    Problem("{} TutorialSteps[{}] StepCompleteCondition: names no condition kind the game knows", where, i);
+            }
             if (auto* k = dynamic_cast<const HardTutorialStepCompleteUnlockCondition*>(unlock); k && !steps.contains(k->StepId)) {
                 Problem("{}: step \"{}\" is no tutorial step", where, k->StepId);
             }
@@ -429,8 +447,41 @@ private:
         if (auto languages = Get<Models::Languages::LanguagesConfiguration>()) {
             int defaults = 0;
             for (const auto& language : languages->Languages) defaults += language.Default ? 1 : 0;
+            // Each language the player can pick has its table of texts.
+            std::error_code error;
+            if (!localization_.empty() && std::filesystem::is_directory(localization_, error)) {
+                for (std::size_t i = 0; i < languages->Languages.size(); ++i) {
+                    const std::string& code = languages->Languages[i].Code;
+                    if (!std::filesystem::is_regular_file(localization_ / (code + ".json"), error))
+                        Problem("LanguagesConfiguration.json: Languages[{}] Code: language \"{}\" has no table Localization/{}.json",
+                                i, code, code);
+                }
+            }
             if (defaults != 1) Problem("LanguagesConfiguration.json: {} languages are marked Default; exactly one must be", defaults);
         }
+    }
+
+    // Ids the game looks up by value: a second record of one id would never be found (or found
+    // instead of the first), so each is listed once.
+    template <typename List, typename Id>
+    void Once(std::string_view file, std::string_view what, const List& list, Id id) {
+        std::set<std::string> seen;
+        for (const auto& record : list) {
+            const std::string& key = id(record);
+            if (!seen.insert(key).second) Problem("{}: {} \"{}\" is listed twice", file, what, key);
+        }
+    }
+
+    void CheckDuplicates() {
+        if (auto c = Get<LocationsConfig>())
+            Once("Locations.json", "location", c->Locations, [](const auto& l) -> const std::string& { return l.ID; });
+        if (auto c = Get<RewardConfig>())
+            Once("GameRewards.json", "reward", c->Rewards, [](const auto& r) -> const std::string& { return r.Id; });
+        if (auto c = Get<ConfigsData::Tutorial::SoftTutorialConfig>())
+            Once("SoftTutorials.json", "soft tutorial", c->SoftTutorials, [](const auto& t) -> const std::string& { return t.Id; });
+        if (auto c = Get<MidasTouchConfig>())
+            Once("MidasTouchData.json", "the conversion of", c->ConversionsData,
+                 [](const auto& m) -> const std::string& { return m.MapItemId; });
     }
 
     // ---- quests that play can complete --------------------------------------------------------
@@ -579,6 +630,7 @@ private:
 
     const ConfigurationProvider& configs_;
     nlohmann::json startField_;
+    std::filesystem::path localization_;
     std::set<std::string> obtainable_, generated_;
     std::map<std::string, int> onStartField_;
     bool characterItems_ = false;
@@ -634,6 +686,24 @@ int RunDataCheck(const std::filesystem::path& assetsDir, std::ostream& out) {
             (void)server::LoadServerOptions(assetsDir);
             const server::DesignData design = server::LoadDesignData(assetsDir);
             startField = design.startField;
+            // Every conversion the game offers is one the backend can pay for.
+            {
+                for (const ConfigAsset& asset : *assets) {
+                    if (asset.name != "MidasTouchData") continue;
+                    auto doc = Data::Json::ParseJson(asset.Text(), "MidasTouchData.json");
+                    const nlohmann::json* list = doc ? server::FindMember(*doc, "ConversionsData") : nullptr;
+                    for (std::size_t i = 0; list && list->is_array() && i < list->size(); ++i) {
+                        const nlohmann::json* item = server::FindMember((*list)[i], "MapItemId");
+                        const std::string id = item ? server::IdText(*item) : "";
+                        if (!id.empty() && design.midasPrices.find(id) == design.midasPrices.end())
+                            problems.push_back(fmt::format("MidasTouchData.json: ConversionsData[{}]: the conversion of \"{}\" "
+                                                           "pays a reward the backend cannot pay for a sale (wallet currency only)",
+                                                           i, id));
+                    }
+                }
+            }
+            // The title data as the game reads it from the backend's answer.
+            if (auto read = TitleData::ReadTitleDataAnswer(*design.titleData.Answer()); !read) report(read.error());
         } catch (const std::exception& error) {
             report(error.what());
         }
@@ -659,6 +729,7 @@ int RunDataCheck(const std::filesystem::path& assetsDir, std::ostream& out) {
     } else {
         Checker checker(configs);
         checker.SetStartField(startField);
+        checker.SetLocalizationDir(assetsDir / "Localization");
         for (std::string& problem : checker.Run()) problems.push_back(std::move(problem));
     }
 

@@ -1,4 +1,5 @@
 #include "data/config/StoreConfigs.hpp"
+#include "data/config/RequirementList.hpp"
 
 #include "engine/core/Log.hpp"
 
@@ -116,6 +117,39 @@ PolymorphicKinds<ConfigsData::Requirements::RequirementData>::Registry() {
 
 }  // namespace Data::Json
 
+namespace ConfigsData::Requirements {
+
+void ReadRequirementList(Data::Json::JsonReader& r, std::string_view name, RequirementList& list) {
+    const nlohmann::json* member = r.Find(name);
+    if (member == nullptr || member->is_array() == false) {
+        r.Member(name, list);  // absent, null, or not a list (which the reader refuses)
+        return;
+    }
+    const auto& registry = Data::Json::PolymorphicKinds<RequirementData>::Registry();
+    RequirementList read;
+    for (std::size_t i = 0; i < member->size(); ++i) {
+        const nlohmann::json& entry = (*member)[i];
+        const auto type = entry.is_object() ? entry.find("type") : entry.end();
+        const bool known = entry.is_object() && type != entry.end() && type->is_string() &&
+                           registry.Find(type->get_ref<const std::string&>()) != nullptr;
+        if (entry.is_object() && !known) {
+            engine::log::Error("{}.{}[{}]: {}; the entry is left out and its list counts as not satisfied", r.Path(), name, i,
+                               type == entry.end() || type->is_null() ? std::string("the requirement has no \"type\"")
+                               : type->is_string() ? "\"" + type->get<std::string>().substr(0, 64) + "\" is not a kind of requirement"
+                                                   : std::string("\"type\" is not a text"));
+            read.push_back(std::make_shared<UnreadableRequirementData>());
+            continue;
+        }
+        std::shared_ptr<RequirementData> one;
+        Data::Json::JsonReader child(entry, r.Path() + "." + std::string(name) + "[" + std::to_string(i) + "]");
+        child.Read(one);
+        read.push_back(std::move(one));
+    }
+    list = std::move(read);
+}
+
+}  // namespace ConfigsData::Requirements
+
 namespace ConfigsData::Offers {
 
 void SpecialOfferData::Describe(Data::Json::JsonReader& r) {
@@ -128,7 +162,7 @@ void SpecialOfferData::Describe(Data::Json::JsonReader& r) {
     r.Member("duration", duration);
     r.Member("cooldown", cooldown);
     r.Member("characterId", CharacterId);
-    r.Member("requirements", Requirements);
+    ConfigsData::Requirements::ReadRequirementList(r, "requirements", Requirements);
 }
 
 void ItemPromoOfferData::Describe(Data::Json::JsonReader& r) {

@@ -1,5 +1,7 @@
 #include "data/titledata/TitleDataModel.hpp"
 
+#include "data/config/RequirementList.hpp"
+
 namespace TitleData {
 
 void ExtraWorkersConfigurationModel::Describe(Data::Json::JsonReader& r) {
@@ -11,7 +13,7 @@ void ExtraWorkersConfigurationModel::Describe(Data::Json::JsonReader& r) {
 }
 
 void FeatureAvailabilityConfigurationModel::Describe(Data::Json::JsonReader& r) {
-    r.Member("buyExtraWorkerRequirements", BuyExtraWorkerRequirements);
+    ConfigsData::Requirements::ReadRequirementList(r, "buyExtraWorkerRequirements", BuyExtraWorkerRequirements);
 }
 
 namespace {

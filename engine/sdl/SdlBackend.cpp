@@ -1366,7 +1366,16 @@ bool SdlBackend::CaptureFrame(const std::filesystem::path& path) {
         }
         SDL_UnlockSurface(shot);
     }
-    const bool ok = read == 0 && IMG_SavePNG(shot, path.string().c_str()) == 0;
+    // The file is closed here, not by the encoder, so that a failed final write (a full disk)
+    // is seen: a frame counts as written only when all of it reached the file.
+    bool ok = false;
+    if (read == 0) {
+        if (SDL_RWops* file = SDL_RWFromFile(path.string().c_str(), "wb")) {
+            const bool encoded = IMG_SavePNG_RW(shot, file, 0) == 0;
+            const bool closed = SDL_RWclose(file) == 0;
+            ok = encoded && closed;
+        }
+    }
     if (!ok) log::Error("Backend: cannot write the frame to {}: {}", path.string(), SDL_GetError());
     SDL_FreeSurface(shot);
     if (ok) log::Info("Backend: wrote the frame to {}", path.string());

@@ -1,5 +1,7 @@
 #include "goals/requirements/FeatureRequirements.hpp"
 
+#include "data/config/RequirementList.hpp"
+
 #include "app/signals/Signals.hpp"
 #include "data/profile/DiscoveriesDataModel.hpp"
 #include "data/profile/EnergyDataModel.hpp"
@@ -144,6 +146,13 @@ private:
     int amount_;
 };
 
+// Stands for an entry that could not be read: never met, so its list is never satisfied.
+class UnreadableRequirement final : public Requirement {
+public:
+    void Initialize() override {}
+    bool CheckIsRequirementMet() const override { return false; }
+};
+
 }  // namespace
 
 void Requirement::PerformCheck() {
@@ -172,6 +181,10 @@ std::unique_ptr<Requirement> CreateRequirement(const RequirementData& data, cons
     else if (auto* d = dynamic_cast<const TutorialStepPassedRequirementData*>(&data)) made = std::make_unique<TutorialStepPassedRequirement>(c, d->tutorialStepId);
     else if (auto* d = dynamic_cast<const CurrencyDeficiencyRequirementData*>(&data)) made = std::make_unique<CurrencyDeficiencyRequirement>(c, d->currencyType, d->amount);
     else if (auto* d = dynamic_cast<const EnergyDeficiencyRequirementData*>(&data)) made = std::make_unique<EnergyDeficiencyRequirement>(c, d->amount);
+    else if (dynamic_cast<const UnreadableRequirementData*>(&data)) {
+        engine::log::Warning("A requirement entry could not be read; its list counts as not satisfied");
+        made = std::make_unique<UnreadableRequirement>();
+    }
     if (!made) {
         engine::log::Error("Requirement of type '{}' cannot be built", data.Type());
         return nullptr;

@@ -249,18 +249,30 @@ void StoreService::TryPurchasePack(const std::string& packId, PurchaseCallback c
         return;
     }
     if (auto* ad = dynamic_cast<Packs::AdPurchasePack*>(pack.get())) {
-        if (!ads_ || !ads_->IsRewardedReady(ad->Placement)) {
-            engine::log::Info("No rewarded ad ready for {}", ad->Placement);
+        // A pack without a placement cannot show an ad: the purchase ends here and frees the
+        // store for the next one.
+        if (ad->Placement.empty()) {
+            engine::log::Error("Ad pack {} names no ad placement; it cannot be bought", pack->Id);
             CompletePurchase(false);
             return;
         }
-        std::weak_ptr<bool> alive = alive_;
-        const std::string placement = ad->Placement;
-        ads_->ShowRewarded(placement, [this, alive, pack, placement](IStoreAds::Outcome outcome) {
-            if (alive.expired() || !*alive.lock() || pack_ != pack) return;
-            if (outcome == IStoreAds::Outcome::Failed) engine::log::Info("Rewarded ad failed {}", placement);
-            BuyPack(outcome == IStoreAds::Outcome::Rewarded);
-        });
+        try {
+            if (!ads_ || !ads_->IsRewardedReady(ad->Placement)) {
+                engine::log::Info("No rewarded ad ready for {}", ad->Placement);
+                CompletePurchase(false);
+                return;
+            }
+            std::weak_ptr<bool> alive = alive_;
+            const std::string placement = ad->Placement;
+            ads_->ShowRewarded(placement, [this, alive, pack, placement](IStoreAds::Outcome outcome) {
+                if (alive.expired() || !*alive.lock() || pack_ != pack) return;
+                if (outcome == IStoreAds::Outcome::Failed) engine::log::Info("Rewarded ad failed {}", placement);
+                BuyPack(outcome == IStoreAds::Outcome::Rewarded);
+            });
+        } catch (const std::exception& error) {
+            engine::log::Error("Ad pack {} could not show its ad: {}", pack->Id, error.what());
+            if (pack_ == pack) CompletePurchase(false);
+        }
         return;
     }
     BuyPack(TakePrice());

@@ -148,7 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](auto& c) {
                         c.Answer({{"titleDataModel",
                                    {{"featureAvailabilityConfiguration",
-                                     {{"buyExtraWorkerRequirements", {{{"type", "System.Diagnostics.Process"}}}}}}}}});
+                                     // An entry naming no kind is left out (its list stays shut); a list
+                                     // that is a text cannot be read at all.
+                                     {{"buyExtraWorkerRequirements", "System.Diagnostics.Process"}}}}}});
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 

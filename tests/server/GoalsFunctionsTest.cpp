@@ -3,7 +3,10 @@
 #include <map>
 #include <set>
 
+#include <httplib.h>
+
 #include "ServerTestSupport.hpp"
+#include "server/HttpService.hpp"
 #include "server/GoalsDesign.hpp"
 
 namespace servertest {
@@ -332,6 +335,50 @@ TEST_F(GoalsFunctionsTest, FirefliesCountResetsAtTheDayStart) {
     NextDay();
     CallOk("collectFireflies");
     EXPECT_EQ(Profile()["fireflies"], json::parse(R"({"nextReset":"2024-03-03T00:00:00.000Z","collected":1})"));
+}
+
+// The backend's clock set back and forth renews the daily track only once per day it reaches for
+// the first time; a reset found more than a day ahead moves to the next day start. Over HTTP, as
+// the game and the review call it.
+TEST_F(GoalsFunctionsTest, ClockJumpsDoNotRenewTheDailyTrack) {
+    server::HttpService service(Server(), {0, 1, 1024 * 1024});
+    ASSERT_TRUE(service.Start());
+    httplib::Client client("127.0.0.1", service.Port());
+    auto daily = [&] {
+        const json args = {{"sessionId", ticket_}, {"appVersion", "1.2.3"}, {"platform", "Linux"}};
+        auto res = client.Post("/v1/function/getDailyTasks", {{"Authorization", "Bearer " + ticket_}}, args.dump(),
+                               "application/json");
+        EXPECT_TRUE(res && res->status == 200);
+        if (res && !json::parse(res->body)["functionResult"].contains("dailyTasksModel")) ADD_FAILURE() << res->body;
+        return res ? json::parse(res->body)["functionResult"]["dailyTasksModel"] : json();
+    };
+    struct Step {
+        const char* what;
+        std::chrono::seconds move;
+        int day;  // the track day the answer shows
+    };
+    const std::vector<Step> steps = {
+        {"first call", 0s, 0},         {"a day later", 24h, 1},     {"back a day", -24h, 1},
+        {"forth again", 24h, 1},       {"back two days", -48h, 1},  {"forth two days", 48h, 1},
+        {"back a week", -168h, 1},     {"forth a week", 168h, 1},   {"one more real day", 24h, 2},
+    };
+    int renewals = 0;
+    json last;
+    for (const auto& step : steps) {
+        clock_.Advance(step.move);
+        ticket_ = LoginOk().sessionTicket;  // a jump of more than a day idles the session
+        const json model = daily();
+        EXPECT_EQ(model["currentDay"], step.day) << step.what << ": " << model.dump();
+        const auto reset = server::ParseDate(model["nextReset"].get<std::string>());
+        ASSERT_TRUE(reset) << step.what;
+        EXPECT_GT(*reset, clock_.Now()) << step.what;
+        EXPECT_LE(*reset, clock_.Now() + 24h) << step.what;
+        if (!last.is_null() && model["currentDay"] != last["currentDay"]) ++renewals;
+        last = model;
+    }
+    // Once for the first day forward, once for the day after it.
+    EXPECT_EQ(renewals, 2);
+    service.Stop();
 }
 
 }  // namespace

@@ -10,11 +10,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "ServerTestSupport.hpp"
 #include "server/HttpService.hpp"
@@ -357,6 +360,232 @@ TEST_F(HttpHardeningTest, UserDataTheGameCannotReadIsRefused) {
     EXPECT_EQ(profile["field"]["field"]["cells"][0]["x"], 0);
     EXPECT_EQ(profile["field"]["field"]["left"], -2);
 }
+
+// A parse error is logged and answered by its kind and byte offset only: the text around it may
+// hold the session ticket, the custom id or bytes that are no UTF-8.
+TEST_F(HttpHardeningTest, MalformedBodiesAreRefusedWithoutTheirText) {
+    Start();
+    ticket_ = LoginOk().sessionTicket;
+    const std::string secretId = "device-secret-4711";
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string body;
+        const char* errorName;
+    };
+    const std::string t = ticket_;
+    const std::vector<Case> cases = {
+        {"arguments cut after the ticket", "/v1/function/getUserProfile", R"({"sessionId":")" + t + R"("x)", "InvalidParams"},
+        {"ticket in a broken literal", "/v1/function/getUserProfile", R"({"a":)" + t + "}", "InvalidParams"},
+        {"ticket then no UTF-8", "/v1/function/getUserProfile", R"({"sessionId":")" + t + "\xff\xfe\"}", "InvalidParams"},
+        {"a number too large", "/v1/function/addCurrency", R"({"sessionId":")" + t + R"(","amount":1e999})", "InvalidParams"},
+        {"custom id then garbage", "/v1/login", R"({"customId":")" + secretId + R"(" ])", "InvalidParams"},
+        {"custom id no UTF-8", "/v1/login", R"({"customId":")" + secretId + "\xc3\x28\"}", "InvalidParams"},
+        {"document no UTF-8", "/v1/userdata", R"({"data":{"tutorials":"{\"hard\":[\")" + std::string("\xff") + t + R"(\"]}"}})", "InvalidParams"},
+        {"document text broken", "/v1/userdata", R"({"data":{"tutorials":"{\"hard\":)" + t + R"(}"}})", "InvalidParams"},
+        {"difference text broken", "/v1/function/updateFieldPartially",
+         json({{"sessionId", t}, {"appVersion", "1.2.3"}, {"fieldDiff", "{\"itemDiff\":" + t + "}"}}).dump(), "InvalidFieldDiff"},
+    };
+    for (const auto& c : cases) {
+        BackendLogCapture log;
+        RawConnection connection(service_->Port());
+        ASSERT_TRUE(connection.Connected()) << c.what;
+        ASSERT_TRUE(connection.Send("POST " + c.path + " HTTP/1.1\r\nHost: " + Host() + "\r\nAuthorization: Bearer " + t +
+                                    "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(c.body.size()) +
+                                    "\r\n\r\n" + c.body));
+        const std::string response = connection.ReadAnswer(std::chrono::seconds(5));
+        EXPECT_EQ(StatusOf(response), 400) << c.what << ": " << response.substr(0, 300);
+        const json failure = BodyOf(response);
+        EXPECT_EQ(failure.value("errorName", ""), c.errorName) << c.what << ": " << response.substr(0, 300);
+        const std::string body = response.substr(std::min(response.size(), response.find("\r\n\r\n")));
+        EXPECT_EQ(body.find(t), std::string::npos) << c.what << ": the answer quotes the ticket";
+        EXPECT_EQ(body.find(secretId), std::string::npos) << c.what << ": the answer quotes the custom id";
+        EXPECT_NE(failure.value("errorMessage", "").find("at byte"), std::string::npos) << c.what << ": " << body;
+        for (const std::string& line : log.Lines()) {
+            EXPECT_EQ(line.find(t), std::string::npos) << c.what << ": logged " << line;
+            EXPECT_EQ(line.find(secretId), std::string::npos) << c.what << ": logged " << line;
+            EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+                << c.what << ": logged raw bytes: " << line;
+        }
+    }
+    ExpectHealthy();
+}
+
+// Heads that two readers could frame differently are refused, and the connection closed.
+TEST_F(HttpHardeningTest, HeadsThatReadTwoWaysAreRefused) {
+    Start();
+    const std::string host = "Host: " + Host() + "\r\n";
+    const std::string login = R"({"customId":"x"})";
+    struct Case {
+        const char* what;
+        std::string request;
+    };
+    const std::vector<Case> cases = {
+        {"two different lengths", "POST /v1/login HTTP/1.1\r\n" + host + "Content-Length: 16\r\nContent-Length: 5\r\n\r\n" + login},
+        {"two equal lengths", "POST /v1/login HTTP/1.1\r\n" + host + "Content-Length: 16\r\nContent-Length: 16\r\n\r\n" + login},
+        {"space before the colon", "POST /v1/login HTTP/1.1\r\n" + host + "Content-Length : 16\r\n\r\n" + login},
+        {"tab before the colon", "GET /v1/health HTTP/1.1\r\n" + host + "X-Test\t: 1\r\n\r\n"},
+        {"space inside the name", "GET /v1/health HTTP/1.1\r\n" + host + "X Test: 1\r\n\r\n"},
+        {"host name with a space", "GET /v1/health HTTP/1.1\r\nHost : " + Host() + "\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        RawConnection connection(service_->Port());
+        ASSERT_TRUE(connection.Connected()) << c.what;
+        ASSERT_TRUE(connection.Send(c.request)) << c.what;
+        bool closed = false;
+        const std::string response = connection.ReadUntilClosed(std::chrono::seconds(5), &closed);
+        EXPECT_EQ(StatusOf(response), 400) << c.what << ": " << response.substr(0, 200);
+        EXPECT_EQ(BodyOf(response).value("errorName", ""), "InvalidParams") << c.what;
+        EXPECT_TRUE(closed) << c.what;
+    }
+    ExpectHealthy();
+}
+
+// The field the backend keeps must be one the game's reader takes: runtime ids as texts, 32-bit
+// whole numbers, real dates. Each is refused as a difference and as a whole field document.
+TEST_F(HttpHardeningTest, FieldValuesTheGameCannotReadAreRefused) {
+    Start();
+    ticket_ = LoginOk().sessionTicket;
+    auto client = Client();
+    const json before = Profile()["field"];
+    struct Case {
+        const char* what;
+        const char* kind;
+        json item;  // set on a free cell (0, 0)
+    };
+    const json big = json::parse("1099511627776");  // 2^40
+    const std::vector<Case> cases = {
+        {"seed of 2^40", "chests", {{"d", "60001"}, {"r", "n"}, {"gs", big}}},
+        {"seed below int", "chests", {{"d", "60001"}, {"r", "n"}, {"gs", -2147483649LL}}},
+        {"items left a fraction", "chests", {{"d", "60001"}, {"r", "n"}, {"il", 1.5}}},
+        {"state 3e38", "obstacles", {{"d", "80001"}, {"r", "n"}, {"s", 3e38}}},
+        {"state 2^31", "mines", {{"d", "81001"}, {"r", "n"}, {"s", 2147483648LL}}},
+        {"runtime id a number", "elements", {{"d", "50002"}, {"r", 11}}},
+        {"design id a number", "elements", {{"d", 50002}, {"r", "n"}}},
+        {"30 February", "buildings", {{"d", "20104"}, {"r", "n"}, {"lgt", "2024-02-30T00:00:00Z"}}},
+        {"29 February of a common year", "buildings", {{"d", "20104"}, {"r", "n"}, {"lgt", "2023-02-29T00:00:00Z"}}},
+        {"year 0", "houses", {{"d", "90001"}, {"r", "n"}, {"ngt", "0000-06-01T00:00:00Z"}}},
+        {"a leap second", "houses", {{"d", "90001"}, {"r", "n"}, {"ngt", "2024-06-30T23:59:60Z"}}},
+        {"a zone beyond a day", "houses", {{"d", "90001"}, {"r", "n"}, {"ngt", "2024-06-01T00:00:00+24:00"}}},
+        {"before year 1 by its zone", "buildings", {{"d", "20104"}, {"r", "n"}, {"lgt", "0001-01-01T00:00:00+01:00"}}},
+    };
+    for (const auto& c : cases) {
+        const json cell = {{"x", 0}, {"y", 0}, {"r", c.item["r"]}};
+        const json diff = {{"fieldDiff", {{"cells", {{"set", {cell}}}}}}, {"itemDiff", {{c.kind, {{"set", {c.item}}}}}}};
+        ExpectFailure(client.Post("/v1/function/updateFieldPartially", Bearer(ticket_), Args({{"fieldDiff", diff.dump()}}).dump(),
+                                  "application/json"),
+                      400, "InvalidFieldDiff", c.what);
+        json whole = before;
+        whole["field"]["cells"].push_back(cell);
+        whole["items"][c.kind].push_back(c.item);
+        ExpectFailure(client.Post("/v1/userdata", Bearer(ticket_), json({{"data", {{"field", whole.dump()}}}}).dump(),
+                                  "application/json"),
+                      400, "InvalidParams", c.what);
+    }
+    EXPECT_EQ(Profile()["field"], before);
+    // The same entries with values the game reads are kept.
+    const json sound = {{"d", "60001"}, {"r", "n"}, {"gs", 2147483647}, {"il", -5}};
+    const json diff = {{"fieldDiff", {{"cells", {{"set", {{{"x", 0}, {"y", 0}, {"r", "n"}}}}}}}},
+                       {"itemDiff", {{"chests", {{"set", {sound}}}}}}};
+    auto kept = client.Post("/v1/function/updateFieldPartially", Bearer(ticket_), Args({{"fieldDiff", diff.dump()}}).dump(),
+                            "application/json");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->status, 200) << kept->body;
+    EXPECT_EQ(Profile()["field"]["items"]["chests"].back(), sound);
+}
+
+// A difference with more entries in one list than the map has cells is refused before it is
+// applied; the service answers others meanwhile.
+TEST_F(HttpHardeningTest, ADifferenceLargerThanTheMapIsRefusedAtOnce) {
+    Start();
+    ticket_ = LoginOk().sessionTicket;
+    json cells = json::array();
+    for (int i = 0; i < 17; ++i) cells.push_back({{"x", 0}, {"y", 0}, {"r", "r" + std::to_string(i)}});
+    const json diff = {{"fieldDiff", {{"cells", {{"rem", cells}}}}}};
+    auto client = Client();
+    auto res = client.Post("/v1/function/updateFieldPartially", Bearer(ticket_), Args({{"fieldDiff", diff.dump()}}).dump(),
+                           "application/json");
+    ExpectFailure(res, 400, "InvalidFieldDiff", "17 removals on a map of 16 cells");
+    EXPECT_NE(json::parse(res->body).value("errorMessage", "").find("more than the map's 16 cells"), std::string::npos) << res->body;
+}
+
+// The start field every new player gets passes the same check as a field the game sends.
+TEST_F(HttpHardeningTest, AStartFieldTheGameCannotReadStopsTheBackend) {
+    const std::vector<std::pair<std::string, const char*>> cases = {
+        {R"({"cells":[{"x":1,"y":2,"r":7}],"items":{"chests":[{"d":"60001","r":7,"gs":1099511627776}]}})", "malformed \"gs\""},
+        {R"({"cells":[{"x":1,"y":2,"r":7}],"items":{"houses":[{"d":"90001","r":7,"ngt":"2024-02-31T00:00:00Z"}]}})",
+         "malformed \"ngt\""},
+    };
+    for (const auto& [text, reason] : cases) {
+        testsupport::WriteFile(design_.Path() / "Server/StartField.json", text);
+        try {
+            Reopen(options_);
+            ADD_FAILURE() << "the backend started with " << text;
+        } catch (const std::exception& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("Server/StartField.json"), std::string::npos) << message;
+            EXPECT_NE(message.find(reason), std::string::npos) << message;
+        }
+    }
+}
+
+// Connections still sending their head hold no worker: with 70 (more than the workers and the
+// old thread cap) and with 1,000 of them trickling a header line at a time, health checks and a
+// login are answered at once, and each slow one is closed at its head deadline.
+class SlowHeads : public HttpHardeningTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SlowHeads, HoldUpNeitherHealthChecksNorALogin) {
+    Start();
+    const int count = GetParam();
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < count; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(service_->Port()));
+        ASSERT_TRUE(slow.back()->Connected()) << i;
+        ASSERT_TRUE(slow.back()->Send("POST /v1/login HTTP/1.1\r\nHost: " + Host() + "\r\n")) << i;
+    }
+    std::atomic<bool> stop{false};
+    std::thread trickle([&] {
+        for (int line = 0; !stop && line < 8; ++line) {
+            for (auto& connection : slow) (void)connection->Send("X-Slow-" + std::to_string(line) + ": 1\r\n");
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int i = 0; i < 3; ++i) {
+        const auto start = Steady::now();
+        auto client = Client();
+        client.set_read_timeout(2);
+        auto health = client.Get("/v1/health");
+        ASSERT_TRUE(health) << "no health answer beside " << count << " slow connections";
+        EXPECT_EQ(health->status, 200);
+        EXPECT_LT(Steady::now() - start, std::chrono::seconds(1));
+    }
+    {
+        const auto start = Steady::now();
+        auto client = Client();
+        client.set_read_timeout(2);
+        auto login = client.Post("/v1/login", json({{"customId", "beside-the-slow-ones"}}).dump(), "application/json");
+        ASSERT_TRUE(login) << "no login answer beside " << count << " slow connections";
+        EXPECT_EQ(login->status, 200) << login->body;
+        EXPECT_TRUE(json::parse(login->body).value("sessionTicket", json()).is_string());
+        EXPECT_LT(Steady::now() - start, std::chrono::seconds(1));
+    }
+    // Past the head deadline every slow connection is closed.
+    int closedCount = 0;
+    const auto until = Steady::now() + std::chrono::seconds(5);
+    for (auto& connection : slow) {
+        bool closed = false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Steady::now());
+        (void)connection->ReadUntilClosed(std::max(left, std::chrono::milliseconds(20)), &closed);
+        closedCount += closed ? 1 : 0;
+    }
+    stop = true;
+    trickle.join();
+    EXPECT_EQ(closedCount, count);
+    ExpectHealthy();
+}
+
+INSTANTIATE_TEST_SUITE_P(Connections, SlowHeads, ::testing::Values(70, 1000));
 
 }  // namespace
 }  // namespace servertest

@@ -3,6 +3,7 @@
 #include "app/installers/SignalInstaller.hpp"
 #include "app/signals/Signals.hpp"
 #include "data/profile/TutorialDataModel.hpp"
+#include "data/titledata/TitleDataModel.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "goals/requirements/FeatureRequirements.hpp"
 
@@ -101,6 +102,34 @@ TEST_F(FeatureRequirementsTest, ListsFactoryAndTheJsonForm) {
 
     const auto json = ToJson(*Read(R"({"amount":20,"type":"CurrencyDeficiencyRequirement","currencyType":1})"));
     EXPECT_EQ(json.dump(), R"({"type":"CurrencyDeficiencyRequirement","currencyType":1,"amount":20})");
+}
+
+// A requirement entry the game cannot read (no "type", a misspelt one) no longer makes the whole
+// title data unreadable: it is logged, stands for no condition, and its list is never satisfied.
+TEST_F(FeatureRequirementsTest, AnUnreadableEntryClosesItsListOnly) {
+    const auto answer = nlohmann::json::parse(R"({"titleDataModel":{
+        "featureAvailabilityConfiguration":{"buyExtraWorkerRequirements":[
+            {"type":"PlayerLevelRequirement","levelRequired":1},{"levelRequired":3}]},
+        "offersDataConfiguration":{"Offers":[
+            {"id":"open","requirements":[{"type":"PlayerLevelRequirement","levelRequired":1}]},
+            {"id":"shut","requirements":[{"type":"PlayerLvlRequirement","levelRequired":1}]}]}}})");
+    const auto model = TitleData::ReadTitleDataAnswer(answer);
+    ASSERT_TRUE(model) << model.error();
+    auto live = [&](const auto& data) {
+        std::vector<std::unique_ptr<Requirement>> list;
+        for (const auto& entry : data) list.push_back(CreateRequirement(*entry, Context()));
+        return list;
+    };
+    const auto& worker = model->FeatureAvailabilityConfiguration->BuyExtraWorkerRequirements;
+    ASSERT_EQ(worker.size(), 2u);
+    EXPECT_EQ(worker[1]->Type(), "Unreadable");
+    EXPECT_FALSE(AreRequirementsSatisfied(live(worker)));
+    const auto& offers = model->OffersDataConfiguration->SpecialOffers;
+    ASSERT_EQ(offers.size(), 2u);
+    EXPECT_TRUE(AreRequirementsSatisfied(live(offers[0].Requirements)));
+    EXPECT_FALSE(AreRequirementsSatisfied(live(offers[1].Requirements)));
+    level_ = 99;  // nothing the player does opens it
+    EXPECT_FALSE(AreRequirementsSatisfied(live(offers[1].Requirements)));
 }
 
 }  // namespace
