@@ -1,5 +1,6 @@
 #include "app/Application.hpp"
 #include "app/headless/FieldScript.hpp"
+#include "app/headless/GuidanceScript.hpp"
 #include "app/headless/ShopScript.hpp"
 #include "app/headless/ItemsScript.hpp"
 #include "app/headless/DiscoveriesScript.hpp"
@@ -138,6 +139,7 @@ void Application::DeliverInput() {
         Headless::AddItemEffects(effects, *projectContainer_, *scenes_);
         Headless::AddDiscoveriesEffects(effects);
         Headless::AddSpecialModesEffects(effects, *scenes_);
+        Headless::AddGuidanceEffects(effects, *scenes_, router_);
         effects.fail = [this](int code, const std::string& message) {
             engine::log::Error("Application: {}", message);
             loop_->RequestQuit(code);
