@@ -3,7 +3,7 @@
 #include "engine/view/RectTransform.hpp"
 #include "field/FieldDataProvider.hpp"
 #include "field/view/GridCoordinatesConverter.hpp"
-#include "app/scenes/SceneLoader.hpp"
+#include "app/headless/MapScene.hpp"
 #include "engine/input/InputRouter.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/view/ViewObject.hpp"
@@ -15,13 +15,6 @@
 
 namespace App::Headless {
 namespace {
-
-engine::di::Container* MapContainer(engine::SceneManager& scenes) {
-    const std::string name = Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map);
-    for (auto* scene : scenes.LoadedScenes())
-        if (scene->Name() == name) return &scene->Container();
-    return nullptr;
-}
 
 std::string Point(engine::Vector2 p) {
     char text[64];
