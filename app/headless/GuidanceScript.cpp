@@ -53,11 +53,14 @@ ScriptRunner::Effects::ArrowTap TapArrow(engine::SceneManager& scenes, const eng
     }
     auto arrows = map->TryResolve<Guidance::PointerArrow::PointerArrowController>();
     if (!arrows) return Fail("there are no pointer arrows");
-    // The newest arrow that is shown on a target on the screen.
+    // The newest shown arrow, one on the screen UI (a tutorial's HUD or window element) before one
+    // on the map.
     const Guidance::PointerArrow::PointerArrow* chosen = nullptr;
     for (const auto* arrow : arrows->LiveArrows()) {
         const engine::ViewObject* target = arrow->TargetObject();
         if (target == nullptr || !target->ActiveInHierarchy() || !arrow->PartsShown()) continue;
+        const bool ui = arrow->Graphic() == Guidance::PointerArrow::ArrowGraphic::Ui;
+        if (chosen != nullptr && !ui && chosen->Graphic() == Guidance::PointerArrow::ArrowGraphic::Ui) continue;
         chosen = arrow;
     }
     if (chosen == nullptr) return Fail("nothing is pointed at");
@@ -86,6 +89,10 @@ ScriptRunner::Effects::ArrowTap TapArrow(engine::SceneManager& scenes, const eng
     }
     const engine::RaycastHit hit = router.Raycast(screen);
     const engine::ViewObject* landed = hit.object.Get();
+    // A map target without a hit area of its own (a firefly) takes the touch the map gets: only UI
+    // or another map object there would take it instead.
+    const bool onMap = chosen->Graphic() != Guidance::PointerArrow::ArrowGraphic::Ui;
+    if (onMap && landed == nullptr) return {screen, {}};
     if (landed == nullptr || !landed->IsChildOf(*target)) {
         return Fail("a touch at " + Point(screen) + " lands on " + Describe(landed) + ", not on the pointed-at " + Describe(target));
     }

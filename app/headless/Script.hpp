@@ -48,8 +48,8 @@
 //   pinch X Y FACTOR         two fingers around cell X Y spread to FACTOR times their distance
 //                            (above 1 zooms in) over ten frames, then lift
 //   tap-arrow                a finger taps, at its screen point, what the pointer arrow points at
-//                            now (the newest shown arrow: a HUD or window element, a map item, a
-//                            button on the map), or the cell the tutorial's hand taps; fails the
+//                            now (the newest shown arrow, one on a HUD or window element before
+//                            one on the map), or the cell the tutorial's hand taps; fails the
 //                            run when nothing is pointed at or a touch there would land on
 //                            something else (under a shadow, covered, off the screen)
 // The cell commands go through the map camera as a finger would: the cells' screen points are
