@@ -1,5 +1,6 @@
 #include "app/Application.hpp"
 #include "app/headless/FieldScript.hpp"
+#include "app/headless/GuidanceScript.hpp"
 #include "app/headless/ShopScript.hpp"
 #include "app/headless/ItemsScript.hpp"
 #include "app/headless/MapScene.hpp"
@@ -145,6 +146,7 @@ void Application::DeliverInput() {
         Headless::AddItemEffects(effects, *projectContainer_, *scenes_);
         Headless::AddDiscoveriesEffects(effects);
         Headless::AddSpecialModesEffects(effects, *scenes_);
+        Headless::AddGuidanceEffects(effects, *scenes_, router_);
         effects.uiTapPoint = [this](const std::string& name) {
             SyncInputTrees();
             Headless::TapScene scene;

@@ -234,10 +234,14 @@ void InstallItemStatusViews(Container& container) {
 
 void InstallQuestFlyItems(engine::SceneBuildContext& scene) {
     // A received story quest's card flies over the quest panel into the quest's place in it.
-    engine::ViewTree* views = &scene.views;
-    auto panelRoot = [views]() -> engine::ViewObject* { return views->Find("StoryQuestsPanel"); };
     scene.container.BindInterfacesAndSelfTo<Game::FlyItems::QuestFlyItemService>()
-        .FromFactory([panelRoot](Container& c) {
+        .FromFactory([](Container& c) {
+            // The panel stands in the HUD.
+            engine::SignalBus* bus = c.Resolve<engine::SignalBus>().get();
+            auto panelRoot = [bus]() -> engine::ViewObject* {
+                auto* panel = UI::Panels::Quests::FindStoryQuestsPanel(*bus);
+                return panel != nullptr ? &panel->Object() : nullptr;
+            };
             Game::FlyItems::QuestFlyItemService::Hooks hooks;
             hooks.Parent = panelRoot;
             auto quests = c.TryResolve<::Quests::IStoryQuestDataProvider>();

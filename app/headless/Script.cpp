@@ -181,6 +181,9 @@ ParsedScript ParseScript(const std::string& text) {
             command.kind = ScriptCommand::Kind::Goal;
             if (!(in >> command.text)) return fail("goal needs a verb"), result;
             for (std::string argument; in >> argument;) command.arguments.push_back(argument);
+        } else if (word == "tap-arrow") {
+            command.kind = ScriptCommand::Kind::CellGesture;
+            command.text = word;
         } else if (word == "tap-ui") {
             command.kind = ScriptCommand::Kind::UiTap;
             if (!(in >> command.text)) return fail("tap-ui needs an element name"), result;
@@ -580,6 +583,20 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
                 }
                 break;
             case ScriptCommand::Kind::CellGesture:
+                if (command.text == "tap-arrow") {
+                    const auto tap = effects.arrowTap ? effects.arrowTap() : Effects::ArrowTap{std::nullopt, "no map"};
+                    if (!tap.screen) return fail(command, "tap-arrow: " + tap.error);
+                    gesture_.clear();
+                    gestureNext_ = 0;
+                    for (const auto action : {engine::PointerAction::Press, engine::PointerAction::Release}) {
+                        GestureStep s;
+                        s.action = action;
+                        s.world = *tap.screen;
+                        gesture_.push_back(s);
+                    }
+                    EmitGestureStep(effects);
+                    return;
+                }
                 if (!StartGesture(command, effects)) {
                     return fail(command, command.text + ": no map cell there (is the map active?)");
                 }

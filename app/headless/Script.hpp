@@ -47,6 +47,11 @@
 //                            or the ad firefly where it is now; fails the run when there is none
 //   pinch X Y FACTOR         two fingers around cell X Y spread to FACTOR times their distance
 //                            (above 1 zooms in) over ten frames, then lift
+//   tap-arrow                a finger taps, at its screen point, what the pointer arrow points at
+//                            now (the newest shown arrow, one on a HUD or window element before
+//                            one on the map), or the cell the tutorial's hand taps; fails the
+//                            run when nothing is pointed at or a touch there would land on
+//                            something else (under a shadow, covered, off the screen)
 // The cell commands go through the map camera as a finger would: the cells' screen points are
 // taken when the gesture starts.
 //   consent agree|necessary  once the consent window shows, presses its "Agree" or "Only
@@ -207,6 +212,13 @@ public:
         // The extra worker: "hire" presses the open buy-extra-worker window's hire button,
         // "cancel-next" makes the test store front cancel the next purchase.
         std::function<bool(const std::string& verb)> extraWorker;
+        // Where a finger touches what the arrow or the tutorial's hand points at (screen point),
+        // or why it cannot (`error`).
+        struct ArrowTap {
+            std::optional<engine::Vector2> screen;
+            std::string error;
+        };
+        std::function<ArrowTap()> arrowTap;
         // `tap-ui`: the screen point of the element so named that a finger can touch now, or why
         // there is none.
         std::function<std::variant<engine::Vector2, std::string>(const std::string& name)> uiTapPoint;

@@ -98,6 +98,7 @@ void DeclareTutorialSignals(engine::SignalBus& bus) {
     Optional<Signals::FlyItems::MapCellScreenQuery>(bus);
     Optional<Signals::Tutorial::TutorialForeshadowQuery>(bus);
     Optional<Signals::Tutorial::HudShownRequest>(bus);
+    Optional<Signals::Quests::StoryQuestsPanelQuery>(bus);
     Optional<Signals::Quests::HighlightMapItemSignal>(bus);
     Optional<Signals::Quests::HighlightMapUISignal>(bus);
     Optional<Signals::Quests::HighlightUIItemSignal>(bus);

@@ -215,7 +215,8 @@ void UiSceneInstaller::InstallBindings(engine::SceneBuildContext& scene) {
     InstallBuyExtraWorkerWindow(scene.container, *templates);
     InstallGoalsWindows(scene.container, *templates);
     Shop::InstallShopWindow(scene.container, *templates);
-    Guidance::Hud::InstallHud(scene.container, *templates);
+    // The HUD holds the story quests panel (the map scene starts it with its quests).
+    Guidance::Hud::InstallHud(scene.container, *templates, UI::Panels::Quests::BuildStoryQuestsPanel);
     InstallBonusWheelWindow(scene.container, *templates);
     InstallTimerSkipWindow(scene.container, *templates);
     InstallDiscoveriesWindow(scene.container, *templates);

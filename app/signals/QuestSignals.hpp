@@ -86,4 +86,10 @@ struct HighlightUIItemSignal {
     std::string SaveAs;
 };
 
+// Asks the interface for the object of the story quests panel inside its HUD; stays null without
+// one.
+struct StoryQuestsPanelQuery {
+    engine::ViewObject* Panel = nullptr;
+};
+
 }  // namespace Signals::Quests

@@ -29,6 +29,36 @@ namespace {
 using Guidance::Hud::HudShadowType;
 using Guidance::PointerArrow::PointerArrowPosition;
 
+// Whether a finger can touch the element over the HUD's shadow: it is shown, its centre lies on
+// the screen (the HUD covers the screen), and it is drawn above the shadow (it, or the HUD
+// element that holds it, stands after the shadow).
+bool CanBeTouched(const ::Guidance::Hud::IHudPresenter& hud, const engine::ViewObject* element) {
+    if (!engine::ViewObject::IsAlive(element) || !element->ActiveInHierarchy()) return false;
+    const ::Guidance::Hud::HudView* view = hud.GetHudView();
+    if (view == nullptr) return true;  // nothing to measure against
+    const auto* screen = view->Object().Rect();
+    const auto* rect = element->Rect();
+    if (screen != nullptr && rect != nullptr) {
+        const auto corners = rect->GetWorldCorners();
+        const engine::Vector2 centre{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+        if (!screen->ContainsWorldPoint(centre)) return false;
+    }
+    const engine::ViewObject* shadow = view->_shadow;
+    if (shadow == nullptr || !shadow->ActiveSelf()) return true;
+    for (const engine::ViewObject* part = element; part != nullptr; part = part->Parent()) {
+        if (part->Parent() == shadow->Parent()) return part->GetSiblingIndex() > shadow->GetSiblingIndex();
+    }
+    return false;  // not in the shadow's layer: under the HUD, the shadow takes its touches
+}
+
+// A step whose element cannot be touched lets the player go: the shadow goes, and the step fails
+// (the tutorial ends as a failed step does).
+void RequireTouchable(::Guidance::Hud::IHudPresenter& hud, const engine::ViewObject* element, const std::string& what) {
+    if (CanBeTouched(hud, element)) return;
+    hud.HideShadow();
+    throw std::runtime_error(what + " cannot be touched (not shown, off the screen or under the shadow)");
+}
+
 // A step that ends on a signal: `OnSignal` answers whether the signal ends it.
 class FeatureStep : public HardTutorialStep {
 public:
@@ -76,7 +106,9 @@ protected:
         auto* hud = Hud();
         if (hud == nullptr) throw std::runtime_error("the HUD is missing");
         hud->ShowShadow(setup_.Shadow);
-        if (auto* arrows = Arrows()) arrow_ = arrows->ShowOnUIObject(hud->GetObjectTransformAboveShadow(setup_.Shadow), setup_.Side, -1.0f);
+        engine::ViewObject* element = hud->GetObjectTransformAboveShadow(setup_.Shadow);
+        RequireTouchable(*hud, element, "the HUD element the step points at");
+        if (auto* arrows = Arrows()) arrow_ = arrows->ShowOnUIObject(element, setup_.Side, -1.0f);
         if (!setup_.HintKey.empty()) ShowHintPopup(setup_.HintKey, std::nullopt, std::nullopt, {}, setup_.HintPosition);
         opened_ = services_.SignalBus->Connect<Signals::UI::WindowOpenSignal>([this](const Signals::UI::WindowOpenSignal& s) {
             if (s.Type != setup_.Window) return;
@@ -153,9 +185,12 @@ protected:
             HideHintPopup();
             StepCompleted();
         });
-        if (auto* hud = Hud()) hud->ShowShadow(HudShadowType::UseStoryQuestHardTutorial);
+        auto* hud = Hud();
+        if (hud == nullptr) throw std::runtime_error("the HUD is missing");
+        hud->ShowShadow(HudShadowType::UseStoryQuestHardTutorial);
         engine::ViewObject* icon = feature_->StoryQuestIcon ? feature_->StoryQuestIcon(NeedQuestId) : nullptr;
-        if (auto* arrows = Arrows(); arrows && icon) arrow_ = arrows->ShowOnUIObject(icon, PointerArrowPosition::Right, -1.0f);
+        RequireTouchable(*hud, icon, std::string("the story panel's entry of quest ") + NeedQuestId);
+        if (auto* arrows = Arrows()) arrow_ = arrows->ShowOnUIObject(icon, PointerArrowPosition::Right, -1.0f);
         ShowHintPopup("TXT_TUTORIAL_STORY_QUEST", std::nullopt, std::nullopt, {}, TutorialHintPopupPosition::Center);
     }
 
@@ -232,6 +267,11 @@ protected:
                     moveCamera = false;
                 }
             }
+        }
+        if (arrows_.empty()) {
+            // Nothing to sell, and the mode's exit waits for this step: let the player go.
+            HideHintPopup();
+            throw std::runtime_error("no item of the open land can be sold (or be pointed at)");
         }
         clicked_ = services_.SignalBus->Connect<Signals::Map::MapCellClickSignal>([this](const Signals::Map::MapCellClickSignal& s) {
             if (!feature_->ItemAtCell || !CanBeSold(feature_->ItemAtCell(s.ClickCellCoordinates))) return;
@@ -322,8 +362,9 @@ void AddFeatureTutorials(std::vector<std::shared_ptr<IHardTutorial>>& tutorials,
     engine::SignalBus& bus = *services.SignalBus;
     using Setup = OpenWindowStep::Setup;
     const std::type_index shop = Window(typeid(::Shop::ShopWindowPresenter));
-    // The HUD's window buttons stand in a column along the right edge: the arrows point at them
-    // from the left and the hints stand on the left, clear of the column.
+    // The HUD's window buttons stand in a column along the right edge: the arrows point at every
+    // one of them from the left (the energy bonus's shop button too) and the hints stand on the
+    // left, clear of the column; the story panel stands at the left edge, its arrow on the right.
 
     std::vector<std::shared_ptr<IHardTutorialStep>> steps;
     steps.push_back(std::make_shared<OpenWindowStep>(
@@ -335,7 +376,7 @@ void AddFeatureTutorials(std::vector<std::shared_ptr<IHardTutorial>>& tutorials,
         TutorialHintPopupPosition::BottomRight, std::vector<std::string>{"50104"}, true));
     steps.push_back(std::make_shared<OpenWindowStep>(
         services, feature, HardTutorialType::EnergyBonus, 1, "hard_energy_bonus_1",
-        Setup{HudShadowType::EnergyBonusHardTutorial, PointerArrowPosition::Bottom, "", TutorialHintPopupPosition::None, shop, {}}));
+        Setup{HudShadowType::EnergyBonusHardTutorial, PointerArrowPosition::Left, "", TutorialHintPopupPosition::None, shop, {}}));
     steps.push_back(std::make_shared<InWindowStep<Signals::UI::WindowOpenSignal>>(
         services, feature, HardTutorialType::EnergyBonus, 2, "hard_energy_bonus_2", "", TutorialHintPopupPosition::None,
         std::vector<std::string>{"10501"}, false, [](const Signals::UI::WindowOpenSignal& s) {
@@ -371,10 +412,19 @@ void AddFeatureTutorials(std::vector<std::shared_ptr<IHardTutorial>>& tutorials,
     steps.push_back(std::make_shared<MidasStep3>(services, feature));
 
     // Registration order decides which ready tutorial starts first.
-    tutorials.push_back(std::make_shared<UseStoryQuestTutorial>(bus, steps, services, feature));
-    tutorials.push_back(std::make_shared<OpenDiscoveriesTutorial>(bus, steps, services));
-    tutorials.push_back(std::make_shared<OpenShopTutorial>(bus, steps, feature));
-    tutorials.push_back(std::make_shared<MidasTutorial>(bus, steps, services));
+    // Registration order decides which ready tutorial starts first: the story quest before the
+    // start-up tutorial, the shop before the discoveries, the Midas Touch before the merge of
+    // five, then the energy bonus and the daily tasks.
+    auto at = [&tutorials](HardTutorialType type) {
+        return std::find_if(tutorials.begin(), tutorials.end(),
+                            [type](const std::shared_ptr<IHardTutorial>& t) { return t->GetHardTutorialType() == type; });
+    };
+    tutorials.insert(at(HardTutorialType::Startup), std::make_shared<UseStoryQuestTutorial>(bus, steps, services, feature));
+    auto afterStartup = at(HardTutorialType::Startup);
+    if (afterStartup != tutorials.end()) ++afterStartup;
+    afterStartup = tutorials.insert(afterStartup, std::make_shared<OpenShopTutorial>(bus, steps, feature));
+    afterStartup = tutorials.insert(afterStartup + 1, std::make_shared<OpenDiscoveriesTutorial>(bus, steps, services));
+    tutorials.insert(afterStartup + 1, std::make_shared<MidasTutorial>(bus, steps, services));
     tutorials.push_back(std::make_shared<EnergyBonusTutorial>(bus, steps));
     tutorials.push_back(std::make_shared<DailyTasksTutorial>(bus, steps, services));
 }

@@ -54,7 +54,9 @@ struct FeatureTutorialServices {
     std::function<bool(const std::string& designId)> MidasSellable;
 };
 
-// Appends the feature tutorials, in their start order, to the hard tutorials.
+// Puts the feature tutorials among the hard tutorials in their start order: UseStoryQuest, Startup,
+// OpenShop, OpenDiscoveries, UseMidas, MergeFive, EnergyBonus, DailyTasks (without a start-up
+// tutorial in the list, the first four lead).
 void AddFeatureTutorials(std::vector<std::shared_ptr<IHardTutorial>>& tutorials, TutorialServices& services,
                          std::shared_ptr<FeatureTutorialServices> feature);
 

@@ -88,7 +88,7 @@ nlohmann::ordered_json Cell(const std::optional<engine::Vector3Int>& cell) {
 
 nlohmann::ordered_json Point(engine::Vector3 point) { return nlohmann::ordered_json::array({point.x, point.y}); }
 
-std::shared_ptr<FeatureTutorialServices> MakeFeatureTutorialServices(Container& c, engine::ViewTree* views) {
+std::shared_ptr<FeatureTutorialServices> MakeFeatureTutorialServices(Container& c) {
     auto feature = std::make_shared<FeatureTutorialServices>();
     auto scenes = c.TryResolve<engine::SceneManager>();
     feature->Hud = [scenes]() -> ::Guidance::Hud::IHudPresenter* {
@@ -107,9 +107,9 @@ std::shared_ptr<FeatureTutorialServices> MakeFeatureTutorialServices(Container& 
             if (quest && quest->QuestId == questId) return true;
         return false;
     };
-    feature->StoryQuestIcon = [views](const std::string& questId) -> engine::ViewObject* {
-        engine::ViewObject* root = views ? views->Find("StoryQuestsPanel") : nullptr;
-        auto* panel = root ? root->GetComponent<::UI::Panels::Quests::StoryQuestsPanel>() : nullptr;
+    engine::SignalBus* bus = c.Resolve<engine::SignalBus>().get();
+    feature->StoryQuestIcon = [bus](const std::string& questId) -> engine::ViewObject* {
+        auto* panel = ::UI::Panels::Quests::FindStoryQuestsPanel(*bus);
         auto* item = panel ? panel->GetQuestView(questId) : nullptr;
         return item ? &item->Object() : nullptr;
     };
@@ -182,9 +182,8 @@ void InstallHardTutorials(engine::SceneBuildContext& scene) {
         };
         return services;
     });
-    engine::ViewTree* views = &scene.views;
     container.BindInterfacesAndSelfTo<HardTutorialsService>()
-        .FromFactory([overlay, views](Container& c) {
+        .FromFactory([overlay](Container& c) {
             // The overlay's texts and buttons take their services (translations, the click sound).
             for (engine::ViewObject* root : {&overlay.Pointer->Object(), &overlay.Foreshadow->Object()}) {
                 for (auto* component : root->GetComponentsInChildren<::Core::Ui::IMemberInjected>(true)) component->InjectMembers(c);
@@ -204,7 +203,7 @@ void InstallHardTutorials(engine::SceneBuildContext& scene) {
             // Registration order decides which ready tutorial starts first.
             std::vector<std::shared_ptr<IHardTutorial>> tutorials{std::make_shared<StartupTutorial>(*bus, steps),
                                                                   std::make_shared<MergeFiveTutorial>(*bus, mergeFiveSteps, *services)};
-            AddFeatureTutorials(tutorials, *services, MakeFeatureTutorialServices(c, views));
+            AddFeatureTutorials(tutorials, *services, MakeFeatureTutorialServices(c));
             auto service = std::make_shared<HardTutorialsService>(*services, std::move(tutorials), overlay);
             // The service keeps the steps' services alive for as long as it lives.
             return std::shared_ptr<HardTutorialsService>(service.get(), [service, services](HardTutorialsService*) mutable {
@@ -269,6 +268,7 @@ nlohmann::ordered_json DumpHardTutorials(Container& map) {
         hand["from"] = Point(pointer->ScreenPoint(pointer->From()));
         hand["to"] = Point(pointer->ScreenPoint(pointer->To()));
         if (!pointer->ItemId().empty()) hand["item"] = pointer->ItemId();
+        if (!pointer->SilhouetteIcon().empty()) hand["silhouetteIcon"] = pointer->SilhouetteIcon();
         hand["visible"] = pointer->HandVisible();
         hands.push_back(std::move(hand));
     }

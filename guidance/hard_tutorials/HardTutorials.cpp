@@ -269,6 +269,9 @@ void HardTutorialsService::Dispose() {
 }
 
 std::string HardTutorialsService::ActiveStepId() const {
+    // A failed tutorial still holds the scene (no other one starts), but no window or HUD part
+    // waits for its step any more: the Midas exit button and the shop act as without it.
+    if (const auto* base = dynamic_cast<const BaseHardTutorial*>(_activeTutorial); base != nullptr && base->Failed()) return {};
     return _activeTutorial ? _activeTutorial->ActiveStepId() : std::string{};
 }
 
@@ -282,7 +285,10 @@ void HardTutorialsService::OnNetworkStatusChange(bool online) {
 
 void HardTutorialsService::Tick(float deltaTime) {
     if (overlay_.Pointer) overlay_.Pointer->Update(deltaTime);
-    if (overlay_.Foreshadow) overlay_.Foreshadow->Refresh();
+    if (overlay_.Foreshadow) {
+        overlay_.Foreshadow->Advance(deltaTime);
+        overlay_.Foreshadow->Refresh();
+    }
 }
 
 void HardTutorialsService::OnInitialLoadingFinished() {

@@ -230,7 +230,7 @@ public:
     void Initialize() override;
     void Dispose() override;
 
-    // The running tutorial's step id; "" when none runs.
+    // The running tutorial's step id; "" when none runs or its run failed.
     std::string ActiveStepId() const;
     IHardTutorial* ActiveTutorial() const { return _activeTutorial; }
     const TutorialOverlay& Overlay() const { return overlay_; }

@@ -9,6 +9,12 @@
 #include "engine/view/ViewTree.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
 
+#include "engine/ui/CanvasGroup.hpp"
+#include "app/graphics/GraphicsProvider.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/di/Container.hpp"
+#include "engine/tasks/Cancellation.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,16 +48,53 @@ void ForeshadowFieldTutorialUtility::Initialize(WorldToScreen worldToScreen, flo
 }
 
 void ForeshadowFieldTutorialUtility::ShowArea(int areaIndex, engine::Vector3 areaPosition) {
+    if (fadingOut_) {
+        // The fade out ends at once: the overlay starts again from dark-free.
+        fadingOut_ = false;
+        alpha_ = 0.0f;
+        if (_overlay) _overlay->SetActive(false);
+    }
     areas_.push_back({areaIndex, areaPosition});
     shown_ = true;
     if (_overlay) _overlay->SetActive(true);
+    ApplyAlpha();
     Refresh();
 }
 
 void ForeshadowFieldTutorialUtility::HideHighlight() {
     areas_.clear();
+    const bool wasShown = shown_;
     shown_ = false;
-    if (_overlay) _overlay->SetActive(false);
+    // The pieces stay as they were while the overlay fades out.
+    fadingOut_ = wasShown && alpha_ > 0.0f && _overlay != nullptr && _overlay->ActiveSelf();
+    if (!fadingOut_) {
+        alpha_ = 0.0f;
+        if (_overlay) _overlay->SetActive(false);
+    }
+}
+
+void ForeshadowFieldTutorialUtility::Advance(float deltaTime) {
+    const float step = deltaTime > 0.0f ? deltaTime / FadeSeconds : 0.0f;
+    if (fadingOut_) {
+        alpha_ = std::max(0.0f, alpha_ - step);
+        ApplyAlpha();
+        if (alpha_ <= 0.0f) {
+            fadingOut_ = false;
+            if (_overlay) _overlay->SetActive(false);
+        }
+        return;
+    }
+    if (shown_ && alpha_ < 1.0f) {
+        alpha_ = std::min(1.0f, alpha_ + step);
+        ApplyAlpha();
+    }
+}
+
+void ForeshadowFieldTutorialUtility::ApplyAlpha() {
+    if (_overlay == nullptr) return;
+    auto* group = _overlay->GetComponent<engine::ui::CanvasGroup>();
+    if (group == nullptr) group = &_overlay->AddComponent<engine::ui::CanvasGroup>();
+    group->alpha = alpha_;
 }
 
 std::vector<ScreenRect> ForeshadowFieldTutorialUtility::ClearRectangles() const {
@@ -165,7 +208,34 @@ void ActionPointerTutorialUtility::ShowMove(engine::Vector3 fromPosition, engine
     silhouetteOffset_ = {silhouettePosition.x - fromPosition.x, silhouettePosition.y - fromPosition.y, 0.0f};
     time_ = 0.0f;
     wasVisible_ = false;
+    // The silhouette carries the dragged item's icon once it has loaded.
+    if (graphics_ && !itemId.empty() && itemId != silhouetteIcon_) icons_.Spawn(LoadIcon(this, ++iconRequest_, itemId));
     Update(0.0f);
+}
+
+void ActionPointerTutorialUtility::InjectMembers(engine::di::Container& container) {
+    SetGraphics(container.TryResolve<::Services::Graphics::IGraphicsProvider>());
+}
+
+engine::Task<void> ActionPointerTutorialUtility::LoadIcon(ActionPointerTutorialUtility* self, std::uint64_t request,
+                                                          std::string itemId) {
+    ::Services::Graphics::SpritePtr sprite;
+    try {
+        engine::Task<::Services::Graphics::SpritePtr> icon = self->graphics_->GetItemIconAsync(itemId);
+        sprite = co_await icon;
+    } catch (const engine::OperationCanceledError&) {
+        throw;
+    } catch (const std::exception& e) {
+        engine::log::Error("ActionPointerTutorialUtility: no icon of {}: {}", itemId, e.what());
+        co_return;
+    }
+    // A later drag asked for another item meanwhile: its icon wins.
+    if (request != self->iconRequest_ || !sprite || self->_silhouette == nullptr) co_return;
+    if (auto* image = self->_silhouette->GetComponent<engine::ui::Image>()) {
+        image->spriteAsset = sprite;
+        image->preserveAspect = true;
+    }
+    self->silhouetteIcon_ = itemId;
 }
 
 void ActionPointerTutorialUtility::ShowTap(engine::Vector3 position) {

@@ -10,13 +10,22 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/Vector.hpp"
+#include "engine/tasks/Task.hpp"
+#include "engine/tasks/TaskScope.hpp"
 #include "engine/view/Component.hpp"
+#include "ui/presenters/IMemberInjected.hpp"
+
+#include <cstdint>
+#include <memory>
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+namespace Services::Graphics {
+class IGraphicsProvider;
+}
 namespace engine {
 class ViewObject;
 class ViewTree;
@@ -58,6 +67,12 @@ public:
     std::vector<ScreenRect> ClearRectangles() const;
     // Rebuilds the dark pieces around the clear rectangles (each frame while shown).
     void Refresh();
+    // Moves the overlay's fade on: in over FadeSeconds after an area is shown, out over as long
+    // after the highlight is hidden (the overlay goes off at the end of the fade out).
+    void Advance(float deltaTime);
+    static constexpr float FadeSeconds = 0.3f;
+    // The overlay's alpha now (0 to 1, times the pieces' own shadow colour).
+    float OverlayAlpha() const { return alpha_; }
 
     // Cells of each area relative to the cell it is placed at (template data).
     static const std::vector<engine::Vector2Int>& AreaCells(int index);
@@ -77,10 +92,19 @@ private:
     std::vector<float> bands_;
     std::vector<std::pair<float, float>> holes_;
     bool shown_ = false;
+    bool fadingOut_ = false;
+    float alpha_ = 0.0f;
+    void ApplyAlpha();
 };
 
-class ActionPointerTutorialUtility final : public engine::Component {
+class ActionPointerTutorialUtility final : public engine::Component, public ::Core::Ui::IMemberInjected {
 public:
+    // Takes the graphics provider: the silhouette of a dragged item shows the item's icon.
+    void InjectMembers(engine::di::Container& container) override;
+    void SetGraphics(std::shared_ptr<::Services::Graphics::IGraphicsProvider> graphics) { graphics_ = std::move(graphics); }
+    // The design whose icon the silhouette shows now ("" before one has loaded).
+    const std::string& SilhouetteIcon() const { return silhouetteIcon_; }
+
     static constexpr float TapPause = 0.7f;
     static constexpr float PointerMoveSpeed = 500.0f;  // screen pixels per second
 
@@ -114,6 +138,12 @@ private:
     Kind kind_ = Kind::None;
     engine::Vector3 from_, to_, silhouetteOffset_;
     std::string itemId_;
+    std::shared_ptr<::Services::Graphics::IGraphicsProvider> graphics_;
+    std::string silhouetteIcon_;
+    std::uint64_t iconRequest_ = 0;
+    engine::TaskScope icons_{"ActionPointerTutorialUtility"};
+    static engine::Task<void> LoadIcon(ActionPointerTutorialUtility* self, std::uint64_t request, std::string itemId);
+    void OnDestroyed() override { icons_.Dispose(); }
     float time_ = 0.0f;
     bool networkStatus_ = true;
     bool wasVisible_ = false;

@@ -156,6 +156,36 @@ engine::Task<void> PinataNotification::Loop(PinataNotification* self) {
 
 bool PinataNotification::BadgeShown() const { return _badge != nullptr && _badge->ActiveSelf(); }
 
+void EnergyBonusNotification::InjectMembers(engine::di::Container& container) {
+    SetEnergyBonus(LoadedSceneLookup<::Services::Store::IEnergyBonusService>(container));
+}
+
+void EnergyBonusNotification::SetEnergyBonus(std::function<const ::Services::Store::IEnergyBonusService*()> energyBonus) {
+    energyBonus_ = std::move(energyBonus);
+}
+
+void EnergyBonusNotification::OnCreated() {
+    if (started_) return;
+    started_ = true;
+    tasks_.Spawn(Loop(this));
+}
+
+void EnergyBonusNotification::OnDestroyed() { tasks_.Dispose(); }
+
+void EnergyBonusNotification::Check() {
+    const auto* bonus = energyBonus_ ? energyBonus_() : nullptr;
+    SetShown(_badge, bonus != nullptr && bonus->IsEnergyBonusAvailable());
+}
+
+engine::Task<void> EnergyBonusNotification::Loop(EnergyBonusNotification* self) {
+    while (true) {
+        self->Check();
+        co_await engine::Delay(kCheckIntervalSeconds);
+    }
+}
+
+bool EnergyBonusNotification::BadgeShown() const { return _badge != nullptr && _badge->ActiveSelf(); }
+
 // ---- building and the dump ----
 
 namespace {
@@ -200,6 +230,14 @@ void BuildHudBadges(engine::ViewObject& dailyTasksButton, engine::ViewObject& ch
     pinata._badge = &pinataBadge;
 }
 
+void BuildEnergyBonusBadge(engine::ViewObject& wheelButton) {
+    using namespace UI::Widget::Build;
+    auto& notification = wheelButton.AddComponent<EnergyBonusNotification>();
+    engine::ViewObject& badge = Badge(wheelButton);
+    Label(badge, "Mark", {}, {34.0f, 34.0f}, "!", false, 22.0f);
+    notification._badge = &badge;
+}
+
 nlohmann::ordered_json DumpHudBadges(const engine::ViewObject& hud) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     if (const auto* daily = hud.GetComponentInChildren<DailyTasksHudButton>(true)) {
@@ -209,6 +247,8 @@ nlohmann::ordered_json DumpHudBadges(const engine::ViewObject& hud) {
         out["charactersQuests"] = {{"count", characters->ShownCount()}, {"shown", characters->BadgeShown()}};
     }
     if (const auto* pinata = hud.GetComponentInChildren<PinataNotification>(true)) out["pinata"] = {{"shown", pinata->BadgeShown()}};
+    if (const auto* bonus = hud.GetComponentInChildren<EnergyBonusNotification>(true))
+        out["energyBonus"] = {{"shown", bonus->BadgeShown()}};
     return out;
 }
 

@@ -39,6 +39,7 @@ class ICharactersQuestsDataProvider;
 }
 namespace Services::Store {
 class IStoreService;
+class IEnergyBonusService;
 }
 
 namespace Guidance::Hud {
@@ -120,6 +121,33 @@ private:
 
 // Adds the badges to the HUD's daily-tasks, characters-quests and shop buttons.
 void BuildHudBadges(engine::ViewObject& dailyTasksButton, engine::ViewObject& charactersButton, engine::ViewObject& shopButton);
+
+// The energy bonus wheel's badge: shown while the bonus is due (unlocked and ready), checked every
+// second for as long as the HUD lives.
+class EnergyBonusNotification final : public engine::Component, public ::Core::Ui::IMemberInjected {
+public:
+    static constexpr double kCheckIntervalSeconds = 1.0;
+    engine::ViewObject* _badge = nullptr;
+
+    void InjectMembers(engine::di::Container& container) override;
+    void SetEnergyBonus(std::function<const ::Services::Store::IEnergyBonusService*()> energyBonus);
+    // Sets the badge from the service now (the loop does it every second).
+    void Check();
+    bool BadgeShown() const;
+
+protected:
+    void OnCreated() override;
+    void OnDestroyed() override;
+
+private:
+    static engine::Task<void> Loop(EnergyBonusNotification* self);
+    std::function<const ::Services::Store::IEnergyBonusService*()> energyBonus_;
+    engine::TaskScope tasks_{"EnergyBonusNotification"};
+    bool started_ = false;
+};
+
+// Puts the energy bonus badge on the button that opens the wheel.
+void BuildEnergyBonusBadge(engine::ViewObject& wheelButton);
 // The badges as the dump shows them ("dailyTasks", "charactersQuests", "pinata").
 nlohmann::ordered_json DumpHudBadges(const engine::ViewObject& hud);
 

@@ -2,6 +2,7 @@
 #include "guidance/hud/WorkersHudView.hpp"
 
 #include "app/signals/ProgressionSignals.hpp"
+#include "app/signals/QuestSignals.hpp"
 #include "app/signals/UiSignals.hpp"
 #include "data/profile/UserProfileModel.hpp"
 #include "engine/di/Container.hpp"
@@ -85,6 +86,10 @@ public:
         foreshadow_ = bus->Connect<Signals::Tutorial::TutorialForeshadowQuery>([proxy](Signals::Tutorial::TutorialForeshadowQuery& q) {
             if (HudView* view = proxy ? proxy->GetHudView() : nullptr) q.Foreshadow = view->_foreshadow;
         });
+        storyPanel_ = bus->Connect<Signals::Quests::StoryQuestsPanelQuery>([proxy](Signals::Quests::StoryQuestsPanelQuery& q) {
+            HudView* view = proxy ? proxy->GetHudView() : nullptr;
+            if (view != nullptr) q.Panel = view->_storyQuestsPanel;
+        });
         hudShown_ = bus->Connect<Signals::Tutorial::HudShownRequest>([proxy](Signals::Tutorial::HudShownRequest& request) {
             HudView* view = proxy ? proxy->GetHudView() : nullptr;
             if (view == nullptr) return;
@@ -104,6 +109,7 @@ private:
     engine::ScopedConnection connection_;
     engine::ScopedConnection foreshadow_;
     engine::ScopedConnection hudShown_;
+    engine::ScopedConnection storyPanel_;
 };
 
 std::string QueryActiveStep(engine::SignalBus* bus) {
@@ -127,8 +133,10 @@ bool OpenWindowByName(Container& container, const std::string& name) {
     return true;
 }
 
-void InstallHud(Container& container, engine::TemplateRegistry& templates) {
-    if (!templates.Contains(kHudViewTemplate)) templates.Register(kHudViewTemplate, BuildHudView);
+void InstallHud(Container& container, engine::TemplateRegistry& templates, StoryQuestsPanelBuilder storyQuestsPanel) {
+    if (!templates.Contains(kHudViewTemplate)) {
+        templates.Register(kHudViewTemplate, [storyQuestsPanel](engine::ViewObject& root) { BuildHudView(root, storyQuestsPanel); });
+    }
     container.BindInterfacesAndSelfTo<HudPresenterProxy, IHudPresenter>().AsSingle();
     container.BindInterfacesTo<WindowLayersAnswer>()
         .FromFactory([](Container& c) { return std::make_shared<WindowLayersAnswer>(c); })

@@ -259,7 +259,7 @@ OpenWindowHudButton& WindowButton(HudView& view, ViewObject& parent, const char*
 
 }  // namespace
 
-void BuildHudView(ViewObject& root) {
+void BuildHudView(ViewObject& root, const StoryQuestsPanelBuilder& storyQuestsPanel) {
     using ::Game::Vfx::VfxType;
     using ::Models::CurrencyType;
     FullSize(root);
@@ -331,8 +331,11 @@ void BuildHudView(ViewObject& root) {
     discoveriesView._notificationAmount = &Label(discoveriesBadge, "Amount", {}, {34.0f, 34.0f}, "0", false, 20.0f);
     view._discoveriesHudView = &discoveriesView;
     BuildHudBadges(daily.Object(), characters.Object(), view._marketButton->Object());
+    BuildEnergyBonusBadge(wheel.Object());
     ViewObject& workers = BuildWorkersHudView(game);
     ViewObject& offers = BuildHudOffersPanel(game);
+    // The story quests' column at the left edge; the map scene starts it with its quests.
+    view._storyQuestsPanel = storyQuestsPanel ? &storyQuestsPanel(game) : &Child(game, "StoryQuestsPanel", {}, {});
 
     ViewObject& runtime = Child(root, "RuntimeHud", {}, {});
     FullSize(runtime);
@@ -343,12 +346,16 @@ void BuildHudView(ViewObject& root) {
     Panel(shadow, Color{0.0f, 0.0f, 0.0f, 0.6f});
     shadow.SetActive(false);
     view._shadow = &shadow;
+    // Each feature tutorial raises the element whose press opens what its first step waits for:
+    // the shop opens from its button for the shop and the energy bonus tutorials (the shop then
+    // points at the bonus), the Midas rules from the Midas button, a quest's popup from its entry
+    // in the story-quest panel.
     view._hudShadowGroups = {{HudShadowType::OpenShopHardTutorial, &view._marketButton->Object()},
                              {HudShadowType::OpenDailyTasksHardTutorial, &daily.Object()},
-                             {HudShadowType::UseStoryQuestHardTutorial, &characters.Object()},
+                             {HudShadowType::UseStoryQuestHardTutorial, view._storyQuestsPanel},
                              {HudShadowType::OpenDiscoveriesHardTutorial, &discoveries.Object()},
-                             {HudShadowType::EnergyBonusHardTutorial, &wheel.Object()},
-                             {HudShadowType::MidasHardTutorial, &energyFrame}};
+                             {HudShadowType::EnergyBonusHardTutorial, &view._marketButton->Object()},
+                             {HudShadowType::MidasHardTutorial, &midasButton.Object()}};
 
     ViewObject& midas = Child(root, "MidasModeHud", {}, {});
     FullSize(midas);
@@ -360,11 +367,12 @@ void BuildHudView(ViewObject& root) {
     midas.SetActive(false);
     view._midasModeHud = &midas;
 
-    // What shows when: the level and coins after the first merges, the rest after the first
-    // building, each feature's button when its tutorial starts.
+    // What shows when: the level, coins and story quests (the first comes then) after the first
+    // merges, the rest after the first building, each feature's button when its tutorial starts.
     auto& visibility = root.AddComponent<HudVisibilityController>();
     visibility._visibilitySteps = {
-        {HudVisibilityType::StartupUI, {&level, &view._softCurrencyCounter->Object(), &view._hardCurrencyCounter->Object()}},
+        {HudVisibilityType::StartupUI,
+         {&level, &view._softCurrencyCounter->Object(), &view._hardCurrencyCounter->Object(), view._storyQuestsPanel}},
         {HudVisibilityType::DefaultUi, {&energyFrame, &settings.Object(), &characters.Object(), &wheel.Object(), &workers, &offers}},
         {HudVisibilityType::OpenSecondLocation, {&view._locationCurrencyCounter->Object()}},
         {HudVisibilityType::Shop, {&view._marketButton->Object()}},

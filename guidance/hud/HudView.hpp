@@ -161,6 +161,8 @@ public:
     CurrencyCounter* _locationCurrencyCounter = nullptr;
     engine::ViewObject* _runtimeHudView = nullptr;
     OpenWindowHudButton* _marketButton = nullptr;
+    // The story quests' column (a direct child of the game HUD, started by the map scene).
+    engine::ViewObject* _storyQuestsPanel = nullptr;
     std::vector<OpenWindowHudButton*> _windowButtons;  // every button that opens a window by name
     engine::ViewObject* _gameHud = nullptr;
     engine::ViewObject* _midasModeHud = nullptr;
@@ -181,7 +183,12 @@ private:
     engine::Event<>::Id settingsId_ = 0;
 };
 
-// The template of the HUD view ("Prefabs/UI/HudView"), built in code.
-void BuildHudView(engine::ViewObject& root);
+// Builds the story quests panel as a full-size child of the game HUD root and returns its object
+// (the panel is the interface's; the composition root hands its builder over).
+using StoryQuestsPanelBuilder = std::function<engine::ViewObject&(engine::ViewObject& gameHud)>;
+
+// The template of the HUD view ("Prefabs/UI/HudView"), built in code; without a panel builder the
+// panel's place holds an empty object.
+void BuildHudView(engine::ViewObject& root, const StoryQuestsPanelBuilder& storyQuestsPanel = {});
 
 }  // namespace Guidance::Hud

@@ -712,8 +712,13 @@ private:
         if (engine::ViewObject* view = ViewOf(firefly)) HideHighlight(view);
     }
     void OnTapped(const ::Game::Fireflies::FireflyPtr& firefly) {
-        if (!firefly || std::find(alreadyTapped_.begin(), alreadyTapped_.end(), firefly.get()) != alreadyTapped_.end()) return;
-        alreadyTapped_.push_back(firefly.get());
+        if (!firefly) return;
+        // Known by a weak reference, not by address: a new firefly may be built where a tapped
+        // one lived, and it counts anew.
+        std::erase_if(alreadyTapped_, [](const std::weak_ptr<::Game::Fireflies::FireflyController>& t) { return t.expired(); });
+        for (const auto& tapped : alreadyTapped_)
+            if (tapped.lock() == firefly) return;
+        alreadyTapped_.push_back(firefly);
         ++counter_;
         if (counter_ < count_) {
             Unhighlight(firefly);
@@ -725,7 +730,7 @@ private:
 
     int count_;
     int counter_ = 0;
-    std::vector<const ::Game::Fireflies::FireflyController*> alreadyTapped_;
+    std::vector<std::weak_ptr<::Game::Fireflies::FireflyController>> alreadyTapped_;
     engine::ScopedConnection tapped_;
     std::uint64_t created_ = 0, ended_ = 0;
     bool subscribed_ = false;

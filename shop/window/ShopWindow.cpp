@@ -13,6 +13,8 @@
 #include "data/economy/WalletService.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "app/signals/QuestSignals.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/GridLayoutGroup.hpp"
 #include "engine/ui/Text.hpp"
@@ -262,6 +264,12 @@ ShopWindowPresenter::ShopWindowPresenter(::Core::Ui::Views::IView* view, ::Core:
     // Weak: the manager holds the presenter of the window it shows.
     uiManager_ = services_.uiManager;
     services_.uiManager.reset();
+    tutorialPack_ = std::make_shared<Packs::MarketPurchasePack>();
+    tutorialPack_->Id = TutorialPackId;
+    tutorialPack_->RewardId = TutorialPackId;
+    tutorialPack_->LeftCount = 1;
+    tutorialPack_->Price.Amount = 0.0f;
+    tutorialPack_->Price.CurrencyType = CurrencyType::Soft;
 }
 
 namespace {
@@ -284,6 +292,9 @@ engine::Task<void> ShopWindowPresenter::OnInitialize() {
     if (view == nullptr) throw std::runtime_error("the shop window has no view");
     ShopTab start = Model() ? Model()->StartTab : ShopTab::None;
     if (start == ShopTab::None) start = ShopTab::Energy;
+    // The shop tutorial shows the market's specials, where its free pack stands.
+    if (ShopTutorialRunning()) start = ShopTab::MarketSpecial;
+    if (view->tutorialShadow) view->tutorialShadow->SetActive(ShopTutorialRunning() || EnergyBonusTutorialRunning());
     for (const auto* list : {&view->tabs, &view->marketTabs})
         for (const ShopWindowView::TabButton& t : *list) {
             const ShopTab tab = t.tab;
@@ -390,8 +401,88 @@ void ShopWindowPresenter::CreatePacks() {
         packView->Object().SetSiblingIndex(index++);
         packView->SetInteractable(!purchaseRunning_);
         shown_[pack->Id] = packView;
+        if (pack->Id == EnergyBonusPackId && dynamic_cast<Packs::EnergyBonusShopPackData*>(pack.get()) &&
+            services_.energyBonusTutorialComplete && !services_.energyBonusTutorialComplete())
+            PrepareEnergyBonusPack(*packView, *pack, now);
     }
     if (activeTab_ == ShopTab::HardCurrency) AddOfferPacks();
+    if (ShopTutorialRunning() && !tutorialPackBought_) AddTutorialPack();
+}
+
+bool ShopWindowPresenter::ShopTutorialRunning() const {
+    return services_.activeTutorialStep && services_.activeTutorialStep().find("hard_market") != std::string::npos;
+}
+
+bool ShopWindowPresenter::EnergyBonusTutorialRunning() const {
+    return services_.activeTutorialStep && services_.activeTutorialStep().find("hard_energy_bonus") != std::string::npos;
+}
+
+void ShopWindowPresenter::AddTutorialPack() {
+    ShopWindowView* view = View();
+    if (view == nullptr || view->packsParent == nullptr) return;
+    ShopPackView*& packView = views_[TutorialPackId];
+    if (packView == nullptr || packView->Object().IsDestroyed()) {
+        packView = &PackViews::Create(*view->packsParent);
+        packView->PurchaseClicked.Subscribe([this](ShopPackView& clicked) { OnPackPurchaseClicked(clicked); });
+    }
+    const Core::DateTime now = services_.time ? services_.time->CurrentTime() : Core::DateTime{};
+    PackViews::Fill(*packView, *tutorialPack_, activeTab_, services_.localization.get(), services_.rewards.get(), now,
+                    services_.configurations.get());
+    if (packView->infoButton) packView->infoButton->Object().SetActive(false);
+    packView->Object().SetActive(true);
+    packView->Object().SetAsFirstSibling();
+    packView->SetInteractable(!purchaseRunning_);
+    shown_[TutorialPackId] = packView;
+    if (packView->buyButton) PointAt(packView->buyButton->Object(), "50104");
+    RaiseAboveShadow(*packView);
+}
+
+void ShopWindowPresenter::PrepareEnergyBonusPack(ShopPackView& view, const ConfigsData::Store::StorePack& pack,
+                                                 Core::DateTime now) {
+    // The first spin is free at once: the timer hides and the button shows.
+    auto ready = std::make_shared<Packs::EnergyBonusShopPackData>(static_cast<const Packs::EnergyBonusShopPackData&>(pack));
+    ready->NextResetDate = Core::DateTime{};
+    PackViews::Fill(view, *ready, activeTab_, services_.localization.get(), services_.rewards.get(), now,
+                    services_.configurations.get());
+    view.SetInteractable(!purchaseRunning_);
+    if (view.buyButton) PointAt(view.buyButton->Object(), EnergyBonusPackId);
+    RaiseAboveShadow(view);
+}
+
+void ShopWindowPresenter::RaiseAboveShadow(ShopPackView& view) {
+    // A canvas of its own, drawn (and touched) above the window's canvas and so above its shadow.
+    int order = 0;
+    for (engine::ViewObject* at = view.Object().Parent(); at != nullptr; at = at->Parent()) {
+        if (auto* canvas = at->GetComponent<engine::ui::Canvas>()) {
+            order = canvas->sortingOrder;
+            break;
+        }
+    }
+    auto* canvas = view.Object().GetComponent<engine::ui::Canvas>();
+    if (canvas == nullptr) canvas = &view.Object().AddComponent<engine::ui::Canvas>();
+    canvas->overrideSorting = true;
+    canvas->sortingOrder = order + 1;
+}
+
+void ShopWindowPresenter::PointAt(engine::ViewObject& target, const std::string& arrowId) {
+    auto* bus = SignalBus();
+    if (bus == nullptr || !bus->IsDeclared<Signals::Quests::HighlightUIItemSignal>()) return;
+    Signals::Quests::HighlightUIItemSignal arrow;
+    arrow.TargetUI = &target;
+    arrow.WhereToShow = ::Guidance::PointerArrow::PointerArrowPosition::Right;
+    arrow.Duration = -1.0f;
+    arrow.SaveAs = arrowId;
+    bus->Fire(arrow);
+}
+
+void ShopWindowPresenter::BuyTutorialPack(ShopPackView& clicked) {
+    // Any pack pays out the free tutorial pack, without the store.
+    tutorialPackBought_ = true;
+    if (auto* bus = SignalBus()) bus->Fire(Signals::Store::StorePurchaseSuccessSignal{tutorialPack_});
+    OnPurchaseFinished(true, tutorialPack_);
+    if (View() && View()->tutorialShadow) View()->tutorialShadow->SetActive(false);
+    clicked.Object().SetActive(false);
+    shown_.erase(clicked.PackId);
 }
 
 void ShopWindowPresenter::AddOfferPacks() {
@@ -515,6 +606,10 @@ bool ShopWindowPresenter::ClickPack(const std::string& packId) {
 
 void ShopWindowPresenter::OnPackPurchaseClicked(ShopPackView& view) {
     if (purchaseRunning_) return;
+    if (ShopTutorialRunning() && !tutorialPackBought_) {
+        BuyTutorialPack(view);
+        return;
+    }
     if (offerEnds_.count(view.PackId)) {
         OnOfferClicked(view.PackId);
         return;

@@ -132,6 +132,8 @@ public:
     engine::ui::Button* closeButton = nullptr;
     engine::ViewObject* packsParent = nullptr;
     engine::ViewObject* waitingScreen = nullptr;
+    // Darkens the window during the shop and energy bonus tutorials, below the packs they raise.
+    engine::ViewObject* tutorialShadow = nullptr;
 
     // Shows the looks of this tab.
     void OpenTab(ShopTab tab);
@@ -164,7 +166,16 @@ public:
         std::function<::Services::Offers::ISpecialOffersDataProvider*()> offersData;
         std::function<::Services::Offers::ISpecialOffersService*()> offers;
         std::shared_ptr<TitleData::TitleDataProvider> titleData;
+        // The running hard-tutorial step ("" when none runs), and whether the energy bonus
+        // tutorial is behind the player.
+        std::function<std::string()> activeTutorialStep;
+        std::function<bool()> energyBonusTutorialComplete;
     };
+
+    // The free pack the shop tutorial gives (it never comes from the store).
+    static constexpr const char* TutorialPackId = "40419";
+    // The energy bonus pack the energy bonus tutorial points at.
+    static constexpr const char* EnergyBonusPackId = "10501";
 
     ShopWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model, Services services);
     ~ShopWindowPresenter() override;
@@ -210,6 +221,15 @@ private:
     void ReleaseOffers();
     void Listen(engine::ui::Button* button, std::function<void()> handler);
     void Detach();
+    // The shop and energy bonus tutorials: whether each runs now, the tutorial pack's view, the
+    // energy bonus pack's preparation, raising a pack above the shadow and an arrow saved by id.
+    bool ShopTutorialRunning() const;
+    bool EnergyBonusTutorialRunning() const;
+    void AddTutorialPack();
+    void PrepareEnergyBonusPack(ShopPackView& view, const ConfigsData::Store::StorePack& pack, Core::DateTime now);
+    void RaiseAboveShadow(ShopPackView& view);
+    void PointAt(engine::ViewObject& target, const std::string& arrowId);
+    void BuyTutorialPack(ShopPackView& clicked);
 
     Services services_;
     std::weak_ptr<::Core::Ui::Manager::IUiManager> uiManager_;
@@ -224,6 +244,8 @@ private:
     std::shared_ptr<Timers::ITimer> resetTimer_;
     // Shown in the wheel's place while the energy bonus is locked.
     Models::Stores::StorePackPtr comingSoon_ = std::make_shared<ConfigsData::Store::Packs::ComingSoonPack>();
+    std::shared_ptr<ConfigsData::Store::Packs::MarketPurchasePack> tutorialPack_;
+    bool tutorialPackBought_ = false;
     std::map<std::string, Core::DateTime> offerEnds_;
     std::vector<std::string> markedOffers_;
     std::shared_ptr<Timers::ITimer> offerTimer_;

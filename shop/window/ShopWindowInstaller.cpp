@@ -1,5 +1,8 @@
 // The shop window's template (built in code) and the maker of its presenter.
 
+#include "app/signals/ProgressionSignals.hpp"
+#include "data/profile/UserProfileModel.hpp"
+#include "engine/signals/SignalBus.hpp"
 #include "app/localization/LocalizationService.hpp"
 #include "app/scenes/SceneLoader.hpp"
 #include "app/time/ITimeProvider.hpp"
@@ -104,6 +107,13 @@ void BuildShopWindow(ViewObject& root) {
     layout.constraintCount = 3;
     layout.childAlignment = engine::ui::ChildAlignment::UpperCenter;
     view.packsParent = &packs;
+
+    // The tutorials' shadow over the window; the packs they point at are drawn above it.
+    ViewObject& shadow = Child(root, "TutorialShadow", {}, {});
+    FullSize(shadow);
+    Panel(shadow, {0.0f, 0.0f, 0.0f, 0.6f});
+    shadow.SetActive(false);
+    view.tutorialShadow = &shadow;
 
     ViewObject& waiting = Child(root, "WaitingScreen", {}, {});
     FullSize(waiting);
@@ -211,6 +221,18 @@ void InstallShopWindow(engine::di::Container& container, engine::TemplateRegistr
             return Core::Ui::FromLoadedScenes<Services::Offers::ISpecialOffersService>(scenes.get()).get();
         };
         services.titleData = Optional<TitleData::TitleDataProvider>(c);
+        std::shared_ptr<engine::SignalBus> bus = Optional<engine::SignalBus>(c);
+        services.activeTutorialStep = [bus]() -> std::string {
+            if (!bus || !bus->IsDeclared<Signals::Tutorial::ActiveHardTutorialStepQuery>()) return {};
+            Signals::Tutorial::ActiveHardTutorialStepQuery query;
+            bus->Fire(query);
+            return query.StepId;
+        };
+        if (auto profile = Optional<Models::UserProfileModel>(c)) {
+            services.energyBonusTutorialComplete = [profile] {
+                return profile->TutorialModel.IsHardTutorialStepComplete(Tutorial::HardTutorial::HardTutorialType::EnergyBonus);
+            };
+        }
         return std::make_shared<ShopWindowPresenter>(view, std::move(model), std::move(services));
     });
 }

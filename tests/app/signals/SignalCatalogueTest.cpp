@@ -67,6 +67,7 @@ using AllSignals = std::tuple<
     Signals::Tutorial::HardTutorialStartedSignal, Signals::Tutorial::HardTutorialCompleteSignal,
     Signals::Tutorial::TutorialStepCompleteSignal, Signals::Tutorial::ActiveHardTutorialStepQuery,
     UI::WindowLayersEmptyQuery, FlyItems::MapCellScreenQuery, Signals::Tutorial::TutorialForeshadowQuery, Signals::Tutorial::HudShownRequest,
+    Quests::StoryQuestsPanelQuery,
     // shop, offers and special modes
     Store::StorePurchaseSuccessSignal, Store::StorePurchaseFailureSignal, Store::NotEnoughCurrencyInStoreSignal,
     Store::StoreResetSignal, Offers::ItemPromoOfferBuySignal, MidasTouch::EnterMidasTouchModeSignal,
@@ -107,7 +108,7 @@ protected:
 
 TEST_F(SignalCatalogueTest, DeclaresEverySignalOnceWithEighteenRequired) {
     constexpr std::size_t count = std::tuple_size_v<AllSignals>;
-    static_assert(count == 121);
+    static_assert(count == 122);
 
     const auto declarations = bus.Declarations();
     ASSERT_EQ(declarations.size(), count);

@@ -28,7 +28,21 @@
 #include "app/signals/LocationSignals.hpp"
 #include "app/signals/MapSignals.hpp"
 
+#include "engine/backend/ScreenLayout.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/input/InputRouter.hpp"
+#include "engine/tasks/TaskScope.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/view/RectTransform.hpp"
+#include "goals/quests/StoryQuests.hpp"
+#include "guidance/hud/HudView.hpp"
+#include "ui/manager/Factories.hpp"
+#include "ui/panels/quests/StoryQuestsPanel.hpp"
+
 #include <algorithm>
+#include <optional>
+#include <typeindex>
 
 #include <gtest/gtest.h>
 
@@ -177,14 +191,14 @@ TEST(FeatureTutorials, EnergyBonusLeadsFromTheFirstLackOfEnergyThroughTheShopToT
     scene.Frames(3);
     ASSERT_EQ(scene.service->ActiveStepId(), "hard_energy_bonus_1");
     EXPECT_EQ(scene.hud.shadow, HudShadowType::EnergyBonusHardTutorial);
-    EXPECT_EQ(scene.arrows.log, std::vector<std::string>{"show RaisedButton side 1"});
+    EXPECT_EQ(scene.arrows.log, std::vector<std::string>{"show RaisedButton side 2"});
     scene.Open<UI::Windows::DailyTasks::DailyTasksWindowPresenter>();  // not the step's window
     EXPECT_EQ(scene.service->ActiveStepId(), "hard_energy_bonus_1");
     scene.Open<Shop::ShopWindowPresenter>();
     EXPECT_EQ(scene.hud.shadow, HudShadowType::None);
     EXPECT_EQ(scene.service->ActiveStepId(), "hard_energy_bonus_2");
     scene.Open<UI::Windows::EnergyBonus::BonusWheelWindowPresenter>();
-    EXPECT_EQ(scene.arrows.log, (std::vector<std::string>{"show RaisedButton side 1", "hide RaisedButton", "hide saved 10501"}));
+    EXPECT_EQ(scene.arrows.log, (std::vector<std::string>{"show RaisedButton side 2", "hide RaisedButton", "hide saved 10501"}));
     scene.Frames(3);
     EXPECT_TRUE(scene.model.IsHardTutorialStepComplete(HardTutorialType::EnergyBonus));
     EXPECT_EQ(scene.service->ActiveStepId(), "");
@@ -315,3 +329,269 @@ TEST(FeatureTutorials, MidasWaitsForTheFifthLocationAndEndsOnATapOnASellableItem
 }
 
 }  // namespace
+
+// ---- the real HUD ----
+
+// The HUD the game builds, with its presenter, the story quests panel started on one quest, and an
+// input router over it: what each feature tutorial raises above the shadow is touched there with a
+// finger, as a player would, and the window that touch asks for is opened.
+struct RealHudScene {
+    struct Story final : Quests::IStoryQuestDataProvider {
+        Story() {
+            auto quest = std::make_shared<ConfigsData::Quests::StoryQuestData>();
+            quest->QuestId = "10003";
+            auto condition = std::make_shared<ConfigsData::Quests::MergeFiveQuestCondition>();
+            condition->RequiredEventsCount = 1;
+            quest->QuestCompletionConditions.push_back(condition);
+            active.push_back(quest);
+        }
+        int GetQuestProgress(const std::string&) const override { return 0; }
+        const std::vector<Quests::StoryQuestPtr>& LockedQuests() const override { return none; }
+        const std::vector<Quests::StoryQuestPtr>& ActiveQuests() const override { return active; }
+        std::vector<Quests::StoryQuestPtr> active, none;
+    };
+    // Remembers the element each arrow points at.
+    struct Arrows final : Guidance::PointerArrow::IPointerArrowController {
+        using Handle = Guidance::PointerArrow::PointerArrowHandle;
+        Handle ShowOnMapItem(const std::string&, PointerArrowPosition, bool, float) override { return nullptr; }
+        Handle ShowOnSceneObject(engine::ViewObject*, PointerArrowPosition, float, bool) override { return nullptr; }
+        Handle ShowOnMapUIObject(engine::ViewObject*, PointerArrowPosition, bool, float, std::function<void()>) override { return nullptr; }
+        Handle ShowOnUIObject(engine::ViewObject* target, PointerArrowPosition, float) override {
+            pointedAt = target;
+            return nullptr;
+        }
+        void SaveArrow(Handle, const std::string&) override {}
+        void HideSavedArrow(const std::string&) override {}
+        engine::ViewObject* pointedAt = nullptr;
+    };
+
+    RealHudScene() : loop(clock), current(scheduler) {
+        loop.Add(engine::FramePhase::Tweens, [this](const engine::FrameTime& t) { tweens.Update(t); });
+        // The screen's layout, as a back end does before it draws (the reference size).
+        loop.Add(engine::FramePhase::Render, [this](const engine::FrameTime&) {
+            std::vector<engine::ViewTree*> trees{&ui};
+            engine::ScreenLayout::PrepareFrame(trees, {720.0f, 1280.0f}, {720.0f, 1280.0f});
+        });
+        loop.Add(engine::FramePhase::Coroutines, [this](const engine::FrameTime& t) { scheduler.RunFrame(t); });
+        for (std::type_index type : {std::type_index(typeid(Shop::ShopWindowPresenter)),
+                                     std::type_index(typeid(UI::Windows::DailyTasks::DailyTasksWindowPresenter)),
+                                     std::type_index(typeid(UI::Windows::Discoveries::DiscoveriesWindowPresenter)),
+                                     std::type_index(typeid(Game::MidasTouch::MidasTouchRulesWindowPresenter))})
+            Core::Ui::Factories::RememberPresenterType(type);
+        {
+            engine::ViewBuildScope build;
+            engine::ViewObject& root = ui.CreateRoot("HudView");
+            root.AddComponent<engine::ui::Canvas>();
+            Guidance::Hud::BuildHudView(root, UI::Panels::Quests::BuildStoryQuestsPanel);
+            view = root.GetComponent<Guidance::Hud::HudView>();
+        }
+        view->Object().SetActive(true);
+        for (auto* button : view->_windowButtons) button->SetSignalBus(&field.bus);
+        Guidance::Hud::HudPresenter::Services hudServices;
+        hudServices.SignalBus = &field.bus;
+        hudServices.Proxy = proxy;
+        hudServices.ActiveStepId = [this] { return service ? service->ActiveStepId() : std::string(); };
+        presenter = std::make_unique<Guidance::Hud::HudPresenter>(view, std::make_shared<Guidance::Hud::HudModel>(), hudServices);
+        hudTasks.Spawn(presenter->Initialize());
+        UI::Panels::Quests::StoryQuestsPanel::Services panel;
+        panel.bus = &field.bus;
+        panel.storyQuests = story;
+        Panel().Initialize(panel);
+
+        services.SignalBus = &field.bus;
+        services.TutorialModel = &model;
+        services.UploadTutorials = [] {};
+        services.NoWindowOpen = [] { return true; };
+        services.ItemsModelsCollection = &field.items;
+        services.LocationDataProvider = &locations;
+        feature->StoryQuestActive = [this](const std::string& id) { return questActive && id == "10003"; };
+        feature->StoryQuestIcon = [this](const std::string& id) -> engine::ViewObject* {
+            auto* entry = Panel().GetQuestView(id);
+            return entry != nullptr ? &entry->Object() : nullptr;
+        };
+        feature->Hud = [this] { return proxy.get(); };
+        feature->Arrows = [this] { return &arrows; };
+        feature->ItemDiscovered = [this](const std::string& id) { return discovered == id; };
+        field.BuildEmpty(4, 4);
+        std::vector<std::shared_ptr<IHardTutorial>> tutorials;
+        AddFeatureTutorials(tutorials, services, feature);
+        service = std::make_unique<HardTutorialsService>(services, tutorials, BuildTutorialOverlay(map));
+        service->Initialize();
+        asked = field.bus.Connect<Signals::UI::ShowWindowSignal>([this](const Signals::UI::ShowWindowSignal& s) {
+            if (!requested) requested = s.WindowType;
+        });
+        router.AddTree(ui);
+    }
+    ~RealHudScene() { service.reset(); }
+    UI::Panels::Quests::StoryQuestsPanel& Panel() const { return *view->_storyQuestsPanel->GetComponent<UI::Panels::Quests::StoryQuestsPanel>(); }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            clock.Advance(0.05);
+            loop.Step();
+        }
+    }
+    // A finger's tap at the centre of the element the arrow points at (the screen is the HUD's
+    // reference size); the window it asks for opens.
+    void TapWhatTheArrowPointsAt() {
+        ASSERT_NE(arrows.pointedAt, nullptr);
+        std::vector<engine::ViewTree*> trees{&ui};
+        engine::ScreenLayout::PrepareFrame(trees, {720.0f, 1280.0f}, {720.0f, 1280.0f});
+        const auto corners = arrows.pointedAt->EnsureRectTransform().GetWorldCorners();
+        const engine::Vector2 centre{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+        const engine::ViewObject* hit = router.Raycast(centre).object.Get();
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit->IsChildOf(*arrows.pointedAt)) << "the touch lands on " << hit->Name() << ", not on "
+                                                       << arrows.pointedAt->Name();
+        for (auto action : {engine::PointerAction::Press, engine::PointerAction::Release}) {
+            engine::PointerEvent e;
+            e.kind = engine::PointerKind::Touch;
+            e.action = action;
+            e.position = centre;
+            router.Process(e);
+        }
+        if (requested) field.bus.Fire(Signals::UI::WindowOpenSignal{*requested});
+        Frames(3);
+    }
+
+    engine::ManualClock clock;
+    engine::FrameLoop loop;
+    engine::Scheduler scheduler;
+    engine::Scheduler::ScopedCurrent current;
+    engine::TweenManager tweens;
+    fieldtest::Field field;
+    engine::ViewTree ui{"Ui"};
+    engine::ViewTree map{"Map"};
+    engine::InputRouter router;
+    Guidance::Hud::HudView* view = nullptr;
+    std::shared_ptr<Guidance::Hud::HudPresenterProxy> proxy = std::make_shared<Guidance::Hud::HudPresenterProxy>();
+    std::unique_ptr<Guidance::Hud::HudPresenter> presenter;
+    engine::TaskScope hudTasks{"RealHudScene"};
+    std::shared_ptr<Story> story = std::make_shared<Story>();
+    Models::TutorialDataModel model;
+    TutorialServices services;
+    std::shared_ptr<FeatureTutorialServices> feature = std::make_shared<FeatureTutorialServices>();
+    Arrows arrows;
+    Locations locations;
+    bool questActive = false;
+    std::string discovered;
+    std::optional<std::type_index> requested;
+    engine::ScopedConnection asked;
+    std::unique_ptr<HardTutorialsService> service;
+};
+
+// For every feature tutorial whose first step darkens the HUD: the element raised above the
+// shadow is the one the arrow points at, a finger's touch on it reaches it, and what it opens is
+// what the step waits for, so the tutorial goes on (a soft-lock otherwise: the step would wait
+// behind a shadow that takes every other touch).
+TEST(FeatureTutorialsOnTheRealHud, TheRaisedElementOfEachTutorialOpensWhatItsStepWaitsFor) {
+    struct Case {
+        const char* name;
+        std::function<void(RealHudScene&)> ready;
+        HardTutorialType type;
+        HudShadowType shadow;
+        std::string next;  // the step after the touch ("" when the tutorial ends with it)
+    };
+    const std::vector<Case> cases = {
+        {"shop", [](RealHudScene& s) { s.discovered = "50104"; }, HardTutorialType::OpenShop,
+         HudShadowType::OpenShopHardTutorial, "hard_market_2"},
+        {"energy bonus", [](RealHudScene& s) { s.field.bus.Fire(Signals::UI::NotEnoughEnergySignal{}); },
+         HardTutorialType::EnergyBonus, HudShadowType::EnergyBonusHardTutorial, "hard_energy_bonus_2"},
+        {"midas", [](RealHudScene& s) { s.field.bus.Fire(Signals::Location::LocationPurchasedSignal{"5"}); },
+         HardTutorialType::UseMidas, HudShadowType::MidasHardTutorial, "hard_use_midas_2"},
+        {"discoveries",
+         [](RealHudScene& s) {
+             s.field.configs.Add<ConfigsData::CollectableData>("50103");
+             s.field.Place("50103", 1, 1);
+         },
+         HardTutorialType::OpenDiscoveries, HudShadowType::OpenDiscoveriesHardTutorial, "hard_discoveries_2"},
+        {"daily tasks",
+         [](RealHudScene& s) {
+             s.field.configs.Add<ConfigsData::CollectableData>("50105");
+             s.field.Place("50105", 1, 1);
+         },
+         HardTutorialType::DailyTask, HudShadowType::OpenDailyTasksHardTutorial, ""},
+        {"story quest",
+         [](RealHudScene& s) {
+             s.locations.secondLocked = false;
+             s.questActive = true;
+         },
+         HardTutorialType::UseStoryQuest, HudShadowType::UseStoryQuestHardTutorial, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RealHudScene scene;
+        scene.field.bus.Fire(Signals::LocalData::InitialLoadingFinishedSignal{});
+        scene.Frames(3);
+        c.ready(scene);
+        scene.Frames(3);
+        ASSERT_NE(scene.service->ActiveTutorial(), nullptr);
+        ASSERT_EQ(scene.service->ActiveTutorial()->GetHardTutorialType(), c.type);
+        // The shadow is up and exactly the group's element stands above it.
+        ASSERT_TRUE(scene.view->_shadow->ActiveSelf());
+        engine::ViewObject* raised = scene.proxy->GetObjectTransformAboveShadow(c.shadow);
+        ASSERT_NE(raised, nullptr);
+        EXPECT_EQ(&scene.view->_gameHud->GetChild(scene.view->_gameHud->ChildCount() - 1), raised);
+        ASSERT_NE(scene.arrows.pointedAt, nullptr);
+        EXPECT_TRUE(scene.arrows.pointedAt->IsChildOf(*raised)) << scene.arrows.pointedAt->Name() << " under " << raised->Name();
+        scene.TapWhatTheArrowPointsAt();
+        EXPECT_EQ(scene.service->ActiveStepId(), c.next);
+        EXPECT_FALSE(scene.view->_shadow->ActiveSelf());
+        if (c.next.empty()) EXPECT_TRUE(scene.model.IsHardTutorialStepComplete(c.type));
+    }
+}
+
+// A step whose element cannot be touched (here: the Midas button hidden) lets the player go: the
+// error is logged, the shadow goes, the tutorial ends as a failed step, and no window waits for its
+// step any more.
+TEST(FeatureTutorialsOnTheRealHud, AStepWhoseElementCannotBeTouchedEndsTheTutorialAndLiftsTheShadow) {
+    RealHudScene scene;
+    scene.proxy->GetObjectTransformAboveShadow(HudShadowType::MidasHardTutorial)->SetActive(false);
+    scene.field.bus.Fire(Signals::LocalData::InitialLoadingFinishedSignal{});
+    scene.Frames(3);
+    engine::log::LogCapture log;
+    scene.field.bus.Fire(Signals::Location::LocationPurchasedSignal{"5"});
+    scene.Frames(3);
+    EXPECT_EQ(log.Count(engine::log::Level::Error, "Tutorial step hard_use_midas_1 failed"), 1);
+    EXPECT_FALSE(scene.view->_shadow->ActiveSelf());
+    EXPECT_EQ(scene.arrows.pointedAt, nullptr);
+    EXPECT_EQ(scene.service->ActiveStepId(), "");
+    EXPECT_FALSE(scene.model.IsHardTutorialStepComplete(HardTutorialType::UseMidas));
+}
+
+// The hard tutorials start in this order when several are ready: the story quest before the
+// start-up tutorial, the shop before the discoveries, the Midas Touch before the merge of five.
+TEST(FeatureTutorials, TheHardTutorialsAreRegisteredInTheirStartOrder) {
+    struct Stand final : BaseHardTutorial {
+        Stand(engine::SignalBus& bus, HardTutorialType type) : BaseHardTutorial(bus, {}, type) {}
+        bool IsReadyToStart() const override { return false; }
+    };
+    FeatureScene scene;
+    std::vector<std::shared_ptr<IHardTutorial>> tutorials{std::make_shared<Stand>(scene.field.bus, HardTutorialType::Startup),
+                                                          std::make_shared<Stand>(scene.field.bus, HardTutorialType::MergeFive)};
+    AddFeatureTutorials(tutorials, scene.services, scene.feature);
+    std::vector<HardTutorialType> order;
+    for (const auto& tutorial : tutorials) order.push_back(tutorial->GetHardTutorialType());
+    using T = HardTutorialType;
+    EXPECT_EQ(order, (std::vector<T>{T::UseStoryQuest, T::Startup, T::OpenShop, T::OpenDiscoveries, T::UseMidas, T::MergeFive,
+                                     T::EnergyBonus, T::DailyTask}));
+}
+
+// With nothing to sell on the open land the last Midas step cannot be done: it logs the error and
+// the tutorial ends, so the mode's exit button (which waits for the Midas steps) comes back.
+TEST(FeatureTutorials, TheMidasSaleStepWithNothingToSellLetsThePlayerLeaveTheMode) {
+    FeatureScene scene;
+    scene.field.configs.Add<ConfigsData::CollectableData>("50001");
+    scene.field.Place("50001", 0, 0);
+    scene.locations.firstCells.push_back(Game::Map::CellCoordinates::FromArrayIndices(0, 0));
+    scene.Start();
+    scene.locations.fifthLocked = false;
+    scene.field.bus.Fire(Signals::Location::LocationPurchasedSignal{"5"});
+    scene.Frames(2);
+    scene.Open<Game::MidasTouch::MidasTouchRulesWindowPresenter>();
+    engine::log::LogCapture log;
+    scene.field.bus.Fire(Signals::MidasTouch::EnterMidasTouchModeSignal{});
+    scene.Frames(3);
+    EXPECT_EQ(log.Count(engine::log::Level::Error, "Tutorial step hard_use_midas_3 failed"), 1);
+    EXPECT_EQ(scene.service->ActiveStepId(), "");
+    EXPECT_FALSE(scene.model.IsHardTutorialStepComplete(HardTutorialType::UseMidas));
+}

@@ -178,7 +178,10 @@ TEST(HardTutorialsServiceTest, AFailedStepEndsTheTutorialWithoutRecordingIt) {
     EXPECT_EQ(capture.Count("the step broke"), 1);
     EXPECT_TRUE(startup->Failed());
     EXPECT_FALSE(scene.overlay.HintPopup->IsShown());
-    EXPECT_EQ(scene.service->ActiveStepId(), "hard_merge3_1");
+    // The failed tutorial still holds the scene (the merge-five one does not start), but nothing
+    // waits for its step any more.
+    EXPECT_EQ(scene.service->ActiveTutorial(), startup.get());
+    EXPECT_EQ(scene.service->ActiveStepId(), "");
     EXPECT_FALSE(scene.model.IsHardTutorialStepComplete(HardTutorialType::Startup));
     EXPECT_EQ(scene.uploads, 0);
     EXPECT_EQ(scene.log, std::vector<std::string>{"start Startup"});

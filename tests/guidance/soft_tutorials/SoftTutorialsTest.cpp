@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <map>
 #include <typeindex>
 
@@ -642,6 +644,25 @@ TEST_F(StepHandlersTest, FireflyStepsCountDistinctTapsAndFollowNewFireflies) {
     // Nothing is listened to any more.
     EXPECT_TRUE(fireflies_.NewFireflyCreateEvent.Empty());
     EXPECT_TRUE(fireflies_.FireflyLifeEndEvent.Empty());
+}
+
+// A tapped firefly that has gone is not the new one built in its place: the new one counts.
+TEST_F(StepHandlersTest, AFireflyBuiltWhereATappedOneLivedCountsAnew) {
+    auto first = fireflies_.Spawn(map_, "FireflyA");
+    const SoftTutorialData data =
+        Tutorial("ff", {Make<Cfg::ClickOnFireflySoftTutorialStepCompleteCondition>([](auto& c) { c.Count = 2; })});
+    StepRun run = Start(data);
+    Wire(run);
+    field_.bus.Fire(Signals::Fireflies::FireflyTappedSignal{first});
+    const void* address = first.get();
+    fireflies_.End(first);
+    first.reset();
+    // The allocator usually hands the freed block out again for an object of the same size (not
+    // under the address sanitizer, which holds freed blocks back).
+    auto second = fireflies_.Spawn(map_, "FireflyB");
+    if (second.get() != address) std::cerr << "the new firefly has another address; the check is weaker\n";
+    field_.bus.Fire(Signals::Fireflies::FireflyTappedSignal{second});
+    EXPECT_EQ(run.completed, 1);
 }
 
 TEST_F(StepHandlersTest, DroneStepsPointAtTheFieldDronesAndEndWhenOneIsEmptied) {

@@ -163,7 +163,11 @@ void StoryQuestInfoPopup::OnInfo() {
 // ---- panel ----
 
 void StoryQuestsPanel::Initialize(Services services) {
+    Release();
     s_ = std::move(services);
+    if (setups_->IsDisposed()) setups_ = std::make_unique<engine::TaskScope>("StoryQuestsPanel");
+    // Entries kept from an earlier map take this map's quest line.
+    for (StoryQuestsPanelItem* item : questViews_) item->Construct(s_.graphics, s_.storyQuests, s_.localization);
     if (_storyQuestPopup != nullptr) {
         _storyQuestPopup->Initialize(s_.bus, s_.items, s_.tutorial);
         if (_storyQuestPopup->_rewardsPanelView != nullptr)
@@ -172,21 +176,33 @@ void StoryQuestsPanel::Initialize(Services services) {
             _storyQuestPopup->_questConditionView->Construct(s_.graphics, s_.storyQuests, s_.localization);
         _storyQuestPopup->Hide();
     }
-    if (_scrollRect != nullptr) {
+    if (_scrollRect != nullptr && scrolled_ == 0) {
         scrollObject_ = _scrollRect->Object().Handle();
         scrolled_ = _scrollRect->onValueChanged.Subscribe([this](engine::Vector2) { UpdateClip(); });
     }
     if (s_.bus == nullptr) return;
     connections_.push_back(s_.bus->Connect<::Signals::Quests::StoryQuestsInitializedSignal>([this] { SetupQuestsList(); }));
     connections_.push_back(s_.bus->Connect<::Signals::Quests::StoryQuestUnlockedSignal>(
-        [this] { setups_.Spawn(UnlockSequence()); }));
+        [this] { setups_->Spawn(UnlockSequence()); }));
     connections_.push_back(s_.bus->Connect<::Signals::Quests::StoryQuestCompletedSignal>(
         [this](const ::Signals::Quests::StoryQuestCompletedSignal& signal) {
-            setups_.Spawn(CompletionSequence(signal.CompletedQuest ? signal.CompletedQuest->QuestId : std::string{}));
+            setups_->Spawn(CompletionSequence(signal.CompletedQuest ? signal.CompletedQuest->QuestId : std::string{}));
         }));
     connections_.push_back(s_.bus->Connect<::Signals::Quests::QuestProgressUpdatedSignal>(
         [this](const ::Signals::Quests::QuestProgressUpdatedSignal& signal) { OnProgress(signal.QuestId); }));
     SetupQuestsList();
+}
+
+void StoryQuestsPanel::Release() {
+    connections_.clear();
+    scrollRectAnimation_.Kill();
+    panelFade_.Kill();
+    for (auto& fade : entryFades_) fade.Kill();
+    entryFades_.clear();
+    setups_->Dispose();
+    if (_storyQuestPopup != nullptr) _storyQuestPopup->Hide();
+    for (StoryQuestsPanelItem* item : questViews_) item->Object().SetActive(false);
+    s_ = {};
 }
 
 void StoryQuestsPanel::OnDestroyed() {
@@ -196,13 +212,13 @@ void StoryQuestsPanel::OnDestroyed() {
     scrollRectAnimation_.Kill();
     panelFade_.Kill();
     for (auto& fade : entryFades_) fade.Kill();
-    setups_.Dispose();
+    setups_->Dispose();
 }
 
 engine::Task<void> StoryQuestsPanel::WaitForTween(engine::TweenHandle tween) {
     // Ends when the tween is gone, completed or killed: a fade cut short still lets the list be
     // rebuilt.
-    engine::Task<void> gone = engine::WaitUntil([tween] { return !tween.IsValid(); }, setups_.Token());
+    engine::Task<void> gone = engine::WaitUntil([tween] { return !tween.IsValid(); }, setups_->Token());
     co_await gone;
 }
 
@@ -216,7 +232,7 @@ engine::Task<void> StoryQuestsPanel::FadePanel(float alpha) {
     }
     if (_canvasGroup != nullptr) _canvasGroup->alpha = alpha;
     // The quest line changes its lists right after its signals.
-    co_await engine::NextFrame(setups_.Token());
+    co_await engine::NextFrame(setups_->Token());
 }
 
 engine::Task<void> StoryQuestsPanel::ShowQuestPanel() {
@@ -224,7 +240,7 @@ engine::Task<void> StoryQuestsPanel::ShowQuestPanel() {
     co_await shown;
 }
 
-void StoryQuestsPanel::RequestShowQuestPanel() { setups_.Spawn(ShowQuestPanel()); }
+void StoryQuestsPanel::RequestShowQuestPanel() { setups_->Spawn(ShowQuestPanel()); }
 
 float StoryQuestsPanel::Alpha() const { return _canvasGroup != nullptr ? _canvasGroup->alpha : 1.0f; }
 
@@ -255,7 +271,7 @@ engine::Task<void> StoryQuestsPanel::CompletionSequence(std::string questId) {
         co_await faded;
         if (auto* glow = vfx.Get()) glow->SetActive(false);
     } else {
-        co_await engine::NextFrame(setups_.Token());
+        co_await engine::NextFrame(setups_->Token());
     }
     SetupQuestsList();
 }
@@ -403,11 +419,32 @@ nlohmann::ordered_json StoryQuestsPanel::Dump() const {
             {"entries", std::move(entries)}};
 }
 
-StoryQuestsPanelStarter::StoryQuestsPanelStarter(StoryQuestsPanel& panel, StoryQuestsPanel::Services services)
-    : panel_(panel.Object().Handle()), services_(std::move(services)) {}
+StoryQuestsPanel* FindStoryQuestsPanel(engine::SignalBus& bus) {
+    if (!bus.IsDeclared<::Signals::Quests::StoryQuestsPanelQuery>()) return nullptr;
+    ::Signals::Quests::StoryQuestsPanelQuery query;
+    bus.Fire(query);
+    return query.Panel != nullptr ? query.Panel->GetComponent<StoryQuestsPanel>() : nullptr;
+}
+
+StoryQuestsPanelStarter::StoryQuestsPanelStarter(engine::SignalBus& bus, StoryQuestsPanel::Services services)
+    : bus_(bus), services_(std::move(services)) {}
 
 void StoryQuestsPanelStarter::Initialize() {
-    if (auto* panel = Panel()) panel->Initialize(services_);
+    StoryQuestsPanel* panel = FindStoryQuestsPanel(bus_);
+    if (panel == nullptr) {
+        engine::log::Warning("StoryQuestsPanel: no HUD shows the story quests panel");
+        return;
+    }
+    panel_ = panel->Object().Handle();
+    // Labels made with the HUD take their translations now.
+    UI::Widget::LocalizeTexts(panel->Object(), services_.localization);
+    panel->Initialize(services_);
+}
+
+void StoryQuestsPanelStarter::Dispose() {
+    if (auto* panel = Panel()) panel->Release();
+    panel_ = {};
+    services_ = {};
 }
 
 StoryQuestsPanel* StoryQuestsPanelStarter::Panel() const {
@@ -516,19 +553,26 @@ void BuildPanel(ViewObject& root, P::StoryQuestsPanel& panel) {
 }
 
 }  // namespace
+}  // namespace Installers
+
+namespace UI::Panels::Quests {
+
+engine::ViewObject& BuildStoryQuestsPanel(engine::ViewObject& parent) {
+    engine::ViewObject& root = UI::Widget::Build::Child(parent, "StoryQuestsPanel", {}, {720.0f, 1280.0f});
+    UI::Widget::Build::FullSize(root);
+    engine::ViewBuildScope build;
+    auto& panel = root.AddComponent<StoryQuestsPanel>();
+    ::Installers::BuildPanel(root, panel);
+    return root;
+}
+
+}  // namespace UI::Panels::Quests
+
+namespace Installers {
 
 void InstallStoryQuestsPanel(engine::SceneBuildContext& scene) {
-    ViewObject& root = scene.views.CreateRoot("StoryQuestsPanel");
-    root.EnsureRectTransform().SetSize({720.0f, 1280.0f});
-    root.AddComponent<engine::ui::Canvas>().sortingOrder = -1;  // under the windows
-    P::StoryQuestsPanel* panel = nullptr;
-    {
-        engine::ViewBuildScope build;
-        panel = &root.AddComponent<P::StoryQuestsPanel>();
-        BuildPanel(root, *panel);
-    }
     scene.container.BindInterfacesAndSelfTo<P::StoryQuestsPanelStarter>()
-        .FromFactory([panel](engine::di::Container& c) {
+        .FromFactory([](engine::di::Container& c) {
             P::StoryQuestsPanel::Services services;
             auto bus = c.Resolve<engine::SignalBus>();
             services.bus = bus.get();
@@ -539,9 +583,7 @@ void InstallStoryQuestsPanel(engine::SceneBuildContext& scene) {
             services.rewards = c.TryResolve<Services::Rewards::IRewardDataProvider>();
             services.items = c.TryResolve<Game::Map::IItemsModelsCollection>();
             if (auto profile = c.TryResolve<::Models::UserProfileModel>()) services.tutorial = &profile->TutorialModel;
-            // Labels made here take their translations now.
-            UI::Widget::LocalizeTexts(panel->Object(), services.localization);
-            return std::make_shared<P::StoryQuestsPanelStarter>(*panel, std::move(services));
+            return std::make_shared<P::StoryQuestsPanelStarter>(*bus, std::move(services));
         })
         .NonLazy();
 }

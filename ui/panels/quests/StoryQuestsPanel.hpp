@@ -154,8 +154,10 @@ public:
     // The column: its content holds the entries (`_questItemsParent` is that content).
     engine::ui::ScrollView* _scrollRect = nullptr;
 
-    // Once, when the map starts: listens to the story quest line.
+    // When a map starts: listens to its story quest line.
     void Initialize(Services services);
+    // When that map ends: stops listening and lets go of its services; the entries hide.
+    void Release();
     void SetupQuestsList();
     // The first entry showing that quest, or null.
     StoryQuestsPanelItem* GetQuestView(const std::string& questId) const;
@@ -195,18 +197,29 @@ private:
     std::vector<engine::TweenHandle> entryFades_;
     engine::Event<engine::Vector2>::Id scrolled_ = 0;
     engine::ViewHandle scrollObject_;
-    engine::TaskScope setups_{"StoryQuestsPanel"};
+    std::unique_ptr<engine::TaskScope> setups_ = std::make_unique<engine::TaskScope>("StoryQuestsPanel");
 };
 
-// Starts the panel once the map scene's services are there; the way to the panel for its callers.
-class StoryQuestsPanelStarter final : public engine::di::IInitializable {
+// Builds the panel as a full-size child of `parent` (the game HUD), not started yet; returns its
+// object (the HUD's panel builder).
+engine::ViewObject& BuildStoryQuestsPanel(engine::ViewObject& parent);
+
+// The panel the interface shows (inside the HUD), found over the signal bus; null when no HUD
+// answers.
+StoryQuestsPanel* FindStoryQuestsPanel(engine::SignalBus& bus);
+
+// Starts the HUD's panel with the map scene's services once they are there, and releases it
+// when the map scene ends; the way to the panel for its callers.
+class StoryQuestsPanelStarter final : public engine::di::IInitializable, public engine::di::IDisposable {
 public:
-    StoryQuestsPanelStarter(StoryQuestsPanel& panel, StoryQuestsPanel::Services services);
+    StoryQuestsPanelStarter(engine::SignalBus& bus, StoryQuestsPanel::Services services);
     void Initialize() override;
-    // Null once the panel is gone.
+    void Dispose() override;
+    // Null while no HUD shows one.
     StoryQuestsPanel* Panel() const;
 
 private:
+    engine::SignalBus& bus_;
     engine::ViewHandle panel_;
     StoryQuestsPanel::Services services_;
 };
@@ -214,7 +227,6 @@ private:
 }  // namespace UI::Panels::Quests
 
 namespace Installers {
-// Puts the story quests panel over the map (a canvas under the windows) and starts it with the
-// map scene.
+// Starts the HUD's story quests panel with the map scene.
 void InstallStoryQuestsPanel(engine::SceneBuildContext& scene);
 }  // namespace Installers
