@@ -179,6 +179,14 @@ void ItemStatusViewsService::Initialize() {
             for (auto& [view, overlay] : overlays_)
                 if (overlay->bubble.Visible()) overlay->bubble.SetFreeCells(freeCells_);
         }));
+    connections_.push_back(s_.SignalBus.Connect<Signals::MapItems::ChestBubbleChangedSignal>(
+        [this](const Signals::MapItems::ChestBubbleChangedSignal& signal) {
+            if (signal.ItemIds.empty()) {
+                chestBubbles_.erase(signal.RuntimeId);
+            } else {
+                chestBubbles_[signal.RuntimeId] = signal.ItemIds;
+            }
+        }));
     connections_.push_back(s_.SignalBus.Connect<Signals::MapItems::ItemDragStartedSignal>(
         [this](const Signals::MapItems::ItemDragStartedSignal& signal) {
             if (!s_.WorkerData.IsSpecialWorker(signal.ItemRuntimeId)) return;
@@ -334,6 +342,18 @@ void ItemStatusViewsService::LateTick() {
         Sync(o, time, now);
     });
     if (refreshMarkers) RefreshMarkers();
+    // Chests carry no components: their bubbles come from their presenters.
+    for (const auto& [runtimeId, contents] : chestBubbles_) {
+        auto* presenter = s_.Views.GetMapItem(runtimeId);
+        if (presenter == nullptr || !engine::ViewObject::IsAlive(&presenter->Object())) continue;
+        Overlay& o = OverlayOf(presenter->Object(), runtimeId);
+        o.frame = frame_;
+        if (o.idle) {
+            o.root->SetActive(true);
+            o.idle = false;
+        }
+        SyncBubble(o, &contents, 0, time);
+    }
     // Special worker items carry no components: their life bars come from the workers' records.
     if (s_.Workers != nullptr) {
         for (const auto& worker : s_.Workers->SpecialWorkers()) {
@@ -368,6 +388,36 @@ void ItemStatusViewsService::LateTick() {
             o.idle = true;
         }
     }
+}
+
+void ItemStatusViewsService::SyncBubble(Overlay& o, const std::vector<std::string>* bubble, int bubbleIndex, double time) {
+    if (bubble != nullptr && !bubble->empty()) {
+        const std::string& icon = (*bubble)[static_cast<std::size_t>(std::clamp<int>(bubbleIndex, 0, static_cast<int>(bubble->size()) - 1))];
+        if (!o.bubble.Visible() || icon != o.bubbleShownIcon) {
+            o.bubble.Show(*bubble, bubbleIndex, freeCells_);
+            o.bubbleShownIcon = o.bubble.Icon();
+            o.bubbleShownAt = time;
+            BubblePart(o);
+            auto sprite = Sprite("Icon_" + o.bubble.Icon());
+            o.bubbleIcon->spriteAsset = sprite;
+            o.bubbleIcon->SetEnabled(sprite != nullptr);
+        }
+    } else if (o.bubble.Visible()) {
+        o.bubble.Hide();
+        o.bubbleShownIcon.clear();
+    }
+    if (o.bubble.Visible() || o.bubbleRoot) BubblePart(o).SetActive(o.bubble.Visible());
+    if (o.bubble.Visible()) {
+        const engine::Color tint = o.bubble.CantCollect() ? CantCollect : engine::Color::White();
+        o.bubbleBack->color = tint;
+        const float pop = static_cast<float>(time - o.bubbleShownAt);
+        const float scale = pop < BubblePop ? 0.2f + 0.8f * OutCubic(pop / BubblePop) : 1.0f;
+        // The idle bob: up and back over a second and a half.
+        const float bob = pop < BubblePop ? 0.0f : 0.05f * std::sin(static_cast<float>(time - o.bubbleShownAt) * 4.2f);
+        o.bubbleRoot->SetLocalScale({scale, scale, 1.0f});
+        o.bubbleRoot->SetLocalPosition({0.3f, 0.62f + bob, 0.0f});
+    }
+
 }
 
 void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
@@ -438,33 +488,7 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
     if (o.bar.Visible() || o.barRoot) BarPart(o).SetActive(o.bar.Visible());
     if (o.bar.Visible()) DrawBar(o, time);
 
-    // Collect bubble.
-    if (bubbleShown) {
-        const std::string& icon = (*bubble)[static_cast<std::size_t>(std::clamp<int>(bubbleIndex, 0, static_cast<int>(bubble->size()) - 1))];
-        if (!o.bubble.Visible() || icon != o.bubbleShownIcon) {
-            o.bubble.Show(*bubble, bubbleIndex, freeCells_);
-            o.bubbleShownIcon = o.bubble.Icon();
-            o.bubbleShownAt = time;
-            BubblePart(o);
-            auto sprite = Sprite("Icon_" + o.bubble.Icon());
-            o.bubbleIcon->spriteAsset = sprite;
-            o.bubbleIcon->SetEnabled(sprite != nullptr);
-        }
-    } else if (o.bubble.Visible()) {
-        o.bubble.Hide();
-        o.bubbleShownIcon.clear();
-    }
-    if (o.bubble.Visible() || o.bubbleRoot) BubblePart(o).SetActive(o.bubble.Visible());
-    if (o.bubble.Visible()) {
-        const engine::Color tint = o.bubble.CantCollect() ? CantCollect : engine::Color::White();
-        o.bubbleBack->color = tint;
-        const float pop = static_cast<float>(time - o.bubbleShownAt);
-        const float scale = pop < BubblePop ? 0.2f + 0.8f * OutCubic(pop / BubblePop) : 1.0f;
-        // The idle bob: up and back over a second and a half.
-        const float bob = pop < BubblePop ? 0.0f : 0.05f * std::sin(static_cast<float>(time - o.bubbleShownAt) * 4.2f);
-        o.bubbleRoot->SetLocalScale({scale, scale, 1.0f});
-        o.bubbleRoot->SetLocalPosition({0.3f, 0.62f + bob, 0.0f});
-    }
+    SyncBubble(o, bubbleShown ? bubble : nullptr, bubbleIndex, time);
 
     // Work countdown and its sand clock.
     o.timer = timerShown;
@@ -631,6 +655,13 @@ bool ItemStatusViewsService::Tap(engine::Vector2 world) {
         const engine::Vector3 item = o.item->Position();
         if (std::fabs(world.x - item.x) < 0.46f && std::fabs(world.y - item.y) < 0.46f) return false;
         const std::string id = o.runtimeId;
+        if (chestBubbles_.contains(id)) {
+            // A chest's bubble hands out what the chest still holds, as a tap on the chest does.
+            auto* chest = dynamic_cast<Map::MapItems::MapItemPresenter*>(s_.Views.GetMapItem(id));
+            if (chest == nullptr) return false;
+            chest->OpenChest();
+            return true;
+        }
         return s_.Components.PressCollect(id);
     }
     return false;

@@ -160,6 +160,8 @@ private:
     engine::ViewObject& ReadyPart(Overlay& overlay);
     engine::ViewObject& MarkerPart(Overlay& overlay);
     void Sync(Overlay& overlay, double time, Core::DateTime now);
+    // The collect bubble with the batch's icon at `index` (none: hidden).
+    void SyncBubble(Overlay& overlay, const std::vector<std::string>* bubble, int index, double time);
     void DrawBar(Overlay& overlay, double time);
     void DrawTimer(Overlay& overlay, Core::DateTime now, Core::DateTime end);
     void SyncLife(Overlay& overlay, int leftTime);
@@ -169,6 +171,8 @@ private:
     Services s_;
     std::unordered_map<const engine::ViewObject*, std::unique_ptr<Overlay>> overlays_;
     std::vector<engine::ScopedConnection> connections_;
+    // Partly opened chests (no components of their own) and what their bubbles show.
+    std::unordered_map<std::string, std::vector<std::string>> chestBubbles_;
     std::uint64_t frame_ = 0;
     std::uint64_t workerDataSubscription_ = 0;
     bool markersDirty_ = true;

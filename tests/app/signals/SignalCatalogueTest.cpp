@@ -45,6 +45,7 @@ using AllSignals = std::tuple<
     MapItems::ItemDragStartedSignal, MapItems::ItemDragEndedSignal, MapItems::MapItemPressedSignal,
     MapItems::StartBuildSignal, MapItems::EndBuildSignal, MapItems::GenerationReadySignal,
     MapItems::MapItemDegradeSignal, MapItems::ObstacleDestroyedSignal, MapItems::ChestOpenedSignal,
+    MapItems::ChestBubbleChangedSignal,
     MapItems::ItemCollectedSignal, TimerSkip::TimerSkipSignal, TimerSkip::TimerStopSignal,
     Workers::NotEnoughWorkerSignal, Workers::BuyExtraWorkersAvailabilityUpdateSignal,
     // locations
@@ -107,7 +108,7 @@ protected:
 
 TEST_F(SignalCatalogueTest, DeclaresEverySignalOnceWithEighteenRequired) {
     constexpr std::size_t count = std::tuple_size_v<AllSignals>;
-    static_assert(count == 121);
+    static_assert(count == 122);
 
     const auto declarations = bus.Declarations();
     ASSERT_EQ(declarations.size(), count);
