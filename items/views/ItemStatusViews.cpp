@@ -142,6 +142,8 @@ struct ItemStatusViewsService::Overlay {
     bool sandClock = false;
     std::string timerText;
     std::int64_t timerSeconds = -1;
+    bool quick = false;            // a special worker's quick phase is shown fast-forward
+    double quickSeconds = 0.0;     // the job's whole time the display starts from
     engine::ViewObject* timerRoot = nullptr;
     engine::SpriteRenderer* timerBack = nullptr;
     std::array<engine::SpriteRenderer*, TimerDigits> digits{};
@@ -497,7 +499,7 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
     if (timerRoot || o.timerRoot) TimerPart(o).SetActive(timerRoot);
     if (timerRoot) {
         if (timerShown) {
-            DrawTimer(o, now, timerEnd);
+            DrawTimer(o, now, ShownTimerEnd(o, now, timerEnd, time));
         } else if (o.timerSeconds != -2) {
             for (auto* digit : o.digits) digit->SetEnabled(false);
             o.timerBack->SetEnabled(false);
@@ -595,6 +597,38 @@ void ItemStatusViewsService::DrawBar(Overlay& o, double time) {
     }
 }
 
+Core::DateTime ItemStatusViewsService::ShownTimerEnd(Overlay& o, Core::DateTime now, Core::DateTime end, double time) {
+    const bool special = s_.QuickBuildTime > 0 && s_.WorkerData.IsSpecialWorkInProgress(o.runtimeId);
+    const Core::DateTime quickEnd = special ? s_.WorkerData.GetSkipEndTime(o.runtimeId) : now;
+    if (!special || quickEnd <= now) {
+        if (o.quick && o.timerRoot) o.timerRoot->SetLocalScale({1.0f, 1.0f, 1.0f});
+        o.quick = false;
+        return end;
+    }
+    const double after = std::max(0.0, std::chrono::duration<double>(end - quickEnd).count());
+    if (!o.quick) {
+        // The job's whole time: the item's work time at its current state.
+        int state = 0;
+        for (const auto& component : s_.Components.Of(o.runtimeId)) {
+            if (const auto* degrade = dynamic_cast<const Map::MapItems::IDegradeItemModel*>(component->Model().get())) {
+                state = degrade->CurrentStateIndex();
+                break;
+            }
+        }
+        const double whole = std::chrono::duration<double>(s_.WorkerData.GetTotalWorkTime(o.runtimeId, state)).count();
+        o.quickSeconds = std::max(whole, after);
+        o.quick = true;
+    }
+    const double quickLeft = std::chrono::duration<double>(quickEnd - now).count();
+    const double shown = after + (o.quickSeconds - after) * std::clamp(quickLeft / s_.QuickBuildTime, 0.0, 1.0);
+    // The countdown pulses while it runs fast.
+    if (o.timerRoot) {
+        const float pulse = 1.0f + 0.15f * std::fabs(std::sin(static_cast<float>(time) * 3.14159f * 2.0f));
+        o.timerRoot->SetLocalScale({pulse, pulse, 1.0f});
+    }
+    return now + std::chrono::duration_cast<Core::TimeSpan>(std::chrono::duration<double>(shown));
+}
+
 void ItemStatusViewsService::DrawTimer(Overlay& o, Core::DateTime now, Core::DateTime end) {
     // Whole seconds, cut toward zero: the text changes at most once a second.
     const std::int64_t seconds = std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(end - now).count());
@@ -634,7 +668,8 @@ void ItemStatusViewsService::RefreshMarkers() {
         bool workable = false;
         for (const auto& component : s_.Components.Of(o.runtimeId)) {
             if (const auto* model = dynamic_cast<const Map::MapItems::IWorkableItemModel*>(component->Model().get())) {
-                workable = workable || (model->Workable() && !s_.WorkerData.IsWorkInProgress(o.runtimeId));
+                // Also an item already worked on: a special worker takes over what is left.
+                workable = workable || model->Workable();
                 break;
             }
         }

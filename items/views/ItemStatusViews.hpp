@@ -126,6 +126,8 @@ public:
         // The special workers' records (each with its life left); may be null.
         const Models::Workers::IWorkersModel* Workers = nullptr;
         int SpecialWorkerLifeTime = 0;
+        // Seconds of a special worker's quick phase (during which the countdown runs fast).
+        int QuickBuildTime = 0;
     };
 
     explicit ItemStatusViewsService(Services services);
@@ -164,6 +166,9 @@ private:
     void SyncBubble(Overlay& overlay, const std::vector<std::string>* bubble, int index, double time);
     void DrawBar(Overlay& overlay, double time);
     void DrawTimer(Overlay& overlay, Core::DateTime now, Core::DateTime end);
+    // The end the countdown shows: the work's own, or during a special worker's quick phase one
+    // that runs from the job's whole time down to what is left after the phase.
+    Core::DateTime ShownTimerEnd(Overlay& overlay, Core::DateTime now, Core::DateTime end, double time);
     void SyncLife(Overlay& overlay, int leftTime);
     void RefreshMarkers();
     std::shared_ptr<const engine::Sprite> Sprite(const std::string& name) const;

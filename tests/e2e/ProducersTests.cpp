@@ -227,4 +227,22 @@ TEST(ProducersEndToEnd, AnItemDroppedOnTheOuterColumnAtRestLandsThereWithoutScro
     EXPECT_GT(left, camera["screenWidth"].get<float>() * 0.04f);
 }
 
+// A special worker dropped by finger on a building still to be built does its 300 s in the
+// worker's quick phase (5 s): meanwhile the countdown runs down from the whole job, fast.
+TEST(ProducersEndToEnd, ASpecialWorkersQuickPhaseRunsTheCountdownFast) {
+    testsupport::TempDir temp;
+    const auto assets = e2e::AssetsWithoutTutorials(temp);
+    const auto run = RunProducer(temp, assets, "quick-phase",
+                                 "wait-map\nspawn 20204 0 0\nspawn 40001 2 0\nwait 1.5\ndrag-cell 2 0 0 0\nwait 2.5\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const json building = ViewAt(run.state, 0, 0);
+    ASSERT_EQ(building["designId"], "20204");
+    const auto& views = run.state["workers"]["itemViews"];
+    ASSERT_TRUE(views.contains(building["runtimeId"].get<std::string>())) << views.dump();
+    const std::string timer = views[building["runtimeId"].get<std::string>()].value("timer", "");
+    // About half of the quick phase has passed: about half of the job's 300 s is shown (the
+    // work itself ends in under 3 s).
+    EXPECT_TRUE(timer.rfind("00:0", 0) != 0 && !timer.empty()) << timer << " " << views.dump();
+}
+
 }  // namespace
