@@ -32,6 +32,7 @@
 #include "field/ItemsModelsCollection.hpp"
 #include "field/MapItems/HouseItemModel.hpp"
 #include "features/midas/MidasTouch.hpp"
+#include "goals/quests/CharacterQuests.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -652,7 +653,8 @@ Game::Map::View::LocationsOverlay::ExplainHooks ExplainHooksOf(engine::di::Conta
     auto items = c.TryResolve<Game::Map::IItemsModelsCollection>();
     auto bus = c.TryResolve<engine::SignalBus>();
     if (configs && items && bus) {
-        hooks.LocationTip = [configs, items, bus] {
+        engine::di::Container* scene = &c;
+        hooks.LocationTip = [configs, items, bus, scene] {
             const auto locations = configs->GetConfiguration<ConfigsData::LocationsConfig>();
             const auto types = configs->GetConfiguration<ConfigsData::ItemTypesConfig>();
             const auto* chain = locations && types ? types->GetItemTypesData(locations->LocationCurrencyId) : nullptr;
@@ -662,6 +664,19 @@ Game::Map::View::LocationsOverlay::ExplainHooks ExplainHooksOf(engine::di::Conta
                 if (found.empty() || !found.front()) continue;
                 Signals::Quests::HighlightMapItemSignal highlight;
                 highlight.ItemRuntimeId = found.front()->RuntimeId();
+                bus->Fire(highlight);
+                return;
+            }
+            // No item of the chain stands on the field: the character of the first active
+            // character quest (its quests pay location currency), the arrow at its left.
+            const auto characters = scene->TryResolve<Quests::ICharactersQuestsDataProvider>();
+            if (!characters || characters->ActiveQuests().empty() || !characters->ActiveQuests().front()) return;
+            const std::string& characterId = characters->ActiveQuests().front()->CharacterDesignModelId;
+            for (const auto& item : items->FindPlayableItemsWithDesignModelId(characterId)) {
+                if (!item || !characters->CharacterHasActiveQuest(item->DesignId())) continue;
+                Signals::Quests::HighlightMapItemSignal highlight;
+                highlight.ItemRuntimeId = item->RuntimeId();
+                highlight.WhereToShow = Guidance::PointerArrow::PointerArrowPosition::Left;
                 bus->Fire(highlight);
                 return;
             }
