@@ -3,6 +3,9 @@
 #include "app/localdata/GuidGenerator.hpp"
 #include "app/time/ITimeProvider.hpp"
 #include "data/config/ConfigurationProvider.hpp"
+#include "data/economy/UserProgressService.hpp"
+#include "data/profile/QuestsProgressDataModels.hpp"
+#include "data/profile/UserProfileModel.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "field/FieldConfiguration.hpp"
@@ -60,6 +63,14 @@ void BindFieldData(Container& container) {
         });
 }
 
+std::shared_ptr<const Models::ICharactersQuestsProgressDataModel> CharactersProgressOf(Container& container) {
+    // The model is a member of the player's profile, kept alive by it.
+    std::shared_ptr<Models::UserProfileModel> profile = container.TryResolve<Models::UserProfileModel>();
+    if (!profile) return nullptr;
+    return std::shared_ptr<const Models::ICharactersQuestsProgressDataModel>(profile,
+                                                                             &profile->CharactersQuestsProgressDataModel);
+}
+
 void BindMapFieldServices(Container& container) {
     container.Bind<MapModelConstructor>().FromFactory([](Container& c) {
         return std::make_shared<MapModelConstructor>(*c.Resolve<IFieldConfiguration>(),
@@ -78,6 +89,13 @@ void BindMapFieldServices(Container& container) {
                 *c.Resolve<FieldDataModel>(), *c.Resolve<IFieldSearchHelper>(), *c.Resolve<IItemsModelsCollection>(),
                 *c.Resolve<Game::Workers::IWorkerDataProvider>());
         });
+    // What the generator reads of the player: the level and the characters' quest progress.
+    container.Bind<IItemGenerationContext>().FromFactory([](Container& c) {
+        std::shared_ptr<Services::Progression::IUserProgressionService> progress =
+            c.TryResolve<Services::Progression::IUserProgressionService>();
+        return std::make_shared<PlayerItemGenerationContext>([progress] { return progress ? progress->Level() : 1; },
+                                                             CharactersProgressOf(c));
+    });
     container.BindInterfacesTo<ItemGeneratorService, IItemGeneratorService>().FromFactory([](Container& c) {
         return std::make_shared<ItemGeneratorService>(*c.Resolve<IFieldConfiguration>(), *c.Resolve<IItemGenerationContext>(),
                                                       c.Resolve<Core::Services::ITimeProvider>().get());

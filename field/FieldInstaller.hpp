@@ -11,15 +11,26 @@
 // Needs: engine::SignalBus, Core::Services::ITimeProvider, IFieldConfiguration.
 //
 // BindMapFieldServices, for the map scene: MapModelConstructor (self), MergeService and
-// MergeCalculationService (by their interfaces, in this order), ItemGeneratorService.
-// Needs besides: Core::Services::IGuidGenerator, IItemGenerationContext.
+// MergeCalculationService (by their interfaces, in this order), the item generator's player
+// context (IItemGenerationContext over the progression service and the characters' quest progress
+// model, when bound) and ItemGeneratorService.
+// Needs besides: Core::Services::IGuidGenerator.
 
 #include "engine/di/Container.hpp"
+
+#include <memory>
+
+namespace Models {
+class ICharactersQuestsProgressDataModel;
+}
 
 namespace Installers {
 
 void BindFieldConfiguration(engine::di::Container& container);
 void BindFieldData(engine::di::Container& container);
 void BindMapFieldServices(engine::di::Container& container);
+
+// The characters' quest progress of the bound player profile (none without a profile).
+std::shared_ptr<const Models::ICharactersQuestsProgressDataModel> CharactersProgressOf(engine::di::Container& container);
 
 }  // namespace Installers

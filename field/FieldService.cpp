@@ -380,6 +380,10 @@ bool FieldService::PlaceNewItem(const ItemPtr& model, Vector2Int position, Vecto
         !(fromSize == size && s_.Field.GetItemModelByFieldIndices(position.x, position.y)))
         target = position;
     if (!target) target = s_.Field.FindFreePosition(position, size, model->DesignId(), fromSize);
+    // The search stops at a free spawn cell; an item larger than it looks on for free land that
+    // fits it before it goes to a drone.
+    if (!target && (size.x > 1 || size.y > 1) && fromSize != size)
+        target = s_.Field.FindFreePosition(position, size, model->DesignId(), size);
     if (target && s_.Writer.TryPlaceItemOnField(target->x, target->y, *model)) {
         *placedAt = *target;
         return true;

@@ -120,9 +120,11 @@ public:
     // A view could not be created for this item: the load does not wait for it.
     void OnItemViewFailed(const std::string& runtimeId);
     // How the runtime id is read from a presenter of MapItemAddedToCollectionSignal; given by the
-    // map's views together with viewsReportItems.
+    // map's views, which then report their items: from the next load on, the load waits for the
+    // view (or the failure) of every saved item.
     void SetPresenterRuntimeIdReader(std::function<std::string(const MapItems::BaseMapItemPresenter&)> reader) {
         presenterRuntimeId_ = std::move(reader);
+        viewsReportItems_ = presenterRuntimeId_ != nullptr;
     }
 
 private:

@@ -107,7 +107,8 @@ void BindMapSceneFieldServices(Container& container) {
                                         *c.Resolve<IFieldConfiguration>(),
                                         c.Resolve<Core::Services::ITimeProvider>().get(),
                                         c.Resolve<Game::Drones::IDroneService>().get()};
-        // The map's item views do not report themselves yet: the load ends with the last model.
+        // The map's views report their items once they are linked (MapViewInstaller); until then
+        // the load ends with the last model.
         return std::make_shared<StartupFieldService>(services, false);
         })
         .NonLazy();
@@ -125,8 +126,7 @@ void BindMapSceneFieldServices(Container& container) {
     container.BindInterfacesAndSelfTo<CharacterItemsConvertService, ICharacterItemsConverterService>().FromFactory(
         [](Container& c) {
             std::shared_ptr<TitleData::TitleDataProvider> titleData = c.TryResolve<TitleData::TitleDataProvider>();
-            std::shared_ptr<Models::ICharactersQuestsProgressDataModel> progress =
-                c.TryResolve<Models::ICharactersQuestsProgressDataModel>();
+            std::shared_ptr<const Models::ICharactersQuestsProgressDataModel> progress = CharactersProgressOf(c);
             return std::make_shared<CharacterItemsConvertService>(
                 *c.Resolve<IItemsModelsCollection>(), *c.Resolve<IFieldDataProvider>(), *c.Resolve<IFieldConfiguration>(),
                 *c.Resolve<engine::SignalBus>(),

@@ -1,6 +1,7 @@
 #include "field/ItemGeneratorService.hpp"
 
 #include "app/time/ITimeProvider.hpp"
+#include "data/profile/QuestsProgressDataModels.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 
@@ -9,6 +10,16 @@
 namespace Game::Map {
 
 using ConfigsData::ItemGenerationParams;
+
+int PlayerItemGenerationContext::Level() const { return level_ ? level_() : 1; }
+
+std::string PlayerItemGenerationContext::ActiveCharacterProgressionId() const {
+    return characters_ ? characters_->ActiveCharacterProgressionId().value_or(std::string{}) : std::string{};
+}
+
+int PlayerItemGenerationContext::ActiveCharacterSequenceIndex() const {
+    return characters_ ? characters_->ActiveCharacterSequenceIndex() : 0;
+}
 
 ItemGeneratorService::ItemGeneratorService(const IFieldConfiguration& configs, const IItemGenerationContext& context,
                                            const Core::Services::ITimeProvider* timeProvider, engine::Random* random)

@@ -9,6 +9,8 @@
 #include "field/FieldConfiguration.hpp"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@ class ITimeProvider;
 }
 namespace engine {
 class Random;
+}
+namespace Models {
+class ICharactersQuestsProgressDataModel;
 }
 
 namespace Game::Map {
@@ -29,6 +34,23 @@ public:
     virtual int Level() const = 0;
     virtual std::string ActiveCharacterProgressionId() const = 0;
     virtual int ActiveCharacterSequenceIndex() const = 0;
+};
+
+// The player's context as the game keeps it: the level from the progression service and the
+// active character chain and its step from the characters' quest progress model, read at each
+// call (both may be null: level 1, no character).
+class PlayerItemGenerationContext final : public IItemGenerationContext {
+public:
+    PlayerItemGenerationContext(std::function<int()> level,
+                                std::shared_ptr<const Models::ICharactersQuestsProgressDataModel> characters)
+        : level_(std::move(level)), characters_(std::move(characters)) {}
+    int Level() const override;
+    std::string ActiveCharacterProgressionId() const override;
+    int ActiveCharacterSequenceIndex() const override;
+
+private:
+    std::function<int()> level_;
+    std::shared_ptr<const Models::ICharactersQuestsProgressDataModel> characters_;
 };
 
 class IItemGeneratorService {

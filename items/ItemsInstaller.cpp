@@ -215,7 +215,8 @@ void InstallItemStatusViews(Container& container) {
                                                *c.Resolve<Core::Services::ITimeProvider>(),
                                                *c.Resolve<engine::FrameLoop>(),
                                                workers.get(),
-                                               special ? special->WorkerLifeTime : 0};
+                                               special ? special->WorkerLifeTime : 0,
+                                               special ? special->QuickBuildTime : 0};
             auto service = std::make_shared<ItemStatusViewsService>(s);
             // A tap on a bubble is asked before the items under it.
             if (auto pickers = c.TryResolve<Game::Map::View::MapHoverPickers>()) pickers->Add(service.get());

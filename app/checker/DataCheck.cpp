@@ -160,9 +160,15 @@ private:
         if (auto c = Get<HousesConfig>()) {
             MergeResults("Houses.json", c->Houses);
             for (const auto& h : c->Houses)
-                for (std::size_t i = 0; i < h.GenerationStages.size(); ++i)
-                    Rules(fmt::format("Houses.json: \"{}\" GenerationStages[{}]", h.ID, i),
-                          h.GenerationStages[i].ItemsGenerationRules);
+                for (std::size_t i = 0; i < h.GenerationStages.size(); ++i) {
+                    const auto where = fmt::format("Houses.json: \"{}\" GenerationStages[{}]", h.ID, i);
+                    const auto& rules = h.GenerationStages[i].ItemsGenerationRules;
+                    Rules(where, rules);
+                    // The player pays the stage's energy for its batch: a stage must hand something out.
+                    if (!rules || rules->Count <= 0 ||
+                        (rules->GenerationParams.empty() && rules->CharacterGenerationParams.empty()))
+                        Problem("{}: the stage gives no items", where);
+                }
         }
         if (auto c = Get<QuestElementsConfig>()) MergeResults("QuestElements.json", c->QuestElements);
         if (auto c = Get<CharactersConfig>()) {

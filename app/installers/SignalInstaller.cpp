@@ -198,6 +198,7 @@ void ItemSignals(engine::SignalBus& bus) {
     Optional<MapItems::MapItemDegradeSignal>(bus);
     Optional<MapItems::ObstacleDestroyedSignal>(bus);
     Optional<MapItems::ChestOpenedSignal>(bus);
+    Optional<MapItems::ChestBubbleChangedSignal>(bus);
     Optional<MapItems::ItemCollectedSignal>(bus);
     Optional<TimerSkip::TimerSkipSignal>(bus);
     Optional<TimerSkip::TimerStopSignal>(bus);

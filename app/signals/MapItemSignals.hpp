@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Signals::MapItems {
 
@@ -61,6 +62,12 @@ struct ObstacleDestroyedSignal {
 // A chest was opened.
 struct ChestOpenedSignal {
     std::string ChestDesignModelId;
+};
+
+// A partly opened chest shows its collect bubble with what it still holds (empty: none).
+struct ChestBubbleChangedSignal {
+    std::string RuntimeId;
+    std::vector<std::string> ItemIds;
 };
 
 // A collectable item was collected.

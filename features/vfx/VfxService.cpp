@@ -185,6 +185,7 @@ void VfxService::Play(const Signals::PlayVfxSignal& signal) {
         }
         effect.SetLocalScale({1.0f, 1.0f, 1.0f});
         effect.SetLocalPosition(signal.Position);
+        lastGamePosition_ = effect.Position();
     } else {
         if (alive) effect.SetParent(signal.Parent, false);
         if (effect.Rect() == nullptr) {

@@ -5,6 +5,7 @@
 // ("Assets/Prefabs/Vfx/<Kind>"), are kept in a pool per kind, live their controller's lifetime and
 // go back to the pool by themselves.
 
+#include "engine/core/Vector.hpp"
 #include "engine/di/Lifecycle.hpp"
 #include "engine/signals/ScopedConnection.hpp"
 #include "engine/tween/TweenManager.hpp"
@@ -14,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -78,6 +80,8 @@ public:
     void Play(const Signals::PlayVfxSignal& signal);
     // Effects started so far, by kind name (for the state dump).
     const std::unordered_map<std::string, int>& Played() const { return played_; }
+    // Where the last effect on the map started, in the world (for the state dump).
+    const std::optional<engine::Vector3>& LastGamePosition() const { return lastGamePosition_; }
 
 private:
     engine::SignalBus& signalBus_;
@@ -85,6 +89,7 @@ private:
     engine::TweenManager& tweens_;
     engine::ScopedConnection connection_;
     std::unordered_map<std::string, int> played_;
+    std::optional<engine::Vector3> lastGamePosition_;
 };
 
 // Picks the merge effect of a merged item by its chain, and the generation burst of items made

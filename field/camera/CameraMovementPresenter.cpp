@@ -84,6 +84,8 @@ void CameraMovementPresenter::OnSavedItemsDone() {
     if (inputSubscribed_) return;
     if (startPosition_) {
         camera_.SetPosition(startPosition_());
+        // The start view (which may set the zoom) is the one to come back to.
+        defaultOrthoSize_ = camera_.OrthographicSize();
         Clamp();
     }
     scope_.Spawn(DelayedStart(this, scope_.Token()));

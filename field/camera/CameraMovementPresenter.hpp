@@ -48,7 +48,7 @@ struct CameraSettings {
     float MovementDumping = 40.0f; // slide speed divided by this raised to the frame time
     engine::Vector2 LowerBounds{-1.0f, -1.0f};
     engine::Vector2 UpperBounds{13.0f, 17.0f};
-    engine::Vector2 ItemsMovementBounds{10.0f, 8.0f};  // percent of the screen's width, height
+    engine::Vector2 ItemsMovementBounds{4.0f, 4.0f};  // percent of the screen's width, height
     float ZoomSpeed = 30.0f;
     engine::Vector2 ZoomLimits{3.0f, 8.0f};
 };

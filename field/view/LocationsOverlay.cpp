@@ -32,9 +32,20 @@
 #include "field/ItemsModelsCollection.hpp"
 #include "field/MapItems/HouseItemModel.hpp"
 #include "features/midas/MidasTouch.hpp"
+#include "goals/quests/CharacterQuests.hpp"
 
 #include <algorithm>
 #include <cmath>
+
+namespace Game::Map::Locations {
+
+PurchaseLocationUI::PurchaseLocationUI(std::string locationId, engine::ViewObject& panel, engine::ViewObject& button)
+    : locationId_(std::move(locationId)), panel_(panel.Handle()), button_(button.Handle()) {}
+
+engine::ViewObject* PurchaseLocationUI::Panel() const { return panel_.Get(); }
+engine::ViewObject* PurchaseLocationUI::LocationUI() const { return button_.Get(); }
+
+}  // namespace Game::Map::Locations
 
 namespace Game::Map::View {
 
@@ -51,7 +62,10 @@ LocationsOverlay::LocationsOverlay(engine::ViewTree& views, engine::SignalBus& s
       models_(models),
       atlases_(atlases) {}
 
-LocationsOverlay::~LocationsOverlay() { Dispose(); }
+LocationsOverlay::~LocationsOverlay() {
+    *alive_ = false;
+    Dispose();
+}
 
 void LocationsOverlay::Initialize() {
     if (subscribed_) return;
@@ -61,6 +75,7 @@ void LocationsOverlay::Initialize() {
     connections_.push_back(signalBus_.Connect<Signals::UserProfile::CurrencyAddedSignal>([this] { RefreshPanels(); }));
     connections_.push_back(signalBus_.Connect<Signals::CurrencySubtractedSignal>([this] { RefreshPanels(); }));
     connections_.push_back(signalBus_.Connect<Signals::UserLevelUpSignal>([this] { RefreshPanels(); }));
+    connections_.push_back(signalBus_.Connect<Signals::Discoveries::UnlockDiscoveryItemSignal>([this] { RefreshPanels(); }));
     connections_.push_back(signalBus_.Connect<Signals::Location::LocationBecameAvailableSignal>(
         [this](const Signals::Location::LocationBecameAvailableSignal& signal) {
             RefreshPanels();
@@ -150,12 +165,17 @@ void LocationsOverlay::Reveal(const std::string& locationId) {
         panel = it->second.root->Handle();
     }
     engine::TweenManager* tweens = &tweens_;
-    signalBus_.Fire(Signals::CameraMoveSignal(marker->second->Position(), [panel, tweens] {
+    std::weak_ptr<bool> alive = alive_;
+    signalBus_.Fire(Signals::CameraMoveSignal(marker->second->Position(), [this, alive, locationId, panel, tweens] {
         engine::ViewObject* root = panel.Get();
-        if (root == nullptr || !root->ActiveInHierarchy()) return;
+        if (alive.expired() || root == nullptr || !root->ActiveInHierarchy()) return;
         const engine::Vector3 scale = root->LocalScale();
         root->SetLocalScale({0.0f, 0.0f, 0.0f});
-        tweens->Add(engine::tweens::Scale(*root, scale, 0.2f, engine::Ease::Linear));
+        auto grow = engine::tweens::Scale(*root, scale, 0.2f, engine::Ease::Linear);
+        grow->OnComplete([this, alive, locationId] {
+            if (!alive.expired()) AnnounceUsable(locationId);
+        });
+        tweens->Add(std::move(grow));
     }));
 }
 
@@ -219,6 +239,7 @@ void LocationsOverlay::Build() {
         marker.SetLocalPosition(grid_.CellToWorldPosition({position.X, position.Y, 0}));
         markers_[locationId] = &marker;
         BuildPanel(locationId, marker);
+        BuildRows(locationId, marker);
         if (midasActive_) marker.SetActive(false);
     }
     RefreshPanels();
@@ -248,36 +269,182 @@ void LocationsOverlay::BuildPanel(const std::string& locationId, engine::ViewObj
     panels_[locationId] = std::move(panel);
 }
 
+void LocationsOverlay::BuildRows(const std::string& locationId, engine::ViewObject& marker) {
+    auto sprite = [this](const std::string& name) { return atlas_ ? atlas_->GetSprite(name) : nullptr; };
+    Rows rows;
+    rows.root = &marker.CreateChild("Locks");
+    rows.root->SetLocalPosition({0.0f, -1.05f, 0.0f});
+    std::vector<RequirementRow> wanted;
+    const std::string unlockObject = requirements_.UnlockObject ? requirements_.UnlockObject(locationId) : std::string();
+    if (!unlockObject.empty()) wanted.push_back({"item", unlockObject, false});
+    const int level = requirements_.UnlockLevel ? requirements_.UnlockLevel(locationId) : 0;
+    if (level > 1) wanted.push_back({"level", std::to_string(level), false});
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        auto& rowObject = rows.root->CreateChild("LockUIItem");
+        rowObject.SetLocalPosition({0.0f, -0.7f * static_cast<float>(i), 0.0f});
+        engine::AddSpriteChild(rowObject, "Back", sprite("Panel_Back"), {1.9f, 0.62f}, {}, PanelSortingOrder);
+        if (wanted[i].Kind == "item") {
+            engine::AddSpriteChild(rowObject, "Icon", sprite("Icon_" + wanted[i].Value), {0.52f, 0.52f}, {-0.5f, 0.0f, 0.0f},
+                                   PanelSortingOrder + 1);
+        } else {
+            const std::string& digits = wanted[i].Value;
+            const float width = 0.24f;
+            const float start = -0.5f - width * static_cast<float>(digits.size() - 1) * 0.5f;
+            for (std::size_t d = 0; d < digits.size(); ++d)
+                engine::AddSpriteChild(rowObject, "Digit", sprite(std::string("Digit_") + digits[d]), {0.3f, 0.42f},
+                                       {start + width * static_cast<float>(d), 0.0f, 0.0f}, PanelSortingOrder + 1);
+        }
+        Row row;
+        row.shown = wanted[i];
+        row.closed = &engine::AddSpriteChild(rowObject, "ClosedClamp", sprite("Lock_Marker"), {0.5f, 0.5f}, {0.5f, 0.0f, 0.0f},
+                                             PanelSortingOrder + 1);
+        row.open = &engine::AddSpriteChild(rowObject, "CompleteCheckmark", sprite("Button_Buy"), {0.46f, 0.4f},
+                                           {0.5f, 0.0f, 0.0f}, PanelSortingOrder + 2);
+        // Shown as it stands now; a change later pops the check mark up.
+        row.shown.Open = wanted[i].Kind == "item"
+                             ? requirements_.LockedByObject && !requirements_.LockedByObject(locationId)
+                             : requirements_.LockedByLevel && !requirements_.LockedByLevel(locationId);
+        row.closed->Object().SetActive(!row.shown.Open);
+        row.open->Object().SetActive(row.shown.Open);
+        rows.rows.push_back(row);
+    }
+    rows.root->SetActive(!rows.rows.empty());
+    rows_[locationId] = std::move(rows);
+}
+
+void LocationsOverlay::RefreshRows() {
+    for (auto& [locationId, rows] : rows_) {
+        if (!engine::ViewObject::IsAlive(rows.root)) continue;
+        const bool available = hooks_.Available && hooks_.Available(locationId);
+        rows.root->SetActive(!available && !rows.rows.empty());
+        if (available) continue;
+        for (auto& row : rows.rows) {
+            const bool open = row.shown.Kind == "item"
+                                  ? requirements_.LockedByObject && !requirements_.LockedByObject(locationId)
+                                  : requirements_.LockedByLevel && !requirements_.LockedByLevel(locationId);
+            if (open == row.shown.Open) continue;
+            row.shown.Open = open;
+            row.closed->Object().SetActive(!open);
+            engine::ViewObject& check = row.open->Object();
+            check.SetActive(open);
+            if (open) {
+                // The check mark pops up where the lock was.
+                check.SetLocalScale({0.0f, 0.0f, 1.0f});
+                tweens_.Add(engine::tweens::Scale(check, engine::Vector3{1.0f, 1.0f, 1.0f}, 0.5f, engine::Ease::OutBack));
+            }
+        }
+    }
+}
+
+std::vector<LocationsOverlay::RequirementRow> LocationsOverlay::RequirementRows(const std::string& locationId) const {
+    std::vector<RequirementRow> shown;
+    const auto it = rows_.find(locationId);
+    if (it == rows_.end() || !engine::ViewObject::IsAlive(it->second.root) || !it->second.root->ActiveInHierarchy()) return shown;
+    for (const auto& row : it->second.rows) shown.push_back(row.shown);
+    return shown;
+}
+
+std::vector<std::string> LocationsOverlay::LocationsWithRows() const {
+    std::vector<std::string> ids;
+    for (const auto& [id, rows] : rows_)
+        if (!rows.rows.empty()) ids.push_back(id);
+    return ids;
+}
+
 void LocationsOverlay::RefreshPanels() {
+    RefreshRows();
     for (auto& [locationId, panel] : panels_) {
         const bool show = hooks_.Available && hooks_.Price && hooks_.Balance && hooks_.Available(locationId) &&
                           engine::ViewObject::IsAlive(panel.root);
         if (!show) {
             if (engine::ViewObject::IsAlive(panel.root)) panel.root->SetActive(false);
+            panel.count.Kill();
             panel.text.clear();
+            panel.shown = -1;
+            panel.enough = false;
             continue;
         }
         const int price = std::max(0, hooks_.Price(locationId));
         const int have = std::clamp(hooks_.Balance(), 0, price);
-        panel.text = std::to_string(have) + "/" + std::to_string(price);
-        if (panel.text.size() > static_cast<std::size_t>(DigitSlots)) panel.text = std::to_string(price);
-        const float width = 0.26f;
-        const float start = -width * static_cast<float>(panel.text.size() - 1) * 0.5f;
-        for (std::size_t i = 0; i < panel.digits.size(); ++i) {
-            auto& digit = *panel.digits[i];
-            const bool used = i < panel.text.size();
-            digit.SetEnabled(used);
-            if (!used) continue;
-            const char c = panel.text[i];
-            const std::string name = c == '/' ? std::string("Digit_Slash") : std::string("Digit_") + c;
-            digit.spriteAsset = atlas_ ? atlas_->GetSprite(name) : nullptr;
-            digit.Object().SetLocalPosition({start + width * static_cast<float>(i), -0.05f, 0.0f});
-        }
-        const float share = price > 0 ? static_cast<float>(have) / static_cast<float>(price) : 1.0f;
-        panel.fill->size = {2.1f * share, 0.3f};
-        panel.fill->SetEnabled(share > 0.0f);
+        if (!panel.ui) panel.ui = std::make_shared<Locations::PurchaseLocationUI>(locationId, *panel.root, *panel.button);
         panel.root->SetActive(true);
+        if (panel.shown < 0) {
+            // Shown for the first time: as it stands.
+            panel.shown = have;
+            panel.enough = have >= price;
+            ShowAmount(locationId, have, price);
+            if (panel.enough) AnnounceUsable(locationId);
+            continue;
+        }
+        const bool wasEnough = panel.enough;
+        panel.enough = have >= price;
+        if (have == panel.shown || (wasEnough && panel.enough)) continue;
+        const int previous = panel.shown;
+        panel.shown = have;
+        panel.count.Kill();
+        if (!wasEnough && panel.enough && signalBus_.SubscriberCount<Signals::CameraMoveSignal>() > 0) {
+            // The price is reached: the camera flies to the panel, then the count runs up.
+            std::weak_ptr<bool> alive = alive_;
+            signalBus_.Fire(Signals::CameraMoveSignal(panel.root->Position(), [this, alive, locationId, previous, have, price] {
+                if (!alive.expired()) CountTo(locationId, previous, have, price, true);
+            }));
+        } else {
+            CountTo(locationId, previous, have, price, !wasEnough && panel.enough);
+        }
     }
+}
+
+void LocationsOverlay::CountTo(const std::string& locationId, int from, int to, int price, bool reached) {
+    const auto it = panels_.find(locationId);
+    if (it == panels_.end() || !engine::ViewObject::IsAlive(it->second.root)) return;
+    std::weak_ptr<bool> alive = alive_;
+    auto count = engine::tweens::Float(
+        static_cast<float>(from), static_cast<float>(to), 0.5f,
+        [this, alive, locationId, price](float value) {
+            if (!alive.expired()) ShowAmount(locationId, static_cast<int>(std::lround(value)), price);
+        },
+        engine::Ease::Linear);
+    count->OnComplete([this, alive, locationId, to, price, reached] {
+        if (alive.expired()) return;
+        ShowAmount(locationId, to, price);
+        if (reached) AnnounceUsable(locationId);
+    });
+    it->second.count = tweens_.Add(std::move(count));
+}
+
+void LocationsOverlay::AnnounceUsable(const std::string& locationId) {
+    const auto it = panels_.find(locationId);
+    if (it == panels_.end() || !it->second.ui || !engine::ViewObject::IsAlive(it->second.button)) return;
+    ++announced_;
+    signalBus_.Fire(Signals::Location::PurchaseLocationUIBecameVisibleSignal(it->second.ui));
+    Signals::Quests::HighlightMapUISignal arrow;
+    arrow.TargetUI = it->second.button;
+    arrow.WhereToShow = Guidance::PointerArrow::PointerArrowPosition::Right;
+    arrow.Duration = 5.0f;
+    signalBus_.Fire(arrow);
+}
+
+void LocationsOverlay::ShowAmount(const std::string& locationId, int have, int price) {
+    const auto it = panels_.find(locationId);
+    if (it == panels_.end() || !engine::ViewObject::IsAlive(it->second.root)) return;
+    Panel& panel = it->second;
+    panel.text = std::to_string(have) + "/" + std::to_string(price);
+    if (panel.text.size() > static_cast<std::size_t>(DigitSlots)) panel.text = std::to_string(price);
+    const float width = 0.26f;
+    const float start = -width * static_cast<float>(panel.text.size() - 1) * 0.5f;
+    for (std::size_t i = 0; i < panel.digits.size(); ++i) {
+        auto& digit = *panel.digits[i];
+        const bool used = i < panel.text.size();
+        digit.SetEnabled(used);
+        if (!used) continue;
+        const char c = panel.text[i];
+        const std::string name = c == '/' ? std::string("Digit_Slash") : std::string("Digit_") + c;
+        digit.spriteAsset = atlas_ ? atlas_->GetSprite(name) : nullptr;
+        digit.Object().SetLocalPosition({start + width * static_cast<float>(i), -0.05f, 0.0f});
+    }
+    const float share = price > 0 ? static_cast<float>(have) / static_cast<float>(price) : 1.0f;
+    panel.fill->size = {2.1f * share, 0.3f};
+    panel.fill->SetEnabled(share > 0.0f);
 }
 
 std::string LocationsOverlay::PanelText(const std::string& locationId) const {
@@ -397,7 +564,9 @@ void LocationsOverlay::OnLocationPurchased(const Signals::Location::LocationPurc
         }
         it = cloudLocation_.erase(it);
     }
+    if (auto panel = panels_.find(signal.LocationId); panel != panels_.end()) panel->second.count.Kill();
     panels_.erase(signal.LocationId);
+    rows_.erase(signal.LocationId);
     if (auto marker = markers_.find(signal.LocationId); marker != markers_.end()) {
         if (engine::ViewObject::IsAlive(marker->second)) marker->second->SetActive(false);
         markers_.erase(marker);
@@ -484,7 +653,8 @@ Game::Map::View::LocationsOverlay::ExplainHooks ExplainHooksOf(engine::di::Conta
     auto items = c.TryResolve<Game::Map::IItemsModelsCollection>();
     auto bus = c.TryResolve<engine::SignalBus>();
     if (configs && items && bus) {
-        hooks.LocationTip = [configs, items, bus] {
+        engine::di::Container* scene = &c;
+        hooks.LocationTip = [configs, items, bus, scene] {
             const auto locations = configs->GetConfiguration<ConfigsData::LocationsConfig>();
             const auto types = configs->GetConfiguration<ConfigsData::ItemTypesConfig>();
             const auto* chain = locations && types ? types->GetItemTypesData(locations->LocationCurrencyId) : nullptr;
@@ -494,6 +664,19 @@ Game::Map::View::LocationsOverlay::ExplainHooks ExplainHooksOf(engine::di::Conta
                 if (found.empty() || !found.front()) continue;
                 Signals::Quests::HighlightMapItemSignal highlight;
                 highlight.ItemRuntimeId = found.front()->RuntimeId();
+                bus->Fire(highlight);
+                return;
+            }
+            // No item of the chain stands on the field: the character of the first active
+            // character quest (its quests pay location currency), the arrow at its left.
+            const auto characters = scene->TryResolve<Quests::ICharactersQuestsDataProvider>();
+            if (!characters || characters->ActiveQuests().empty() || !characters->ActiveQuests().front()) return;
+            const std::string& characterId = characters->ActiveQuests().front()->CharacterDesignModelId;
+            for (const auto& item : items->FindPlayableItemsWithDesignModelId(characterId)) {
+                if (!item || !characters->CharacterHasActiveQuest(item->DesignId())) continue;
+                Signals::Quests::HighlightMapItemSignal highlight;
+                highlight.ItemRuntimeId = item->RuntimeId();
+                highlight.WhereToShow = Guidance::PointerArrow::PointerArrowPosition::Left;
                 bus->Fire(highlight);
                 return;
             }
@@ -515,6 +698,14 @@ void BindLocationsOverlay(engine::SceneBuildContext& scene) {
                 c.TryResolve<Services::AtlasLoader::IAtlasProvider>().get());
             overlay->SetPurchaseHooks(DesignPurchaseHooks(c, *c.Resolve<Game::Map::FieldDataModel>()));
             overlay->SetExplainHooks(ExplainHooksOf(c));
+            if (auto locations = c.TryResolve<Game::Map::Locations::ILocationDataProvider>()) {
+                Game::Map::View::LocationsOverlay::RequirementHooks requirements;
+                requirements.UnlockObject = [locations](const std::string& id) { return locations->GetLocationUnlockObject(id); };
+                requirements.UnlockLevel = [locations](const std::string& id) { return locations->GetLocationUnlockLevel(id); };
+                requirements.LockedByObject = [locations](const std::string& id) { return locations->LocationLockedByObject(id); };
+                requirements.LockedByLevel = [locations](const std::string& id) { return locations->LocationLockedByLevel(id); };
+                overlay->SetRequirementHooks(std::move(requirements));
+            }
             overlay->FollowMidasMode(c.TryResolve<Game::MidasTouch::IMidasModeState>());
             return overlay;
         })

@@ -5,11 +5,15 @@
 // blink and fires LockedLocationClickedSignal; when a location is bought its clouds blow away and
 // its marker goes. A location that may be bought shows a panel under its marker: the location
 // currency it has of its price ("3/5" and a bar) and a buy button, which asks the purchase hook.
+// Until then the marker lists what keeps the location closed, one row per requirement: the item
+// to discover (its picture) and the player level (its number), each with a lock that turns into a
+// check mark once it is met.
 
 #include "engine/di/Lifecycle.hpp"
 #include "field/CellCoordinates.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/view/SpriteAtlas.hpp"
+#include "engine/view/ViewHandle.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/tasks/TaskScope.hpp"
 
@@ -51,6 +55,25 @@ namespace Game::MidasTouch {
 class IMidasModeState;
 }
 
+namespace Game::Map::Locations {
+
+// The purchase panel of one locked location, on its marker: what the pointer arrow and the
+// purchase tutorial look for once it can be used.
+class PurchaseLocationUI {
+public:
+    PurchaseLocationUI(std::string locationId, engine::ViewObject& panel, engine::ViewObject& button);
+    const std::string& LocationId() const { return locationId_; }
+    // The panel and its buy button (the point the arrow aims at); null once gone.
+    engine::ViewObject* Panel() const;
+    engine::ViewObject* LocationUI() const;
+
+private:
+    std::string locationId_;
+    engine::ViewHandle panel_, button_;
+};
+
+}  // namespace Game::Map::Locations
+
 namespace Game::Map::View {
 
 class LocationsOverlay final : public engine::di::IInitializable, public engine::di::IDisposable {
@@ -71,6 +94,19 @@ public:
         std::function<std::string(int level)> InsufficientLevelText;      // translated, with the level
         std::function<bool()> FingerControl;                              // the camera follows fingers
         std::function<void()> LocationTip;  // points at what earns location currency
+    };
+    // What the requirement rows ask of the location rules (each unset hook: that row is left out).
+    struct RequirementHooks {
+        std::function<std::string(const std::string& locationId)> UnlockObject;  // empty: none
+        std::function<int(const std::string& locationId)> UnlockLevel;
+        std::function<bool(const std::string& locationId)> LockedByObject;
+        std::function<bool(const std::string& locationId)> LockedByLevel;
+    };
+    // One requirement row as it is shown (for the state dump).
+    struct RequirementRow {
+        std::string Kind;  // "item" or "level"
+        std::string Value;  // the design id or the level
+        bool Open = false;
     };
     static constexpr int PanelSortingOrder = 46;
     static constexpr int DigitSlots = 7;
@@ -99,6 +135,11 @@ public:
 
     void SetPurchaseHooks(PurchaseHooks hooks) { hooks_ = std::move(hooks); }
     void SetExplainHooks(ExplainHooks hooks) { explain_ = std::move(hooks); }
+    void SetRequirementHooks(RequirementHooks hooks) { requirements_ = std::move(hooks); }
+    // The requirement rows a marker shows now (none while its panel is shown or it is gone).
+    std::vector<RequirementRow> RequirementRows(const std::string& locationId) const;
+    // The locations whose markers have requirement rows, in id order.
+    std::vector<std::string> LocationsWithRows() const;
     // Shows the panels of the locations that may be bought now, with the current balance.
     void RefreshPanels();
     // The panel's text as its digit sprites spell it ("3/5"); empty when no panel is shown.
@@ -127,6 +168,8 @@ private:
 public:
     // Camera flights to a newly available location so far (for the state dump).
     int Reveals() const { return reveals_; }
+    // Times a purchase panel was announced as usable (for the state dump).
+    int PanelsAnnounced() const { return announced_; }
 
 private:
     void OnClick(const Signals::Input::InputClickSignal& signal);
@@ -136,6 +179,16 @@ private:
     void OnDropOnLockedLand(const CellCoordinates& cell);
     void RemoveCloud(engine::ViewObject& cloud);
     void BuildPanel(const std::string& locationId, engine::ViewObject& marker);
+    void BuildRows(const std::string& locationId, engine::ViewObject& marker);
+    // Writes "have/price" and fills the bar to have / price.
+    void ShowAmount(const std::string& locationId, int have, int price);
+    // Runs the shown balance up (or down) to `to` with its bar; a balance that just reached the
+    // price then announces the panel as usable.
+    void CountTo(const std::string& locationId, int from, int to, int price, bool reached);
+    // PurchaseLocationUIBecameVisibleSignal and the arrow at the panel's buy button.
+    void AnnounceUsable(const std::string& locationId);
+    // Shows a marker's rows while its location may not be bought, each open or closed.
+    void RefreshRows();
     bool TryBuy(engine::Vector2 world);
 
     struct Panel {
@@ -145,6 +198,20 @@ private:
         engine::ViewObject* button = nullptr;
         std::vector<engine::SpriteRenderer*> digits;
         std::string text;
+        int shown = -1;       // the balance shown (at most the price); -1 while hidden
+        bool enough = false;  // the balance reached the price
+        engine::TweenHandle count;
+        std::shared_ptr<Locations::PurchaseLocationUI> ui;
+    };
+
+    struct Row {
+        RequirementRow shown;
+        engine::SpriteRenderer* closed = nullptr;
+        engine::SpriteRenderer* open = nullptr;
+    };
+    struct Rows {
+        engine::ViewObject* root = nullptr;
+        std::vector<Row> rows;
     };
 
     engine::ViewTree& views_;
@@ -166,6 +233,8 @@ private:
     std::map<std::string, engine::ViewObject*> markers_;
     std::vector<engine::TweenHandle> blinks_;
     std::map<std::string, Panel> panels_;
+    std::map<std::string, Rows> rows_;
+    RequirementHooks requirements_;
     PurchaseHooks hooks_;
     ExplainHooks explain_;
     std::vector<engine::ScopedConnection> connections_;
@@ -176,7 +245,9 @@ private:
     bool midasActive_ = false;
     int openWindows_ = 0;
     int reveals_ = 0;
+    int announced_ = 0;
     engine::TaskScope scope_{"LocationsOverlay"};
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace Game::Map::View

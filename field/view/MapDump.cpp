@@ -9,6 +9,7 @@
 #include "field/view/LocationsOverlay.hpp"
 #include "field/view/MapItemPresenter.hpp"
 #include "field/view/MapView.hpp"
+#include "features/vfx/VfxService.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -51,8 +52,26 @@ nlohmann::ordered_json DumpMapView(engine::di::Container& mapScene, const engine
         }
     }
     out["items"] = std::move(items);
+    if (auto vfx = mapScene.TryResolve<Game::Vfx::VfxService>()) {
+        nlohmann::ordered_json played = nlohmann::ordered_json::object();
+        for (const auto& [kind, count] : vfx->Played()) played[kind] = count;
+        out["vfx"]["played"] = std::move(played);
+        if (const auto& at = vfx->LastGamePosition()) {
+            const engine::Vector2 s = camera.WorldToScreen({at->x, at->y}, screen);
+            out["vfx"]["lastOnMapScreen"] = {round(s.x), round(s.y)};
+        }
+    }
     if (auto overlay = mapScene.TryResolve<LocationsOverlay>()) {
         out["clouds"] = overlay->CloudCount();
+        nlohmann::ordered_json locks = nlohmann::ordered_json::object();
+        for (const std::string& id : overlay->LocationsWithRows()) {
+            const auto rows = overlay->RequirementRows(id);
+            if (rows.empty()) continue;
+            nlohmann::ordered_json list = nlohmann::ordered_json::array();
+            for (const auto& row : rows) list.push_back({{"kind", row.Kind}, {"value", row.Value}, {"open", row.Open}});
+            locks[id] = std::move(list);
+        }
+        out["lockRows"] = std::move(locks);
     }
     return out;
 }

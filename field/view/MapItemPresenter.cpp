@@ -7,11 +7,13 @@
 #include "engine/signals/SignalBus.hpp"
 #include "engine/tween/Sequence.hpp"
 #include "engine/tween/ViewTweens.hpp"
+#include "engine/view/SpriteRenderer.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "field/FieldDataProvider.hpp"
 #include "field/ItemGeneratorService.hpp"
 #include "field/MapItems/BaseMapItemModel.hpp"
 #include "field/MapItems/ChestItemModel.hpp"
+#include "field/MapItems/HouseItemModel.hpp"
 #include "field/view/ItemMovementComponent.hpp"
 
 #include <algorithm>
@@ -39,7 +41,23 @@ void MapItemPresenter::Initialize(std::shared_ptr<BaseMapItemModel> itemModel) {
         }),
         m.BecamePlayable.Subscribe([this](bool playable) { OnPlayable(playable); }),
     };
+    if (auto* house = dynamic_cast<HouseItemModel*>(&m))
+        restoreSubscription_ = house->RestoreStageFinished.Subscribe([this] { UpdatePicture(); });
     OnPlayable(m.Playable());
+    // A chest opened before shows what it still holds.
+    if (const auto* chest = dynamic_cast<const ChestItemModel*>(&m); chest != nullptr && chest->Playable()) {
+        const ConfigsData::ItemsGenerationRules* rules = chest->GenerationRules();
+        if (rules != nullptr && chest->ItemsLeftForGeneration() > 0 && chest->ItemsLeftForGeneration() < rules->Count)
+            ShowChestBubble(ChestContents());
+    }
+}
+
+void MapItemPresenter::UpdatePicture() {
+    if (!model_ || !services_.Picture) return;
+    auto* picture = container_.GetComponent<engine::SpriteRenderer>();
+    if (picture == nullptr) return;
+    // A picture that is not there keeps the one shown.
+    if (auto sprite = services_.Picture(*model_)) picture->spriteAsset = std::move(sprite);
 }
 
 MapItemPresenter::~MapItemPresenter() {
@@ -54,6 +72,7 @@ void MapItemPresenter::Reset() {
     createTween_.Kill(true);
     container_.SetLocalScale({1.0f, 1.0f, 1.0f});
     if (!model_) return;
+    if (!chestBubble_.empty()) ShowChestBubble({});
     Unsubscribe();
     movement_.Reset();
     model_.reset();
@@ -72,11 +91,15 @@ void MapItemPresenter::Unsubscribe() {
         m.BecamePlayable.Unsubscribe(subscriptions_[5]);
     }
     subscriptions_.clear();
+    if (auto* house = dynamic_cast<HouseItemModel*>(&m); house != nullptr && restoreSubscription_ != 0)
+        house->RestoreStageFinished.Unsubscribe(restoreSubscription_);
+    restoreSubscription_ = 0;
 }
 
 void MapItemPresenter::OnPlayable(bool) {
     if (!model_) return;
     Object().SetActive(model_->ItemVisible());
+    if (dynamic_cast<HouseItemModel*>(model_.get()) != nullptr) UpdatePicture();
 }
 
 void MapItemPresenter::SetInteractable(bool value) { movement_.EnableMovement(value); }
@@ -108,12 +131,16 @@ void MapItemPresenter::OnSelectionChanged(bool selected) {
     TouchMapItem();
     auto* chest = dynamic_cast<ChestItemModel*>(model_.get());
     if (chest == nullptr) return;
-    if (services_.ChestWindow && chest->Playable()) {
-        // The window shows what the chest can give; its open button opens it (while it is still
-        // this chest's view).
+    const ConfigsData::ItemsGenerationRules* rules = chest->GenerationRules();
+    // A chest opened before hands out what it still holds at once.
+    const bool partlyOpened = rules != nullptr && chest->ItemsLeftForGeneration() < rules->Count;
+    if (services_.ChestWindow && chest->Playable() && !partlyOpened) {
+        // The window shows what the chest can give now (the entries the player's level unlocks
+        // and the active character's item); its open button opens it (while it is still this
+        // chest's view).
         std::vector<std::string> contents;
-        if (const ConfigsData::ItemsGenerationRules* rules = chest->GenerationRules()) {
-            for (const auto& entry : rules->GenerationParams) contents.push_back(entry.Id);
+        if (rules != nullptr && services_.Generator != nullptr) {
+            for (const auto& entry : services_.Generator->GetGenerationParams(*rules)) contents.push_back(entry.Id);
         }
         const std::string runtimeId = chest->RuntimeId();
         const engine::ViewHandle self = Object().Handle();
@@ -131,20 +158,33 @@ void MapItemPresenter::OnSelectForMerge(bool selected, const CellCoordinates&, b
     selected ? movement_.PlayHighlightAnimation() : movement_.StopHighlightTween();
 }
 
+std::vector<std::string> MapItemPresenter::ChestContents() const {
+    const auto* chest = dynamic_cast<const ChestItemModel*>(model_.get());
+    std::vector<std::string> contents;
+    if (chest == nullptr || services_.Generator == nullptr) return contents;
+    const ConfigsData::ItemsGenerationRules* rules = chest->GenerationRules();
+    if (rules != nullptr && rules->Count > 0 && chest->ItemsLeftForGeneration() > 0) {
+        contents = services_.Generator->GenerateItemsIds(*rules, rules->Count, chest->GenerationSeed());
+        // The entries handed out before are the first ones.
+        const int handedOut = std::clamp(rules->Count - chest->ItemsLeftForGeneration(), 0,
+                                         static_cast<int>(contents.size()));
+        contents.erase(contents.begin(), contents.begin() + handedOut);
+    }
+    return contents;
+}
+
+void MapItemPresenter::ShowChestBubble(std::vector<std::string> contents) {
+    chestBubble_ = std::move(contents);
+    if (services_.SignalBus != nullptr && model_)
+        services_.SignalBus->Fire(Signals::MapItems::ChestBubbleChangedSignal{model_->RuntimeId(), chestBubble_});
+}
+
 void MapItemPresenter::OpenChest() {
     auto chestModel = std::dynamic_pointer_cast<ChestItemModel>(model_);
     if (!chestModel || !chestModel->Playable() || services_.Generator == nullptr || services_.Field == nullptr) return;
     ChestItemModel& chest = *chestModel;
-    const ConfigsData::ItemsGenerationRules* rules = chest.GenerationRules();
     const CellCoordinates cell = services_.Field->GetItemFieldPosition(chest.RuntimeId());
-    std::vector<std::string> contents;
-    if (rules != nullptr && rules->Count > 0 && chest.ItemsLeftForGeneration() > 0) {
-        contents = services_.Generator->GenerateItemsIds(*rules, rules->Count, chest.GenerationSeed());
-        // The entries handed out before are the first ones.
-        const int handedOut = std::clamp(rules->Count - chest.ItemsLeftForGeneration(), 0,
-                                         static_cast<int>(contents.size()));
-        contents.erase(contents.begin(), contents.begin() + handedOut);
-    }
+    std::vector<std::string> contents = ChestContents();
     if (contents.empty()) {
         engine::log::Error("Object at {} can't generate items. No rules for generation", cell.ToString());
         return;
@@ -159,6 +199,7 @@ void MapItemPresenter::OpenChest() {
         bus.Fire(Signals::MapItems::ChestOpenedSignal{designId});
         chest.SendItemDestroyed();
     } else {
+        ShowChestBubble(std::vector<std::string>(contents.begin() + static_cast<std::ptrdiff_t>(batch.size()), contents.end()));
         bus.Fire(Signals::Map::NotEnoughSpaceSignal{true});
     }
     Signals::Map::SpawnItemsSignal spawn;

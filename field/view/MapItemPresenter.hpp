@@ -2,7 +2,9 @@
 // The behaviour on the root of an item's view: binds the view to the item's model, turns the
 // model's events into visual changes (visibility, the tap punch, the merge preview, the drop
 // glides through the drag component), and gives the view back to its pool when the model is
-// destroyed. A chest hands out its contents on a tap, in batches no larger than the free cells.
+// destroyed. A chest hands out its contents in batches no larger than the free cells: a full chest
+// from its window (which lists what it may give), a partly opened one at once on a tap or from its
+// collect bubble. A house shows its restored picture once restored.
 //
 // View layout (built by MapItemsManager): the root carries this presenter, the drag component and
 // the pick area; its child "Container" holds the item's picture, its child "Plate" the plate.
@@ -19,6 +21,7 @@
 
 namespace engine {
 class SignalBus;
+class Sprite;
 class ViewObject;
 }  // namespace engine
 
@@ -64,6 +67,8 @@ public:
         std::function<bool(const std::string& designId, const std::string& runtimeId, std::vector<std::string> contents,
                            std::function<void()> open)>
             ChestWindow;
+        // The item's picture as its model stands now (a house restored or not); may be empty.
+        std::function<std::shared_ptr<const engine::Sprite>(const BaseMapItemModel& model)> Picture;
     };
 
     MapItemPresenter(Services services, View::ItemMovementComponent& movement, engine::ViewObject& container)
@@ -84,12 +89,20 @@ public:
 
     // The chest's part: hands out the next batch (no more than the free cells).
     void OpenChest();
+    // What a partly opened chest still holds, in the order it hands it out (its collect bubble);
+    // empty for a full chest or another item.
+    const std::vector<std::string>& ChestBubble() const { return chestBubble_; }
 
 private:
     void OnPlayable(bool playable);
+    // Puts the model's current picture on the view (a house swaps it when restored).
+    void UpdatePicture();
     void OnSelectionChanged(bool selected);
     void OnSelectForMerge(bool selected, const CellCoordinates& target, bool playAnimation);
     void OnModelDestroyed();
+    // The chest's contents still due, drawn again from its seed.
+    std::vector<std::string> ChestContents() const;
+    void ShowChestBubble(std::vector<std::string> contents);
     void Unsubscribe();
 
     Services services_;
@@ -97,6 +110,8 @@ private:
     engine::ViewObject& container_;
     std::shared_ptr<BaseMapItemModel> model_;
     std::vector<std::uint64_t> subscriptions_;
+    std::uint64_t restoreSubscription_ = 0;
+    std::vector<std::string> chestBubble_;
     engine::TweenHandle punchTween_, createTween_;
 };
 

@@ -13,6 +13,7 @@
 #include "field/FieldDataProvider.hpp"
 #include "field/ItemsModelsCollection.hpp"
 #include "field/MapItems/BaseMapItemModel.hpp"
+#include "field/MapItems/BuildingItemModel.hpp"
 #include "field/MapItems/HouseItemModel.hpp"
 #include "field/view/MapItemPresenter.hpp"
 
@@ -22,6 +23,10 @@ using MapItems::BaseMapItemModel;
 using MapItems::BaseMapItemPresenter;
 
 std::shared_ptr<const engine::Sprite> ItemSprite(const engine::SpriteAtlas& atlas, const BaseMapItemModel& model) {
+    if (const auto* house = dynamic_cast<const MapItems::HouseItemModel*>(&model)) {
+        const std::string name = "House_" + model.DesignId() + (house->HouseRestored() ? "_Restored" : "_Ruined");
+        if (auto sprite = atlas.GetSprite(name)) return sprite;
+    }
     if (auto sprite = atlas.GetSprite("Icon_" + model.DesignId())) return sprite;
     return atlas.GetSprite("House_" + model.DesignId() + "_Ruined");
 }
@@ -64,6 +69,9 @@ engine::ViewObject& MapItemsManager::Build(const std::string& designId) {
     presenterServices.Field = services_.Field;
     presenterServices.Generator = services_.Generator;
     presenterServices.ChestWindow = services_.ChestWindow;
+    presenterServices.Picture = [this](const BaseMapItemModel& model) -> std::shared_ptr<const engine::Sprite> {
+        return atlas_ ? ItemSprite(*atlas_, model) : nullptr;
+    };
     presenterServices.ReturnToPool = [this](const std::string& id, engine::ViewObject& view) { Return(id, view); };
     root.AddComponent<MapItems::MapItemPresenter>(std::move(presenterServices), movement, container);
     return root;
@@ -229,8 +237,11 @@ engine::Task<void> MapView::LoadAtlas(MapView* self, engine::CancellationToken t
     auto pending = std::move(self->pending_);
     self->pending_.clear();
     for (auto& entry : pending) {
-        // A model destroyed while its view waited gets none.
-        if (entry.model->PendingForRemove() || self->items_.GetItemModel(entry.model->RuntimeId()) != entry.model) continue;
+        // A model destroyed while its view waited gets none (and nobody waits for it).
+        if (entry.model->PendingForRemove() || self->items_.GetItemModel(entry.model->RuntimeId()) != entry.model) {
+            if (self->onFailed_) self->onFailed_(entry.model->RuntimeId());
+            continue;
+        }
         self->CreateView(entry.model, entry.target, entry.spawn, entry.fromMerge);
     }
 }
@@ -251,6 +262,12 @@ bool MapView::CreateView(const std::shared_ptr<BaseMapItemModel>& model, const C
         engine::log::Error("Could not create map item: {}\nno view for it", model->DesignId());
         if (onFailed_) onFailed_(model->RuntimeId());
         return false;
+    }
+    // Buildings made while the start-up tutorial runs stand finished and ready.
+    if (auto* building = dynamic_cast<MapItems::BuildingItemModel*>(model.get());
+        building != nullptr && startupTutorialDone_ && !startupTutorialDone_()) {
+        building->CompleteBuilding();
+        building->SkipGeneration();
     }
     auto& object = presenter->Object();
     if (auto* picture = object.Find("Container") ? object.Find("Container")->GetComponent<engine::SpriteRenderer>()

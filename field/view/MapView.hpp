@@ -188,6 +188,10 @@ public:
     // Told the runtime id of each model that could get no view (so that nobody waits for it).
     void SetFailureHandler(std::function<void(const std::string& runtimeId)> handler) { onFailed_ = std::move(handler); }
 
+    // While this answers false (the start-up tutorial runs), a new building is shown finished and
+    // ready to produce.
+    void SetStartupTutorialDone(std::function<bool()> done) { startupTutorialDone_ = std::move(done); }
+
     // Views wait for the atlas; true once it is there.
     bool Ready() const { return ready_; }
     // Creates the view of a model now (the atlas must be set).
@@ -209,6 +213,7 @@ private:
     const IItemsModelsCollection& items_;
     std::vector<Pending> pending_;
     std::function<void(const std::string&)> onFailed_;
+    std::function<bool()> startupTutorialDone_;
     bool ready_ = false;
     bool subscribed_ = false;
     engine::TaskScope scope_{"MapView"};

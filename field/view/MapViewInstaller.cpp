@@ -1,5 +1,7 @@
 #include "field/view/MapViewInstaller.hpp"
 
+#include <algorithm>
+
 #include "app/graphics/AtlasProvider.hpp"
 #include "app/helpers/GridCoordinatesConverter.hpp"
 #include "engine/backend/Backend.hpp"
@@ -30,6 +32,7 @@
 #include "engine/core/Preferences.hpp"
 #include "field/view/LocationsOverlay.hpp"
 #include "field/view/MapView.hpp"
+#include "data/profile/TutorialDataModel.hpp"
 
 namespace Installers {
 
@@ -66,32 +69,41 @@ engine::Vector2 PlayableCentre(const IFieldDataProvider& field, const SceneGrid&
             fit((low.y + high.y) * 0.5f, low.y - 1.0f + halfView.y, high.y + 1.0f - halfView.y)};
 }
 
+// The world size of the playable cells' bounding box (the whole field when none is playable).
+engine::Vector2 PlayableExtent(const IFieldDataProvider& field, const SceneGrid& grid) {
+    const engine::Vector2Int size = field.FieldSize();
+    int minX = size.x, minY = size.y, maxX = -1, maxY = -1;
+    for (int x = 0; x < size.x; ++x)
+        for (int y = 0; y < size.y; ++y) {
+            if (!field.IsCellPlayable(x, y)) continue;
+            minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x), maxY = std::max(maxY, y);
+        }
+    if (maxX < 0) minX = 0, minY = 0, maxX = std::max(0, size.x - 1), maxY = std::max(0, size.y - 1);
+    return {static_cast<float>(maxX - minX + 1) * grid.CellSize, static_cast<float>(maxY - minY + 1) * grid.CellSize};
+}
+
+// The start zoom: at least the default, and wide enough that the player's land lies inside the
+// screen-edge bands that scroll the map while an item is held (up to the farthest zoom).
+float StartOrthographicSize(engine::Vector2 land, engine::Vector2 screen, const Camera::CameraSettings& settings) {
+    constexpr float kDefault = 5.5f;
+    const float aspect = screen.y > 0.0f ? screen.x / screen.y : 1.0f;
+    const float inner = std::max(0.1f, 1.0f - 2.0f * settings.ItemsMovementBounds.x / 100.0f);
+    const float innerY = std::max(0.1f, 1.0f - 2.0f * settings.ItemsMovementBounds.y / 100.0f);
+    // A tenth of a cell between the land and the bands.
+    const float wide = (land.x * 0.5f + 0.1f) / inner / aspect;
+    const float tall = (land.y * 0.5f + 0.1f) / innerY;
+    return std::min(std::max({kDefault, wide, tall}), settings.ZoomLimits.y);
+}
+
 engine::Vector2 HalfView(const engine::Camera2D& camera, engine::Vector2 screen) {
     const float aspect = screen.y > 0.0f ? screen.x / screen.y : 1.0f;
     return {camera.OrthographicSize() * aspect, camera.OrthographicSize()};
 }
 
-// What the item generator reads of the player, for chests: the level; no character quests yet.
-class PlayerGenerationContext final : public IItemGenerationContext {
-public:
-    explicit PlayerGenerationContext(std::shared_ptr<Services::Progression::IUserProgressionService> progress)
-        : progress_(std::move(progress)) {}
-    int Level() const override { return progress_ ? progress_->Level() : 1; }
-    std::string ActiveCharacterProgressionId() const override { return {}; }
-    int ActiveCharacterSequenceIndex() const override { return 0; }
-
-private:
-    std::shared_ptr<Services::Progression::IUserProgressionService> progress_;
-};
-
 }  // namespace
 
 void InstallMapViews(engine::SceneBuildContext& scene) {
     auto& container = scene.container;
-    // Nothing else gives the item generator its player context yet.
-    container.Bind<IItemGenerationContext>().FromFactory([](Container& c) {
-        return std::make_shared<PlayerGenerationContext>(c.TryResolve<Services::Progression::IUserProgressionService>());
-    });
     engine::ViewTree* views = &scene.views;
     const SceneGrid grid{};
     container.Bind<View::MapItemsManager>()
@@ -101,7 +113,7 @@ void InstallMapViews(engine::SceneBuildContext& scene) {
             services.Tweens = c.Resolve<engine::TweenManager>().get();
             services.Grid = nullptr;  // the map view sets itself (it needs this manager)
             services.Field = c.Resolve<IFieldDataProvider>().get();
-            // Chests need the item generator; without its context (not bound yet) they stay shut.
+            // Chests need the item generator (the field services bind it).
             try {
                 services.Generator = c.TryResolve<IItemGeneratorService>().get();
             } catch (const std::exception& e) {
@@ -222,8 +234,12 @@ void InstallMapViews(engine::SceneBuildContext& scene) {
                 c.Resolve<Input::IPointerPosition>().get(), settings);
             IFieldDataProvider* fieldData = field.get();
             engine::Camera2D* view = camera.get();
-            presenter->SetStartPosition(
-                [fieldData, grid, view, screen] { return PlayableCentre(*fieldData, grid, HalfView(*view, screen())); });
+            // Once the field knows its land: the zoom that keeps the edge bands off it, then the
+            // view over it.
+            presenter->SetStartPosition([fieldData, grid, view, screen, settings] {
+                view->SetOrthographicSize(StartOrthographicSize(PlayableExtent(*fieldData, grid), screen(), settings));
+                return PlayableCentre(*fieldData, grid, HalfView(*view, screen()));
+            });
             return presenter;
         });
     BindLocationsOverlay(scene);
@@ -238,6 +254,11 @@ void InstallMapViews(engine::SceneBuildContext& scene) {
                 field->SetPresenterRuntimeIdReader(
                     [](const MapItems::BaseMapItemPresenter& presenter) { return presenter.RuntimeId(); });
                 view->SetFailureHandler([field](const std::string& runtimeId) { field->OnItemViewFailed(runtimeId); });
+            }
+            if (auto tutorials = c.TryResolve<Models::TutorialDataModel>()) {
+                view->SetStartupTutorialDone([tutorials] {
+                    return tutorials->IsHardTutorialStepComplete(Models::TutorialDataModel::HardTutorialType::Startup);
+                });
             }
             return std::make_shared<FieldViewLink>();
         })

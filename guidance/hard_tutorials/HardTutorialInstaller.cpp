@@ -62,6 +62,7 @@ public:
                     cell = field->GetItemFieldPosition(q.RuntimeId);
                 }
                 const engine::Vector3 world = grid->CellToWorldPosition(cell.GridCoordinates);
+                q.World = world;
                 q.Screen = camera->WorldPositionToScreen({world.x, world.y});
             });
         }

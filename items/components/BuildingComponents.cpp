@@ -165,7 +165,7 @@ void ItemsGenerationComponentPresenter::GenerationTap() {
     }
     S.Wallet.UseCurrency(::Models::CurrencyType::Soft, price);
     // The sign of the price rises from the building's place on screen.
-    Signals::FlyItems::MapCellScreenQuery where{cell, building.RuntimeId(), std::nullopt};
+    Signals::FlyItems::MapCellScreenQuery where{cell, building.RuntimeId(), std::nullopt, std::nullopt};
     S.SignalBus.Fire(where);
     if (where.Screen) {
         S.SignalBus.Fire(Signals::FlyItems::CollectingSignSignal(FlyItems::FlyItemType::SoftCurrency, *where.Screen, -price));
@@ -188,6 +188,9 @@ void ItemsGenerationComponentPresenter::StartItemsGeneration() {
         building.SetGenerationStartTime(Now());
         StartTimer();
         canGenerate_ = false;
+    } else {
+        // Without a wait the next cycle starts at once: the building stays ready.
+        generationsCount_ = building.GenerationsCount();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/signals/UiSignals.hpp"
 #include "data/economy/EnergyService.hpp"
 #include "data/economy/WalletService.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "field/FieldDataProvider.hpp"
 #include "field/ItemGeneratorService.hpp"
@@ -205,6 +206,8 @@ void HouseGenerationComponentPresenter::Generate() {
     house.SetGenerationPrepare();
     generationPanel_ = false;
     ShowBubble();
+    // A stage whose rules give nothing is over at once (no bubble), as a collected one.
+    if (bubble_.empty()) FinishStage(0);
 }
 
 void HouseGenerationComponentPresenter::Refresh() {
@@ -244,7 +247,11 @@ bool HouseGenerationComponentPresenter::PressCollect() {
 
 void HouseGenerationComponentPresenter::TryCompleteGeneration() {
     if (bubble_.empty()) ShowBubble();
-    if (bubble_.empty()) return;
+    if (bubble_.empty()) {
+        // A paid stage that has nothing to hand out (saved so by an older game) ends now.
+        if (House().IsGenerationActive() && !House().GenerationReady()) FinishStage(0);
+        return;
+    }
     auto items = bubble_;
     const int freeCells = std::max(0, S.Field.FreeCellsCount());
     if (freeCells < static_cast<int>(items.size())) {
@@ -260,7 +267,18 @@ void HouseGenerationComponentPresenter::TryCompleteGeneration() {
         if (!item.empty()) spawn.ItemsIds.push_back(item);
     spawn.Placement = Map::SpawnItemPlacement::Field;
     if (!spawn.ItemsIds.empty()) S.SignalBus.Fire(spawn);
-    house.UpdateSpawnedItemsCount(static_cast<int>(items.size()));
+    FinishStage(static_cast<int>(items.size()));
+}
+
+void HouseGenerationComponentPresenter::FinishStage(int handedOut) {
+    HouseItemModel& house = House();
+    house.UpdateSpawnedItemsCount(handedOut);
+    if (handedOut == 0 && !house.GenerationReady()) {
+        // Nothing handed out and still items due: the stage cannot end by collecting.
+        engine::log::Error("House {}: generation stage {} gives no items; it ends without a batch", house.DesignId(),
+                           house.CurrentGenerationStateIndex());
+        house.UpdateSpawnedItemsCount(house.ItemsLeftForGeneration());
+    }
     if (!house.GenerationReady()) {
         ShowBubble();
     } else if (RefreshRunning()) {

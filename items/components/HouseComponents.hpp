@@ -81,6 +81,8 @@ private:
     void Refresh();
     void OnRefreshTimeEnd();
     void TryCompleteGeneration();
+    // Counts the handed-out items of the paid stage and shows what comes next.
+    void FinishStage(int handedOut);
 
     bool generationPanel_ = false;
     bool refreshPanel_ = false;

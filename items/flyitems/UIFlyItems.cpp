@@ -168,13 +168,18 @@ void UIFlyItemsHandler::Initialize() {
             engine::log::Error("UIFlyItemsHandler: no reward '{}' to fly", s.RewardId);
             return;
         }
-        const auto screen = CellScreen(s.CellCoordinates, {});
-        if (!screen) return;
+        Signals::FlyItems::MapCellScreenQuery where{s.CellCoordinates, {}, std::nullopt, std::nullopt};
+        signalBus_.Fire(where);
+        if (!where.Screen) return;
+        const auto screen = where.Screen;
         for (const auto& item : reward->RewardItems) {
             if (!item) continue;
             const FlyKind kind = KindOf(*item);
             if (kind.Type == FlyItemType::None) continue;
-            signalBus_.Fire(Signals::PlayVfxSignal(kind.Vfx, ::Game::Vfx::VfxCategory::Game, *screen, nullptr));
+            // The effect plays on the map, at the cell's world point; the icons start from its
+            // screen point.
+            if (where.World)
+                signalBus_.Fire(Signals::PlayVfxSignal(kind.Vfx, ::Game::Vfx::VfxCategory::Game, *where.World, nullptr));
             if (s.IsCollectingSignNeed) signalBus_.Fire(Signals::FlyItems::CollectingSignSignal(kind.Type, *screen, item->Amount));
             Launch(kind.Type, *screen, item->Amount, hud_.GetAnimatedCounter(kind.Type), s.FxCancellationToken);
         }
@@ -214,7 +219,7 @@ void UIFlyItemsHandler::Dispose() {
 }
 
 std::optional<engine::Vector3> UIFlyItemsHandler::CellScreen(const ::Game::Map::CellCoordinates& cell, const std::string& runtimeId) {
-    Signals::FlyItems::MapCellScreenQuery query{cell, runtimeId, std::nullopt};
+    Signals::FlyItems::MapCellScreenQuery query{cell, runtimeId, std::nullopt, std::nullopt};
     signalBus_.Fire(query);
     return query.Screen;
 }

@@ -42,11 +42,12 @@ class IHudPresenter;
 namespace Signals::FlyItems {
 
 // Asks the map for the screen point of a field cell (or of an item's pivot cell when RuntimeId is
-// set); Screen stays empty without a map.
+// set), and its world point on the map; both stay empty without a map.
 struct MapCellScreenQuery {
     ::Game::Map::CellCoordinates Cell;
     std::string RuntimeId;
     std::optional<engine::Vector3> Screen;
+    std::optional<engine::Vector3> World;
 };
 
 }  // namespace Signals::FlyItems

@@ -142,6 +142,8 @@ struct ItemStatusViewsService::Overlay {
     bool sandClock = false;
     std::string timerText;
     std::int64_t timerSeconds = -1;
+    bool quick = false;            // a special worker's quick phase is shown fast-forward
+    double quickSeconds = 0.0;     // the job's whole time the display starts from
     engine::ViewObject* timerRoot = nullptr;
     engine::SpriteRenderer* timerBack = nullptr;
     std::array<engine::SpriteRenderer*, TimerDigits> digits{};
@@ -178,6 +180,14 @@ void ItemStatusViewsService::Initialize() {
             freeCells_ = signal.FreeCells;
             for (auto& [view, overlay] : overlays_)
                 if (overlay->bubble.Visible()) overlay->bubble.SetFreeCells(freeCells_);
+        }));
+    connections_.push_back(s_.SignalBus.Connect<Signals::MapItems::ChestBubbleChangedSignal>(
+        [this](const Signals::MapItems::ChestBubbleChangedSignal& signal) {
+            if (signal.ItemIds.empty()) {
+                chestBubbles_.erase(signal.RuntimeId);
+            } else {
+                chestBubbles_[signal.RuntimeId] = signal.ItemIds;
+            }
         }));
     connections_.push_back(s_.SignalBus.Connect<Signals::MapItems::ItemDragStartedSignal>(
         [this](const Signals::MapItems::ItemDragStartedSignal& signal) {
@@ -334,6 +344,18 @@ void ItemStatusViewsService::LateTick() {
         Sync(o, time, now);
     });
     if (refreshMarkers) RefreshMarkers();
+    // Chests carry no components: their bubbles come from their presenters.
+    for (const auto& [runtimeId, contents] : chestBubbles_) {
+        auto* presenter = s_.Views.GetMapItem(runtimeId);
+        if (presenter == nullptr || !engine::ViewObject::IsAlive(&presenter->Object())) continue;
+        Overlay& o = OverlayOf(presenter->Object(), runtimeId);
+        o.frame = frame_;
+        if (o.idle) {
+            o.root->SetActive(true);
+            o.idle = false;
+        }
+        SyncBubble(o, &contents, 0, time);
+    }
     // Special worker items carry no components: their life bars come from the workers' records.
     if (s_.Workers != nullptr) {
         for (const auto& worker : s_.Workers->SpecialWorkers()) {
@@ -368,6 +390,36 @@ void ItemStatusViewsService::LateTick() {
             o.idle = true;
         }
     }
+}
+
+void ItemStatusViewsService::SyncBubble(Overlay& o, const std::vector<std::string>* bubble, int bubbleIndex, double time) {
+    if (bubble != nullptr && !bubble->empty()) {
+        const std::string& icon = (*bubble)[static_cast<std::size_t>(std::clamp<int>(bubbleIndex, 0, static_cast<int>(bubble->size()) - 1))];
+        if (!o.bubble.Visible() || icon != o.bubbleShownIcon) {
+            o.bubble.Show(*bubble, bubbleIndex, freeCells_);
+            o.bubbleShownIcon = o.bubble.Icon();
+            o.bubbleShownAt = time;
+            BubblePart(o);
+            auto sprite = Sprite("Icon_" + o.bubble.Icon());
+            o.bubbleIcon->spriteAsset = sprite;
+            o.bubbleIcon->SetEnabled(sprite != nullptr);
+        }
+    } else if (o.bubble.Visible()) {
+        o.bubble.Hide();
+        o.bubbleShownIcon.clear();
+    }
+    if (o.bubble.Visible() || o.bubbleRoot) BubblePart(o).SetActive(o.bubble.Visible());
+    if (o.bubble.Visible()) {
+        const engine::Color tint = o.bubble.CantCollect() ? CantCollect : engine::Color::White();
+        o.bubbleBack->color = tint;
+        const float pop = static_cast<float>(time - o.bubbleShownAt);
+        const float scale = pop < BubblePop ? 0.2f + 0.8f * OutCubic(pop / BubblePop) : 1.0f;
+        // The idle bob: up and back over a second and a half.
+        const float bob = pop < BubblePop ? 0.0f : 0.05f * std::sin(static_cast<float>(time - o.bubbleShownAt) * 4.2f);
+        o.bubbleRoot->SetLocalScale({scale, scale, 1.0f});
+        o.bubbleRoot->SetLocalPosition({0.3f, 0.62f + bob, 0.0f});
+    }
+
 }
 
 void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
@@ -438,33 +490,7 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
     if (o.bar.Visible() || o.barRoot) BarPart(o).SetActive(o.bar.Visible());
     if (o.bar.Visible()) DrawBar(o, time);
 
-    // Collect bubble.
-    if (bubbleShown) {
-        const std::string& icon = (*bubble)[static_cast<std::size_t>(std::clamp<int>(bubbleIndex, 0, static_cast<int>(bubble->size()) - 1))];
-        if (!o.bubble.Visible() || icon != o.bubbleShownIcon) {
-            o.bubble.Show(*bubble, bubbleIndex, freeCells_);
-            o.bubbleShownIcon = o.bubble.Icon();
-            o.bubbleShownAt = time;
-            BubblePart(o);
-            auto sprite = Sprite("Icon_" + o.bubble.Icon());
-            o.bubbleIcon->spriteAsset = sprite;
-            o.bubbleIcon->SetEnabled(sprite != nullptr);
-        }
-    } else if (o.bubble.Visible()) {
-        o.bubble.Hide();
-        o.bubbleShownIcon.clear();
-    }
-    if (o.bubble.Visible() || o.bubbleRoot) BubblePart(o).SetActive(o.bubble.Visible());
-    if (o.bubble.Visible()) {
-        const engine::Color tint = o.bubble.CantCollect() ? CantCollect : engine::Color::White();
-        o.bubbleBack->color = tint;
-        const float pop = static_cast<float>(time - o.bubbleShownAt);
-        const float scale = pop < BubblePop ? 0.2f + 0.8f * OutCubic(pop / BubblePop) : 1.0f;
-        // The idle bob: up and back over a second and a half.
-        const float bob = pop < BubblePop ? 0.0f : 0.05f * std::sin(static_cast<float>(time - o.bubbleShownAt) * 4.2f);
-        o.bubbleRoot->SetLocalScale({scale, scale, 1.0f});
-        o.bubbleRoot->SetLocalPosition({0.3f, 0.62f + bob, 0.0f});
-    }
+    SyncBubble(o, bubbleShown ? bubble : nullptr, bubbleIndex, time);
 
     // Work countdown and its sand clock.
     o.timer = timerShown;
@@ -473,7 +499,7 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
     if (timerRoot || o.timerRoot) TimerPart(o).SetActive(timerRoot);
     if (timerRoot) {
         if (timerShown) {
-            DrawTimer(o, now, timerEnd);
+            DrawTimer(o, now, ShownTimerEnd(o, now, timerEnd, time));
         } else if (o.timerSeconds != -2) {
             for (auto* digit : o.digits) digit->SetEnabled(false);
             o.timerBack->SetEnabled(false);
@@ -571,6 +597,38 @@ void ItemStatusViewsService::DrawBar(Overlay& o, double time) {
     }
 }
 
+Core::DateTime ItemStatusViewsService::ShownTimerEnd(Overlay& o, Core::DateTime now, Core::DateTime end, double time) {
+    const bool special = s_.QuickBuildTime > 0 && s_.WorkerData.IsSpecialWorkInProgress(o.runtimeId);
+    const Core::DateTime quickEnd = special ? s_.WorkerData.GetSkipEndTime(o.runtimeId) : now;
+    if (!special || quickEnd <= now) {
+        if (o.quick && o.timerRoot) o.timerRoot->SetLocalScale({1.0f, 1.0f, 1.0f});
+        o.quick = false;
+        return end;
+    }
+    const double after = std::max(0.0, std::chrono::duration<double>(end - quickEnd).count());
+    if (!o.quick) {
+        // The job's whole time: the item's work time at its current state.
+        int state = 0;
+        for (const auto& component : s_.Components.Of(o.runtimeId)) {
+            if (const auto* degrade = dynamic_cast<const Map::MapItems::IDegradeItemModel*>(component->Model().get())) {
+                state = degrade->CurrentStateIndex();
+                break;
+            }
+        }
+        const double whole = std::chrono::duration<double>(s_.WorkerData.GetTotalWorkTime(o.runtimeId, state)).count();
+        o.quickSeconds = std::max(whole, after);
+        o.quick = true;
+    }
+    const double quickLeft = std::chrono::duration<double>(quickEnd - now).count();
+    const double shown = after + (o.quickSeconds - after) * std::clamp(quickLeft / s_.QuickBuildTime, 0.0, 1.0);
+    // The countdown pulses while it runs fast.
+    if (o.timerRoot) {
+        const float pulse = 1.0f + 0.15f * std::fabs(std::sin(static_cast<float>(time) * 3.14159f * 2.0f));
+        o.timerRoot->SetLocalScale({pulse, pulse, 1.0f});
+    }
+    return now + std::chrono::duration_cast<Core::TimeSpan>(std::chrono::duration<double>(shown));
+}
+
 void ItemStatusViewsService::DrawTimer(Overlay& o, Core::DateTime now, Core::DateTime end) {
     // Whole seconds, cut toward zero: the text changes at most once a second.
     const std::int64_t seconds = std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(end - now).count());
@@ -610,7 +668,8 @@ void ItemStatusViewsService::RefreshMarkers() {
         bool workable = false;
         for (const auto& component : s_.Components.Of(o.runtimeId)) {
             if (const auto* model = dynamic_cast<const Map::MapItems::IWorkableItemModel*>(component->Model().get())) {
-                workable = workable || (model->Workable() && !s_.WorkerData.IsWorkInProgress(o.runtimeId));
+                // Also an item already worked on: a special worker takes over what is left.
+                workable = workable || model->Workable();
                 break;
             }
         }
@@ -631,6 +690,13 @@ bool ItemStatusViewsService::Tap(engine::Vector2 world) {
         const engine::Vector3 item = o.item->Position();
         if (std::fabs(world.x - item.x) < 0.46f && std::fabs(world.y - item.y) < 0.46f) return false;
         const std::string id = o.runtimeId;
+        if (chestBubbles_.contains(id)) {
+            // A chest's bubble hands out what the chest still holds, as a tap on the chest does.
+            auto* chest = dynamic_cast<Map::MapItems::MapItemPresenter*>(s_.Views.GetMapItem(id));
+            if (chest == nullptr) return false;
+            chest->OpenChest();
+            return true;
+        }
         return s_.Components.PressCollect(id);
     }
     return false;

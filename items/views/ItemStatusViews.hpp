@@ -126,6 +126,8 @@ public:
         // The special workers' records (each with its life left); may be null.
         const Models::Workers::IWorkersModel* Workers = nullptr;
         int SpecialWorkerLifeTime = 0;
+        // Seconds of a special worker's quick phase (during which the countdown runs fast).
+        int QuickBuildTime = 0;
     };
 
     explicit ItemStatusViewsService(Services services);
@@ -160,8 +162,13 @@ private:
     engine::ViewObject& ReadyPart(Overlay& overlay);
     engine::ViewObject& MarkerPart(Overlay& overlay);
     void Sync(Overlay& overlay, double time, Core::DateTime now);
+    // The collect bubble with the batch's icon at `index` (none: hidden).
+    void SyncBubble(Overlay& overlay, const std::vector<std::string>* bubble, int index, double time);
     void DrawBar(Overlay& overlay, double time);
     void DrawTimer(Overlay& overlay, Core::DateTime now, Core::DateTime end);
+    // The end the countdown shows: the work's own, or during a special worker's quick phase one
+    // that runs from the job's whole time down to what is left after the phase.
+    Core::DateTime ShownTimerEnd(Overlay& overlay, Core::DateTime now, Core::DateTime end, double time);
     void SyncLife(Overlay& overlay, int leftTime);
     void RefreshMarkers();
     std::shared_ptr<const engine::Sprite> Sprite(const std::string& name) const;
@@ -169,6 +176,8 @@ private:
     Services s_;
     std::unordered_map<const engine::ViewObject*, std::unique_ptr<Overlay>> overlays_;
     std::vector<engine::ScopedConnection> connections_;
+    // Partly opened chests (no components of their own) and what their bubbles show.
+    std::unordered_map<std::string, std::vector<std::string>> chestBubbles_;
     std::uint64_t frame_ = 0;
     std::uint64_t workerDataSubscription_ = 0;
     bool markersDirty_ = true;

@@ -11,6 +11,7 @@
 #include "engine/signals/SignalBus.hpp"
 #include "field/ItemsCollectionDataModel.hpp"
 #include "field/MapItems/BaseMapItemModel.hpp"
+#include "field/MapItems/BuildingItemModel.hpp"
 #include "field/MapItems/DegradeItemModels.hpp"
 #include "field/MapItems/HouseItemModel.hpp"
 #include "items/workers/WorkerDataProvider.hpp"
@@ -35,7 +36,7 @@ WorkerService::~WorkerService() {
 
 void WorkerService::Initialize() {
     if (initialized_) return;
-    s_.SignalBus.Subscribe<Signals::LocalData::InitialLoadingFinishedSignal>(this, &WorkerService::UpdateMaxWorkerCount);
+    s_.SignalBus.Subscribe<Signals::LocalData::InitialLoadingFinishedSignal>(this, &WorkerService::OnInitialLoadingFinished);
     s_.SignalBus.Subscribe<Signals::UserLevelUpSignal>(this, &WorkerService::OnLevelChanged);
     s_.SignalBus.Subscribe<Signals::Map::NewPlayableItemAddedOnFieldSignal>(this, &WorkerService::OnNewPlayableItem);
     s_.SignalBus.Subscribe<Signals::TimerSkip::TimerSkipSignal>(this, &WorkerService::OnTimerSkip);
@@ -44,7 +45,7 @@ void WorkerService::Initialize() {
 
 void WorkerService::Dispose() {
     if (!initialized_) return;
-    s_.SignalBus.TryUnsubscribe<Signals::LocalData::InitialLoadingFinishedSignal>(this, &WorkerService::UpdateMaxWorkerCount);
+    s_.SignalBus.TryUnsubscribe<Signals::LocalData::InitialLoadingFinishedSignal>(this, &WorkerService::OnInitialLoadingFinished);
     s_.SignalBus.TryUnsubscribe<Signals::UserLevelUpSignal>(this, &WorkerService::OnLevelChanged);
     s_.SignalBus.TryUnsubscribe<Signals::Map::NewPlayableItemAddedOnFieldSignal>(this, &WorkerService::OnNewPlayableItem);
     s_.SignalBus.TryUnsubscribe<Signals::TimerSkip::TimerSkipSignal>(this, &WorkerService::OnTimerSkip);
@@ -105,7 +106,43 @@ void WorkerService::UpdateMaxWorkerCount() {
     hasExtraWorkerHired_ = extra;
 }
 
-void WorkerService::OnLevelChanged() { UpdateMaxWorkerCount(); }
+void WorkerService::OnLevelChanged() {
+    UpdateMaxWorkerCount();
+    NotifyExtraWorkerAvailability();
+}
+
+void WorkerService::OnInitialLoadingFinished() {
+    UpdateMaxWorkerCount();
+    if (DropNeedlessWorks()) Save();
+    NotifyExtraWorkerAvailability();
+}
+
+void WorkerService::NotifyExtraWorkerAvailability() {
+    const bool available = PassedExtraWorkerRequirements();
+    if (extraWorkerAvailable_ == available) return;
+    extraWorkerAvailable_ = available;
+    if (s_.SignalBus.IsDeclared<Signals::Workers::BuyExtraWorkersAvailabilityUpdateSignal>())
+        s_.SignalBus.Fire(Signals::Workers::BuyExtraWorkersAvailabilityUpdateSignal{available});
+}
+
+bool WorkerService::DropNeedlessWorks() {
+    std::vector<std::string> needless;
+    for (const auto& work : s_.Model.WorksInProgress()) {
+        const auto item = s_.Items.GetItem(work.ItemRuntimeId);
+        bool needed = item != nullptr;
+        if (const auto* building = dynamic_cast<const Map::MapItems::BuildingItemModel*>(item.get()))
+            needed = building->BuildRequired();
+        else if (const auto* house = dynamic_cast<const Map::MapItems::HouseItemModel*>(item.get()))
+            needed = house->RestoreActive();
+        if (!needed) needless.push_back(work.ItemRuntimeId);
+    }
+    for (const auto& runtimeId : needless) {
+        engine::log::Warning("WorkerService: the work on {} is no longer needed (its item is gone or done); dropped",
+                             runtimeId);
+        s_.Model.RemoveWork(runtimeId);
+    }
+    return !needless.empty();
+}
 
 void WorkerService::Build(const std::string& runtimeId, const std::string& workerId) {
     StartWork(runtimeId, workerId, s_.Data.GetTotalWorkTime(runtimeId, 0));
@@ -259,28 +296,37 @@ void WorkerService::OnNewPlayableItem(const Signals::Map::NewPlayableItemAddedOn
 }
 
 void WorkerService::Save(std::function<void()> success) {
-    if (success) pendingSuccess_.push_back(std::move(success));
+    const std::uint64_t save = ++lastSave_;
+    if (success) pendingSuccess_.push_back({save, std::move(success)});
     if (!s_.Save) {
-        OnSaveSucceeded();
+        OnSaveSucceeded(save);
         return;
     }
     auto alive = alive_;
     s_.Save(
         s_.Model,
-        [this, alive] {
-            if (*alive) OnSaveSucceeded();
+        [this, alive, save] {
+            if (*alive) OnSaveSucceeded(save);
         },
         [this, alive] {
             if (*alive) OnSaveFailed();
         });
 }
 
-void WorkerService::OnSaveSucceeded() {
-    retryAt_.reset();
-    retryDelay_ = kFirstRetrySeconds;
-    auto waiting = std::move(pendingSuccess_);
-    pendingSuccess_.clear();
-    for (auto& success : waiting) success();
+void WorkerService::OnSaveSucceeded(std::uint64_t save) {
+    // Every save sends the whole state: a save at or after the one that removed a work carries
+    // that removal; an earlier one still held the work.
+    std::vector<std::function<void()>> released;
+    std::erase_if(pendingSuccess_, [&](PendingSuccess& pending) {
+        if (pending.Save > save) return false;
+        released.push_back(std::move(pending.Success));
+        return true;
+    });
+    if (pendingSuccess_.empty()) {
+        retryAt_.reset();
+        retryDelay_ = kFirstRetrySeconds;
+    }
+    for (auto& success : released) success();
 }
 
 void WorkerService::OnSaveFailed() {

@@ -6,7 +6,10 @@
 // their own stock. After every change the whole state goes to the backend as the "workers" document.
 //
 // A failed save is retried (1 s, doubling to 30 s) until one succeeds; the completions waiting on a
-// finished work run only then, so a work's result is never shown without its end saved.
+// finished work run only then, so a work's result is never shown without its end saved. Each
+// completion waits for the save that carried its work's removal (or a later one, which carries it
+// too): the answer to a save sent before the work ended releases nothing. At the initial load,
+// works whose item no longer needs one (gone, built, restored) are dropped and the state saved.
 //
 // The paid skip saves the state with the work's end moved to now before anything changes: only a
 // successful answer charges the hard currency and ends the work; a failed one changes nothing, and a
@@ -16,6 +19,7 @@
 #include "engine/di/Lifecycle.hpp"
 #include "field/CellCoordinates.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -150,14 +154,27 @@ private:
     void OnTimerSkip(const Signals::TimerSkip::TimerSkipSignal& signal);
     void OnNewPlayableItem(const Signals::Map::NewPlayableItemAddedOnFieldSignal& signal);
     void OnLevelChanged();
+    void OnInitialLoadingFinished();
+    // Tells the HUD whether the extra worker may be offered, when that answer changed (and once at
+    // the load): BuyExtraWorkersAvailabilityUpdateSignal.
+    void NotifyExtraWorkerAvailability();
+    // Drops the works whose item no longer needs one; true when one was dropped.
+    bool DropNeedlessWorks();
     void Save(std::function<void()> success = {});
     void OnSaveFailed();
-    void OnSaveSucceeded();
+    void OnSaveSucceeded(std::uint64_t save);
+
+    struct PendingSuccess {
+        std::uint64_t Save;  // the save that carried the work's removal
+        std::function<void()> Success;
+    };
 
     Services s_;
     bool initialized_ = false;
     bool hasExtraWorkerHired_ = false;
-    std::vector<std::function<void()>> pendingSuccess_;
+    std::vector<PendingSuccess> pendingSuccess_;
+    std::uint64_t lastSave_ = 0;
+    std::optional<bool> extraWorkerAvailable_;
     std::optional<double> retryAt_;
     double retryDelay_ = kFirstRetrySeconds;
     std::vector<std::string> pendingSkips_;

@@ -94,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                            {"$type", "ConfigsData.Tutorial.HardTutorialStepCompleteUnlockCondition, Game"}, {"StepId", "Soft_st2"}};
                    },
                    "SoftTutorials.json: tutorial \"st1\": step \"Soft_st2\" is no tutorial step"},
+        BrokenCase{"EmptyHouseStage", "Houses.json",
+                   [](auto& j) { j["Houses"][0]["GenerationStages"][0]["ItemsGenerationRules"]["Count"] = 0; },
+                   "Houses.json: \"32001\" GenerationStages[0]: the stage gives no items"},
         BrokenCase{"UnknownType", "GameRewards.json", [](auto& j) { j["Rewards"][0]["RewardsItems"][0]["$type"] = "Gold, Game"; },
                    "GameRewards.json: Rewards[0].RewardsItems[0].$type: \"Gold, Game\" is not a kind of"}),
     [](const auto& info) { return std::string(info.param.name); });

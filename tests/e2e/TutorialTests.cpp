@@ -80,7 +80,7 @@ TEST(TutorialEndToEnd, AFreshPlayerFollowsTheHandThroughTheStartupTutorialOnce) 
     // the free cell (4,1) is dark); the hint popup above them.
     const auto step1 = engine::sdl::LoadPng(e2e::ArtifactDir("tutorial-screens") / "step1.png");
     ASSERT_TRUE(step1);
-    const auto clear = step1->AtScreen(20, 90);    // inside cell (0,0)'s highlight
+    const auto clear = step1->AtScreen(40, 90);    // inside cell (0,0)'s highlight
     const auto dark = step1->AtScreen(330, 160);   // cell (4,1), outside every highlight
     EXPECT_GT(Brightness(clear), Brightness(dark) + 120);
     // The HUD over the map once the tutorial is done: the coin counter's gold icon, the energy

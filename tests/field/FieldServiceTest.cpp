@@ -309,3 +309,19 @@ TEST_F(FieldServiceTest, ALeftoverBuildingOfAMergeComesBackBuiltAlsoWhenTheMirro
 }
 
 }  // namespace
+
+TEST_F(FieldServiceTest, ALargeItemSpawnedFromAFreeCellTakesFreeLandThatFitsItBeforeADrone) {
+    // The spawn cell is free, but a 2 x 2 item does not fit there: it goes to the free 2 x 2 on
+    // the right, not to a drone.
+    Load({".A..", "A...", "...."});
+    field.bus.Fire(Signals::Map::SpawnSingleItemSignal{Cell(0, 0), "BIG", SpawnItemPlacement::Reward, 0, {}});
+    EXPECT_TRUE(drones.drones.empty());
+    EXPECT_EQ(Picture(), (std::vector<std::string>{". A1 BIG BIG", "A1 . BIG BIG", ". . . ."}));
+    ExpectConsistent();
+    // With no free 2 x 2 left it is kept by a drone.
+    field.data.Reset();
+    Load({".A..", "A.A.", "...A"});
+    field.bus.Fire(Signals::Map::SpawnSingleItemSignal{Cell(0, 0), "BIG", SpawnItemPlacement::Reward, 0, {}});
+    ASSERT_EQ(drones.drones.size(), 1u);
+    EXPECT_EQ(drones.drones[0]->RewardList.front().MapItemId, "BIG");
+}

@@ -9,6 +9,7 @@
 #include "field/MapItems/HouseItemModel.hpp"
 #include "field/MapItems/PlaceholderItemModel.hpp"
 #include "field/MapItems/SimpleItemModels.hpp"
+#include "data/profile/QuestsProgressDataModels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -402,6 +403,47 @@ TEST_F(ItemModelsTest, WorkerQueriesAnswerFromTheModel) {
     EXPECT_EQ(field.workerData.GetLeftTime(mine->RuntimeId()), std::chrono::seconds(5));
     EXPECT_EQ(field.workerData.GetFreeSpecialWorker(), "");
     EXPECT_EQ(field.workerData.GetLeastTimeWork(), mine->RuntimeId());
+}
+
+// ---- the player's generation context ---------------------------------------------------------
+
+// The generator reads the active character chain and step from the characters' quest progress
+// model itself: character entries follow the chain as it is unlocked and stepped through.
+TEST(PlayerGenerationContextTest, CharacterEntriesFollowTheQuestProgressModel) {
+    fieldtest::FakeConfigs configs;
+    configs.chains = {{"3000", "Amelie", {"30001", "30002", "30003"}}, {"3010", "Bruno", {"30101", "30102"}}};
+    auto progress = std::make_shared<Models::CharactersQuestsProgressDataModel>();
+    int level = 2;
+    Game::Map::PlayerItemGenerationContext context([&level] { return level; }, progress);
+    fieldtest::FakeTime time;
+    engine::Random random{7};
+    Game::Map::ItemGeneratorService generator{configs, context, &time, &random};
+    auto rules = Rules(1, {{"50001", 1, false}});
+    rules.CharacterGenerationParams = {{1, 10, true}};
+    auto ids = [&] {
+        std::vector<std::string> out;
+        for (const auto& entry : generator.GetGenerationParams(rules)) out.push_back(entry.Id);
+        return out;
+    };
+
+    engine::log::LogCapture capture;
+    EXPECT_EQ(ids(), (std::vector<std::string>{"50001"})) << "no active character yet";
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "No DesignID for Character Item"), 1);
+    progress->SetActiveCharacterProgressionId(std::string("3000"));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"50001", "30001"})) << "step 0 caps the entry's index 1";
+    progress->SetActiveCharacterSequenceIndex(2);
+    EXPECT_EQ(ids(), (std::vector<std::string>{"50001", "30002"}));
+    EXPECT_EQ(generator.GenerateItemsIds(rules, 1, 5).front(), "30002") << "a guaranteed character item comes first";
+    progress->SetActiveCharacterProgressionId(std::string("3010"));
+    progress->SetActiveCharacterSequenceIndex(0);
+    EXPECT_EQ(ids(), (std::vector<std::string>{"50001", "30101"}));
+    EXPECT_EQ(context.Level(), 2);
+
+    // Without the model the context answers no character and the player's level.
+    Game::Map::PlayerItemGenerationContext bare([] { return 4; }, nullptr);
+    EXPECT_EQ(bare.ActiveCharacterProgressionId(), "");
+    EXPECT_EQ(bare.ActiveCharacterSequenceIndex(), 0);
+    EXPECT_EQ(bare.Level(), 4);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "data/profile/DronesDataModel.hpp"
 #include "field/view/FieldDrones.hpp"
 #include "field/view/LocationsOverlay.hpp"
+#include "field/MapItems/BuildingItemModel.hpp"
 #include "field/view/MapItemPresenter.hpp"
 #include "field/view/MapView.hpp"
 #include "FieldTestSupport.hpp"
@@ -37,9 +38,10 @@ using Game::Map::MapItems::BaseMapItemPresenter;
 class FixedGenerator final : public Game::Map::IItemGeneratorService {
 public:
     std::vector<std::string> contents;
+    std::vector<ConfigsData::ItemGenerationParams> params;
     std::vector<std::string> GenerateItemsIds(const ConfigsData::ItemsGenerationRules&, int, int) override { return contents; }
     std::vector<ConfigsData::ItemGenerationParams> GetGenerationParams(const ConfigsData::ItemsGenerationRules&) const override {
-        return {};
+        return params;
     }
 };
 
@@ -53,6 +55,10 @@ struct MapViews : ::testing::Test {
         chest->ItemsGenerationRules = ConfigsData::ItemsGenerationRules{};
         chest->ItemsGenerationRules->Count = 2;
         Game::Map::View::MapItemsManager::Services services{&field.bus, &tweens, &grid, &field.provider, &generator};
+        services.ChestWindow = [this](const std::string& design, const std::string& runtime, std::vector<std::string> ids,
+                                      std::function<void()> open) {
+            return chestWindow && chestWindow(design, runtime, std::move(ids), std::move(open));
+        };
         manager = std::make_unique<Game::Map::View::MapItemsManager>(views, services);
         mapView = std::make_unique<Game::Map::View::MapView>(Game::Map::SceneGrid{}, field.bus, *manager, nullptr, field.items);
         mapView->Initialize();
@@ -116,6 +122,8 @@ struct MapViews : ::testing::Test {
     engine::FrameTime frame;
     Game::Map::GridCoordinatesConverterImpl grid;
     FixedGenerator generator;
+    // The chest window, when a test shows one.
+    std::function<bool(const std::string&, const std::string&, std::vector<std::string>, std::function<void()>)> chestWindow;
     std::unique_ptr<Game::Map::View::MapItemsManager> manager;
     std::unique_ptr<Game::Map::View::MapView> mapView;
     Game::Map::View::MapItemsCollectionService registry{field.bus};
@@ -265,9 +273,22 @@ TEST(LocationsOverlayTest, CloudsCoverLockedCellsBlinkOnATapAndBlowAwayWhenBough
     overlay.SetPurchaseHooks(hooks);
     overlay.RefreshPanels();
     EXPECT_EQ(overlay.PanelText("2"), "3/5");
+    // A balance that reaches the price runs the count up, then announces the panel as usable.
+    int usable = 0;
+    auto usableConnection = field.bus.Connect<Signals::Location::PurchaseLocationUIBecameVisibleSignal>(
+        [&](const Signals::Location::PurchaseLocationUIBecameVisibleSignal& s) {
+            usable += s.PurchaseLocationUI && s.PurchaseLocationUI->LocationId() == "2";
+        });
     balance = 12;
     overlay.RefreshPanels();
+    EXPECT_EQ(usable, 0);
+    engine::FrameTime frame;
+    for (int i = 0; i < 40; ++i) {
+        frame.deltaTime = frame.unscaledDeltaTime = 1.0f / 60.0f;
+        tweens.Update(frame);
+    }
     EXPECT_EQ(overlay.PanelText("2"), "5/5");
+    EXPECT_EQ(usable, 1);
     const auto button = overlay.BuyButton("2");
     ASSERT_TRUE(button);
     field.bus.Fire(Signals::Input::InputClickSignal{{button->x, button->y, 0.0f}});
@@ -369,6 +390,58 @@ TEST(FieldDronesTest, ATapTakesAsManyItemsAsThereAreFreeCellsCountingEachFootpri
         drone.RewardList = c.carried;
         EXPECT_EQ(drones.FormItemsPack(drone), c.taken) << c.row;
         EXPECT_EQ(drone.RewardList, c.left) << c.row;
+    }
+}
+
+TEST_F(MapViews, AChestWindowListsWhatTheChestMayGiveNowAndAPartlyOpenedChestOpensAtOnce) {
+    Build({"...", "###"});
+    generator.contents = {"A1", "B1"};
+    generator.params = {{"A1", 1, true}, {"H0", 2, false}};  // after the unlock levels, with the character entry
+    std::vector<std::vector<std::string>> windows;
+    std::function<void()> open;
+    chestWindow = [&](const std::string&, const std::string&, std::vector<std::string> ids, std::function<void()> press) {
+        windows.push_back(std::move(ids));
+        open = std::move(press);
+        return true;
+    };
+    std::vector<std::vector<std::string>> bubbles;
+    auto bubble = field.bus.Connect<Signals::MapItems::ChestBubbleChangedSignal>(
+        [&](const Signals::MapItems::ChestBubbleChangedSignal& s) { bubbles.push_back(s.ItemIds); });
+    auto chest = field.Place("CH1", 0, 0);
+    Show(chest, CellCoordinates::FromArrayIndices(0, 0));
+    auto other = field.Place("A1", 1, 0);  // one free cell left
+    Show(other, CellCoordinates::FromArrayIndices(1, 0));
+
+    Tap(0, 0);
+    ASSERT_EQ(windows, (std::vector<std::vector<std::string>>{{"A1", "H0"}}));
+    EXPECT_TRUE(spawned.empty()) << "a full chest opens from its window";
+    open();
+    ASSERT_EQ(spawned, (std::vector<std::vector<std::string>>{{"A1"}}));
+    EXPECT_EQ(bubbles, (std::vector<std::vector<std::string>>{{"B1"}})) << "the bubble shows what is left";
+    Tap(2, 0);  // deselect
+    Tap(0, 0);
+    EXPECT_EQ(windows.size(), 1u) << "a partly opened chest shows no window";
+    EXPECT_EQ(spawned.back(), (std::vector<std::string>{"B1"}));
+    EXPECT_EQ(bubbles.back(), (std::vector<std::string>{})) << "the emptied chest's bubble goes with it";
+}
+
+TEST_F(MapViews, ABuildingMadeDuringTheStartupTutorialStandsFinishedAndReady) {
+    auto record = field.configs.Add<ConfigsData::BuildingData>("BT");
+    record->BuildTime = 60;
+    record->ItemsGenerationRules = ConfigsData::ItemsGenerationRules{};
+    record->ItemsGenerationRules->Count = 1;
+    record->ItemsGenerationRules->TimeToGenerate = 30;
+    Build({"...."});
+    bool tutorialDone = false;
+    mapView->SetStartupTutorialDone([&] { return tutorialDone; });
+    for (const bool done : {false, true}) {
+        tutorialDone = done;
+        auto model = field.Place("BT", done ? 2 : 0, 0);
+        auto& building = dynamic_cast<Game::Map::MapItems::BuildingItemModel&>(*model);
+        building.SetGenerationStartTime(field.time.now);
+        Show(model, CellCoordinates::FromArrayIndices(done ? 2 : 0, 0));
+        EXPECT_EQ(building.BuildRequired(), done) << (done ? "after the tutorial" : "during the tutorial");
+        EXPECT_EQ(building.GenerationInProgress(), done);
     }
 }
 

@@ -325,4 +325,44 @@ TEST_F(ItemComponentsTest, ARestoredHouseOpensItsGenerationAndHandsOutWhatFits) 
     EXPECT_EQ(State(id, "houseGeneration")["itemsLeft"], 2);
 }
 
+TEST_F(ItemComponentsTest, AHouseStageThatGivesNothingEndsAtOnceInsteadOfHangingTheHouse) {
+    auto record = field.configs.Add<HouseData>("HOLLOW");
+    record->RefreshTime = 600;
+    record->RestoreStages = {{60, 4}};
+    record->GenerationStages.resize(2);
+    record->GenerationStages[0].Price = 3;
+    record->GenerationStages[0].ItemsGenerationRules = Rules(0, {});
+    record->GenerationStages[1].Price = 1;
+    record->GenerationStages[1].ItemsGenerationRules = Rules(1, {{"B1", 1, true}});
+    auto house = Place("HOLLOW", 0, 0);
+    const auto id = house->RuntimeId();
+    Tap(house);
+    ASSERT_TRUE(components.PressStart(id, false));
+    Pass(60s);
+    ASSERT_TRUE(State(id, "houseGeneration")["generationPanel"]);
+    ASSERT_TRUE(components.PressStart(id, false));
+    EXPECT_EQ(energy.energy, 7);
+    EXPECT_TRUE(spawned.empty());
+    const auto state = State(id, "houseGeneration");
+    EXPECT_EQ(state["stage"], 1) << "the empty stage is over";
+    EXPECT_TRUE(state["ready"]);
+    EXPECT_TRUE(state["generationPanel"]) << "the next stage is offered";
+    EXPECT_TRUE(state["bubble"].empty());
+    ASSERT_TRUE(components.PressStart(id, false));
+    Tap(house);
+    EXPECT_EQ(spawned, (std::vector<std::string>{"B1"}));
+}
+
+TEST_F(ItemComponentsTest, ABuildingWithoutAWaitStaysReadyPastItsCycle) {
+    field.configs.Add<BuildingData>("WELL")->ItemsGenerationRules = Rules(2, {{"A1", 1, true}}, 0);
+    auto well = Place("WELL", 0, 0);
+    for (int tap = 0; tap < 3; ++tap) {
+        Tap(well);
+        EXPECT_TRUE(State(well->RuntimeId(), "generation")["ready"]) << "after tap " << tap + 1;
+        EXPECT_FALSE(State(well->RuntimeId(), "generation")["waiting"]);
+        EXPECT_GT(State(well->RuntimeId(), "generation")["tapsLeft"], 0);
+    }
+    EXPECT_EQ(spawned.size(), 3u);
+}
+
 }  // namespace

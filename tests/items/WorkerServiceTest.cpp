@@ -2,6 +2,7 @@
 // their stock, timer skips, the save of every change and the retry of a failed save, the paid
 // skip charged once.
 
+#include "app/signals/AppSignals.hpp"
 #include "app/signals/MapItemSignals.hpp"
 #include "app/signals/MapSignals.hpp"
 #include "data/config/FieldObjectData.hpp"
@@ -41,6 +42,11 @@ protected:
                 ++saves;
                 lastSavedWorks = model.WorksInProgress().size();
                 if (!model.WorksInProgress().empty()) lastSavedEnd = model.WorksInProgress().front().EndTime;
+                // The backend keeps the document of the last save it took.
+                ok = [this, document = model.WorksInProgress(), ok = std::move(ok)] {
+                    backendWorks = document;
+                    ok();
+                };
                 if (holdAnswers) {
                     pending.push_back({std::move(ok), std::move(fail)});
                 } else if (failSaves) {
@@ -73,6 +79,7 @@ protected:
     bool failSaves = false;
     bool holdAnswers = false;
     std::vector<std::pair<std::function<void()>, std::function<void()>>> pending;
+    std::vector<Models::Workers::WorkModel> backendWorks;
     double seconds = 0;
     int hard = 100;
     WorkerService service{MakeServices()};
@@ -274,6 +281,58 @@ TEST_F(WorkerServiceTest, AFailedPaidSkipChangesNeitherTheWalletNorTheWork) {
     EXPECT_FALSE(service.SkipPending(hut));
     EXPECT_FALSE(service.SkipPaid(hut, 500, {})) << "not enough hard currency: nothing is sent";
     EXPECT_EQ(pending.size(), 1u);
+}
+
+// ---- a finished work and the saves in flight ------------------------------------------------------
+
+TEST_F(WorkerServiceTest, AFinishedWorkIsReleasedOnlyByTheSaveThatRemovedIt) {
+    for (const bool removalSaved : {true, false}) {
+        SCOPED_TRACE(removalSaved ? "the removing save succeeds" : "the removing save fails");
+        field.workers.Reset();
+        const int row = removalSaved ? 0 : 3;
+        const auto hut = Place("HUT", 0, row);
+        const auto shed = Place("SHED", 2, row);
+        holdAnswers = false;
+        pending.clear();
+        service.Build(hut, "");
+        holdAnswers = true;
+        service.Build(shed, "");  // save A: still holds the hut's work
+        int done = 0;
+        service.Finish(hut, [&] { ++done; });  // save B: drops it
+        ASSERT_EQ(pending.size(), 2u);
+        pending[0].first();
+        EXPECT_EQ(done, 0) << "the answer to a save sent before the end releases nothing";
+        if (removalSaved) {
+            pending[1].first();
+            EXPECT_EQ(done, 1);
+            continue;
+        }
+        pending[1].second();
+        EXPECT_EQ(done, 0);
+        // The game closes; the next start loads the backend's document: the work still runs and
+        // its building still waits for it, so the load keeps it.
+        field.workers.Reset();
+        for (const auto& work : backendWorks) field.workers.AddWork(work.ItemRuntimeId, work.EndTime);
+        holdAnswers = false;
+        field.bus.Fire(Signals::LocalData::InitialLoadingFinishedSignal{});
+        EXPECT_TRUE(field.workerData.IsWorkInProgress(hut));
+        EXPECT_TRUE(field.workerData.IsWorkInProgress(shed));
+    }
+}
+
+TEST_F(WorkerServiceTest, TheLoadDropsWorksWhoseItemNoLongerNeedsOne) {
+    const auto built = field.Place("HUT", 0, 0);
+    const auto waiting = Place("SHED", 2, 0);
+    dynamic_cast<Game::Map::MapItems::BuildingItemModel&>(*built).CompleteBuilding();
+    field.workers.AddWork(built->RuntimeId(), field.time.now - 1h);
+    field.workers.AddWork(waiting, field.time.now + 1h);
+    field.workers.AddWork("gone", field.time.now + 1h);
+    field.bus.Fire(Signals::LocalData::InitialLoadingFinishedSignal{});
+    EXPECT_FALSE(field.workerData.IsWorkInProgress(built->RuntimeId()));
+    EXPECT_FALSE(field.workerData.IsWorkInProgress("gone"));
+    EXPECT_TRUE(field.workerData.IsWorkInProgress(waiting));
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(backendWorks.size(), 1u) << "the freed slots are saved";
 }
 
 }  // namespace

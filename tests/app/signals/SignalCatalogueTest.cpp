@@ -45,6 +45,7 @@ using AllSignals = std::tuple<
     MapItems::ItemDragStartedSignal, MapItems::ItemDragEndedSignal, MapItems::MapItemPressedSignal,
     MapItems::StartBuildSignal, MapItems::EndBuildSignal, MapItems::GenerationReadySignal,
     MapItems::MapItemDegradeSignal, MapItems::ObstacleDestroyedSignal, MapItems::ChestOpenedSignal,
+    MapItems::ChestBubbleChangedSignal,
     MapItems::ItemCollectedSignal, TimerSkip::TimerSkipSignal, TimerSkip::TimerStopSignal,
     Workers::NotEnoughWorkerSignal, Workers::BuyExtraWorkersAvailabilityUpdateSignal,
     // locations

@@ -128,16 +128,16 @@ void RegisterChestWindowTemplate(engine::TemplateRegistry& templates) {
         auto& backgroundButton = background.AddComponent<engine::ui::Button>();
         engine::ViewObject& panel = Child(root, "Panel", {}, {480.0f, 560.0f});
         Panel(panel, engine::Color{0.96f, 0.92f, 0.84f, 1.0f}, "Sprites/UI/WindowPanel");
-        Label(panel, "Title", {0.0f, 230.0f}, {340.0f, 60.0f}, "Chest", false, 40.0f);
+        Label(panel, "Title", {0.0f, 230.0f}, {340.0f, 60.0f}, "TXT_CHEST_WINDOW_TITLE", true, 40.0f);
         auto& view = root.AddComponent<ChestWindowView>();
         view.CloseBackgroundButton = &backgroundButton;
         view.CloseButton = &ButtonChild(panel, "CloseButton", {210.0f, 250.0f}, {50.0f, 50.0f}, {}, "Sprites/UI/Close");
         engine::ViewObject& icon = Child(panel, "ChestIcon", {0.0f, 120.0f}, {140.0f, 140.0f});
         view.ChestIcon = &Panel(icon, engine::Color::White());
         view.ChestIcon->preserveAspect = true;
-        Label(panel, "Contents", {0.0f, 25.0f}, {400.0f, 40.0f}, "It may hold", false, 26.0f);
+        Label(panel, "Contents", {0.0f, 25.0f}, {400.0f, 40.0f}, "TXT_CHEST_WINDOW_CONTENTS", true, 26.0f);
         view.Content = &Child(panel, "Content", {0.0f, -50.0f}, {440.0f, 110.0f});
-        view.OpenButton = &ButtonChild(panel, "OpenButton", {0.0f, -210.0f}, {260.0f, 80.0f}, "Open");
+        view.OpenButton = &ButtonChild(panel, "OpenButton", {0.0f, -210.0f}, {260.0f, 80.0f}, "TXT_CHEST_WINDOW_OPEN");
     });
 }
 
