@@ -2,8 +2,10 @@
 #include "app/headless/FieldScript.hpp"
 #include "app/headless/ShopScript.hpp"
 #include "app/headless/ItemsScript.hpp"
+#include "app/headless/MapScene.hpp"
 #include "app/headless/DiscoveriesScript.hpp"
 #include "app/headless/SpecialModesScript.hpp"
+#include "app/headless/UiTap.hpp"
 
 #include "goals/GoalsInstaller.hpp"
 
@@ -104,9 +106,9 @@ void Application::DeliverInput() {
         };
         effects.screenshot = [this](const std::string& file) { return view_->CaptureFrame(file); };
         effects.cellToWorld = [this](int x, int y) -> std::optional<engine::Vector2> {
-            auto* map = scenes_->GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map));
+            auto* map = Headless::MapContainer(*scenes_);
             if (map == nullptr) return std::nullopt;
-            auto grid = map->Container().TryResolve<Game::Map::IGridCoordinatesConverter>();
+            auto grid = map->TryResolve<Game::Map::IGridCoordinatesConverter>();
             if (!grid) return std::nullopt;
             const engine::Vector3 world = grid->CellToWorldPosition({x, y, 0});
             return engine::Vector2{world.x, world.y};
@@ -128,8 +130,8 @@ void Application::DeliverInput() {
             return true;
         };
         effects.adReward = [this](const std::string& rewardId, const std::string& placement) {
-            auto* map = scenes_->GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map));
-            auto offer = map != nullptr ? map->Container().TryResolve<Ads::RewardedAdOffer>() : nullptr;
+            auto* map = Headless::MapContainer(*scenes_);
+            auto offer = map != nullptr ? map->TryResolve<Ads::RewardedAdOffer>() : nullptr;
             return offer != nullptr && offer->Offer(placement, rewardId);
         };
         Headless::AddFieldEffects(effects, *projectContainer_, *scenes_);
@@ -138,6 +140,15 @@ void Application::DeliverInput() {
         Headless::AddItemEffects(effects, *projectContainer_, *scenes_);
         Headless::AddDiscoveriesEffects(effects);
         Headless::AddSpecialModesEffects(effects, *scenes_);
+        effects.uiTapPoint = [this](const std::string& name) {
+            SyncInputTrees();
+            Headless::TapScene scene;
+            scene.router = &router_;
+            scene.trees = routedTrees_;
+            scene.worldToScreen = [this](engine::Vector2 world) { return camera_.WorldToScreen(world, view_->ScreenSize()); };
+            scene.screenSize = view_->ScreenSize();
+            return Headless::FindUiTapPoint(scene, name);
+        };
         effects.fail = [this](int code, const std::string& message) {
             engine::log::Error("Application: {}", message);
             loop_->RequestQuit(code);

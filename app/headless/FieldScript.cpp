@@ -1,5 +1,7 @@
 #include "app/headless/FieldScript.hpp"
 
+#include "app/headless/MapScene.hpp"
+
 #include "app/scenes/SceneLoader.hpp"
 #include "app/signals/MapSignals.hpp"
 #include "engine/scene/SceneManager.hpp"
@@ -22,13 +24,6 @@
 
 namespace App::Headless {
 namespace {
-
-engine::di::Container* MapContainer(engine::SceneManager& scenes) {
-    const std::string name = Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map);
-    for (auto* scene : scenes.LoadedScenes())
-        if (scene->Name() == name) return &scene->Container();
-    return nullptr;
-}
 
 bool FieldReady(engine::SceneManager& scenes) {
     auto* map = MapContainer(scenes);

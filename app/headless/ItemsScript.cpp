@@ -1,5 +1,7 @@
 #include "app/headless/ItemsScript.hpp"
 
+#include "app/headless/MapScene.hpp"
+
 #include "app/scenes/SceneLoader.hpp"
 #include "app/time/ITimeProvider.hpp"
 #include "data/profile/WorkersDataModel.hpp"
@@ -24,13 +26,6 @@
 
 namespace App::Headless {
 namespace {
-
-engine::di::Container* MapContainer(engine::SceneManager& scenes) {
-    const std::string name = Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map);
-    for (auto* scene : scenes.LoadedScenes())
-        if (scene->Name() == name) return &scene->Container();
-    return nullptr;
-}
 
 const char* WorkKind(const Game::Map::MapItems::BaseMapItemModel* item) {
     using namespace Game::Map::MapItems;

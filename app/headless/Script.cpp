@@ -181,6 +181,9 @@ ParsedScript ParseScript(const std::string& text) {
             command.kind = ScriptCommand::Kind::Goal;
             if (!(in >> command.text)) return fail("goal needs a verb"), result;
             for (std::string argument; in >> argument;) command.arguments.push_back(argument);
+        } else if (word == "tap-ui") {
+            command.kind = ScriptCommand::Kind::UiTap;
+            if (!(in >> command.text)) return fail("tap-ui needs an element name"), result;
         } else if (word == "tap-gull") {
             command.kind = ScriptCommand::Kind::CellGesture;
             command.text = word;
@@ -582,6 +585,22 @@ void ScriptRunner::Frame(double unscaledTime, Effects& effects) {
                 }
                 EmitGestureStep(effects);
                 return;
+            case ScriptCommand::Kind::UiTap: {
+                if (!effects.uiTapPoint) return fail(command, "tap-ui needs the view trees");
+                auto point = effects.uiTapPoint(command.text);
+                if (const auto* why = std::get_if<std::string>(&point)) return fail(command, "tap-ui " + command.text + ": " + *why);
+                // Press, then release the next frame, at the same screen point.
+                gesture_.clear();
+                gestureNext_ = 0;
+                for (const auto action : {engine::PointerAction::Press, engine::PointerAction::Release}) {
+                    GestureStep s;
+                    s.action = action;
+                    s.world = std::get<engine::Vector2>(point);
+                    gesture_.push_back(s);
+                }
+                EmitGestureStep(effects);
+                return;
+            }
             case ScriptCommand::Kind::Console:
                 if (!effects.console || !effects.console(command.text)) {
                     return fail(command, "no console action '" + command.text + "'");

@@ -37,6 +37,12 @@
 //   drag-cell X1 Y1 X2 Y2    a finger drags from one cell to another: press, moves over eight
 //                            frames, a hold at the end, release
 //   tap-gull                 a finger taps the gull flying over the map where it is now
+//   tap-ui NAME              a finger taps the active element of that name ("Parent/Name" for
+//                            the one under that parent) where the input's own hit test gives the
+//                            touch to it: its centre, else the first point of it that nothing
+//                            covers. Fails the run when no such element is active, when it is off
+//                            screen or covered everywhere (naming what lies over it), or when the
+//                            name fits several elements that can be touched
 //   tap-firefly [N|ad]       a finger taps the Nth live firefly (0 by default, in creation order)
 //                            or the ad firefly where it is now; fails the run when there is none
 //   pinch X Y FACTOR         two fingers around cell X Y spread to FACTOR times their distance
@@ -106,6 +112,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace App::Headless {
@@ -116,7 +123,7 @@ struct ScriptCommand {
         Spawn, Drop, BuyLocation, BuyPack, MarketReset, ShopTab, ShopClick, Goal, CellGesture, Consent, Console, Tutorial,
         Ad, Item,
         Discovery, Midas, FireflyReward, Offer,
-        ExtraWorker,
+        ExtraWorker, UiTap,
     };
     Kind kind = Kind::Wait;
     double seconds = 0.0;
@@ -200,6 +207,9 @@ public:
         // The extra worker: "hire" presses the open buy-extra-worker window's hire button,
         // "cancel-next" makes the test store front cancel the next purchase.
         std::function<bool(const std::string& verb)> extraWorker;
+        // `tap-ui`: the screen point of the element so named that a finger can touch now, or why
+        // there is none.
+        std::function<std::variant<engine::Vector2, std::string>(const std::string& name)> uiTapPoint;
         // A command could not be carried out: the run ends with this exit code and message.
         std::function<void(int code, const std::string& message)> fail;
     };

@@ -1,5 +1,7 @@
 #include "app/headless/ShopScript.hpp"
 
+#include "app/headless/MapScene.hpp"
+
 #include "app/scenes/SceneLoader.hpp"
 #include "data/economy/RewardService.hpp"
 #include "data/economy/WalletService.hpp"
@@ -40,13 +42,6 @@ struct LastPurchase {
 std::shared_ptr<LastPurchase> Last() {
     static auto last = std::make_shared<LastPurchase>();
     return last;
-}
-
-engine::di::Container* MapContainer(engine::SceneManager& scenes) {
-    const std::string name = Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map);
-    for (auto* scene : scenes.LoadedScenes())
-        if (scene->Name() == name) return &scene->Container();
-    return nullptr;
 }
 
 nlohmann::ordered_json DumpPack(const ConfigsData::Store::StorePack& pack) {

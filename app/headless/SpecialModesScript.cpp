@@ -1,5 +1,7 @@
 #include "app/headless/SpecialModesScript.hpp"
 
+#include "app/headless/MapScene.hpp"
+
 #include "app/scenes/SceneLoader.hpp"
 #include "app/signals/MapItemSignals.hpp"
 #include "app/signals/ShopSignals.hpp"
@@ -19,13 +21,6 @@
 
 namespace App::Headless {
 namespace {
-
-engine::di::Container* MapContainer(engine::SceneManager& scenes) {
-    const std::string name = Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map);
-    for (auto* scene : scenes.LoadedScenes())
-        if (scene->Name() == name) return &scene->Container();
-    return nullptr;
-}
 
 nlohmann::ordered_json Point(engine::Vector3 p) { return {p.x, p.y}; }
 
