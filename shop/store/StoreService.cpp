@@ -182,6 +182,12 @@ void StoreService::TryPurchasePack(const std::string& packId, PurchaseCallback c
         return;
     }
     if (auto* ad = dynamic_cast<Packs::AdPurchasePack*>(pack.get())) {
+        if (ad->Placement.empty()) {
+            // A design fault: nothing can be shown, and the slot must not stay taken.
+            engine::log::Error("Ad pack {} has no placement; it cannot be bought", pack->Id);
+            CompletePurchase(false);
+            return;
+        }
         if (!ads_ || !ads_->IsRewardedReady(ad->Placement)) {
             engine::log::Info("No rewarded ad ready for {}", ad->Placement);
             CompletePurchase(false);
