@@ -9,6 +9,7 @@
 #include "app/signals/AppSignals.hpp"
 #include "app/signals/EconomySignals.hpp"
 #include "app/signals/InputSignals.hpp"
+#include "field/view/GullView.hpp"
 #include "app/signals/LocationSignals.hpp"
 #include "app/signals/MapSignals.hpp"
 #include "app/signals/UiSignals.hpp"
@@ -313,6 +314,8 @@ bool LocationsOverlay::TryBuy(engine::Vector2 world) {
 }
 
 void LocationsOverlay::OnClick(const Signals::Input::InputClickSignal& signal) {
+    // A firefly, drone, the gull or a Midas hint over locked land takes the tap itself.
+    if (hover_ != nullptr && hover_->Hits({signal.ClickPositionWorld.x, signal.ClickPositionWorld.y})) return;
     if (TryBuy({signal.ClickPositionWorld.x, signal.ClickPositionWorld.y})) return;
     const engine::Vector3Int cell = grid_.WorldToCellPosition({signal.ClickPositionWorld.x, signal.ClickPositionWorld.y, 0});
     if (explain_.StartupTutorialDone && !explain_.StartupTutorialDone()) return;
@@ -516,6 +519,7 @@ void BindLocationsOverlay(engine::SceneBuildContext& scene) {
             overlay->SetPurchaseHooks(DesignPurchaseHooks(c, *c.Resolve<Game::Map::FieldDataModel>()));
             overlay->SetExplainHooks(ExplainHooksOf(c));
             overlay->FollowMidasMode(c.TryResolve<Game::MidasTouch::IMidasModeState>());
+            overlay->SetHoverPickers(c.TryResolve<Game::Map::View::MapHoverPickers>().get());
             return overlay;
         })
         .NonLazy();

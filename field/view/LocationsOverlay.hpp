@@ -53,6 +53,8 @@ class IMidasModeState;
 
 namespace Game::Map::View {
 
+class IMapHoverPicker;
+
 class LocationsOverlay final : public engine::di::IInitializable, public engine::di::IDisposable {
 public:
     // What the panels ask of the location rules (unset: no panel is shown).
@@ -99,6 +101,9 @@ public:
 
     void SetPurchaseHooks(PurchaseHooks hooks) { hooks_ = std::move(hooks); }
     void SetExplainHooks(ExplainHooks hooks) { explain_ = std::move(hooks); }
+    // What floats over the map (fireflies, drones, the gull, Midas hints): a tap one of them takes
+    // is not a tap on the land below.
+    void SetHoverPickers(const IMapHoverPicker* hover) { hover_ = hover; }
     // Shows the panels of the locations that may be bought now, with the current balance.
     void RefreshPanels();
     // The panel's text as its digit sprites spell it ("3/5"); empty when no panel is shown.
@@ -168,6 +173,7 @@ private:
     std::map<std::string, Panel> panels_;
     PurchaseHooks hooks_;
     ExplainHooks explain_;
+    const IMapHoverPicker* hover_ = nullptr;
     std::vector<engine::ScopedConnection> connections_;
     bool subscribed_ = false;
     bool built_ = false;
