@@ -478,7 +478,7 @@ void ShopWindowPresenter::AddOfferPacks() {
             packView->PurchaseClicked.Subscribe([this](ShopPackView& clicked) { OnPackPurchaseClicked(clicked); });
         }
         PackViews::FillOffer(*packView, offerId, offer ? offer->Header : std::string(), offer ? offer->RewardId : offerId,
-                             UI::Windows::OfferWindow::SpecialOffer::OfferPriceLabel(services_.titleData.get(), offerId),
+                             UI::Windows::OfferWindow::SpecialOffer::OfferPriceLabel(services_.titleData.get(), offerId, services_.localization.get()),
                              services_.localization.get(), services_.rewards.get(), services_.configurations.get());
         packView->Object().SetActive(true);
         packView->Object().SetAsFirstSibling();  // each in turn: the last in the list stands first
