@@ -1,6 +1,10 @@
 #include "shop/ShopDelivery.hpp"
 
+#include "app/signals/EconomySignals.hpp"
 #include "data/economy/RewardService.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "ui/manager/SceneServices.hpp"
 #include "data/economy/WalletService.hpp"
 #include "engine/core/Log.hpp"
 #include "features/drones/DroneService.hpp"
@@ -34,8 +38,39 @@ bool DeliverMarketPack(const ConfigsData::Store::StorePack& pack, const Rewards:
         engine::log::Error("Market pack {}: no drone service to carry its items", pack.Id);
         return false;
     }
-    drones->SetItemsToUiDrone(items);
+    drones->SetPackItemsToUiDrone(items, pack.Price.CurrencyType, pack.Price.Amount);
     return true;
+}
+
+bool PayRewardOffTheField(const std::string& rewardId, const Rewards::IRewardDataProvider& rewards,
+                          engine::SignalBus& bus, Game::Drones::IDroneService* drones) {
+    const ConfigsData::RewardData* reward = rewards.GetRewardData(rewardId);
+    if (reward == nullptr) {
+        engine::log::Error("Reward {} is unknown; nothing is paid", rewardId);
+        return false;
+    }
+    std::vector<::Models::DroneRewardItem> items;
+    for (const auto& item : reward->RewardItems) {
+        if (!item) continue;
+        if (const auto* mapItem = dynamic_cast<const Rewards::RewardTypes::MapItemReward*>(item.get())) {
+            if (!mapItem->MapItemId.empty() && mapItem->Amount > 0) items.push_back({mapItem->MapItemId, mapItem->Amount});
+            continue;
+        }
+        bus.Fire(::Signals::RewardItemCollectedSignal(item));
+    }
+    if (items.empty()) return true;
+    if (drones == nullptr) {
+        engine::log::Error("Reward {}: no drone service to carry its map items", rewardId);
+        return true;
+    }
+    for (auto& item : items) drones->CreateFieldDroneWithItem(std::move(item), Game::Map::SpawnItemPlacement::Reward);
+    return true;
+}
+
+std::function<Game::Drones::IDroneService*()> MapDrones(std::shared_ptr<engine::SceneManager> scenes) {
+    return [scenes]() -> Game::Drones::IDroneService* {
+        return Core::Ui::FromLoadedScenes<Game::Drones::IDroneService>(scenes.get()).get();
+    };
 }
 
 bool RequestMarketReset(bool paid, IStoreService& store, const IStoreDataProvider& provider,

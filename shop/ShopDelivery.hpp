@@ -8,6 +8,8 @@
 #include "shop/store/StoreModels.hpp"
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace Services::Rewards {
@@ -18,6 +20,10 @@ class IWalletService;
 }
 namespace Game::Drones {
 class IDroneService;
+}
+namespace engine {
+class SceneManager;
+class SignalBus;
 }
 
 namespace Services::Store {
@@ -33,6 +39,17 @@ std::vector<::Models::DroneRewardItem> MarketPackItems(const ConfigsData::Store:
 // carries no map item or there is no drone service.
 bool DeliverMarketPack(const ConfigsData::Store::StorePack& pack, const Rewards::IRewardDataProvider& rewards,
                        Game::Drones::IDroneService* drones);
+
+// Pays a reward claimed in a window, with no field cell to come from: its map items go onto new
+// field drones, one per item entry (a tap unloads them onto free cells), everything else (currencies, energy,
+// experience) is collected at once (RewardItemCollectedSignal). False (logged) when the reward is
+// unknown; map items without a drone service are logged and left out.
+bool PayRewardOffTheField(const std::string& rewardId, const Rewards::IRewardDataProvider& rewards,
+                          engine::SignalBus& bus, Game::Drones::IDroneService* drones);
+
+// The map scene's drone service while the map is loaded (null otherwise), for what the UI scene
+// hands out.
+std::function<Game::Drones::IDroneService*()> MapDrones(std::shared_ptr<engine::SceneManager> scenes);
 
 // A market reset. A paid one needs the reset price in hard currency and takes it first; false
 // (nothing asked) when it is short. When the backend refuses or fails, the price goes back.

@@ -9,6 +9,7 @@
 #include "engine/scene/SceneManager.hpp"
 #include "features/drones/DroneService.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "guidance/hud/HudOffers.hpp"
 #include "guidance/hud/HudPresenter.hpp"
@@ -221,6 +222,13 @@ nlohmann::ordered_json DumpStore(engine::di::Container& project) {
         std::sort(order.begin(), order.end());
         for (const auto& [index, id] : order) packs.push_back(id);
         window["packs"] = std::move(packs);
+        // What each shown card says on its button, and whether a tap reaches it.
+        nlohmann::ordered_json cards = nlohmann::ordered_json::object();
+        for (const auto& [id, view] : shown->ShownPacks()) {
+            cards[id] = {{"price", view->priceText != nullptr ? view->priceText->GetText() : std::string()},
+                         {"interactable", view->buyButton != nullptr && view->buyButton->interactable}};
+        }
+        window["cards"] = std::move(cards);
         nlohmann::ordered_json offers = nlohmann::ordered_json::array();
         for (const auto& [id, end] : shown->ShownOffers()) offers.push_back({{"id", id}, {"endTime", end.ToIsoString()}});
         window["offers"] = std::move(offers);

@@ -61,9 +61,12 @@ struct FireflyFellSignal {};
 
 namespace Services::Fireflies {
 
-// The player chose the reward of an advertised firefly.
+// The player chose the reward of an advertised firefly: `Reward` when it is a map item (a
+// character item as its chain's current item), `Item` the chosen card's reward as offered (any
+// kind: energy, currencies, map items); both none when the player declined.
 struct FireflyAdRewardSelectedSignal {
     std::shared_ptr<::Services::Rewards::RewardTypes::MapItemReward> Reward;
+    std::shared_ptr<::Services::Rewards::RewardTypes::IRewardItem> Item = nullptr;
 };
 
 }  // namespace Services::Fireflies

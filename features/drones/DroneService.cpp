@@ -60,9 +60,18 @@ void DroneService::Dispose() {
 void DroneService::Register(DronePtr drone) { fieldDrones_.push_back(std::move(drone)); }
 
 void DroneService::SetItemsToUiDrone(const std::vector<::Models::DroneRewardItem>& items) {
+    LoadUiDrone(items, ::Models::CurrencyType::None, 0.0f, Map::SpawnItemPlacement::Reward);
+}
+
+void DroneService::SetPackItemsToUiDrone(const std::vector<::Models::DroneRewardItem>& items,
+                                         ::Models::CurrencyType currency, float price) {
+    LoadUiDrone(items, currency, price, Map::SpawnItemPlacement::Shop);
+}
+
+void DroneService::LoadUiDrone(const std::vector<::Models::DroneRewardItem>& items, ::Models::CurrencyType currency,
+                               float price, Map::SpawnItemPlacement placement) {
     for (const auto& item : items)
-        signalBus_.Fire(Signals::Drone::AddItemToDroneSignal{item.MapItemId, ::Models::CurrencyType::None, 0.0f,
-                                                             Map::SpawnItemPlacement::Reward});
+        signalBus_.Fire(Signals::Drone::AddItemToDroneSignal{item.MapItemId, currency, price, placement});
     if (!uiDrone_) {
         engine::log::Info("DroneService: the interface drone is created");
         uiDrone_ = std::make_shared<::Models::DroneModel>();

@@ -9,6 +9,7 @@
 // through this service.
 
 #include "backend/profile/ProfileClientApis.hpp"
+#include "data/CurrencyType.hpp"
 #include "data/profile/DronesDataModel.hpp"
 #include "engine/core/Vector.hpp"
 #include "engine/di/Lifecycle.hpp"
@@ -51,6 +52,12 @@ public:
     virtual const std::vector<DronePtr>& FieldDrones() const = 0;
     // Puts these map items on the interface drone, made when there is none.
     virtual void SetItemsToUiDrone(const std::vector<::Models::DroneRewardItem>& items) = 0;
+    // The same for the items of a bought shop pack: each is reported as bought in the shop, at
+    // the pack's price in its currency.
+    virtual void SetPackItemsToUiDrone(const std::vector<::Models::DroneRewardItem>& items, ::Models::CurrencyType,
+                                       float) {
+        SetItemsToUiDrone(items);
+    }
     // A new field drone at the camera position carrying that one reward.
     virtual void CreateFieldDroneWithItem(::Models::DroneRewardItem itemReward, Map::SpawnItemPlacement placement) = 0;
     // The interface drone, if any, becomes a field drone with the same model.
@@ -79,6 +86,8 @@ public:
 
     const std::vector<DronePtr>& FieldDrones() const override { return fieldDrones_; }
     void SetItemsToUiDrone(const std::vector<::Models::DroneRewardItem>& items) override;
+    void SetPackItemsToUiDrone(const std::vector<::Models::DroneRewardItem>& items, ::Models::CurrencyType currency,
+                               float price) override;
     void CreateFieldDroneWithItem(::Models::DroneRewardItem itemReward, Map::SpawnItemPlacement placement) override;
     void SwitchToFieldDrone() override;
 
@@ -96,6 +105,8 @@ public:
 
 private:
     void Register(DronePtr drone);
+    void LoadUiDrone(const std::vector<::Models::DroneRewardItem>& items, ::Models::CurrencyType currency, float price,
+                     Map::SpawnItemPlacement placement);
     void SaveDronesState();
     engine::Task<void> MarkAgainAfter(double seconds);
 

@@ -57,6 +57,8 @@ FireflyPtr NearestHit(const std::vector<FireflyPtr>& fireflies, engine::Vector2 
 
 }  // namespace
 
+bool FirefliesMapPicker::Hits(engine::Vector2 world) const { return NearestHit(service_.Fireflies(), world, false) != nullptr; }
+
 bool FirefliesMapPicker::Tap(engine::Vector2 world) {
     const FireflyPtr hit = NearestHit(service_.Fireflies(), world, false);  // kept: the tap may end its life
     if (!hit) return false;

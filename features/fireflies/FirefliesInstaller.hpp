@@ -18,6 +18,7 @@ class FirefliesMapPicker final : public Map::View::IMapHoverPicker {
 public:
     explicit FirefliesMapPicker(FirefliesService& service) : service_(service) {}
     bool Tap(engine::Vector2 world) override;
+    bool Hits(engine::Vector2 world) const override;
     bool BeginDrag(engine::Vector2 world) override;
     void Drag(engine::Vector2 world) override;
     void EndDrag(engine::Vector2 world) override;

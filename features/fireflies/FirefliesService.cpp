@@ -1,6 +1,7 @@
 #include "features/fireflies/FirefliesService.hpp"
 
 #include "app/signals/AppSignals.hpp"
+#include "app/signals/EconomySignals.hpp"
 #include "app/signals/MapSignals.hpp"
 #include "app/signals/ShopSignals.hpp"
 #include "app/time/ITimeProvider.hpp"
@@ -189,16 +190,27 @@ void FirefliesService::OnGenerateReward(FireflyController* firefly, std::optiona
         ++services_.Counters->CatchFirefliesInSession;
     }
     // The chosen ad reward is the ad firefly's own: only its landing pays it.
-    if (adFirefly_ && adFirefly_.get() == firefly && chosenReward_) {
+    if (adFirefly_ && adFirefly_.get() == firefly && (chosenReward_ || chosenItem_)) {
         const auto reward = chosenReward_;
+        const auto item = chosenItem_;
         chosenReward_.reset();
+        chosenItem_.reset();
         adRewardIds_.reset();
         RequestAdRewards();
+        if (!reward) {
+            // Energy, currencies and the like are collected as they are.
+            if (services_.SignalBus != nullptr) services_.SignalBus->Fire(Signals::RewardItemCollectedSignal(item));
+            return;
+        }
+        const int amount = std::max(1, reward->Amount);
         if (cell) {
+            // Every one of them: what finds no room on the field goes by drone.
             if (services_.SignalBus != nullptr)
-                services_.SignalBus->Fire(Signals::Map::SpawnItemsSignal{*cell, {reward->MapItemId}, Map::SpawnItemPlacement::Fireflies});
+                services_.SignalBus->Fire(Signals::Map::SpawnItemsSignal{
+                    *cell, std::vector<std::string>(static_cast<std::size_t>(amount), reward->MapItemId),
+                    Map::SpawnItemPlacement::Fireflies});
         } else if (services_.Drones != nullptr) {
-            services_.Drones->CreateFieldDroneWithItem({reward->MapItemId, reward->Amount}, Map::SpawnItemPlacement::AdFireflies);
+            services_.Drones->CreateFieldDroneWithItem({reward->MapItemId, amount}, Map::SpawnItemPlacement::AdFireflies);
         }
         return;
     }
@@ -235,6 +247,7 @@ void FirefliesService::OnFireflyLifeEnd(const FireflyPtr& firefly) {
     if (adFirefly_ == firefly) {
         adFirefly_.reset();
         chosenReward_.reset();
+        chosenItem_.reset();
     }
     FireflyLifeEndEvent.Raise(firefly);
     firefly->Dispose();
@@ -266,13 +279,15 @@ void FirefliesService::OnAdFireflyClick(const FireflyPtr& firefly) {
 
 void FirefliesService::OnFireflyAdRewardSelected(const FireflyAdRewardSelectedSignal& signal) {
     chosenReward_ = signal.Reward;
+    chosenItem_ = signal.Item;
     if (services_.CloseRewardWindow) services_.CloseRewardWindow();
-    if (chosenReward_ && adFirefly_ && services_.Ads != nullptr) {
+    if ((chosenReward_ || chosenItem_) && adFirefly_ && services_.Ads != nullptr) {
         services_.Ads->ShowRewarded(kPlacement);
         return;
     }
     // Declined: everything flies on, and the ad firefly can be tapped again.
     chosenReward_.reset();
+    chosenItem_.reset();
     adFirefly_.reset();
     PauseAll(false);
 }
@@ -288,6 +303,7 @@ void FirefliesService::OnAdRewardReceived(const std::string& placement) {
 void FirefliesService::OnAdNotRewarded(const std::string& placement) {
     if (placement != kPlacement || !adFirefly_ || adFirefly_->Landing()) return;
     chosenReward_.reset();
+    chosenItem_.reset();
     adFirefly_.reset();
     PauseAll(false);
 }

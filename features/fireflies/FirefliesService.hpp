@@ -161,6 +161,7 @@ private:
     Core::DateTime nextGeneration_;
     FireflyPtr adFirefly_;
     std::shared_ptr<::Services::Rewards::RewardTypes::MapItemReward> chosenReward_;
+    RewardItemPtr chosenItem_;  // the chosen card as offered; paid as it is when it is no map item
     std::optional<std::vector<std::string>> adRewardIds_;
     bool initialized_ = false;
     int groups_ = 0;

@@ -100,8 +100,9 @@ engine::Task<void> FireflyAdRewardWindowPresenter::SpawnRewardCardsAsync(Firefly
 void FireflyAdRewardWindowPresenter::OnRewardSelected(std::size_t card) {
     if (answered_ || card >= mapped_.size()) return;
     MapItemRewardPtr reward = mapped_[card];
+    RewardItemPtr item = Model() && card < Model()->Rewards.size() ? Model()->Rewards[card] : nullptr;
     DisposeWindow();
-    SendRewardSelectedSignal(std::move(reward));
+    SendRewardSelectedSignal(std::move(reward), std::move(item));
 }
 
 void FireflyAdRewardWindowPresenter::OnViewCloseClick() {
@@ -110,12 +111,13 @@ void FireflyAdRewardWindowPresenter::OnViewCloseClick() {
     SendRewardSelectedSignal(nullptr);
 }
 
-void FireflyAdRewardWindowPresenter::SendRewardSelectedSignal(MapItemRewardPtr reward) {
+void FireflyAdRewardWindowPresenter::SendRewardSelectedSignal(MapItemRewardPtr reward, RewardItemPtr item) {
     answered_ = true;
-    if (services_.Offers) reward ? services_.Offers->Accept(OfferPlacement) : services_.Offers->Skip(OfferPlacement);
+    const bool chosen = reward != nullptr || item != nullptr;
+    if (services_.Offers) chosen ? services_.Offers->Accept(OfferPlacement) : services_.Offers->Skip(OfferPlacement);
     engine::SignalBus* bus = services_.SignalBus != nullptr ? services_.SignalBus : SignalBus();
     // The fireflies service closes the window on this signal.
-    if (bus != nullptr) bus->Fire(::Services::Fireflies::FireflyAdRewardSelectedSignal{std::move(reward)});
+    if (bus != nullptr) bus->Fire(::Services::Fireflies::FireflyAdRewardSelectedSignal{std::move(reward), std::move(item)});
 }
 
 void FireflyAdRewardWindowPresenter::DisposeWindow() {

@@ -99,7 +99,7 @@ protected:
 
 private:
     static engine::Task<void> SpawnRewardCardsAsync(FireflyAdRewardWindowPresenter* self);
-    void SendRewardSelectedSignal(MapItemRewardPtr reward);
+    void SendRewardSelectedSignal(MapItemRewardPtr reward, RewardItemPtr item = nullptr);
     void DisposeWindow();
 
     Services services_;

@@ -5,7 +5,9 @@
 #include "app/signals/MapItemSignals.hpp"
 #include "app/signals/MapSignals.hpp"
 #include "app/signals/ShopSignals.hpp"
+#include "data/config/RewardConfigs.hpp"
 #include "data/config/SettingsConfigs.hpp"
+#include "app/signals/UiSignals.hpp"
 #include "data/profile/WalletDataModel.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/signals/SignalBus.hpp"
@@ -20,6 +22,20 @@
 #include <algorithm>
 
 namespace Game::MidasTouch {
+
+bool WalletOnlyReward(const ConfigsData::RewardData* reward) {
+    namespace RT = ::Services::Rewards::RewardTypes;
+    if (reward == nullptr || reward->RewardItems.empty()) return false;
+    for (const auto& item : reward->RewardItems) {
+        if (!item || item->Amount <= 0) return false;
+        const RT::IRewardItem& ref = *item;
+        const std::type_info& kind = typeid(ref);
+        if (kind != typeid(RT::SoftCurrencyReward) && kind != typeid(RT::HardCurrencyReward) &&
+            kind != typeid(RT::LocationCurrencyReward))
+            return false;
+    }
+    return true;
+}
 
 namespace {
 
@@ -395,6 +411,14 @@ void MidasTouchService::OnSaleSucceeded(const std::map<std::string, int>& added)
 
 void MidasTouchService::OnSaleFailed(const std::string& message) {
     engine::log::Error("MidasTouchService: the sale of {} items failed ({}); they stay on the field", pending_.size(), message);
+    // The player learns why the items are still there.
+    if (services_.SignalBus != nullptr) {
+        ::Signals::UI::ShowHintSignal hint;
+        hint.Text = "TXT_MIDAS_SALE_FAILED";
+        hint.NeedLocalization = true;
+        hint.HintType = ::Guidance::Hints::HintType::Center;
+        services_.SignalBus->Fire(hint);
+    }
     std::vector<Sold> sold = std::move(pending_);
     pending_.clear();
     for (const Sold& s : sold) s.model->SetPlayable(true);

@@ -35,6 +35,7 @@ class SignalBus;
 class ViewObject;
 }  // namespace engine
 namespace ConfigsData {
+class RewardData;
 class MidasTouchConfig;
 }
 namespace Models {
@@ -66,6 +67,10 @@ class ILocationDataProvider;
 namespace Game::MidasTouch {
 
 using ConfigGetter = std::function<std::shared_ptr<const ConfigsData::MidasTouchConfig>()>;
+
+// Whether a reward pays wallet currency only (soft, hard or location currency, each a positive
+// amount): what the backend's sale can pay. False for none.
+bool WalletOnlyReward(const ConfigsData::RewardData* reward);
 using ItemPtr = std::shared_ptr<Map::MapItems::BaseMapItemModel>;
 
 class IMidasModeState {

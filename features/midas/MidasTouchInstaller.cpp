@@ -10,6 +10,7 @@
 #include "data/economy/RewardService.hpp"
 #include "data/profile/UserProfileModel.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/di/Container.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/signals/SignalBus.hpp"
@@ -45,10 +46,38 @@ std::shared_ptr<Guidance::Hud::HudPresenterProxy> UiHud(Container& c) {
     return ui != nullptr ? ui->Container().TryResolve<Guidance::Hud::HudPresenterProxy>() : nullptr;
 }
 
+// The configuration as the mode uses it: only the conversions the backend's sale can pay. The
+// sale is one write of the field and the wallet, so a conversion whose reward pays anything but
+// wallet currency (map items, energy, experience) would have the whole sale refused: such a
+// design is not offered at all (greyed and locked like any other), with one error line per
+// configuration.
 MT::ConfigGetter MidasConfig(Container& c) {
     auto configs = c.TryResolve<ConfigsData::ConfigurationProvider>();
-    return [configs]() -> std::shared_ptr<const ConfigsData::MidasTouchConfig> {
-        return configs ? configs->GetConfiguration<ConfigsData::MidasTouchConfig>() : nullptr;
+    auto rewards = c.TryResolve<Services::Rewards::IRewardDataProvider>();
+    struct Cache {
+        std::shared_ptr<const ConfigsData::MidasTouchConfig> source;
+        std::shared_ptr<const ConfigsData::MidasTouchConfig> sellable;
+    };
+    auto cache = std::make_shared<Cache>();
+    return [configs, rewards, cache]() -> std::shared_ptr<const ConfigsData::MidasTouchConfig> {
+        auto source = configs ? configs->GetConfiguration<ConfigsData::MidasTouchConfig>() : nullptr;
+        if (!source || !rewards) return source;
+        if (source == cache->source) return cache->sellable;
+        auto sellable = std::make_shared<ConfigsData::MidasTouchConfig>(*source);
+        sellable->ConversionsData.clear();
+        for (const auto& conversion : source->ConversionsData) {
+            const std::string* rewardId = source->GetRewardId(conversion.MapItemId);
+            if (rewardId != nullptr && MT::WalletOnlyReward(rewards->GetRewardData(*rewardId))) {
+                sellable->ConversionsData.push_back(conversion);
+            } else if (rewardId != nullptr && *rewardId == conversion.RewardId) {
+                engine::log::Error("MidasTouch: {} cannot be sold: its reward \"{}\" pays more than wallet currency",
+                                   conversion.MapItemId, conversion.RewardId);
+            }
+        }
+        sellable->Initialize();
+        cache->source = source;
+        cache->sellable = sellable;
+        return sellable;
     };
 }
 

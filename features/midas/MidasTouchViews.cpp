@@ -153,6 +153,15 @@ void MidasMapViews::ShowUndo(const std::string& runtimeId, engine::Vector3 world
 void MidasMapViews::HideSell() { Hide(sellView_, sell_); }
 void MidasMapViews::HideUndo() { Hide(undoView_, undo_); }
 
+bool MidasMapViews::Hits(engine::Vector2 world) const {
+    const auto near = [&](engine::Vector3 at, float radius) { return std::hypot(world.x - at.x, world.y - at.y) <= radius; };
+    for (const HintState* state : {&sell_, &undo_})
+        if (state->shown && near(state->position, 0.5f)) return true;
+    for (const auto& bubble : active_)
+        if (engine::ViewObject::IsAlive(bubble->root) && near(bubble->root->Position(), kBubbleHitRadius)) return true;
+    return false;
+}
+
 bool MidasMapViews::Tap(engine::Vector2 world) {
     const auto near = [&](engine::Vector3 at, float radius) { return std::hypot(world.x - at.x, world.y - at.y) <= radius; };
     // The hint's panel takes the tap; its button presses.

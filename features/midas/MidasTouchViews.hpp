@@ -68,6 +68,7 @@ public:
 
     // IMapHoverPicker: taps only.
     bool Tap(engine::Vector2 world) override;
+    bool Hits(engine::Vector2 world) const override;
     bool BeginDrag(engine::Vector2) override { return false; }
     void Drag(engine::Vector2) override {}
     void EndDrag(engine::Vector2) override {}

@@ -42,6 +42,8 @@ class IMapHoverPicker {
 public:
     virtual ~IMapHoverPicker() = default;
     virtual bool Tap(engine::Vector2 world) = 0;
+    // Whether a tap at this point would be taken, without taking it.
+    virtual bool Hits(engine::Vector2) const { return false; }
     virtual bool BeginDrag(engine::Vector2 world) = 0;
     virtual void Drag(engine::Vector2 world) = 0;
     virtual void EndDrag(engine::Vector2 world) = 0;
@@ -69,6 +71,7 @@ public:
     void Dispose() override;
 
     bool Tap(engine::Vector2 world) override;
+    bool Hits(engine::Vector2 world) const override { return Hit(world) != nullptr; }
     bool BeginDrag(engine::Vector2 world) override;
     void Drag(engine::Vector2 world) override;
     void EndDrag(engine::Vector2 world) override;
@@ -101,6 +104,7 @@ private:
     void UpdateView(DroneView& view);
     void Hide(DroneView& view);
     DroneView* Hit(engine::Vector2 world);
+    const DroneView* Hit(engine::Vector2 world) const { return const_cast<FieldDronesPresenter*>(this)->Hit(world); }
     DroneView* Find(const Models::DroneModel& drone);
     static std::size_t Stamp(const Models::DroneModel& drone);
 

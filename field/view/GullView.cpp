@@ -77,16 +77,28 @@ engine::Vector3 GullView::Position() const {
     return engine::ViewObject::IsAlive(gull_) ? gull_->Position() : engine::Vector3{};
 }
 
-bool GullView::Tap(engine::Vector2 world) {
+bool GullView::Hits(engine::Vector2 world) const {
     if (!engine::ViewObject::IsAlive(gull_) || !gull_->ActiveInHierarchy()) return false;
     const engine::Vector3 p = gull_->Position();
-    if (std::hypot(world.x - p.x, world.y - p.y) > HitRadius) return false;
+    return std::hypot(world.x - p.x, world.y - p.y) <= HitRadius;
+}
+
+bool GullView::Tap(engine::Vector2 world) {
+    if (!Hits(world)) return false;
+    const engine::Vector3 p = gull_->Position();
     if (midasActive_ && midasActive_()) return true;  // taken, but nothing happens
     signalBus_.Fire(Signals::EasterEggs::GullClickSignal{p});
     // A running twitch jumps to its end; then a new one.
     punch_.Kill(true);
     if (engine::ViewObject::IsAlive(gull_)) punch_ = engine::tweens::PunchScale(tweens_, *gull_, punchScale_, PunchDuration, 2, 0.0f);
     return true;
+}
+
+bool MapHoverPickers::Hits(engine::Vector2 world) const {
+    for (const IMapHoverPicker* picker : pickers_) {
+        if (picker->Hits(world)) return true;
+    }
+    return false;
 }
 
 bool MapHoverPickers::Tap(engine::Vector2 world) {

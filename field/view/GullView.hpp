@@ -53,6 +53,7 @@ public:
     static engine::Vector2 PathPoint(float t);
 
     bool Tap(engine::Vector2 world) override;
+    bool Hits(engine::Vector2 world) const override;
     bool BeginDrag(engine::Vector2) override { return false; }
     void Drag(engine::Vector2) override {}
     void EndDrag(engine::Vector2) override {}
@@ -81,6 +82,7 @@ public:
         if (picker != nullptr) pickers_.push_back(picker);
     }
     bool Tap(engine::Vector2 world) override;
+    bool Hits(engine::Vector2 world) const override;
     bool BeginDrag(engine::Vector2 world) override;
     void Drag(engine::Vector2 world) override;
     void EndDrag(engine::Vector2 world) override;

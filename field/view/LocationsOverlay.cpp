@@ -9,6 +9,7 @@
 #include "app/signals/AppSignals.hpp"
 #include "app/signals/EconomySignals.hpp"
 #include "app/signals/InputSignals.hpp"
+#include "field/view/GullView.hpp"
 #include "app/signals/LocationSignals.hpp"
 #include "app/signals/MapSignals.hpp"
 #include "app/signals/UiSignals.hpp"
@@ -480,6 +481,8 @@ bool LocationsOverlay::TryBuy(engine::Vector2 world) {
 }
 
 void LocationsOverlay::OnClick(const Signals::Input::InputClickSignal& signal) {
+    // A firefly, drone, the gull or a Midas hint over locked land takes the tap itself.
+    if (hover_ != nullptr && hover_->Hits({signal.ClickPositionWorld.x, signal.ClickPositionWorld.y})) return;
     if (TryBuy({signal.ClickPositionWorld.x, signal.ClickPositionWorld.y})) return;
     const engine::Vector3Int cell = grid_.WorldToCellPosition({signal.ClickPositionWorld.x, signal.ClickPositionWorld.y, 0});
     if (explain_.StartupTutorialDone && !explain_.StartupTutorialDone()) return;
@@ -707,6 +710,7 @@ void BindLocationsOverlay(engine::SceneBuildContext& scene) {
                 overlay->SetRequirementHooks(std::move(requirements));
             }
             overlay->FollowMidasMode(c.TryResolve<Game::MidasTouch::IMidasModeState>());
+            overlay->SetHoverPickers(c.TryResolve<Game::Map::View::MapHoverPickers>().get());
             return overlay;
         })
         .NonLazy();

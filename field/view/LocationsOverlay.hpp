@@ -76,6 +76,8 @@ private:
 
 namespace Game::Map::View {
 
+class IMapHoverPicker;
+
 class LocationsOverlay final : public engine::di::IInitializable, public engine::di::IDisposable {
 public:
     // What the panels ask of the location rules (unset: no panel is shown).
@@ -140,6 +142,9 @@ public:
     std::vector<RequirementRow> RequirementRows(const std::string& locationId) const;
     // The locations whose markers have requirement rows, in id order.
     std::vector<std::string> LocationsWithRows() const;
+    // What floats over the map (fireflies, drones, the gull, Midas hints): a tap one of them takes
+    // is not a tap on the land below.
+    void SetHoverPickers(const IMapHoverPicker* hover) { hover_ = hover; }
     // Shows the panels of the locations that may be bought now, with the current balance.
     void RefreshPanels();
     // The panel's text as its digit sprites spell it ("3/5"); empty when no panel is shown.
@@ -237,6 +242,7 @@ private:
     RequirementHooks requirements_;
     PurchaseHooks hooks_;
     ExplainHooks explain_;
+    const IMapHoverPicker* hover_ = nullptr;
     std::vector<engine::ScopedConnection> connections_;
     bool subscribed_ = false;
     bool built_ = false;

@@ -80,20 +80,26 @@ std::optional<double> Placeholder(std::string text) {
     return value;
 }
 
-std::string WalletCurrencyName(::Models::CurrencyType type) {
-    return type == ::Models::CurrencyType::Hard ? "gems" : "coins";
-}
-
 }  // namespace
 
-std::string OfferPriceLabel(const TitleData::TitleDataProvider* titleData, const std::string& offerId) {
+std::string WalletCurrencyWord(::Models::CurrencyType type, ::Services::Localization::ILocalizationService* localization) {
+    const bool hard = type == ::Models::CurrencyType::Hard;
+    const std::string english = hard ? "gems" : "coins";
+    if (localization == nullptr) return english;
+    const std::string key = hard ? "TXT_SHOP_WORD_GEMS" : "TXT_SHOP_WORD_COINS";
+    std::string text = localization->GetTranslation(key);
+    return text.empty() || text == key ? english : text;
+}
+
+std::string OfferPriceLabel(const TitleData::TitleDataProvider* titleData, const std::string& offerId,
+                            ::Services::Localization::ILocalizationService* localization) {
     const auto config = titleData ? titleData->GetOffersConfig() : nullptr;
     const auto* offer = config ? config->GetSpecialOfferData(offerId) : nullptr;
     std::shared_ptr<ConfigsData::Store::StorePack> pack;
     if (auto store = titleData ? titleData->GetStoreConfig() : nullptr) pack = store->GetPackData(offerId);
     if (pack && (pack->Price.CurrencyType == ::Models::CurrencyType::Soft ||
                  pack->Price.CurrencyType == ::Models::CurrencyType::Hard)) {
-        return std::to_string(static_cast<int>(pack->Price.Amount)) + " " + WalletCurrencyName(pack->Price.CurrencyType);
+        return std::to_string(static_cast<int>(pack->Price.Amount)) + " " + WalletCurrencyWord(pack->Price.CurrencyType, localization);
     }
     if (const auto* money = dynamic_cast<const ConfigsData::Store::Packs::OfferPack*>(pack.get())) {
         return Core::Helpers::PriceFormatHelper::PriceFormat(pack->Price.Amount) + " " +
@@ -134,7 +140,7 @@ engine::Task<void> SpecialOfferWindowPresenter::OnInitialize() {
         priceCurrency_ = pack->Price.CurrencyType;
         priceAmount_ = static_cast<int>(pack->Price.Amount);
     }
-    priceLabel_ = OfferPriceLabel(services_.titleData.get(), offerId_);
+    priceLabel_ = OfferPriceLabel(services_.titleData.get(), offerId_, services_.localization.get());
     if (view->priceText) view->priceText->SetText(priceLabel_);
 
     for (auto& [id, object] : view->characterObjects) {

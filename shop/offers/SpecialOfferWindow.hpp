@@ -170,7 +170,11 @@ private:
 
 // An offer's price as its window and the shop show it: the price of the store's offer pack with
 // the offer's id ("12 gems", "1.99 $"), else the offer's placeholder price.
-std::string OfferPriceLabel(const TitleData::TitleDataProvider* titleData, const std::string& offerId);
+// Wallet currencies are named in the player's language when `localization` is given.
+std::string OfferPriceLabel(const TitleData::TitleDataProvider* titleData, const std::string& offerId,
+                            ::Services::Localization::ILocalizationService* localization = nullptr);
+// "gems" or "coins" in the player's language (English without a text for it).
+std::string WalletCurrencyWord(::Models::CurrencyType type, ::Services::Localization::ILocalizationService* localization);
 
 void InstallSpecialOfferWindow(engine::di::Container& container, engine::TemplateRegistry& templates);
 

@@ -169,12 +169,14 @@ void TimerSkipWindowPresenter::CloseWindow() {
     if (closed_) return;
     closed_ = true;
     Detach();
+    // Taken before the close: the manager keeps a closed presenter only until the next frame.
+    std::shared_ptr<Ads::OfferTracker::IOfferTracker> offers = services_.offers;
     if (auto manager = uiManager_.lock()) {
         engine::Task<bool> closing = manager->Close<TimerSkipWindowPresenter>();
         (void)closing;
     }
     // Reported only when the ad offer was shown and not taken.
-    if (services_.offers) services_.offers->Skip(kOfferName);
+    if (offers) offers->Skip(kOfferName);
 }
 
 }  // namespace UI::Windows::TimerSkip

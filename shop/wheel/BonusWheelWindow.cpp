@@ -29,6 +29,11 @@ void BonusWheelSpin::Start(int rewardIndex, int sectors) {
 
 float BonusWheelSpin::FinalRotation() const { return 360.0f - std::fmod(targetSectorAngle_, 360.0f); }
 
+float BonusWheelSpin::SettleStart(float rotation) const {
+    const float target = FinalRotation();
+    return target + std::fmod(std::fmod(rotation - target, 360.0f) + 360.0f, 360.0f);
+}
+
 BonusWheelSpin::Frame BonusWheelSpin::Step(float deltaTime, float rotationSpeed) {
     Frame frame;
     if (!spinning_) return frame;
@@ -118,9 +123,7 @@ engine::Task<void> BonusWheelWindowView::RunSpin() {
     }
     // Settle: a constant-speed turn to the final rotation in kSettleSeconds.
     const float target = spin_.FinalRotation();
-    float from = _rotationTransform != nullptr ? _rotationTransform->LocalRotation() : target;
-    // The same angle, brought within a turn below the target.
-    from = target - std::fmod(std::fmod(target - from, 360.0f) + 360.0f, 360.0f);
+    const float from = spin_.SettleStart(_rotationTransform != nullptr ? _rotationTransform->LocalRotation() : target);
     float elapsed = 0.0f;
     while (elapsed < kSettleSeconds) {
         co_await engine::NextFrame(token);

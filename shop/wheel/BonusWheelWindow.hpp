@@ -79,6 +79,10 @@ public:
     bool Spinning() const { return spinning_; }
     // Where the wheel settles: 360 - (target mod 360) degrees.
     float FinalRotation() const;
+    // Where the settling turn starts from the wheel's rotation now: the same angle within a turn
+    // above the final rotation, so that the turn goes on in the spin's direction (towards lower
+    // angles) by the part of a turn that is left.
+    float SettleStart(float rotation) const;
 
 private:
     float spinRatio_ = 0.1f;

@@ -9,6 +9,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "engine/tasks/TaskCompletionSource.hpp"
+#include "shop/ShopDelivery.hpp"
 
 #include <optional>
 
@@ -19,8 +20,13 @@ using ::ClientApi::Models::Store::EnergyBonusPack;
 EnergyBonusWheelSource::EnergyBonusWheelSource(std::shared_ptr<::ClientApi::StoreClientApi> store,
                                                std::shared_ptr<const ::Services::Rewards::IRewardDataProvider> rewards,
                                                std::shared_ptr<const ::Core::Services::ITimeProvider> time,
-                                               std::shared_ptr<engine::SignalBus> signalBus)
-    : store_(std::move(store)), rewards_(std::move(rewards)), time_(std::move(time)), signalBus_(std::move(signalBus)) {}
+                                               std::shared_ptr<engine::SignalBus> signalBus,
+                                               std::function<::Game::Drones::IDroneService*()> drones)
+    : store_(std::move(store)),
+      rewards_(std::move(rewards)),
+      time_(std::move(time)),
+      signalBus_(std::move(signalBus)),
+      drones_(std::move(drones)) {}
 
 engine::Task<std::shared_ptr<BonusWheelWindowModel>> EnergyBonusWheelSource::LoadModel() {
     if (*claimInFlight_) {
@@ -63,11 +69,11 @@ engine::Task<std::shared_ptr<BonusWheelWindowModel>> EnergyBonusWheelSource::Loa
     std::shared_ptr<engine::SignalBus> bus = signalBus_;
     std::shared_ptr<::ClientApi::StoreClientApi> store = store_;
     std::shared_ptr<bool> inFlight = claimInFlight_;
-    auto claim = [bus, store, inFlight, paid](engine::Vector3 position) {
+    auto claim = [bus, store, inFlight, paid, rewards = rewards_, drones = drones_](engine::Vector3 position) {
         if (*inFlight) return;
         *inFlight = true;
         if (bus) {
-            bus->Fire(::Signals::RewardCollectedSignal{paid, std::nullopt});
+            if (rewards) ::Services::Store::PayRewardOffTheField(paid, *rewards, *bus, drones ? drones() : nullptr);
             ::Signals::FlyItems::UIFlyItemSignal fly;
             fly.RewardId = paid;
             fly.WorldPosition = position;

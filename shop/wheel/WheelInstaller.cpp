@@ -6,6 +6,8 @@
 #include "data/economy/RewardService.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
 #include "engine/di/Container.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "shop/ShopDelivery.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Graphic.hpp"
@@ -90,8 +92,9 @@ void InstallBonusWheelWindow(engine::di::Container& container, engine::TemplateR
                 if (auto titleData = c.TryResolve<TitleData::TitleDataProvider>())
                     rewards = std::make_shared<Services::Rewards::RewardDataProvider>(*titleData);
             }
+            auto drones = Services::Store::MapDrones(c.TryResolve<engine::SceneManager>());
             return std::make_shared<W::EnergyBonusWheelSource>(store, rewards, c.TryResolve<Core::Services::ITimeProvider>(),
-                                                               c.TryResolve<engine::SignalBus>());
+                                                               c.TryResolve<engine::SignalBus>(), drones);
         })
         .AsSingle();
     Core::Ui::Factories::BindPresenter<W::BonusWheelWindowPresenter>(container, [](Container& c, IView* view, ModelPtr model) {

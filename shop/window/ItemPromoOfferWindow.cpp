@@ -1,4 +1,5 @@
 #include "shop/window/ItemPromoOfferWindow.hpp"
+#include "shop/offers/SpecialOfferWindow.hpp"
 
 #include "app/graphics/GraphicsProvider.hpp"
 #include "app/localization/LocalizationService.hpp"
@@ -65,7 +66,10 @@ engine::Task<void> ItemPromoOfferWindowPresenter::OnInitialize() {
     }
     if (view->nameText) view->nameText->SetText(name);
     if (view->itemText) view->itemText->SetText("#" + mapItemId_);
-    if (view->priceText) view->priceText->SetText(std::to_string(price_) + " gems");
+    if (view->priceText)
+        view->priceText->SetText(std::to_string(price_) + " " +
+                                 UI::Windows::OfferWindow::SpecialOffer::WalletCurrencyWord(::Models::CurrencyType::Hard,
+                                                                                            services_.localization.get()));
     Listen(view->closeButton, [this] { CloseWindow(); });
     Listen(view->backgroundButton, [this] { CloseWindow(); });
     Listen(view->buyButton, [this] { Buy(); });

@@ -29,6 +29,11 @@
 #include "shop/offers/SpecialOffersService.hpp"
 #include "shop/store/StoreDataProvider.hpp"
 #include "shop/store/StoreService.hpp"
+#include "shop/wheel/BonusWheelWindow.hpp"
+#include "shop/ads/PlacementAvailabilityService.hpp"
+#include "engine/tasks/Awaitables.hpp"
+#include "app/signals/EconomySignals.hpp"
+#include "engine/signals/SignalBus.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -343,6 +348,11 @@ void ShopWindowPresenter::Detach() {
     listeners_.clear();
     if (services_.store && storeUpdateId_) services_.store->UpdateStoreEvent.Unsubscribe(storeUpdateId_);
     storeUpdateId_ = 0;
+    if (adTimer_) adTimer_->Stop();
+    if (availabilityId_ != 0)
+        if (auto* placements = services_.placements ? services_.placements() : nullptr)
+            placements->AvailabilityUpdated.Unsubscribe(availabilityId_);
+    availabilityId_ = 0;
 }
 
 void ShopWindowPresenter::OnOpenTab(ShopTab tab) {
@@ -372,6 +382,7 @@ void ShopWindowPresenter::CreatePacks() {
     const Core::DateTime now = services_.time ? services_.time->CurrentTime() : Core::DateTime{};
     for (auto& [id, packView] : shown_) packView->Object().SetActive(false);
     shown_.clear();
+    adPlacements_.clear();
     offerEnds_.clear();
     if (list == nullptr) return;
     // Free market packs go first, in list order; the rest keep theirs.
@@ -399,12 +410,14 @@ void ShopWindowPresenter::CreatePacks() {
         }
         packView->Object().SetActive(true);
         packView->Object().SetSiblingIndex(index++);
-        packView->SetInteractable(!purchaseRunning_);
         shown_[pack->Id] = packView;
+        if (const auto* ad = dynamic_cast<Packs::AdPurchasePack*>(pack.get())) adPlacements_[pack->Id] = ad->Placement;
+        packView->SetInteractable(!purchaseRunning_);
         if (pack->Id == EnergyBonusPackId && dynamic_cast<Packs::EnergyBonusShopPackData*>(pack.get()) &&
             services_.energyBonusTutorialComplete && !services_.energyBonusTutorialComplete())
             PrepareEnergyBonusPack(*packView, *pack, now);
     }
+    ShowAdPacks();
     if (activeTab_ == ShopTab::HardCurrency) AddOfferPacks();
     if (ShopTutorialRunning() && !tutorialPackBought_) AddTutorialPack();
 }
@@ -485,6 +498,60 @@ void ShopWindowPresenter::BuyTutorialPack(ShopPackView& clicked) {
     shown_.erase(clicked.PackId);
 }
 
+void ShopWindowPresenter::ShowAdPacks() {
+    auto* placements = services_.placements ? services_.placements() : nullptr;
+    const Core::DateTime now = services_.time ? services_.time->CurrentTime() : Core::DateTime{};
+    bool waiting = false;
+    for (const auto& [packId, placement] : adPlacements_) {
+        auto found = shown_.find(packId);
+        if (found == shown_.end()) continue;
+        ShopPackView& view = *found->second;
+        bool available = false;
+        Core::DateTime next = Core::DateTime::MaxValue();
+        if (placement.empty()) {
+            engine::log::Error("Shop: ad pack {} has no placement; it is not offered", packId);
+        } else if (placements != nullptr) {
+            available = placements->IsPlacementAvailable(placement);
+            if (!available) next = placements->GetNextAvailableTime(placement);
+        }
+        view.available = available;
+        if (available) {
+            view.priceText->SetText(PackViews::Word(services_.localization.get(), "TXT_SHOP_WORD_WATCH", "watch"));
+        } else {
+            waiting = true;
+            // A placement that is not available for a reason other than time (level, quest,
+            // tutorial) has no next time: the button just stays disabled.
+            view.priceText->SetText(next != Core::DateTime::MaxValue() && now < next
+                                        ? Core::Services::TimeFormatHelper::TimeFormat(next - now)
+                                        : std::string("--:--"));
+        }
+        view.SetInteractable(!purchaseRunning_);
+    }
+    if (placements != nullptr && availabilityId_ == 0) {
+        std::weak_ptr<bool> alive = alive_;
+        availabilityId_ = placements->AvailabilityUpdated.Subscribe([this, alive](const std::string& placement, bool) {
+            if (alive.expired() || !*alive.lock()) return;
+            for (const auto& [packId, shownPlacement] : adPlacements_)
+                if (shownPlacement == placement) {
+                    ShowAdPacks();
+                    return;
+                }
+        });
+    }
+    if (!waiting || !services_.timers) return;
+    if (!adTimer_) {
+        adTimer_ = services_.timers->Create();
+        std::weak_ptr<bool> alive = alive_;
+        adTimer_->TickEvent().Subscribe([this, alive] {
+            if (!alive.expired() && *alive.lock()) ShowAdPacks();
+        });
+        adTimer_->CompleteEvent().Subscribe([this, alive](Timers::ITimer&) {
+            if (!alive.expired() && *alive.lock()) ShowAdPacks();
+        });
+    }
+    if (!adTimer_->IsActive()) adTimer_->Start(std::chrono::hours(24), std::chrono::seconds(1));
+}
+
 void ShopWindowPresenter::AddOfferPacks() {
     ShopWindowView* view = View();
     auto* data = services_.offersData ? services_.offersData() : nullptr;
@@ -502,7 +569,7 @@ void ShopWindowPresenter::AddOfferPacks() {
             packView->PurchaseClicked.Subscribe([this](ShopPackView& clicked) { OnPackPurchaseClicked(clicked); });
         }
         PackViews::FillOffer(*packView, offerId, offer ? offer->Header : std::string(), offer ? offer->RewardId : offerId,
-                             UI::Windows::OfferWindow::SpecialOffer::OfferPriceLabel(services_.titleData.get(), offerId),
+                             UI::Windows::OfferWindow::SpecialOffer::OfferPriceLabel(services_.titleData.get(), offerId, services_.localization.get()),
                              services_.localization.get(), services_.rewards.get(), services_.configurations.get());
         packView->Object().SetActive(true);
         packView->Object().SetAsFirstSibling();  // each in turn: the last in the list stands first
@@ -617,20 +684,8 @@ void ShopWindowPresenter::OnPackPurchaseClicked(ShopPackView& view) {
     if (!services_.store || !services_.provider) return;
     auto pack = services_.provider->GetPackData(view.PackId);
     if (!pack) return;
-    if (dynamic_cast<Packs::EnergyBonusShopPackData*>(pack.get())) {
-        // The wheel opens by name; it pays its sector and claims the bonus itself.
-        if (SignalBus()) {
-            auto type = ::Core::Ui::Factories::FindPresenterType("EnergyWheelWindow");
-            if (!type) type = ::Core::Ui::Factories::FindPresenterType("BonusWheelWindowPresenter");
-            if (type) {
-                Signals::UI::ShowWindowSignal signal;
-                signal.WindowType = *type;
-                signal.LayerType = ::Core::Ui::Manager::LayerType::Window;
-                SignalBus()->Fire(signal);
-            } else {
-                engine::log::Info("Shop: the energy wheel is not available yet");
-            }
-        }
+    if (const auto* bonus = dynamic_cast<Packs::EnergyBonusShopPackData*>(pack.get())) {
+        OpenEnergyWheel(*bonus);
         return;
     }
     const auto type = pack->Price.CurrencyType;
@@ -657,8 +712,9 @@ void ShopWindowPresenter::OnPurchaseFinished(bool success, const Models::Stores:
     if (View()) View()->SetWaitingScreenVisible(false);
     if (!success || !pack) return;
     if (dynamic_cast<Packs::MarketPurchasePack*>(pack.get())) {
-        if (services_.rewards)
-            ::Services::Store::DeliverMarketPack(*pack, *services_.rewards, services_.drones ? services_.drones() : nullptr);
+        if (services_.rewards &&
+            ::Services::Store::DeliverMarketPack(*pack, *services_.rewards, services_.drones ? services_.drones() : nullptr))
+            ShowUiDrone();
     } else if (SignalBus()) {
         Signals::FlyItems::UIFlyItemSignal fly;
         fly.RewardId = pack->RewardId;
@@ -713,7 +769,6 @@ void ShopWindowPresenter::FillResetTimer() {
 
 void ShopWindowPresenter::OnResetClicked() {
     if (!services_.store || !services_.provider || !services_.wallet) return;
-    if (SignalBus()) SignalBus()->Fire(Signals::Store::StoreResetSignal{true});
     std::weak_ptr<bool> alive = alive_;
     const bool asked = ::Services::Store::RequestMarketReset(
         true, *services_.store, *services_.provider, *services_.wallet, [this, alive](bool success) {
@@ -725,6 +780,8 @@ void ShopWindowPresenter::OnResetClicked() {
         ShowNotEnoughCurrency(CurrencyType::Hard);
         return;
     }
+    // Reported only once the price was taken: a reset the player cannot afford did not happen.
+    if (SignalBus()) SignalBus()->Fire(Signals::Store::StoreResetSignal{true});
     if (View()) {
         View()->SetWaitingScreenVisible(true);
         if (View()->resetButton) View()->resetButton->interactable = false;
@@ -732,14 +789,112 @@ void ShopWindowPresenter::OnResetClicked() {
 }
 
 void ShopWindowPresenter::OnClose() {
+    if (closing_) return;
+    scope_.Spawn(CloseByButton());
+}
+
+engine::Task<void> ShopWindowPresenter::CloseByButton() {
+    engine::Task<bool> closing = CloseShop();
+    const bool closed = co_await closing;
+    (void)closed;
+}
+
+engine::Task<bool> ShopWindowPresenter::CloseShop() {
+    closing_ = true;
     if (View()) View()->SetWaitingScreenVisible(false);
-    // A bought market pack's drone flies out onto the map as the shop closes.
-    if (auto* drones = services_.drones ? services_.drones() : nullptr) drones->SwitchToFieldDrone();
     Detach();
-    if (auto manager = uiManager_.lock()) {
-        engine::Task<bool> closing = manager->Close<ShopWindowPresenter>();
-        (void)closing;
+    // A bought market pack's drone flies out onto the map as the shop closes.
+    auto* drones = services_.drones ? services_.drones() : nullptr;
+    if (uiDrone_ && drones != nullptr && drones->UiDrone()) {
+        uiDrone_->Release();
+        co_await engine::Delay(kDroneLeaveSeconds, scope_.Token());
+    } else if (drones != nullptr) {
+        drones->SwitchToFieldDrone();
     }
+    std::shared_ptr<::Core::Ui::Manager::IUiManager> manager = uiManager_.lock();
+    if (!manager) co_return false;
+    engine::Task<bool> closing = manager->Close<ShopWindowPresenter>();
+    const bool closed = co_await closing;
+    co_return closed;
+}
+
+void ShopWindowPresenter::ShowUiDrone() {
+    auto* drones = services_.drones ? services_.drones() : nullptr;
+    ShopWindowView* view = View();
+    if (drones == nullptr || !drones->UiDrone()) return;
+    if (closing_ || view == nullptr || view->droneParent == nullptr || services_.tweens == nullptr) return;
+    if (!uiDrone_) {
+        uiDrone_ = std::make_unique<::Game::Drones::UiDroneView>(*view->droneParent, *services_.tweens, *drones,
+                                                                 services_.droneSprites);
+        uiDrone_->Show();
+    } else {
+        uiDrone_->Refresh();
+    }
+}
+
+void ShopWindowPresenter::OpenEnergyWheel(const Packs::EnergyBonusShopPackData& bonus) {
+    if (wheelAsked_) return;
+    const Core::DateTime now = services_.time ? services_.time->CurrentTime() : Core::DateTime{};
+    if (now < bonus.NextResetDate) return;  // its countdown shows; nothing to spin yet
+    if (bonus.StopSector < 0 || static_cast<std::size_t>(bonus.StopSector) >= bonus.Rewards.size()) {
+        engine::log::Error("Shop: the energy bonus's stop sector {} is not one of its {} sectors; nothing is spun",
+                           bonus.StopSector, bonus.Rewards.size());
+        return;
+    }
+    std::vector<int> amounts;
+    for (const std::string& id : bonus.Rewards) {
+        const ConfigsData::RewardData* reward = services_.rewards ? services_.rewards->GetRewardData(id) : nullptr;
+        amounts.push_back(reward != nullptr && !reward->RewardItems.empty() && reward->RewardItems.front()
+                              ? reward->RewardItems.front()->Amount
+                              : 0);
+    }
+    // The claim outlives this window: it holds what it needs itself.
+    const std::string paid = bonus.Rewards[static_cast<std::size_t>(bonus.StopSector)];
+    auto claimed = std::make_shared<bool>(false);
+    auto claim = [paid, claimed, bus = services_.bus, store = services_.store, rewards = services_.rewards,
+                  drones = services_.drones, manager = uiManager_](engine::Vector3 position) {
+        if (*claimed) return;
+        *claimed = true;
+        engine::log::Info("Shop: claimed the energy bonus \"{}\"", paid);
+        if (bus && rewards) {
+            ::Services::Store::PayRewardOffTheField(paid, *rewards, *bus, drones ? drones() : nullptr);
+            Signals::FlyItems::UIFlyItemSignal fly;
+            fly.RewardId = paid;
+            fly.WorldPosition = position;
+            bus->Fire(fly);
+        }
+        auto reopen = [manager] {
+            auto ui = manager.lock();
+            if (!ui) return;
+            engine::Task<void> open = ui->Open<ShopWindowPresenter>(::Core::Ui::Manager::LayerType::Window,
+                                                                     std::make_shared<ShopWindowModel>(ShopTab::Energy));
+            (void)open;
+        };
+        if (store) {
+            store->ClaimEnergyBonus(reopen);
+        } else {
+            reopen();
+        }
+    };
+    wheelAsked_ = true;
+    auto model = std::make_shared<UI::Windows::EnergyBonus::BonusWheelWindowModel>(std::move(amounts), bonus.StopSector,
+                                                                                  std::move(claim));
+    scope_.Spawn(SwapForWheel(std::move(model)));
+}
+
+engine::Task<void> ShopWindowPresenter::SwapForWheel(::Core::Ui::Models::ModelPtr wheel) {
+    std::shared_ptr<engine::SignalBus> bus = services_.bus;
+    if (!bus) co_return;
+    engine::Task<bool> closing = CloseShop();
+    const bool closed = co_await closing;
+    (void)closed;
+    // Only locals from here: the closed window's presenter is on its way out.
+    Signals::UI::ShowWindowSignal signal;
+    signal.WindowType = typeid(UI::Windows::EnergyBonus::BonusWheelWindowPresenter);
+    signal.LayerType = ::Core::Ui::Manager::LayerType::Window;
+    signal.OpenImmediate = true;
+    signal.WindowModel = std::move(wheel);
+    bus->Fire(signal);
 }
 
 }  // namespace Shop

@@ -16,9 +16,13 @@
 // Opened by name ("ShopWindow" or "ShopWindowPresenter") or with a ShopWindowModel naming its
 // first tab; None opens the energy tab. The energy bonus pack opens the wheel by its window name
 // ("EnergyWheelWindow"); while the bonus is locked a coming-soon pack stands in its place.
+// The energy bonus pack swaps the shop for the wheel: the shop closes, the wheel opens at once on
+// the pack's stop sector, and the claim (once) pays that sector (its map items by drone), claims
+// the bonus through the store service and then opens the shop again on its energy tab.
 
 #include "engine/core/Event.hpp"
 #include "engine/tasks/TaskScope.hpp"
+#include "features/drones/UiDroneView.hpp"
 #include "shop/store/StoreModels.hpp"
 #include "ui/handlers/WindowRequests.hpp"
 #include "ui/manager/IUiManager.hpp"
@@ -32,6 +36,7 @@
 #include <vector>
 
 namespace engine {
+class SignalBus;
 class TemplateRegistry;
 class ViewObject;
 namespace ui {
@@ -69,6 +74,9 @@ class ISpecialOffersService;
 }  // namespace Services::Offers
 namespace TitleData {
 class TitleDataProvider;
+}
+namespace Ads {
+class IPlacementAvailabilityService;
 }
 namespace Timers {
 class ITimer;
@@ -134,6 +142,7 @@ public:
     engine::ViewObject* waitingScreen = nullptr;
     // Darkens the window during the shop and energy bonus tutorials, below the packs they raise.
     engine::ViewObject* tutorialShadow = nullptr;
+    engine::ViewObject* droneParent = nullptr;  // where a bought market pack's drone hangs
 
     // Shows the looks of this tab.
     void OpenTab(ShopTab tab);
@@ -170,6 +179,14 @@ public:
         // tutorial is behind the player.
         std::function<std::string()> activeTutorialStep;
         std::function<bool()> energyBonusTutorialComplete;
+        // Whether an ad pack's placement may show an ad now, and when it may next (the map
+        // scene's); without it every ad pack waits.
+        std::function<::Ads::IPlacementAvailabilityService*()> placements;
+        // The interface drone's look: its tweens and the items' pictures (none: no drone shown).
+        engine::TweenManager* tweens = nullptr;
+        ::Game::Drones::UiDroneView::SpriteOf droneSprites;
+        // The bus the energy bonus claim reports on after the window has gone.
+        std::shared_ptr<engine::SignalBus> bus;
     };
 
     // The free pack the shop tutorial gives (it never comes from the store).
@@ -212,12 +229,26 @@ private:
     void FillResetTimer();
     void OnResetClicked();
     void OnClose();
+    // Closes the window as its close button does (a drone shown flies off first, and the window
+    // closes 0.175 s later); the task ends when it has closed.
+    engine::Task<bool> CloseShop();
+    engine::Task<void> CloseByButton();
+    // A bought market pack's items hang on the interface drone in the window until it closes.
+    void ShowUiDrone();
+    // The energy bonus: the shop closes, the wheel opens at once on the pack's stop sector, and
+    // its claim pays that sector, claims the bonus through the store service (which rewrites the
+    // energy store) and, answered, opens the shop again on the energy tab.
+    void OpenEnergyWheel(const ConfigsData::Store::Packs::EnergyBonusShopPackData& bonus);
+    engine::Task<void> SwapForWheel(::Core::Ui::Models::ModelPtr wheel);
     // The special offers among the hard-currency packs: each one's view stands first, counts down
     // to its end, and opens the offer's window instead of buying. An offer shown here is kept on
     // sale past its end (marked as shown once per window) until the shop closes.
     void AddOfferPacks();
     void OnOfferClicked(const std::string& offerId);
     void ShowOfferTimes();
+    // An ad pack is offered only while its placement is available; otherwise its button is
+    // disabled and counts down to the placement's next available time, each second.
+    void ShowAdPacks();
     void ReleaseOffers();
     void Listen(engine::ui::Button* button, std::function<void()> handler);
     void Detach();
@@ -239,6 +270,9 @@ private:
     std::vector<std::pair<engine::ui::Button*, std::uint64_t>> listeners_;
     std::uint64_t storeUpdateId_ = 0;
     bool purchaseRunning_ = false;
+    bool wheelAsked_ = false;  // the window swaps for the wheel once
+    bool closing_ = false;
+    static constexpr double kDroneLeaveSeconds = 0.175;
     // The market's countdown: it ticks the reset time each second and, run out while the window
     // shows, asks for the free reset.
     std::shared_ptr<Timers::ITimer> resetTimer_;
@@ -249,6 +283,10 @@ private:
     std::map<std::string, Core::DateTime> offerEnds_;
     std::vector<std::string> markedOffers_;
     std::shared_ptr<Timers::ITimer> offerTimer_;
+    std::shared_ptr<Timers::ITimer> adTimer_;
+    std::map<std::string, std::string> adPlacements_;  // shown ad packs: pack id to placement
+    std::uint64_t availabilityId_ = 0;
+    std::unique_ptr<::Game::Drones::UiDroneView> uiDrone_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     engine::TaskScope scope_{"ShopWindowPresenter"};
 };

@@ -11,6 +11,10 @@
 #include "data/economy/WalletService.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
 #include "engine/di/Container.hpp"
+#include "engine/signals/SignalBus.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "engine/view/SpriteAtlas.hpp"
+#include "field/view/MapView.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Graphic.hpp"
@@ -19,6 +23,7 @@
 #include "engine/view/TemplateRegistry.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "features/drones/DroneService.hpp"
+#include "shop/ads/PlacementAvailabilityService.hpp"
 #include "shop/store/StoreDataProvider.hpp"
 #include "shop/store/StoreService.hpp"
 #include "ui/manager/SceneServices.hpp"
@@ -122,6 +127,9 @@ void BuildShopWindow(ViewObject& root) {
     Label(waiting, "Text", {}, {300.0f, 60.0f}, "...", false, 40.0f);
     waiting.SetActive(false);
     view.waitingScreen = &waiting;
+    // The interface drone of a bought market pack hangs from the top left corner, clear of the
+    // title, the tabs and the packs.
+    view.droneParent = &Child(panel, "Drone", {-270.0f, size.y / 2.0f - 5.0f}, {120.0f, 80.0f});
 }
 
 template <typename T>
@@ -233,6 +241,16 @@ void InstallShopWindow(engine::di::Container& container, engine::TemplateRegistr
                 return profile->TutorialModel.IsHardTutorialStepComplete(Tutorial::HardTutorial::HardTutorialType::EnergyBonus);
             };
         }
+        services.bus = Optional<engine::SignalBus>(c);
+        if (auto tweens = Optional<engine::TweenManager>(c)) services.tweens = tweens.get();
+        std::weak_ptr<Game::Map::View::MapItemsManager> items = Core::Ui::FromLoadedScenes<Game::Map::View::MapItemsManager>(c);
+        services.droneSprites = [items](const std::string& name) -> std::shared_ptr<const engine::Sprite> {
+            auto manager = items.lock();
+            return manager && manager->Atlas() ? manager->Atlas()->GetSprite(name) : nullptr;
+        };
+        services.placements = [scenes]() -> Ads::IPlacementAvailabilityService* {
+            return Core::Ui::FromLoadedScenes<Ads::IPlacementAvailabilityService>(scenes.get()).get();
+        };
         return std::make_shared<ShopWindowPresenter>(view, std::move(model), std::move(services));
     });
 }

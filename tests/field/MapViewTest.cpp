@@ -262,6 +262,21 @@ TEST(LocationsOverlayTest, CloudsCoverLockedCellsBlinkOnATapAndBlowAwayWhenBough
     field.bus.Fire(Signals::Input::InputClickSignal{{0.5f, 0.5f, 0.0f}});
     field.bus.Fire(Signals::Input::InputClickSignal{{2.5f, 1.5f, 0.0f}});
     EXPECT_EQ(clicked, 1);
+    {
+        // Something floating over the locked land (a firefly, a drone) takes the tap: the land
+        // below does not hear it.
+        struct Floating final : Game::Map::View::IMapHoverPicker {
+            bool Tap(engine::Vector2) override { return true; }
+            bool Hits(engine::Vector2 world) const override { return world.x > 2.0f; }
+            bool BeginDrag(engine::Vector2) override { return false; }
+            void Drag(engine::Vector2) override {}
+            void EndDrag(engine::Vector2) override {}
+        } floating;
+        overlay.SetHoverPickers(&floating);
+        field.bus.Fire(Signals::Input::InputClickSignal{{2.5f, 1.5f, 0.0f}});
+        EXPECT_EQ(clicked, 1);
+        overlay.SetHoverPickers(nullptr);
+    }
     // The purchase panel: the balance of the price, capped at the price; its button buys.
     int balance = 3;
     std::vector<std::string> bought;

@@ -1,6 +1,8 @@
 #include "ui/manager/UiManager.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/tasks/Awaitables.hpp"
+#include "engine/tasks/Scheduler.hpp"
 #include "engine/tasks/TaskCompletionSource.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "ui/manager/TypeNames.hpp"
@@ -285,6 +287,7 @@ engine::Task<void> UiManager::HideCurrentIntoStack(LayerType layerType) {
     Layer& after = LayerOf(layerType);
     if (after.hiding == presenter.get()) after.hiding = nullptr;
     RemoveCurrent(layerType, presenter.get());
+    Retire(std::move(presenter));
 }
 
 // --- closing --------------------------------------------------------------------------------
@@ -307,6 +310,7 @@ engine::Task<bool> UiManager::CloseTopRoutine(LayerType layerType) {
     RemoveCurrent(layerType);  // the layer counts as free from here on
     engine::Task<void> close = presenter->Close();
     co_await close;
+    Retire(std::move(presenter));
     engine::Task<void> next = OnTopClosed(layerType);
     co_await next;
     co_return true;
@@ -390,6 +394,23 @@ void UiManager::RemoveCurrent(LayerType layerType, const Presenters::IPresenter*
     if (presenter != nullptr && layer.current.get() != presenter) return;
     layer.current.reset();
     layer.info.reset();
+}
+
+void UiManager::Retire(Presenters::PresenterPtr presenter) {
+    if (!presenter) return;
+    retired_.push_back(std::move(presenter));
+    if (releaseScheduled_ || engine::Scheduler::Current() == nullptr) return;
+    releaseScheduled_ = true;
+    scope_.Spawn(ReleaseRetired());
+}
+
+engine::Task<void> UiManager::ReleaseRetired() {
+    co_await engine::NextFrame(scope_.Token());
+    releaseScheduled_ = false;
+    // Their destructors may close or open windows, which retire presenters anew.
+    std::vector<Presenters::PresenterPtr> released = std::move(retired_);
+    retired_.clear();
+    released.clear();
 }
 
 void UiManager::SetWaitingScreenActive(bool active) {

@@ -11,6 +11,10 @@
 //
 // Layer objects are named after their layer ("HudLayer"); the waiting screen is "LoadingScreen".
 // The manager owns its running operations; destroying it (with the UI scene) stops them.
+//
+// A closed window's presenter is released at the next frame, never inside the call that closed
+// it: a presenter that closes itself (a button's handler, its own timer's task) may still be
+// running when its close ends, and goes on reading its members after the manager returns.
 
 #include "engine/tasks/TaskScope.hpp"
 #include "engine/view/ViewHandle.hpp"
@@ -102,6 +106,9 @@ private:
     // Removes the current entry, but only while it is still `presenter` (null: whatever it is).
     void RemoveCurrent(LayerType layerType, const Presenters::IPresenter* presenter = nullptr);
     void SetWaitingScreenActive(bool active);
+    // Keeps a closed presenter until the next frame (until the manager goes, without a frame loop).
+    void Retire(Presenters::PresenterPtr presenter);
+    engine::Task<void> ReleaseRetired();
 
     std::shared_ptr<Factories::IPresenterFactory> presenterFactory_;
     std::shared_ptr<Factories::IViewManagerFactory> viewManagerFactory_;
@@ -111,6 +118,8 @@ private:
     std::array<Layer, LayerCount> layers_;
     engine::ViewHandle viewContainer_;
     engine::ViewHandle waitingScreen_;
+    std::vector<Presenters::PresenterPtr> retired_;
+    bool releaseScheduled_ = false;
     engine::TaskScope scope_{"UiManager"};
 };
 

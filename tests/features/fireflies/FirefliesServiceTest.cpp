@@ -6,6 +6,8 @@
 #include "../../field/FieldTestSupport.hpp"
 
 #include "app/signals/AppSignals.hpp"
+#include "app/signals/EconomySignals.hpp"
+#include "data/config/RewardConfigs.hpp"
 #include "app/signals/MapSignals.hpp"
 #include "app/signals/ShopSignals.hpp"
 #include "data/config/SettingsConfigs.hpp"
@@ -375,12 +377,37 @@ TEST_F(FirefliesServiceTest, TheChosenAdRewardComesByDroneOnAFullFieldAndOnTheCe
         } else {
             EXPECT_TRUE(drones.made.empty());
             ASSERT_EQ(spawns.size(), 1u);
-            EXPECT_EQ(spawns[0].ItemsIds, (std::vector<std::string>{"B1"}));  // one item, whatever the amount
+            EXPECT_EQ(spawns[0].ItemsIds, (std::vector<std::string>{"B1", "B1", "B1"}));  // the card's amount
         }
         EXPECT_EQ(backend->requests, full ? 2 : 4);  // new ad rewards asked for after each
         windows.clear();
         closes = 0;
     }
+}
+
+TEST_F(FirefliesServiceTest, AChosenCurrencyCardIsCollectedAsItIsWhenTheAdFireflyLands) {
+    auto service = Make();
+    AfterStartupDelay(*service);
+    const FireflyPtr ad = service->Fireflies().back();
+    ASSERT_TRUE(ad->IsAdFirefly());
+    ad->View()->Tap();
+    auto coins = std::make_shared<Services::Rewards::RewardTypes::SoftCurrencyReward>();
+    coins->Amount = 15;
+    std::vector<Services::Rewards::RewardTypes::IRewardItem*> collected;
+    int spawns = 0;
+    auto paid = field.bus.Connect<Signals::RewardItemCollectedSignal>(
+        [&collected](const Signals::RewardItemCollectedSignal& s) { collected.push_back(s.RewardItem.get()); });
+    auto spawned = field.bus.Connect<Signals::Map::SpawnItemsSignal>([&spawns](const Signals::Map::SpawnItemsSignal&) { ++spawns; });
+    // No map item: the card is a choice all the same, and the ad is shown for it.
+    field.bus.Fire(Services::Fireflies::FireflyAdRewardSelectedSignal{nullptr, coins});
+    EXPECT_EQ(ads.shown, (std::vector<std::string>{"fireflies"}));
+    EXPECT_TRUE(collected.empty()) << "paid only once the ad was watched and the firefly landed";
+    ads.RewardedVideoAdReceivedReward.Raise("fireflies", "coins", 1);
+    for (int i = 0; i < 20 && service->RewardedAdFirefly() != nullptr; ++i) Frame(*service, 0.1f);
+    ASSERT_EQ(collected.size(), 1u);
+    EXPECT_EQ(collected[0], coins.get());
+    EXPECT_EQ(spawns, 0);
+    EXPECT_TRUE(drones.made.empty());
 }
 
 TEST_F(FirefliesServiceTest, AnAdClosedEarlyResumesTheFirefliesAndForgetsTheChoice) {

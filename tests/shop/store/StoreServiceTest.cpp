@@ -61,7 +61,11 @@ public:
 
 class FakeAds final : public IStoreAds {
 public:
-    bool IsRewardedReady(const std::string& placement) const override { return ready && placement == "shop"; }
+    bool IsRewardedReady(const std::string& placement) const override {
+        // As the placements do: an empty placement id is refused outright.
+        if (placement.empty()) throw std::invalid_argument("Placement ID can't be NULL or empty string!");
+        return ready && placement == "shop";
+    }
     void ShowRewarded(const std::string&, std::function<void(Outcome)> done) override { pending = std::move(done); }
     bool ready = true;
     std::function<void(Outcome)> pending;
@@ -272,6 +276,20 @@ TEST_F(StoreServiceTest, AnAdPackIsPaidOnlyByAnAdWatchedToTheEnd) {
     EXPECT_EQ(backend_.sent.back().FunctionParameter["packId"], "ad");
     EXPECT_EQ(events_, (std::vector<std::string>{"reward R_ad", "done ad", "success ad", "update 2/1"}));
     EXPECT_EQ(wallet_.balance, (std::map<CurrencyType, int>{{CurrencyType::Soft, 100}, {CurrencyType::Hard, 50}}));
+}
+
+TEST_F(StoreServiceTest, AnAdPackWithoutAPlacementFailsAndLeavesTheSlotFree) {
+    ad_->Placement.clear();
+    service_->TryPurchasePack("ad", Record());
+    EXPECT_EQ(events_, (std::vector<std::string>{"failed ad"}));
+    EXPECT_FALSE(service_->PurchaseRunning());
+    EXPECT_FALSE(ads_->pending);
+    // The next purchase is not refused as if one still ran.
+    events_.clear();
+    service_->TryPurchasePack("energy", Record());
+    EXPECT_TRUE(service_->PurchaseRunning());
+    Answer(EnergyAnswer());
+    EXPECT_EQ(events_.front(), "reward R_energy");
 }
 
 TEST_F(StoreServiceTest, APackGoneFromTheListsWhileTheAdPlayedEndsAsAFailure) {

@@ -57,6 +57,11 @@ TEST(BonusWheelSpinTest, TheWheelReachesFullSpeedThenSlowsOntoTheChosenSector) {
         const float off = std::fabs(landed - wanted);
         EXPECT_LT(std::fmin(off, 360.0f - off), 0.011f * c.target) << c.index;
         EXPECT_GT(run.sectorsPassed, c.sectors) << "a tick per sector passed";
+        // The settling turn goes on the way the wheel spun (towards lower angles), by the little
+        // that is left: never most of a turn back.
+        const float settle = spin.FinalRotation() - spin.SettleStart(run.turnAfterSlowDown);
+        EXPECT_LE(settle, 0.0f) << c.index;
+        EXPECT_GT(settle, -0.011f * c.target) << c.index;
         EXPECT_FALSE(spin.Spinning());
     }
 }
