@@ -163,6 +163,11 @@ public:
     // Used by the executors.
     bool IsCurrent(const QueuedRequestData* record) const { return record && record == current_.get(); }
     void ShowSystemWindow(bool updateRequired, bool extraLayer);
+    // While raised, the windows asked for on layer Extra (an expired session, an update required)
+    // go on layer Debug instead: the in-game refresh window stands on Extra, and a window queued
+    // behind it would never show while the refresh waits for its answer.
+    void SetSystemWindowsRaised(bool raised) { systemWindowsRaised_ = raised; }
+    bool SystemWindowsRaised() const { return systemWindowsRaised_; }
     // Forgets a finished IgnoreQueue record.
     void ReleaseDetached(QueuedRequestData* record);
 
@@ -184,6 +189,7 @@ private:
     std::unique_ptr<QueuedRequestData> current_;
     std::list<std::unique_ptr<QueuedRequestData>> detached_;  // IgnoreQueue records in flight
     engine::TaskScope repeats_{"ApiRequestQueue"};
+    bool systemWindowsRaised_ = false;
 };
 
 }  // namespace ClientApi
