@@ -17,6 +17,7 @@
 #include "platform/backend/EmbeddedBackendClient.hpp"
 #include "platform/store/StoreFront.hpp"
 #include "shop/store/StoreService.hpp"
+#include "backend/DeviceLoginId.hpp"
 #include "backend/LoginClientApi.hpp"
 #include "server/Util.hpp"
 #include "platform/ads/AdsSdk.hpp"
@@ -242,7 +243,9 @@ bool Application::Start() {
             }
             script_ = std::make_unique<Headless::ScriptRunner>(std::move(parsed.commands));
         }
-        preferences_ = std::make_unique<engine::FilePreferences>(options_.DataDir / "prefs.json");
+        // The login id is the account: a file without it never replaces a backup copy that has it.
+        preferences_ = std::make_unique<engine::FilePreferences>(options_.DataDir / "prefs.json",
+                                                                 ClientApi::kUserIdPreference);
         assets_ = std::make_unique<engine::AssetLoader>(options_.AssetsDir);
         assets_->RegisterProvider<const engine::ViewTemplate>(
             [this](const std::string& address) { return templates_.Find(address); });

@@ -417,7 +417,8 @@ engine::Task<void> ApiRequestQueue::RepeatAfter(double delaySeconds, std::weak_p
 void ApiRequestQueue::ShowSystemWindow(bool updateRequired, bool extraLayer) {
     Signals::UI::ShowWindowSignal signal;
     signal.WindowType = updateRequired ? SystemWindows::UpdateRequiredWindow() : SystemWindows::NetworkErrorWindow();
-    signal.LayerType = extraLayer ? Core::Ui::Manager::LayerType::Extra : Core::Ui::Manager::LayerType::Debug;
+    signal.LayerType = extraLayer && !systemWindowsRaised_ ? Core::Ui::Manager::LayerType::Extra
+                                                           : Core::Ui::Manager::LayerType::Debug;
     signal.OpenImmediate = false;
     signalBus_.Fire(signal);
 }

@@ -179,6 +179,11 @@ public:
     // Used by the executors.
     bool IsCurrent(const QueuedRequestData* record) const { return record && record == current_.get(); }
     void ShowSystemWindow(bool updateRequired, bool extraLayer);
+    // While raised, the windows asked for on layer Extra (an expired session, an update required)
+    // go on layer Debug instead: the in-game refresh window stands on Extra, and a window queued
+    // behind it would never show while the refresh waits for its answer.
+    void SetSystemWindowsRaised(bool raised) { systemWindowsRaised_ = raised; }
+    bool SystemWindowsRaised() const { return systemWindowsRaised_; }
     // Forgets a finished IgnoreQueue record.
     void ReleaseDetached(QueuedRequestData* record);
 
@@ -203,6 +208,7 @@ private:
     std::shared_ptr<ReportJournal> journal_;
     std::string player_;
     bool journalReplayed_ = false;
+    bool systemWindowsRaised_ = false;
 };
 
 }  // namespace ClientApi

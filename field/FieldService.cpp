@@ -515,6 +515,11 @@ void FieldService::OnFieldCellsCreated() {
             model->AddDependencies(s_.Time, &s_.SignalBus);
             const CellCoordinates itemCell = CellCoordinates::FromArrayIndices(x, y);
             OnNewItemAdded(model, itemCell, itemCell, false);
+            // The saved items are registered already (the profile load did it), so the
+            // collection announces none of them: they are announced here, marked as saved, so
+            // that what this run has not recorded yet (a discovery) is found again.
+            if (model->Playable())
+                s_.SignalBus.Fire(Signals::Map::NewPlayableItemAddedOnFieldSignal(itemCell, model, true));
         }
     }
     allSavedItemsModelsCreated_ = true;

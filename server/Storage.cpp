@@ -55,6 +55,22 @@ void MakeRoomInLog(sqlite3* db, const char* name, int pageSize) {
     ::close(fd);
 }
 
+// True when the database's log starts with a log header: it holds frames that may not be in the
+// database file yet (the last run did not close cleanly). An emptied log, or the zeros it was
+// given room in, has none.
+bool LogHasHeader(sqlite3* db) {
+    const char* database = sqlite3_db_filename(db, "main");
+    if (database == nullptr || *database == '\0') return false;
+    const char* logName = sqlite3_filename_wal(database);
+    if (logName == nullptr || *logName == '\0') return false;
+    const int fd = ::open(logName, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char magic[4] = {};
+    const bool read = ::pread(fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic);
+    ::close(fd);
+    return read && magic[0] == 0x37 && magic[1] == 0x7f && magic[2] == 0x06 && (magic[3] & 0xfe) == 0x82;
+}
+
 // The database is opened through this layer over the system's file layer of SQLite: the log is
 // asked to be created only when it is not on disk. SQLite flushes the folder after the first
 // commit into a log it was asked to create, whether or not the file was there already, and every
@@ -177,18 +193,14 @@ Storage::Storage(const std::filesystem::path& file) {
         }
         sqlite3_wal_hook(
             db_,
-            [](void* self, sqlite3* db, const char* name, int pages) {
-                if (pages >= kLogPagesBeforeCheckpoint) {
-                    const int rc = sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-                    if (rc != SQLITE_OK) {
-                        log::Warning("Storage: folding the log back failed: {}", sqlite3_errmsg(db));
-                    } else {
-                        MakeRoomInLog(db, name, static_cast<Storage*>(self)->pageSize_);
-                    }
-                }
+            [](void* self, sqlite3*, const char*, int pages) {
+                auto* storage = static_cast<Storage*>(self);
+                storage->logHoldsFrames_ = pages > 0;
+                if (pages >= kLogPagesBeforeCheckpoint) storage->FoldLogBack(true);
                 return SQLITE_OK;
             },
             this);
+        const bool logLeftOver = LogHasHeader(db_);
         // A database already in this saved format needs no set-up: reading its version is all.
         const int found = SchemaVersion();
         if (found > kSchemaVersion) {
@@ -196,6 +208,13 @@ Storage::Storage(const std::filesystem::path& file) {
                 "Storage: the database has saved format {} but this backend reads up to {}", found, kSchemaVersion));
         }
         if (found < kSchemaVersion) CreateSchema();
+        // The database file alone is a whole copy of the accounts after every clean close (the
+        // log is folded back then). After a run that ended without one, what its log holds is
+        // folded back once here, so a copy of the database file is whole again from this start on.
+        if (logLeftOver) {
+            log::Info("Storage: the last run did not close the database; its log is folded back");
+            FoldLogBack(true);
+        }
     } catch (...) {
         for (auto* stmt : statements_) sqlite3_finalize(stmt);
         statements_.clear();
@@ -207,8 +226,21 @@ Storage::Storage(const std::filesystem::path& file) {
 
 Storage::~Storage() {
     if (inTransaction_) Rollback();
+    // A clean close leaves the database file whole on its own: a copy or a restore of that file
+    // alone holds every account as it was. Skipped when nothing was written since the last fold.
+    if (logHoldsFrames_) FoldLogBack(true);
     for (auto* stmt : statements_) sqlite3_finalize(stmt);
     sqlite3_close(db_);
+}
+
+void Storage::FoldLogBack(bool makeRoom) {
+    const int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        log::Warning("Storage: folding the log back failed: {}", sqlite3_errmsg(db_));
+        return;
+    }
+    logHoldsFrames_ = false;
+    if (makeRoom) MakeRoomInLog(db_, "main", pageSize_);
 }
 
 void Storage::Exec(const char* sql) {
@@ -267,11 +299,18 @@ void Storage::Begin() {
 void Storage::Commit() {
     Exec("COMMIT");
     inTransaction_ = false;
+    if (accountCreated_) {
+        // A new account is folded into the database file at once: a run killed later still
+        // leaves a database file that holds it. Once per new player; its log then grows anew.
+        accountCreated_ = false;
+        FoldLogBack(false);
+    }
 }
 
 void Storage::Rollback() noexcept {
     if (!inTransaction_) return;
     inTransaction_ = false;
+    accountCreated_ = false;
     kept_.clear();
     if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
         log::Error("Backend: rollback failed: {}", sqlite3_errmsg(db_));
@@ -296,6 +335,7 @@ void Storage::InsertAccount(std::string_view accountKey, std::string_view player
     Statement s(db_, Use(insertAccount_));
     s.Bind(1, accountKey).Bind(2, playerId).Bind(3, nowMs);
     s.Step();
+    accountCreated_ = true;
 }
 
 void Storage::SetLastActivity(std::string_view playerId, std::int64_t nowMs) {

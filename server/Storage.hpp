@@ -1,6 +1,9 @@
 #pragma once
 // The backend's storage: one SQLite database file opened by exactly one connection, with
 // a write-ahead log and synchronous=FULL (one flush per committed transaction). Every statement is prepared with bound parameters.
+// The log is folded back into the database file at a clean close, after the commit that creates
+// an account, and at the open after a run that did not close cleanly: the database file alone is
+// then a whole copy of every account.
 // Not thread-safe: the owner uses it from one thread at a time.
 //
 // Saved format (schema_version 1):
@@ -98,7 +101,13 @@ private:
     static std::string KeptKey(std::string_view playerId, std::string_view name);
 
     sqlite3* db_ = nullptr;
+    // Copies the log's frames into the database file and empties the log; `makeRoom` gives the
+    // emptied file its room back (see MakeRoomInLog).
+    void FoldLogBack(bool makeRoom);
+
     bool inTransaction_ = false;
+    bool logHoldsFrames_ = false;  // committed frames since the log was last folded back
+    bool accountCreated_ = false;  // by the open transaction
     int pageSize_ = 0;  // of the database and its log's frames
     std::unordered_map<std::string, KeptDocument> kept_;
     std::vector<sqlite3_stmt*> statements_;

@@ -42,6 +42,11 @@ void ProfileRequestStep::GetUserProfile() { Scope().Spawn(StartSessionLater()); 
 
 engine::Task<void> ProfileRequestStep::StartSessionLater() {
     co_await engine::Delay(sessionDelaySeconds_, Scope().Token(), true);
+    // The queue asks for its window after the failure's callback: looked at once the wait is over.
+    if (StopsAtSystemWindow() && systemWindowRequested_) {
+        engine::log::Error("{}: the session is not started again; waiting for the player at the system window", Name());
+        co_return;
+    }
     s_.Queue.ExecuteCloudScript(
         ClientApi::MakeStartPlayerSessionRequest(),
         [this](const platform::backend::ExecuteFunctionResult& result) { OnSessionStartSuccess(result); },
@@ -132,7 +137,15 @@ RefreshUserProfileStep::RefreshUserProfileStep(Services services, ClientApi::ICu
                                                float progress)
     : ProfileRequestStep(services, SessionDelaySeconds, progress), currencyClientApi_(currencyClientApi) {}
 
-RefreshUserProfileStep::~RefreshUserProfileStep() { ReleaseFlushes(); }
+RefreshUserProfileStep::~RefreshUserProfileStep() {
+    ReleaseFlushes();
+    s_.Queue.SetSystemWindowsRaised(false);
+}
+
+void RefreshUserProfileStep::OnExecute() {
+    s_.Queue.SetSystemWindowsRaised(true);
+    ProfileRequestStep::OnExecute();
+}
 
 void RefreshUserProfileStep::BeforeProfileRequest() {
     // The differences go out ahead of the profile request (the queue is serial), and no new one
@@ -165,6 +178,7 @@ void RefreshUserProfileStep::OnGetUserProfileSuccess(const ClientApi::Models::Us
     profile.FirefliesDataModel.Reset();
     fill.InitializeFireflies(model.FirefliesModel);
     ReleaseFlushes();
+    s_.Queue.SetSystemWindowsRaised(false);
     Complete();
 }
 

@@ -14,6 +14,9 @@
 // before the profile is asked for and held until the fill, so the answer includes them. A failed
 // or dropped fetch releases them and leaves the step waiting for the network-error window; when
 // the queue opened none (an error answer rather than a transport failure) the step asks for it.
+// The refresh window stands on layer Extra: while the step runs, the windows the queue asks for
+// there (an expired session, an update required) go on Debug above it, and the step ends at any
+// system window instead of starting the session again behind it.
 
 #include "app/loading/LoadingStep.hpp"
 #include "backend/BackendErrors.hpp"
@@ -83,6 +86,9 @@ protected:
     virtual void OnGetUserProfileDropped() {}
     // After a failed title-data update that opened no system window.
     virtual void OnTitleDataFail() = 0;
+    // True when the step stops at a system window the queue asked for (its button restarts the
+    // game or leads to the store) instead of starting the session again.
+    virtual bool StopsAtSystemWindow() const { return false; }
     // True once the request queue asked for the network-error or update-required window during
     // this step.
     bool SystemWindowRequested() const { return systemWindowRequested_; }
@@ -132,11 +138,13 @@ public:
     static constexpr double SessionDelaySeconds = 0.5;
 
 private:
+    void OnExecute() override;
     void BeforeProfileRequest() override;
     void OnGetUserProfileSuccess(const ClientApi::Models::UserProfileClientModel& model) override;
     void OnGetUserProfileFail(const ClientApi::RequestError& error) override;
     void OnGetUserProfileDropped() override;
     void OnTitleDataFail() override;
+    bool StopsAtSystemWindow() const override { return true; }
     void ReleaseFlushes();
     void AskForNetworkErrorWindow();
 

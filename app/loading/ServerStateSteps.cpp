@@ -37,11 +37,18 @@ void LoadQuestsStep::InitializeCharacterQuests(const ClientApi::Models::Characte
 }
 
 void LoadQuestsStep::InitializeStoryQuests(const ClientApi::Models::StoryQuestsClientModel& model) {
-    // Story quests begin only once the start-up tutorial is done.
+    auto& progress = userProfileModel_.StoryQuestsProgressDataModel;
+    // Story quests begin only once the start-up tutorial is done: a tutorial that did not end
+    // runs again from its start, its quest too. What an earlier run of it completed was paid
+    // then; it is kept apart so that it is not paid again.
     if (!userProfileModel_.TutorialModel.IsHardTutorialStepComplete(Models::Tutorials::HardTutorialType::Startup)) {
+        if (!model.CompletedQuests.empty()) {
+            engine::log::Info("LoadQuestsStep: {} story quest(s) completed in an earlier run of the start-up tutorial",
+                              model.CompletedQuests.size());
+            progress.KeepEarlierCompletedQuests(model.CompletedQuests);
+        }
         return;
     }
-    auto& progress = userProfileModel_.StoryQuestsProgressDataModel;
     for (const auto& id : model.ActiveQuests) progress.AddActiveQuest(id);
     for (const auto& id : model.CompletedQuests) progress.AddCompletedQuest(id);
     for (const auto& id : model.UnlockedQuests) progress.AddPendingUnlockQuest(id);

@@ -43,7 +43,8 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& erro
         case engine::files::ReadFailure::Absent:
         case engine::files::ReadFailure::NotRegular: error = "not a regular file"; break;
         case engine::files::ReadFailure::CannotOpen: error = "cannot open it"; break;
-        case engine::files::ReadFailure::CannotRead: error = "cannot read it"; break;
+        case engine::files::ReadFailure::CannotRead:
+        case engine::files::ReadFailure::TooLarge: error = "cannot read it"; break;
     }
     return std::nullopt;
 }

@@ -87,14 +87,18 @@ struct ItemModelCreatedSignal {
           CreatedFromMerge(createdFromMerge) {}
 };
 
-// A new playable item stands on the field.
+// A new playable item stands on the field. `FromSavedField`: an item of the saved field, placed
+// as the field loads; it is new to this run but was made before (discoveries take it, counts of
+// items made and worker registrations do not).
 struct NewPlayableItemAddedOnFieldSignal {
     ::Game::Map::CellCoordinates ItemPosition;
     std::shared_ptr<::Game::Map::MapItems::BaseMapItemModel> ItemModel;
+    bool FromSavedField = false;
 
     NewPlayableItemAddedOnFieldSignal(::Game::Map::CellCoordinates itemPosition,
-                                      std::shared_ptr<::Game::Map::MapItems::BaseMapItemModel> itemModel)
-        : ItemPosition(itemPosition), ItemModel(std::move(itemModel)) {}
+                                      std::shared_ptr<::Game::Map::MapItems::BaseMapItemModel> itemModel,
+                                      bool fromSavedField = false)
+        : ItemPosition(itemPosition), ItemModel(std::move(itemModel)), FromSavedField(fromSavedField) {}
 };
 
 // A new item presenter must be registered.

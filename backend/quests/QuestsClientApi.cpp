@@ -1,5 +1,7 @@
 #include "backend/quests/QuestsClientApi.hpp"
 
+#include <algorithm>
+
 #include "engine/core/Log.hpp"
 
 namespace ClientApi {
@@ -69,6 +71,11 @@ Models::StoryQuestsClientModel Convert(const ::Models::IStoryQuestsProgressDataM
     document.UnlockedQuests = model.UnlockedQuests();
     document.ActiveQuests = model.ActiveQuests();
     document.CompletedQuests = model.CompletedQuests();
+    // Completed in an earlier run, and paid: kept in the document while the start-up tutorial
+    // runs its quest again, so that a later start still knows they were paid.
+    for (const auto& id : model.EarlierCompletedQuests())
+        if (std::find(document.CompletedQuests.begin(), document.CompletedQuests.end(), id) == document.CompletedQuests.end())
+            document.CompletedQuests.push_back(id);
     document.QuestConditionsProgress = model.QuestConditionsProgress();
     return document;
 }

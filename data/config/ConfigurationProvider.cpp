@@ -163,9 +163,15 @@ std::map<std::string, CopyRecord> ReadCopyList(const std::filesystem::path& file
 }  // namespace
 
 bool ConfigurationProvider::CopyToDataFolder(const std::vector<ConfigAsset>& assets) {
+    // The copies are a cache of the assets that nothing reads back at start: a copy that cannot be
+    // written is logged and skipped, and the load goes on from the assets in memory.
     std::error_code error;
     std::filesystem::create_directories(configsRuntimePath_, error);
-    if (error) return Fail("cannot create " + configsRuntimePath_.string() + ": " + error.message());
+    if (error) {
+        engine::log::Error("ConfigurationProvider: cannot create {}: {}; the design files are not copied",
+                           configsRuntimePath_.string(), error.message());
+        return true;
+    }
     // A returning player's copies are normally the same: they are left alone, and their disk
     // blocks too. A copy still as it was left (its size and time as listed) of an asset with the
     // listed hash is not even read; any other is compared byte for byte and written if it differs.
@@ -191,7 +197,10 @@ bool ConfigurationProvider::CopyToDataFolder(const std::vector<ConfigAsset>& ass
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.close();
-        if (!out) return Fail("cannot write " + path.string());
+        if (!out) {
+            engine::log::Error("ConfigurationProvider: cannot write {}; that copy is skipped", path.string());
+            continue;
+        }
         if (const auto written = Seen(path)) records[asset.name] = CopyRecord{written->first, hash, written->second};
     }
     if (records != listed) {

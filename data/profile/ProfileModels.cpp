@@ -131,10 +131,16 @@ int StoryQuestsProgressDataModel::GetQuestProgress(const std::string& questId, i
     return it == progress_.end() ? 0 : it->second;
 }
 
+void StoryQuestsProgressDataModel::KeepEarlierCompletedQuests(std::vector<std::string> questIds) {
+    earlierCompleted_ = std::move(questIds);
+    ModelUpdated.Raise();
+}
+
 void StoryQuestsProgressDataModel::Initialize(const StoryQuestsProgressDataModel& other) {
     unlocked_ = other.unlocked_;
     active_ = other.active_;
     completed_ = other.completed_;
+    earlierCompleted_ = other.earlierCompleted_;
     progress_ = other.progress_;
     ModelUpdated.Raise();
 }
@@ -143,6 +149,7 @@ void StoryQuestsProgressDataModel::Reset() {
     unlocked_.clear();
     active_.clear();
     completed_.clear();
+    earlierCompleted_.clear();
     progress_.clear();
     ModelUpdated.Raise();
 }

@@ -31,6 +31,11 @@ public:
     virtual void SetQuestProgress(const std::string& questId, int conditionIndex, int progress) = 0;
     // 0 without an entry.
     virtual int GetQuestProgress(const std::string& questId, int conditionIndex) const = 0;
+    // Quests an earlier run completed, and paid, that the model does not take as completed: the
+    // start-up tutorial, while not done, runs its quest again from the start. Their completion
+    // pays nothing again, and the saved document keeps them among the completed quests.
+    virtual const std::vector<std::string>& EarlierCompletedQuests() const = 0;
+    virtual void KeepEarlierCompletedQuests(std::vector<std::string> questIds) = 0;
 };
 
 class StoryQuestsProgressDataModel final : public IStoryQuestsProgressDataModel,
@@ -48,6 +53,8 @@ public:
     void AddPendingUnlockQuest(const std::string& questId) override;
     void SetQuestProgress(const std::string& questId, int conditionIndex, int progress) override;
     int GetQuestProgress(const std::string& questId, int conditionIndex) const override;
+    const std::vector<std::string>& EarlierCompletedQuests() const override { return earlierCompleted_; }
+    void KeepEarlierCompletedQuests(std::vector<std::string> questIds) override;
 
     // Takes over the three lists and the progress map; raises ModelUpdated.
     void Initialize(const StoryQuestsProgressDataModel& other) override;
@@ -58,6 +65,7 @@ private:
     std::vector<std::string> unlocked_;
     std::vector<std::string> active_;
     std::vector<std::string> completed_;
+    std::vector<std::string> earlierCompleted_;
     std::map<std::string, int> progress_;
 };
 

@@ -1,18 +1,24 @@
 #include "data/remote/RemoteConfig.hpp"
 
+#include "engine/assets/SharedFiles.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/tasks/Awaitables.hpp"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 
 namespace RemoteConfig {
 
 engine::Task<bool> LocalRemoteConfigProvider::FetchFromServerAsync() {
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) co_return false;
-    nlohmann::json values = nlohmann::json::parse(in, nullptr, false);
+    // Only a regular file of a sane size: a pipe or a device there would block or never end.
+    engine::files::ReadFailure failure{};
+    const auto text = engine::files::ReadRegularFile(file_, kMaxFileBytes, &failure);
+    if (!text) {
+        if (failure != engine::files::ReadFailure::Absent)
+            engine::log::Error("RemoteConfig: {} is {}", file_.string(), engine::files::Describe(failure));
+        co_return false;
+    }
+    nlohmann::json values = nlohmann::json::parse(*text, nullptr, false);
     if (values.is_discarded() || !values.is_object()) {
         engine::log::Error("RemoteConfig: {} is not a JSON object of remote keys", file_.string());
         co_return false;

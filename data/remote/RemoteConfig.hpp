@@ -37,6 +37,8 @@ public:
 // The local stand-in: a JSON object file of remote keys; a fetch (re)reads the file.
 class LocalRemoteConfigProvider final : public IRemoteConfigProvider {
 public:
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+
     explicit LocalRemoteConfigProvider(std::filesystem::path file) : file_(std::move(file)) {}
     engine::Task<bool> FetchFromServerAsync() override;
     std::optional<RemoteValue> GetValue(std::string_view key, FieldType type) const override;

@@ -89,11 +89,14 @@ thread_local Snapshot* tSnapshot = nullptr;
 // The whole of an open file, read straight into a string (`expected` bytes is the size seen
 // before; a file that grew or shrank since is read to its end all the same). `after`, when given,
 // receives the file's state once read.
-std::optional<std::string> ReadOpenFile(int fd, ::off_t expected, struct ::stat* after = nullptr) {
+// With `limit`, reading stops once more than `limit` bytes came (the text then holds limit + 1).
+std::optional<std::string> ReadOpenFile(int fd, ::off_t expected, struct ::stat* after = nullptr,
+                                        std::optional<std::size_t> limit = std::nullopt) {
     std::string text(static_cast<std::size_t>(std::max<::off_t>(expected, 0)) + 1, '\0');
     std::size_t filled = 0;
     for (;;) {
-        if (filled == text.size()) text.resize(text.size() * 2);
+        if (limit && filled > *limit) break;
+        if (filled == text.size()) text.resize(limit ? std::min(text.size() * 2, *limit + 1) : text.size() * 2);
         const ::ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
         if (got < 0) {
             if (errno == EINTR) continue;
@@ -293,9 +296,11 @@ std::shared_ptr<const nlohmann::json> SharedJson(std::string_view kind, const st
 
 namespace {
 
-// The regular file at `path` read whole, unless its size is other than `onlySize` (when given).
+// The regular file at `path` read whole, unless its size is other than `onlySize` (when given) or
+// above `maxBytes` (when given).
 std::optional<std::string> ReadRegular(const std::filesystem::path& path, ReadFailure* failure,
-                                       std::optional<std::size_t> onlySize = std::nullopt) {
+                                       std::optional<std::size_t> onlySize = std::nullopt,
+                                       std::optional<std::size_t> maxBytes = std::nullopt) {
     auto fail = [failure](ReadFailure why) -> std::optional<std::string> {
         if (failure) *failure = why;
         return std::nullopt;
@@ -311,8 +316,14 @@ std::optional<std::string> ReadRegular(const std::filesystem::path& path, ReadFa
         ::close(fd);
         return std::nullopt;
     }
-    auto text = ReadOpenFile(fd, seen.st_size);
+    if (maxBytes && static_cast<std::size_t>(seen.st_size) > *maxBytes) {
+        ::close(fd);
+        return fail(ReadFailure::TooLarge);
+    }
+    // The file may grow while it is read: the limit holds for what is read too.
+    auto text = ReadOpenFile(fd, seen.st_size, nullptr, maxBytes);
     ::close(fd);
+    if (text && maxBytes && text->size() > *maxBytes) return fail(ReadFailure::TooLarge);
     return text ? std::move(text) : fail(ReadFailure::CannotRead);
 }
 
@@ -320,6 +331,22 @@ std::optional<std::string> ReadRegular(const std::filesystem::path& path, ReadFa
 
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, ReadFailure* failure) {
     return ReadRegular(path, failure);
+}
+
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
+                                           ReadFailure* failure) {
+    return ReadRegular(path, failure, std::nullopt, maxBytes);
+}
+
+const char* Describe(ReadFailure failure) {
+    switch (failure) {
+        case ReadFailure::Absent: return "absent";
+        case ReadFailure::NotRegular: return "not a regular file";
+        case ReadFailure::CannotOpen: return "cannot be opened";
+        case ReadFailure::CannotRead: return "cannot be read";
+        case ReadFailure::TooLarge: return "too large";
+    }
+    return "unreadable";
 }
 
 bool FileHolds(const std::filesystem::path& path, std::string_view bytes) {

@@ -59,8 +59,14 @@ std::shared_ptr<const nlohmann::json> SharedJson(std::string_view kind, const st
 // The bytes of the regular file at `path`, read through one open file. It is opened without
 // waiting, so that a pipe or a folder is refused rather than waited on. On failure `failure`, when
 // given, says why.
-enum class ReadFailure { Absent, NotRegular, CannotOpen, CannotRead };
+enum class ReadFailure { Absent, NotRegular, CannotOpen, CannotRead, TooLarge };
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, ReadFailure* failure = nullptr);
+// The same, for files that outside hands may replace: one above `maxBytes` is refused (TooLarge)
+// without being read further.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
+                                           ReadFailure* failure = nullptr);
+// What the failure means, for a log line ("not a regular file", "too large", ...).
+const char* Describe(ReadFailure failure);
 
 // Writes `content` to `target` through a temporary file beside it (".tmp"), flushed to the disk
 // and renamed over it, the folder flushed too: after any crash `target` holds the old bytes or the

@@ -1,31 +1,42 @@
 #include "engine/core/Preferences.hpp"
 
+#include "engine/assets/SharedFiles.hpp"
 #include "engine/core/FastJson.hpp"
 #include "engine/core/Log.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <fstream>
-#include <sstream>
 
 namespace engine {
 
-FilePreferences::FilePreferences(std::filesystem::path file) : file_(std::move(file)) { Load(); }
+FilePreferences::FilePreferences(std::filesystem::path file, std::string essentialKey)
+    : file_(std::move(file)), essentialKey_(std::move(essentialKey)) {
+    Load();
+}
 
 namespace {
 
 enum class ReadResult { Missing, Unreadable, Read };
 
 ReadResult ReadDocument(const std::filesystem::path& file, nlohmann::json& document) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return ReadResult::Missing;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    document = engine::json::ParseOrDiscarded(text.str());
-    if (!in.good() && !in.eof()) return ReadResult::Unreadable;
+    files::ReadFailure failure{};
+    const auto text = files::ReadRegularFile(file, FilePreferences::kMaxFileBytes, &failure);
+    if (!text) {
+        if (failure == files::ReadFailure::Absent) return ReadResult::Missing;
+        log::Error("Preferences: {} is {}", file.string(), files::Describe(failure));
+        return ReadResult::Unreadable;
+    }
+    document = engine::json::ParseOrDiscarded(*text);
     if (document.is_discarded() || !document.is_object()) return ReadResult::Unreadable;
     return ReadResult::Read;
+}
+
+// True when the document holds a non-empty text under `key` (any document, for no key).
+bool HoldsEssential(const nlohmann::json& document, const std::string& key) {
+    if (key.empty()) return true;
+    const auto it = document.find(key);
+    return it != document.end() && it->is_string() && !it->get_ref<const std::string&>().empty();
 }
 
 }  // namespace
@@ -34,8 +45,17 @@ std::filesystem::path FilePreferences::BackupFile() const { return std::filesyst
 
 void FilePreferences::Load() {
     nlohmann::json document;
-    const ReadResult main = ReadDocument(file_, document);
-    if (main != ReadResult::Read) {
+    ReadResult main = ReadDocument(file_, document);
+    if (main == ReadResult::Read && !HoldsEssential(document, essentialKey_)) {
+        // Whole, but without the essential key: the backup copy's is taken when it has one.
+        nlohmann::json backup;
+        if (ReadDocument(BackupFile(), backup) == ReadResult::Read && HoldsEssential(backup, essentialKey_)) {
+            log::Error("Preferences: {} holds no usable \"{}\"; read its backup copy {}", file_.string(), essentialKey_,
+                       BackupFile().string());
+            document = std::move(backup);
+            state_ = State::FromBackup;
+        }
+    } else if (main != ReadResult::Read) {
         const ReadResult backup = ReadDocument(BackupFile(), document);
         if (backup == ReadResult::Read) {
             log::Error("Preferences: {} is {}; read its backup copy {}", file_.string(),
@@ -91,7 +111,7 @@ bool WriteAtomically(const std::filesystem::path& target, const std::string& tex
 
 }  // namespace
 
-void FilePreferences::Save() {
+void FilePreferences::Save(bool dropEssential) {
     nlohmann::json document = nlohmann::json::object();
     for (const auto& entry : values_) {
         std::visit([&](const auto& v) { document[entry.first] = v; }, entry.second);
@@ -101,7 +121,15 @@ void FilePreferences::Save() {
     const std::string text = document.dump(2);
     // The main file first, then its backup copy: at every moment at least one of them is whole
     // and holds the login id.
-    if (WriteAtomically(file_, text)) WriteAtomically(BackupFile(), text);
+    if (!WriteAtomically(file_, text)) return;
+    if (!dropEssential && !HoldsEssential(document, essentialKey_)) {
+        nlohmann::json backup;
+        if (ReadDocument(BackupFile(), backup) == ReadResult::Read && HoldsEssential(backup, essentialKey_)) {
+            log::Warning("Preferences: the values lack \"{}\"; the backup copy that holds it is kept", essentialKey_);
+            return;
+        }
+    }
+    WriteAtomically(BackupFile(), text);
 }
 
 bool FilePreferences::Holds(const std::string& key, const std::variant<int, std::string>& value) const {
@@ -145,7 +173,7 @@ void FilePreferences::DeleteKey(const std::string& key) {
 
 void FilePreferences::DeleteAll() {
     values_.clear();
-    Save();
+    Save(true);
 }
 
 }  // namespace engine

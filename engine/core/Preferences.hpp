@@ -5,6 +5,12 @@
 // write then goes the same way to a backup copy ("prefs.json.bak"); when the main file is missing
 // or unreadable the backup copy is read instead. When neither can be read, that is logged and the
 // preferences start empty (LoadState() tells, for the state dump).
+//
+// Both files are read only when they are regular files of at most kMaxFileBytes (a pipe or a
+// device there is refused, not waited on or read without end). A key may be named essential (the
+// login id): a file whose essential key is missing, empty or not a text counts as unreadable when
+// the other copy holds it, and a backup copy that holds it is never overwritten by values that
+// lack it. DeleteAll() alone lets it go (both files are rewritten empty).
 
 #include <filesystem>
 #include <map>
@@ -29,7 +35,9 @@ public:
 
 class FilePreferences final : public IPreferences {
 public:
-    explicit FilePreferences(std::filesystem::path file);
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+
+    explicit FilePreferences(std::filesystem::path file, std::string essentialKey = {});
 
     bool HasKey(const std::string& key) const override;
     int GetInt(const std::string& key, int defaultValue = 0) const override;
@@ -49,9 +57,11 @@ public:
 
 private:
     void Load();
-    void Save();
+    // `dropEssential`: the essential key was let go on purpose, so the backup copy may lose it too.
+    void Save(bool dropEssential = false);
 
     std::filesystem::path file_;
+    std::string essentialKey_;
     // True when `key` holds `value` already, as stored: setting it again writes nothing.
     bool Holds(const std::string& key, const std::variant<int, std::string>& value) const;
 

@@ -71,6 +71,8 @@ public:
     template <typename... A>
     explicit CreateItemTracker(A&&... a) : SavedTracker(std::forward<A>(a)...) {
         Listen<Signals::Map::NewPlayableItemAddedOnFieldSignal>([this](const Signals::Map::NewPlayableItemAddedOnFieldSignal& s) {
+            // An item of the saved field was made before this quest could count it.
+            if (s.FromSavedField) return;
             if (s.ItemModel && s.ItemModel->Playable() && s.ItemModel->DesignId() == condition_->ItemId) SaveProgress(1);
         });
     }

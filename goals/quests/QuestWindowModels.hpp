@@ -1,6 +1,7 @@
 #pragma once
 // What the story quest windows are opened with: the receive window (the quests just received),
-// the completion window (the quest just completed, whose reward it grants on close) and the
+// the completion window (the quest just completed, whose reward, granted at the completion, it
+// shows flying home on close) and the
 // new-character window (a quest that brought the last stage of a character). The windows
 // themselves belong to the interface; the functions name their presenter types.
 

@@ -134,6 +134,7 @@ void StoryQuestsService::OnQuestReadyToComplete(const std::string& questId) {
 }
 
 void StoryQuestsService::CompletionSequence() {
+    std::vector<StoryQuestPtr> completed;
     while (!pendingCompletion_.empty()) {
         StoryQuestPtr quest = pendingCompletion_.front();
         QueueCompletionWindow(quest);
@@ -141,8 +142,23 @@ void StoryQuestsService::CompletionSequence() {
         pendingCompletion_.erase(pendingCompletion_.begin());
         d_.model.AddCompletedQuest(quest->QuestId);
         d_.signalBus.Fire(Signals::Quests::StoryQuestCompletedSignal{quest});
+        completed.push_back(std::move(quest));
     }
     Upload();
+    // The reward is the completion's, not its window's: the windows live only while the game
+    // runs, so a game that ends with one up would lose it. Granted after the upload, so the
+    // backend hears of the completion before the reward's reports, which queue behind it.
+    const auto& earlier = d_.model.EarlierCompletedQuests();
+    for (const auto& quest : completed) {
+        if (quest->RewardsId.empty()) continue;
+        if (std::find(earlier.begin(), earlier.end(), quest->QuestId) != earlier.end()) {
+            engine::log::Info("StoryQuestsService: quest {} was completed and paid in an earlier run; nothing is paid again",
+                              quest->QuestId);
+            continue;
+        }
+        engine::log::Info("StoryQuestsService: quest {} completed; its reward {} is granted", quest->QuestId, quest->RewardsId);
+        d_.signalBus.Fire(Signals::RewardCollectedSignal{quest->RewardsId, std::nullopt});
+    }
 }
 
 void StoryQuestsService::QueueCompletionWindow(const StoryQuestPtr& quest) {

@@ -78,10 +78,14 @@ void CharacterQuestFlyItemService::OnCompleted(const Signals::Quests::CharacterQ
         engine::log::Warning("CharacterQuestFlyItemService: the character {} of quest {} is not on the field",
                              quest.CharacterDesignModelId, quest.QuestId);
         flight->cell = flight->picked.empty() ? Map::CellCoordinates::FromArrayIndices(0, 0) : cellOf(flight->picked.front());
+        Pay(*flight);
         Finish(flight);
         return;
     }
     flight->cell = cellOf(flight->character);
+    // The backend has completed the quest: the reward is paid now, not when the flight lands, so
+    // a game that ends during the flight keeps it. The flight only shows it.
+    Pay(*flight);
     if (flight->picked.empty()) {
         Finish(flight);
         return;
@@ -147,8 +151,6 @@ void CharacterQuestFlyItemService::Finish(const FlightPtr& flight) {
     flights_.erase(std::remove(flights_.begin(), flights_.end(), flight), flights_.end());
     if (keep->character && hooks_.Touch) hooks_.Touch(keep->character->RuntimeId());
     if (!keep->rewardsId.empty()) {
-        ++paid_;
-        signalBus_.Fire(Signals::RewardCollectedSignal{keep->rewardsId, keep->cell});
         Signals::FlyItems::FlyRewardSignal fly;
         fly.RewardId = keep->rewardsId;
         fly.CellCoordinates = keep->cell;
@@ -156,6 +158,13 @@ void CharacterQuestFlyItemService::Finish(const FlightPtr& flight) {
     }
     for (const auto& item : keep->picked) item->SendItemDestroyed();
     if (keep->character) keep->character->SetInteractable(true);
+}
+
+void CharacterQuestFlyItemService::Pay(Flight& flight) {
+    if (flight.paid || flight.rewardsId.empty()) return;
+    flight.paid = true;
+    ++paid_;
+    signalBus_.Fire(Signals::RewardCollectedSignal{flight.rewardsId, flight.cell});
 }
 
 nlohmann::ordered_json CharacterQuestFlyItemService::Dump() const {

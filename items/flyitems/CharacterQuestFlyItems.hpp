@@ -1,9 +1,10 @@
 #pragma once
 // A completed character quest hands its asked-for items to its character and pays its reward:
-// the first items of each asked design on the field (registry order) are locked at once, the
-// camera moves to the character (locked meanwhile), the items glide into it and vanish, the
-// character twitches, and the quest's reward is granted from the character's cell (its map items
-// spawn there and its currencies fly to the HUD); then the items leave the field.
+// the reward is granted at once from the character's cell (its map items spawn there), the first
+// items of each asked design on the field (registry order) are locked, the camera moves to the
+// character (locked meanwhile), the items glide into it and vanish, the character twitches, and
+// the reward's currencies fly to the HUD; then the items leave the field. Paid before the flight,
+// so a game that ends during it keeps the reward.
 //
 // The reward is paid here and only here, once per announced completion: the quest line announces
 // a completion once, after the backend confirmed it. A design with fewer items on the field than
@@ -84,6 +85,7 @@ private:
         ItemPtr character;
         Map::CellCoordinates cell;
         bool finished = false;
+        bool paid = false;
         engine::TweenHandle glide;
     };
     using FlightPtr = std::shared_ptr<Flight>;
@@ -91,6 +93,7 @@ private:
     void OnCompleted(const Signals::Quests::CharacterQuestCompletedSignal& signal);
     void Glide(const FlightPtr& flight);
     void Finish(const FlightPtr& flight);
+    void Pay(Flight& flight);
 
     engine::SignalBus& signalBus_;
     engine::TweenManager& tweens_;

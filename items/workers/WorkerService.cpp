@@ -287,7 +287,10 @@ bool WorkerService::SkipPaid(const std::string& runtimeId, int price, std::funct
 }
 
 void WorkerService::OnNewPlayableItem(const Signals::Map::NewPlayableItemAddedOnFieldSignal& signal) {
-    if (!signal.ItemModel) return;
+    // Special workers of the saved field come back registered with their stock by the profile
+    // load. One without a registration there has used its stock up (its removal is saved at once,
+    // the field's a little later): it is not hired again.
+    if (!signal.ItemModel || signal.FromSavedField) return;
     const auto config = s_.SpecialWorkers ? s_.SpecialWorkers() : nullptr;
     if (!config || signal.ItemModel->DesignId() != config->SpecialWorkerId) return;
     if (s_.Model.GetSpecialWorker(signal.ItemModel->RuntimeId()) != nullptr) return;

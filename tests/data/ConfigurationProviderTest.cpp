@@ -273,4 +273,17 @@ TEST_F(ConfigurationProviderTest, SettingsThatWouldDivideByZeroFallBackToTheirDe
     EXPECT_EQ(capture.Count(Level::Error, "RestoreEnergyCount: -2 is not positive"), 1);
 }
 
+// The data folder's copies are a cache: one that cannot be written (a folder stands in its place)
+// is logged and skipped, and the load goes on from the assets.
+TEST_F(ConfigurationProviderTest, ACopyThatCannotBeWrittenIsSkipped) {
+    const auto dir = configs.dataDir.Path();
+    std::filesystem::create_directories(dir / "MapData.json" / "inside");
+    LogCapture capture;
+    ASSERT_TRUE(configs.Load()) << configs.provider.LastError();
+    EXPECT_EQ(capture.Count(Level::Error, "MapData.json; that copy is skipped"), 1);
+    EXPECT_NE(configs.provider.GetConfiguration<MapData>(), nullptr);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "Houses.json"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "MapData.json"));
+}
+
 }  // namespace

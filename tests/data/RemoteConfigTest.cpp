@@ -2,7 +2,13 @@
 #include "engine/tasks/Scheduler.hpp"
 #include "support/TestSupport.hpp"
 
+#include "engine/core/Log.hpp"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
 
 namespace {
 
@@ -95,6 +101,36 @@ TEST(RemoteConfigTest, AReachableNetworkStartsTheNextAttemptAtOnce) {
     });
     EXPECT_EQ(provider.fetches, 3);
     EXPECT_EQ(rateUs.rateUsFrequency, 9);
+}
+
+// The file is read only when it is a regular file of a sane size: a pipe there would block the
+// start for ever, a link to an endless device would read until memory runs out.
+TEST(RemoteConfigTest, APipeADeviceOrAHugeFileIsAFailedFetch) {
+    testsupport::TempDir dir;
+    const auto file = dir.Path() / "remote-config.json";
+    const std::string large = R"({"ad_banner_minlevel": 4, "pad": ")" +
+                              std::string(LocalRemoteConfigProvider::kMaxFileBytes, 'x') + "\"}";
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); }},
+        {"large file", [&] { testsupport::WriteFile(file, large); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove(file);
+        make();
+        LocalRemoteConfigProvider provider(file);
+        GameAdsRemoteConfig ads;
+        ads.requeryAttemptsCount = 1;
+        ads.bannerMinLevel = 2;
+        std::vector<bool> updates;
+        ads.SubscribeOnUpdated([&](bool fromServer) { updates.push_back(fromServer); });
+        engine::log::LogCapture capture;
+        ads.Construct(provider);
+        EXPECT_EQ(updates, (std::vector<bool>{false}));
+        EXPECT_EQ(ads.bannerMinLevel, 2);
+        EXPECT_EQ(capture.Count(engine::log::Level::Error, "remote-config.json is "), 1);
+    }
 }
 
 }  // namespace

@@ -86,7 +86,11 @@ TEST(HeadlessDiscoveries, AMergedDesignShowsItsGiftAndItsRewardIsPaidOnce) {
 // holds one is shown (not the default tab), scrolled to that panel.
 TEST(HeadlessDiscoveries, TheHudButtonOpensTheBookWhereAGiftWaits) {
     testsupport::TempDir temp;
-    const auto assets = AssetsWithoutTutorials(temp);
+    // An empty start field: its items would be gifts of their own (the saved field is discovered).
+    const auto assets = AssetsWithoutTutorials(temp, {{"Server/StartField.json", [](json& field) {
+                                                           field["cells"] = json::array();
+                                                           for (auto& [kind, items] : field["items"].items()) items = json::array();
+                                                       }}});
     // The only gift: the first item of the third chain of its type.
     const GameRun spawned = RunGame(temp, assets, "spawn", "wait-map\nspawn 50201 0 0\nwait 11\n");
     ASSERT_EQ(spawned.exitCode, 0) << spawned.output;

@@ -266,8 +266,9 @@ TEST_F(GameServerTest, OfflineEnergyRechargeAtSessionStart) {
     EXPECT_EQ(Profile()["currency"]["VirtualCurrency"]["EN"], 17);
 }
 
-// The write-ahead log grows by whole frames with each commit (no checkpoint happens this early),
-// so its size tells whether a call wrote anything.
+// The write-ahead log grows by whole frames with each commit (after the new account was folded
+// back at the login, no checkpoint happens this early), so its size tells whether a call wrote
+// anything.
 TEST_F(GameServerTest, OnlyCallsThatChangeStateWriteAndKeepTheirAnswer) {
     LoginOk();
     CallOk("addCurrency", {{"currencyId", "SC"}, {"amount", 1}});
@@ -443,6 +444,27 @@ TEST_F(GameServerTest, LogsNeverHoldTicketsOrCustomIds) {
         EXPECT_EQ(line.find(hash), std::string::npos) << line;
     }
     EXPECT_GT(logs.Count(spdlog::level::info, login.playerId), 0);
+}
+
+}  // namespace
+}  // namespace servertest
+
+namespace servertest {
+namespace {
+
+// A restore of the database file alone (its log lost) reopens the same account, as it was when
+// the backend last stopped.
+TEST_F(GameServerTest, TheDatabaseFileAloneReopensTheSameAccount) {
+    const auto first = LoginOk("restored-device");
+    EXPECT_TRUE(first.newlyCreated);
+    CallOk("addCurrency", {{"currencyId", "SC"}, {"amount", 7}});
+    const json before = Profile();
+    server_.reset();
+    std::filesystem::remove(data_.Path() / (std::string(server::GameServer::kDatabaseFile) + "-wal"));
+    Reopen(options_);
+    const auto again = LoginOk("restored-device");
+    EXPECT_FALSE(again.newlyCreated);
+    EXPECT_EQ(Profile()["currency"]["VirtualCurrency"]["SC"], before["currency"]["VirtualCurrency"]["SC"]);
 }
 
 }  // namespace

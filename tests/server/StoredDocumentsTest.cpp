@@ -210,3 +210,55 @@ TEST(StorageOpen, ALogOnDiskIsOpenedAndOnlyAMissingOneCreated) {
     server::Storage storage(dir.Path() / "kept.sqlite3");
     EXPECT_EQ(storage.LoadDocument("p1", "doc"), "2");
 }
+
+// The database file alone is a whole copy of the accounts: after a clean close, and from the
+// commit that creates an account on, even when the run is killed later (a killed run's log is
+// folded back at the next open).
+TEST(StorageLog, TheDatabaseFileAloneHoldsTheAccounts) {
+    testsupport::TempDir dir;
+    const auto file = dir.Path() / "whole.sqlite3";
+    // The database file copied alone, as a backup or a restore of it would be, and opened.
+    int copies = 0;
+    auto copyAlone = [&](const std::filesystem::path& from) {
+        const auto copy = dir.Path() / ("copy" + std::to_string(++copies) + ".sqlite3");
+        std::filesystem::copy_file(from, copy);
+        return copy;
+    };
+    {
+        server::Storage storage(file);
+        storage.Begin();
+        storage.InsertAccount("key-1", "P1", 1000);
+        storage.SaveDocument("P1", "progress", "{\"level\":1}");
+        storage.Commit();
+        // Still open (as if killed now): the new account is in the file already.
+        server::Storage copy(copyAlone(file));
+        ASSERT_TRUE(copy.FindAccount("key-1").has_value());
+        EXPECT_EQ(copy.LoadDocument("P1", "progress"), "{\"level\":1}");
+
+        storage.Begin();
+        storage.SaveDocument("P1", "progress", "{\"level\":2}");
+        storage.Commit();
+    }
+    {
+        server::Storage copy(copyAlone(file));
+        ASSERT_TRUE(copy.FindAccount("key-1").has_value());
+        EXPECT_EQ(copy.LoadDocument("P1", "progress"), "{\"level\":2}");
+    }
+
+    // A run that ends without closing: its files as a kill leaves them (the database file and
+    // its log, copied while open). The next open folds the log back.
+    const auto killed = dir.Path() / "killed.sqlite3";
+    {
+        server::Storage storage(file);
+        storage.Begin();
+        storage.SaveDocument("P1", "progress", "{\"level\":3}");
+        storage.Commit();
+        std::filesystem::copy_file(file, killed);
+        std::filesystem::copy_file(file.string() + "-wal", killed.string() + "-wal");
+    }
+    server::Storage reopened(killed);
+    EXPECT_EQ(reopened.LoadDocument("P1", "progress"), "{\"level\":3}");
+    server::Storage copy(copyAlone(killed));
+    ASSERT_TRUE(copy.FindAccount("key-1").has_value());
+    EXPECT_EQ(copy.LoadDocument("P1", "progress"), "{\"level\":3}");
+}

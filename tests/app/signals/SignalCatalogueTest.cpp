@@ -109,7 +109,7 @@ protected:
 
 TEST_F(SignalCatalogueTest, DeclaresEverySignalOnceWithEighteenRequired) {
     constexpr std::size_t count = std::tuple_size_v<AllSignals>;
-    static_assert(count == 122);
+    static_assert(count == 123);
 
     const auto declarations = bus.Declarations();
     ASSERT_EQ(declarations.size(), count);

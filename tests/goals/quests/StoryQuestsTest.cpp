@@ -3,6 +3,7 @@
 #include "data/profile/QuestsProgressDataModels.hpp"
 #include "engine/core/Log.hpp"
 #include "goals/quests/StoryQuests.hpp"
+#include "backend/quests/QuestsClientApi.hpp"
 
 #include <vector>
 
@@ -202,6 +203,49 @@ TEST(QuestProgressHandler, ReportsQuestsCompleteAtStartInOrderAndIgnoresUntracke
     EXPECT_EQ(ready.back(), "q4");
     handler.UntrackQuestProgress("q4");
     EXPECT_EQ(handler.GetQuestProgress("q4"), 0);
+}
+
+// The reward belongs to the completion, not to its window: the windows live only while the game
+// runs. Two quests completed while windows wait are each paid once, at completion, after the
+// upload that records them; an item of the saved field completes no item quest.
+TEST_F(StoryQuestsTest, AQuestsRewardIsGrantedOnceAtItsCompletionWhateverItsWindowDoes) {
+    std::vector<std::string> granted;
+    int uploadsAtGrant = -1;
+    engine::ScopedConnection rewards = bus_.Connect<Signals::RewardCollectedSignal>([&](const Signals::RewardCollectedSignal& s) {
+        granted.push_back(s.RewardId);
+        uploadsAtGrant = uploads_;
+    });
+    model_.AddActiveQuest("q1");
+    model_.AddActiveQuest("q3");
+    Start();
+    const int afterStart = uploads_;
+    bus_.Fire(Signals::Map::NewPlayableItemAddedOnFieldSignal(Game::Map::CellCoordinates{},
+                                                              std::make_shared<TestItem>("20104", true), true));
+    EXPECT_TRUE(completedIds_.empty()) << "an item of the saved field was made before";
+    PlaceItem(bus_, "20104");
+    PlaceItem(bus_, "30003");
+    EXPECT_EQ(completedIds_, (std::vector<std::string>{"q1", "q3"}));
+    EXPECT_EQ(granted, (std::vector<std::string>{"R1", "R3"})) << "paid with no window closed";
+    EXPECT_EQ(uploadsAtGrant, afterStart + 2) << "the completion is uploaded before its reward goes out";
+    // The windows open and close one after the other; they pay nothing more.
+    for (int i = 0; i < 4 && !opened_.empty(); ++i) CloseFrontWindow();
+    EXPECT_EQ(granted.size(), 2u);
+}
+
+// A start-up tutorial that did not end runs its quest again: a quest an earlier run completed
+// and paid completes again without paying, and the saved document keeps it completed meanwhile.
+TEST_F(StoryQuestsTest, AQuestCompletedInAnEarlierRunIsNotPaidAgain) {
+    std::vector<std::string> granted;
+    engine::ScopedConnection rewards = bus_.Connect<Signals::RewardCollectedSignal>(
+        [&](const Signals::RewardCollectedSignal& s) { granted.push_back(s.RewardId); });
+    model_.KeepEarlierCompletedQuests({"q1"});
+    model_.AddActiveQuest("q1");
+    EXPECT_EQ(ClientApi::QuestsExtensions::Convert(model_).CompletedQuests, std::vector<std::string>{"q1"});
+    Start();
+    PlaceItem(bus_, "20104");
+    EXPECT_EQ(completedIds_, std::vector<std::string>{"q1"});
+    EXPECT_TRUE(granted.empty());
+    EXPECT_EQ(ClientApi::QuestsExtensions::Convert(model_).CompletedQuests, std::vector<std::string>{"q1"});
 }
 
 }  // namespace

@@ -147,18 +147,20 @@ TEST(CharacterQuestFlyItemServiceTest, TheAskedItemsGlideIntoTheCharacterWhichTh
     EXPECT_FALSE(spare->PendingForRemove());
     EXPECT_EQ(f.cameraAt, std::vector<int>{1});
     EXPECT_EQ(f.service->Dump()["flying"].size(), 1u);
+    // Paid at once, from the character's cell: a game that ends during the flight keeps it.
+    EXPECT_EQ(f.paid, std::vector<std::string>{"Reward_q"});
+    ASSERT_TRUE(f.paidCell.has_value());
+    EXPECT_EQ(f.paidCell->ArrayIndices.x, 1) << "from the character's cell";
     f.Seconds(2.0f);
-    EXPECT_TRUE(f.paid.empty()) << "nothing is paid before the camera arrives";
+    EXPECT_EQ(f.flown, 0) << "nothing flies home before the camera arrives";
 
     ASSERT_TRUE(f.arrive);
     f.arrive();
     f.Seconds(0.05f);
-    EXPECT_TRUE(f.paid.empty()) << "the items are still on their way";
+    EXPECT_EQ(f.flown, 0) << "the items are still on their way";
     EXPECT_TRUE(f.views["r0"]->ActiveSelf());
     f.Seconds(0.2f);  // one unit each: 0.15 s
     EXPECT_EQ(f.paid, std::vector<std::string>{"Reward_q"});
-    ASSERT_TRUE(f.paidCell.has_value());
-    EXPECT_EQ(f.paidCell->ArrayIndices.x, 1) << "from the character's cell";
     EXPECT_EQ(f.flown, 1);
     EXPECT_FALSE(f.views["r0"]->ActiveSelf());
     EXPECT_FALSE(f.views["r2"]->ActiveSelf());

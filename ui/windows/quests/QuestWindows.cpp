@@ -107,18 +107,18 @@ void RewardingQuestWindowPresenter<TView, TModel>::OnClose() {
     if (closed_) return;
     closed_ = true;
     Detach();
-    GrantReward();
+    ShowRewardFlying();
     CloseSelf();
 }
 
 template <typename TView, typename TModel>
-void RewardingQuestWindowPresenter<TView, TModel>::GrantReward() {
-    if (granted_ || !this->Model() || !this->Model()->QuestData) return;
-    granted_ = true;
+void RewardingQuestWindowPresenter<TView, TModel>::ShowRewardFlying() {
+    if (rewardShown_ || !this->Model() || !this->Model()->QuestData) return;
+    rewardShown_ = true;
+    // The quests service granted the reward at the completion; the window shows it flying home.
     const std::string& rewardsId = this->Model()->QuestData->RewardsId;
     if (!rewardsId.empty()) {
         if (auto* bus = this->SignalBus()) {
-            bus->Fire(::Signals::RewardCollectedSignal{rewardsId, std::nullopt});
             ::Signals::FlyItems::UIFlyItemSignal fly;
             fly.RewardId = rewardsId;
             if (TView* view = this->View()) fly.WorldPosition = view->Object().Position();

@@ -81,7 +81,8 @@ std::string DescribeReward(const ::Services::Rewards::IRewardDataProvider* rewar
 // Translation of a key, or the key itself without a localization service.
 std::string Translate(::Services::Localization::ILocalizationService* localization, const std::string& key);
 
-// Grants the quest's reward once when the player closes the window.
+// Shows the quest's reward (granted at the completion by the quests service) flying home once
+// when the player closes the window.
 template <typename TView, typename TModel>
 class RewardingQuestWindowPresenter : public BaseWindowPresenter<TView, TModel> {
 public:
@@ -93,16 +94,16 @@ protected:
     engine::Task<void> OnInitialize() override;
     virtual std::string BodyText() const = 0;
     virtual void CloseSelf() = 0;
-    // The reward goes with any close, the back key's included.
-    void OnWindowClosed() override { GrantReward(); }
+    // The reward flies with any close, the back key's included.
+    void OnWindowClosed() override { ShowRewardFlying(); }
     void OnClose();
-    void GrantReward();
+    void ShowRewardFlying();
     void Detach();
 
     GoalWindowServices services_;
     engine::Event<>::Id closeId_ = 0;
     bool closed_ = false;
-    bool granted_ = false;
+    bool rewardShown_ = false;
 };
 
 class QuestCompleteWindowPresenter final
