@@ -27,6 +27,7 @@ public:
         for (auto& report : held_) due_.push_back(std::move(report));
         held_.clear();
     }
+    bool HasDue() const { return !due_.empty(); }
     std::vector<HeldReport> TakeDue() {
         std::vector<HeldReport> due;
         due.swap(due_);

@@ -100,6 +100,14 @@ void WalletDataModel::UseCurrency(CurrencyType type, int count) {
 
 void WalletDataModel::FlushBalanceUpdate(ClientApi::ICurrencyClientApi& client) {
     if (flushesHeld_) return;
+    // Most flushes have nothing to send: they touch neither the device nor the heap.
+    bool any = false;
+    for (CurrencyType type : kFlushOrder) {
+        const auto difference = delta_.find(type);
+        const auto held = held_.find(type);
+        any = any || (difference != delta_.end() && difference->second != 0) || (held != held_.end() && held->second.HasDue());
+    }
+    if (!any) return;
     // Every difference of this flush is kept on the device in one write (a price and its reward).
     const auto together = client.HoldWrites();
     for (CurrencyType type : kFlushOrder) {
@@ -158,7 +166,7 @@ void EnergyDataModel::ResetTime(Core::DateTime dateTime) {
 }
 
 void EnergyDataModel::FlushBalanceUpdate() {
-    if (client_ == nullptr || flushesHeld_) return;
+    if (client_ == nullptr || flushesHeld_ || (delta_ == 0 && !held_.HasDue())) return;
     const auto together = client_->HoldWrites();
     const std::string code(ClientApi::kEnergyCode);
     for (HeldReport& report : held_.TakeDue()) {
