@@ -16,6 +16,8 @@
 #include "app/network/NetworkStatus.hpp"
 #include "backend/ClientApiInstaller.hpp"
 #include "field/FieldInstaller.hpp"
+#include "goals/GoalsInstaller.hpp"
+#include "guidance/hard_tutorials/TutorialStepIds.hpp"
 #include "app/handlers/HandlersInstaller.hpp"
 #include "data/profile/UserProfileInstaller.hpp"
 #include "platform/backend/IBackendClient.hpp"
@@ -146,6 +148,7 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
     // user profile (the field's design view first, which its models read).
     BindFieldConfiguration(container);
     InstallUserProfile(container, engine_.DataDir);
+    BindSharedRequirementsFactory(container, [](const std::string& id) { return ::Tutorial::HardTutorial::StepOwner(id); });
     container.Install(GraphicsLoadingServiceInstaller{});
     container.Install(TextSpriteAssetServiceInstaller{});
     container.Bind<Services::PrefabLoader::IPrefabLoaderService>()
