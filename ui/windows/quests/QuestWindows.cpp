@@ -199,7 +199,7 @@ engine::Task<void> QuestReceiveWindowPresenter::OnInitialize() {
         if (closed_) return;
         closed_ = true;
         Detach();
-        closing_.Spawn(CloseSequence());
+        CloseSequence();
     });
     co_return;
 }
@@ -238,19 +238,43 @@ void QuestReceiveWindowPresenter::Animate() {
     }
 }
 
-engine::Task<void> QuestReceiveWindowPresenter::CloseSequence() {
+void QuestReceiveWindowPresenter::CloseSequence() {
+    std::weak_ptr<::Core::Ui::Manager::IUiManager> manager = services_.uiManager;
+    const auto close = [manager] {
+        if (auto open = manager.lock()) (void)open->Close<QuestReceiveWindowPresenter>();
+    };
     QuestReceiveWindowView* view = View();
-    if (view != nullptr && view->dialoguePanel != nullptr && services_.tweens != nullptr) {
+    engine::TweenManager* tweens = services_.tweens;
+    if (tweens == nullptr) {
+        FlyCards();
+        close();
+        return;
+    }
+    if (view != nullptr && view->dialoguePanel != nullptr) {
         engine::ViewObject* bubble = view->dialoguePanel;
         const float from = bubble->LocalScale().x;
-        tweens_.push_back(services_.tweens->To(from, 0.0f, TextPanelAnimDuration, [bubble](float scale) {
+        tweens_.push_back(tweens->To(from, 0.0f, TextPanelAnimDuration, [bubble](float scale) {
             if (engine::ViewObject::IsAlive(bubble)) bubble->SetLocalScale({scale, scale, 1.0f});
         }));
     }
-    co_await engine::Delay(CharacterSlideAnimDuration, closing_.Token(), true);
-    FlyCards();
-    co_await engine::Delay(NewQuestAppearanceDuration, closing_.Token(), true);
-    if (auto manager = services_.uiManager.lock()) (void)manager->Close<QuestReceiveWindowPresenter>();
+    flyDelay_ = tweens->To(0.0f, 1.0f, CharacterSlideAnimDuration, [](float) {});
+    engine::Tween* fly = flyDelay_.Get();
+    if (fly == nullptr) {
+        FlyCards();
+        close();
+        return;
+    }
+    // The tween outlives this presenter when the window is closed another way meanwhile.
+    std::weak_ptr<bool> alive = alive_;
+    fly->OnComplete([this, alive, tweens, close] {
+        if (alive.expired()) return;
+        FlyCards();
+        closeDelay_ = tweens->To(0.0f, 1.0f, static_cast<float>(NewQuestAppearanceDuration), [](float) {});
+        if (engine::Tween* wait = closeDelay_.Get())
+            wait->OnComplete(close);
+        else
+            close();
+    });
 }
 
 void QuestReceiveWindowPresenter::FlyCards() {

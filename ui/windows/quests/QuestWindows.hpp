@@ -186,7 +186,6 @@ public:
     ~QuestReceiveWindowPresenter() override {
         *alive_ = false;
         Detach();
-        closing_.Dispose();
     }
 
     // Hides every card of that quest (its flying copy has appeared).
@@ -200,13 +199,15 @@ private:
     void Detach();
     void Animate();
     void FlyCards();
-    engine::Task<void> CloseSequence();
+    // The slide-out, the cards' flight and the close, on the tween clock: the close may end this
+    // presenter at once, so nothing of it runs after.
+    void CloseSequence();
     GoalWindowServices services_;
     engine::Event<>::Id closeId_ = 0;
     bool closed_ = false;
     bool flown_ = false;
     std::vector<engine::TweenHandle> tweens_;
-    engine::TaskScope closing_{"QuestReceiveWindow"};
+    engine::TweenHandle flyDelay_, closeDelay_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
