@@ -4,6 +4,7 @@
 #include "app/signals/FlyItemSignals.hpp"
 #include "app/signals/ProgressionSignals.hpp"
 #include "data/config/ConfigurationProvider.hpp"
+#include "data/config/FieldObjectData.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/tasks/Awaitables.hpp"
@@ -768,6 +769,16 @@ void InstallGoalsWindows(engine::di::Container& container, engine::TemplateRegis
     };
     BindPresenter<W::NewCharacterWindowPresenter>(container, [services, characterName](Container& c, IView* view, ModelPtr model) {
         return std::make_shared<W::NewCharacterWindowPresenter>(view, std::move(model), services(c), characterName(c));
+    });
+    // Opened by name: the sample's first character with the first story quest's reward.
+    Core::Ui::Factories::RememberSampleModel(typeid(W::NewCharacterWindowPresenter), [](Container& c) -> ModelPtr {
+        auto configs = c.TryResolve<ConfigsData::ConfigurationProvider>();
+        const auto characters = configs ? configs->GetConfiguration<ConfigsData::CharactersConfig>() : nullptr;
+        const auto quests = configs ? configs->GetConfiguration<ConfigsData::StoryQuestsConfig>() : nullptr;
+        if (!characters || characters->Characters.empty() || !quests || quests->Quests.empty()) return nullptr;
+        const auto& character = characters->Characters.front();
+        return std::make_shared<Quests::Windows::NewCharacterWindowModel>(
+            character.ID, std::make_shared<ConfigsData::Quests::StoryQuestData>(quests->Quests.front()));
     });
     BindPresenter<W::QuestReceiveWindowPresenter>(container, [services](Container& c, IView* view, ModelPtr model) {
         return std::make_shared<W::QuestReceiveWindowPresenter>(view, std::move(model), services(c));
