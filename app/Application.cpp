@@ -394,6 +394,12 @@ bool Application::PressConsent(const std::string& choice) {
 bool Application::InjectBackendFault(const std::string& kind, const std::string& function) {
     auto* embedded = dynamic_cast<platform::backend::EmbeddedBackendClient*>(backend_.get());
     if (!embedded) return false;
+    if (kind == "clock") {
+        const double seconds = std::strtod(function.c_str(), nullptr);
+        embedded->Server().MoveClockAhead(std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000.0)));
+        engine::log::Info("Application: the backend's clock jumps {} s ahead", seconds);
+        return true;
+    }
     // "lost-reply": the call is carried out and its reply lost on the way back (a time-out).
     const bool runCall = kind == "lost-reply";
     const server::FaultKind fault = kind == "timeout" || runCall ? server::FaultKind::Timeout

@@ -5,14 +5,20 @@
 #include "backend/dailytasks/DailyTasksClientApi.hpp"
 #include "backend/quests/QuestsClientApi.hpp"
 #include "data/config/ConfigurationProvider.hpp"
+#include "data/economy/EnergyService.hpp"
 #include "data/economy/RewardService.hpp"
 #include "data/economy/UserProgressService.hpp"
+#include "data/economy/WalletService.hpp"
 #include "data/profile/UserProfileModel.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/signals/SignalBus.hpp"
+#include "engine/view/ViewObject.hpp"
 #include "features/drones/DroneService.hpp"
 #include "field/FieldDataProvider.hpp"
+#include "field/camera/CameraMovementPresenter.hpp"
+#include "field/view/MapItemPresenter.hpp"
+#include "field/view/MapView.hpp"
 #include "field/view/FieldDrones.hpp"
 #include "field/ItemsModelsCollection.hpp"
 #include "field/MapItems/BaseMapItemModel.hpp"
@@ -23,12 +29,127 @@
 #include "goals/quests/StoryQuests.hpp"
 #include "goals/requirements/FeatureRequirements.hpp"
 #include "goals/requirements/RequirementTrackers.hpp"
+#include "items/workers/WorkerDataProvider.hpp"
+#include "data/config/PresentationConfigs.hpp"
+#include "data/config/ItemsGenerationRules.hpp"
+#include "data/config/SettingsConfigs.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "ui/manager/SceneServices.hpp"
 #include "items/flyitems/CharacterQuestFlyItems.hpp"
 #include "ui/panels/quests/StoryQuestsPanel.hpp"
 
 #include <algorithm>
 
 namespace Goals {
+
+// Where the scenes find the shared feature gates; it holds them only weakly.
+struct SharedRequirementsFactoryHolder {
+    std::weak_ptr<Game::RequirementSystem::RequirementsFactory> live;
+    decltype(Game::RequirementSystem::FeatureRequirementContext::stepOwner) stepOwner;
+};
+
+std::shared_ptr<Game::RequirementSystem::RequirementsFactory> SharedRequirementsFactory(engine::di::Container& c) {
+    auto holder = c.TryResolve<SharedRequirementsFactoryHolder>();
+    if (holder)
+        if (auto live = holder->live.lock()) return live;
+    auto profile = c.Resolve<Models::UserProfileModel>();
+    auto progression = c.TryResolve<Services::Progression::IUserProgressionService>();
+    auto wallet = c.TryResolve<Services::Wallet::IWalletService>();
+    auto energy = c.TryResolve<Services::Energy::IEnergyService>();
+    Game::RequirementSystem::FeatureRequirementContext context{*c.Resolve<engine::SignalBus>()};
+    context.level = [progression] { return progression ? progression->Level() : 0; };
+    context.progressionChanged = progression ? &progression->UserProgressionDataChanged : nullptr;
+    context.tutorial = &profile->TutorialModel;
+    if (holder) context.stepOwner = holder->stepOwner;
+    context.storyQuests = &profile->StoryQuestsProgressDataModel;
+    context.characterQuests = &profile->CharactersQuestsProgressDataModel;
+    context.discoveries = &profile->DiscoveriesModel;
+    context.enoughCurrency = [wallet](Models::CurrencyType type, int amount) { return wallet && wallet->IsEnoughCurrency(type, amount); };
+    context.wallet = &profile->WalletModel;
+    context.enoughEnergy = [energy](int amount) { return energy && energy->IsEnoughEnergy(amount); };
+    context.energy = &profile->EnergyModel;
+    auto made = std::make_shared<Game::RequirementSystem::RequirementsFactory>(context);
+    if (holder) holder->live = made;
+    return made;
+}
+
+// What the daily task search reads of the map, the HUD and the quests.
+Services::DailyTask::DailyTasksSearchHandler::Dependencies SearchDependencies(engine::di::Container& c) {
+    using Services::DailyTask::SearchHudElement;
+    auto story = c.Resolve<Quests::StoryQuestDataProvider>();
+    Quests::StoryQuestDataProvider* provider = story.get();
+    auto items = c.TryResolve<Game::Map::IItemsModelsCollection>();
+    Services::DailyTask::DailyTasksSearchHandler::Dependencies d{*c.Resolve<engine::SignalBus>(), items.get(),
+                                                                 c.TryResolve<Game::Map::IFieldDataProvider>().get()};
+    d.storyQuests = [provider] {
+        std::vector<std::pair<std::shared_ptr<ConfigsData::Quests::StoryQuestData>, int>> list;
+        for (const auto& quest : provider->ActiveQuests()) list.emplace_back(quest, provider->GetQuestProgress(quest->QuestId));
+        return list;
+    };
+    std::weak_ptr<Game::Map::View::IMapItemsCollectionService> views = c.TryResolve<Game::Map::View::IMapItemsCollectionService>();
+    d.itemPosition = [views](const std::string& runtimeId) {
+        auto live = views.lock();
+        auto* presenter = live ? live->GetMapItem(runtimeId) : nullptr;
+        return presenter != nullptr ? presenter->Object().Position() : engine::Vector3{};
+    };
+    std::weak_ptr<Game::Map::Camera::ICameraMovement> camera = c.TryResolve<Game::Map::Camera::ICameraMovement>();
+    d.cameraPosition = [camera] {
+        auto live = camera.lock();
+        return live ? live->GetCameraPosition() : engine::Vector3{};
+    };
+    auto scenes = c.TryResolve<engine::SceneManager>();
+    engine::SceneManager* sceneManager = scenes.get();
+    d.hudElement = [sceneManager](SearchHudElement element) -> engine::ViewObject* {
+        auto hud = ::Core::Ui::FromLoadedScenes<Services::DailyTask::IDailyTaskSearchHud>(sceneManager);
+        return hud ? hud->Element(element) : nullptr;
+    };
+    d.storyQuestEntry = [sceneManager](const std::string& questId) -> engine::ViewObject* {
+        auto starter = ::Core::Ui::FromLoadedScenes<UI::Panels::Quests::StoryQuestsPanelStarter>(sceneManager);
+        UI::Panels::Quests::StoryQuestsPanel* panel = starter ? starter->Panel() : nullptr;
+        auto* entry = panel != nullptr ? panel->BringQuestIntoView(questId) : nullptr;
+        return entry != nullptr ? &entry->Object() : nullptr;
+    };
+    auto configs = c.Resolve<ConfigsData::ConfigurationProvider>();
+    d.searchableItem = [configs](Models::CurrencyType type) -> std::string {
+        const auto types = configs->GetConfiguration<ConfigsData::ItemTypesConfig>();
+        if (!types) return {};
+        switch (type) {
+            case Models::CurrencyType::Soft: return types->MinSearchableSoftCurrencyItemId;
+            case Models::CurrencyType::Hard: return types->MinSearchableHardCurrencyItemId;
+            case Models::CurrencyType::Location: return types->MinSearchableLocationCurrencyItemId;
+            case Models::CurrencyType::None: return types->MinSearchableEnergyItemId;
+            default: return {};
+        }
+    };
+    d.characterQuests = c.TryResolve<Quests::ICharactersQuestsDataProvider>().get();
+    std::weak_ptr<Game::Workers::IWorkerDataProvider> workers = c.TryResolve<Game::Workers::IWorkerDataProvider>();
+    d.workInProgress = [workers](const std::string& runtimeId) {
+        auto live = workers.lock();
+        return live && live->IsWorkInProgress(runtimeId);
+    };
+    auto profile = c.Resolve<Models::UserProfileModel>();
+    auto time = c.TryResolve<Core::Services::ITimeProvider>();
+    d.worksWorthSkipping = [profile, time, configs] {
+        std::vector<std::string> ids;
+        const auto timers = configs->GetConfiguration<Models::Timers::TimerConfiguration>();
+        if (!timers || !time) return ids;
+        const Core::DateTime now = time->CurrentTime();
+        for (const auto& work : profile->WorkersModel.WorksInProgress())
+            if (timers->GetTimerSkipPrice(work.EndTime - now) >= 2) ids.push_back(work.ItemRuntimeId);
+        return ids;
+    };
+    d.generates = [configs](const std::string& designId) {
+        const auto rules = configs->GetGenerationRulesById(designId, 0);
+        return rules && rules->Count > 0;
+    };
+    // Each coin starts from the clock's ticks (their low 32 bits).
+    const auto seed = static_cast<std::uint32_t>(time ? time->CurrentTime().Ticks() : 0);
+    auto spend = std::make_shared<Services::DailyTask::SearchCoin>(seed);
+    auto characters = std::make_shared<Services::DailyTask::SearchCoin>(seed);
+    d.spendCurrencyCoin = [spend] { return spend->Next(); };
+    d.characterQuestsCoin = [characters] { return characters->Next(); };
+    return d;
+}
 
 // The trackers as one container service: initialized, ticked and disposed with the map.
 class RequirementTrackersHolder final : public engine::di::IInitializable,
@@ -133,6 +254,12 @@ private:
 namespace Installers {
 
 using engine::di::Container;
+
+void BindSharedRequirementsFactory(Container& projectContainer, StepOwners stepOwners) {
+    auto holder = std::make_shared<Goals::SharedRequirementsFactoryHolder>();
+    holder->stepOwner = std::move(stepOwners);
+    projectContainer.Bind<Goals::SharedRequirementsFactoryHolder>().FromInstance(std::move(holder));
+}
 
 void InstallGoals(Container& container) {
     container.BindInterfacesAndSelfTo<Goals::RequirementTrackersHolder>().FromFactory([](Container& c) {
@@ -262,28 +389,9 @@ void InstallGoals(Container& container) {
         });
 
     container.BindInterfacesAndSelfTo<Services::DailyTask::DailyTasksSearchHandler, Services::DailyTask::IDailyTasksSearchHandler>()
-        .FromFactory([](Container& c) {
-            auto story = c.Resolve<Quests::StoryQuestDataProvider>();
-            Quests::StoryQuestDataProvider* provider = story.get();
-            return std::make_shared<Services::DailyTask::DailyTasksSearchHandler>(Services::DailyTask::DailyTasksSearchHandler::Dependencies{
-                *c.Resolve<engine::SignalBus>(), c.TryResolve<Game::Map::IItemsModelsCollection>().get(),
-                c.TryResolve<Game::Map::IFieldDataProvider>().get(), {}, {}, [provider] {
-                    std::vector<std::pair<std::shared_ptr<ConfigsData::Quests::StoryQuestData>, int>> list;
-                    for (const auto& quest : provider->ActiveQuests()) list.emplace_back(quest, provider->GetQuestProgress(quest->QuestId));
-                    return list;
-                }});
-        });
-    container.Bind<Game::RequirementSystem::RequirementsFactory>().FromFactory([](Container& c) {
-        auto profile = c.Resolve<Models::UserProfileModel>();
-        auto progression = c.TryResolve<Services::Progression::IUserProgressionService>();
-        Game::RequirementSystem::FeatureRequirementContext context{*c.Resolve<engine::SignalBus>()};
-        context.level = [progression] { return progression ? progression->Level() : 0; };
-        context.tutorial = &profile->TutorialModel;
-        context.storyQuests = &profile->StoryQuestsProgressDataModel;
-        context.characterQuests = &profile->CharactersQuestsProgressDataModel;
-        context.discoveries = &profile->DiscoveriesModel;
-        return std::make_shared<Game::RequirementSystem::RequirementsFactory>(context);
-    });
+        .FromFactory([](Container& c) { return std::make_shared<Services::DailyTask::DailyTasksSearchHandler>(Goals::SearchDependencies(c)); });
+    container.Bind<Game::RequirementSystem::RequirementsFactory>().FromFactory(
+        [](Container& c) { return Goals::SharedRequirementsFactory(c); });
     container.BindInterfacesAndSelfTo<Dialogs::DialogsService>().FromFactory([](Container& c) {
         auto configs = c.Resolve<ConfigsData::ConfigurationProvider>();
         return std::make_shared<Dialogs::DialogsService>(*c.Resolve<engine::SignalBus>(), [configs] {

@@ -10,7 +10,8 @@
 //   - Services::DailyTask::DailyTasksService (as IDailyTasksService and itself) over the
 //     daily-tasks backend client;
 //   - Services::DailyTask::DailyTasksSearchHandler (as IDailyTasksSearchHandler and itself);
-//   - Game::RequirementSystem::RequirementsFactory (the shared tutorial gates);
+//   - Game::RequirementSystem::RequirementsFactory (the shared tutorial gates: the one the HUD of
+//     the interface scene holds, see SharedRequirementsFactory);
 //   - Dialogs::DialogsService.
 // Needs from the parents: the signal bus, the user profile, the configuration and title data
 // providers, the time provider, the frame loop, the progression service, the item registry, the
@@ -20,9 +21,11 @@
 // new-character windows, the dialog popup and the daily tasks window (presenters and templates).
 
 #include "engine/di/Container.hpp"
+#include "goals/requirements/FeatureRequirements.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,11 +36,22 @@ class TemplateRegistry;
 namespace Installers {
 
 void InstallGoals(engine::di::Container& container);
+// The project's holder of the shared feature gates (SharedRequirementsFactory), with the owners
+// of the hard tutorials' steps (which the step gates ask).
+using StepOwners = decltype(Game::RequirementSystem::FeatureRequirementContext::stepOwner);
+void BindSharedRequirementsFactory(engine::di::Container& projectContainer, StepOwners stepOwners);
 void InstallGoalsWindows(engine::di::Container& container, engine::TemplateRegistry& templates);
 
 }  // namespace Installers
 
 namespace Goals {
+
+// The feature-gate factory that the HUD (interface scene) and the map scene's services share, so
+// that a gate asked for on either side is one instance with one Satisfied event. Its kinds know
+// every service they ask: the tutorial model and the owners of the tutorial steps, the level, the
+// quests, the discoveries, the wallet and the energy. The first scene to ask makes it; it lives
+// while a scene holds it. Without the project's holder each caller gets a factory of its own.
+std::shared_ptr<Game::RequirementSystem::RequirementsFactory> SharedRequirementsFactory(engine::di::Container& container);
 
 // The goals' state for the state dump: the story quests (active with each condition's progress
 // and whether they are ready, locked, completed, windows waiting), the character quests and the

@@ -105,7 +105,13 @@ GameServer::GameServer(Config config)
 
 GameServer::~GameServer() = default;
 
-TimePoint GameServer::Now() const { return clock_(); }
+TimePoint GameServer::Now() const { return clock_() + std::chrono::milliseconds(clockShiftMs_.load()); }
+
+void GameServer::MoveClockAhead(std::chrono::milliseconds by) {
+    if (by.count() <= 0) return;
+    clockShiftMs_ += by.count();
+    log::Info("Backend: the clock moved {} s ahead", static_cast<double>(by.count()) / 1000.0);
+}
 
 TimePoint GameServer::ServerTime() const { return Now(); }
 

@@ -20,7 +20,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -99,6 +102,8 @@ public:
 
     Result<LoginResult> Login(const std::string& customId, bool createAccount);
     TimePoint ServerTime() const;
+    // Moves the clock this far ahead from now on (tests: a day's end passing while a game runs).
+    void MoveClockAhead(std::chrono::milliseconds by);
     Result<FunctionAnswer> ExecuteFunction(const std::string& ticket, const std::string& name,
                                            const std::string& argsJson, bool generateEvent = false);
 
@@ -147,6 +152,7 @@ private:
     std::optional<std::int64_t> LastActivity(const std::string& playerId);
 
     Clock clock_;
+    std::atomic<std::int64_t> clockShiftMs_{0};  // MoveClockAhead's total
     ServerOptions options_;
     RegionSetting region_;
     DesignData design_;

@@ -304,11 +304,18 @@ ParsedScript ParseScript(const std::string& text) {
         } else if (word == "fault") {
             command.kind = ScriptCommand::Kind::Fault;
             if (!(in >> command.text)) return fail("fault needs a kind"), result;
-            static const char* kinds[] = {"timeout", "throttle", "fatal", "expired-session", "expired-version", "lost-reply"};
+            static const char* kinds[] = {"timeout", "throttle", "fatal", "expired-session", "expired-version", "lost-reply", "clock"};
             if (std::find(std::begin(kinds), std::end(kinds), command.text) == std::end(kinds)) {
                 return fail("unknown fault '" + command.text + "'"), result;
             }
             in >> command.argument;
+            if (command.text == "clock") {
+                // fault clock SECONDS: how far the backend's clock jumps ahead.
+                char* end = nullptr;
+                const double seconds = std::strtod(command.argument.c_str(), &end);
+                if (command.argument.empty() || end == nullptr || *end != '\0' || !std::isfinite(seconds) || seconds <= 0.0)
+                    return fail("fault clock needs a positive number of seconds"), result;
+            }
         } else {
             return fail("unknown command '" + word + "'"), result;
         }

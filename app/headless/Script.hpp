@@ -21,6 +21,8 @@
 //                            with a fault: timeout, throttle, fatal, expired-session,
 //                            expired-version, lost-reply (the call runs and its reply is lost:
 //                            the client sees a time-out)
+//   fault clock SECONDS      the embedded backend's clock jumps this far ahead while the game
+//                            runs (the game's own clock follows it only at its next sign-in)
 //   window NAME              asks for the window of this presenter (ShowWindowSignal)
 //   window open-modal NAME   shows the older window controller's window NAME ("NoAds", or the
 //                            controller's class name) as a modal window; fails for an unknown name

@@ -45,6 +45,8 @@ nlohmann::ordered_json DumpObject(const engine::ViewObject& object) {
     nlohmann::ordered_json out;
     out["name"] = object.Name();
     out["active"] = object.ActiveSelf();
+    if (const engine::Vector3 scale = object.LocalScale(); scale.x != 1.0f || scale.y != 1.0f)
+        out["scale"] = nlohmann::ordered_json::array({scale.x, scale.y});
     nlohmann::ordered_json components = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
         const auto& component = object.GetComponentAt(i);

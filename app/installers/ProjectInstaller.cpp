@@ -17,6 +17,8 @@
 #include "backend/ClientApiInstaller.hpp"
 #include "backend/ReportJournal.hpp"
 #include "field/FieldInstaller.hpp"
+#include "goals/GoalsInstaller.hpp"
+#include "guidance/hard_tutorials/TutorialStepIds.hpp"
 #include "app/handlers/HandlersInstaller.hpp"
 #include "data/profile/UserProfileInstaller.hpp"
 #include "platform/backend/IBackendClient.hpp"
@@ -152,6 +154,7 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
     // user profile (the field's design view first, which its models read).
     BindFieldConfiguration(container);
     InstallUserProfile(container, engine_.DataDir);
+    BindSharedRequirementsFactory(container, [](const std::string& id) { return ::Tutorial::HardTutorial::StepOwner(id); });
     container.Install(GraphicsLoadingServiceInstaller{});
     container.Install(TextSpriteAssetServiceInstaller{});
     container.Bind<Services::PrefabLoader::IPrefabLoaderService>()

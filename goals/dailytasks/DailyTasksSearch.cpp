@@ -7,6 +7,12 @@
 #include "field/FieldDataProvider.hpp"
 #include "field/ItemsModelsCollection.hpp"
 #include "field/MapItems/BaseMapItemModel.hpp"
+#include "field/MapItems/BuildingItemModel.hpp"
+#include "field/MapItems/ChestItemModel.hpp"
+#include "field/MapItems/DegradeItemModels.hpp"
+#include "field/MapItems/HouseItemModel.hpp"
+#include "field/MapItems/SimpleItemModels.hpp"
+#include "goals/quests/CharacterQuests.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -128,8 +134,29 @@ std::vector<SearchItem> DailyTasksSearchHandler::CollectItems() const {
     return list;
 }
 
+std::vector<std::string> WeakestObstacles(const std::vector<SearchObstacle>& obstacles) {
+    int fewest = std::numeric_limits<int>::max();
+    for (const auto& o : obstacles)
+        if (o.degradable) fewest = std::min(fewest, o.statesLeft);
+    std::vector<std::string> ids;
+    for (const auto& o : obstacles)
+        if (o.degradable && o.statesLeft == fewest) ids.push_back(o.runtimeId);
+    return ids;
+}
+
+std::vector<std::string> CheapestObstaclesToWearDown(const std::vector<SearchObstacle>& obstacles) {
+    int cheapest = std::numeric_limits<int>::max();
+    for (const auto& o : obstacles)
+        if (o.degradable && !o.worked) cheapest = std::min(cheapest, o.energyToDestroy);
+    std::vector<std::string> ids;
+    for (const auto& o : obstacles)
+        if (o.degradable && !o.worked && o.energyToDestroy == cheapest) ids.push_back(o.runtimeId);
+    return ids;
+}
+
 void DailyTasksSearchHandler::Search(const ConfigsData::DailyTasks::Requirements::DailyTaskRequirementData& data) {
     using namespace ConfigsData::DailyTasks::Requirements;
+    using Side = ::Guidance::PointerArrow::PointerArrowPosition;
     const std::type_index type = typeid(data);
     if (type == typeid(MergeRequirementData)) {
         SearchMerge(static_cast<const MergeRequirementData&>(data).MinimumItemsPerMerge);
@@ -139,20 +166,212 @@ void DailyTasksSearchHandler::Search(const ConfigsData::DailyTasks::Requirements
         SearchStoryQuests();
         return;
     }
+    if (type == typeid(CollectCurrencyRequirementData)) {
+        SearchCollect(static_cast<const CollectCurrencyRequirementData&>(data).RequiredCurrencyType, false);
+        return;
+    }
+    if (type == typeid(CollectEnergyRequirementData)) {
+        SearchCollect(Models::CurrencyType::None, true);
+        return;
+    }
+    if (type == typeid(SpendCurrencyRequirementData)) {
+        SearchSpendCurrency(static_cast<const SpendCurrencyRequirementData&>(data).RequiredCurrencyType);
+        return;
+    }
+    if (type == typeid(SpendEnergyRequirementData)) {
+        SearchSpendEnergy();
+        return;
+    }
+    if (type == typeid(OpenChestsRequirementData)) {
+        SearchChests();
+        return;
+    }
+    if (type == typeid(DestroyObstaclesRequirementData)) {
+        SearchObstacles();
+        return;
+    }
+    if (type == typeid(MarketPurchaseRequirementData)) {
+        HighlightHud(SearchHudElement::MarketButton, Side::Left);
+        return;
+    }
+    if (type == typeid(CharactersQuestsRequirementData)) {
+        SearchCharacterQuests();
+        return;
+    }
     std::string name(data.TypeName());
     engine::log::Error("Unhandled daily task requirement data type {}", name.substr(name.rfind('.') + 1));
 }
 
-void DailyTasksSearchHandler::SearchMerge(int minimumItemsPerMerge) {
-    const auto candidates = MergeSearchCandidates(CollectItems(), minimumItemsPerMerge);
-    const auto nearest = GetNearest(candidates, d_.itemPosition, d_.cameraPosition ? d_.cameraPosition() : engine::Vector3{});
-    if (!nearest) return;
+std::vector<std::string> DailyTasksSearchHandler::Playable(
+    const std::function<bool(const Game::Map::MapItems::BaseMapItemModel&)>& which) const {
+    std::vector<std::string> ids;
+    if (!d_.items) return ids;
+    for (const auto& item : d_.items->Items())
+        if (item && item->Playable() && which(*item)) ids.push_back(item->RuntimeId());
+    return ids;
+}
+
+std::vector<SearchObstacle> DailyTasksSearchHandler::Obstacles() const {
+    std::vector<SearchObstacle> list;
+    if (!d_.items) return list;
+    for (const auto& item : d_.items->Items()) {
+        const auto* obstacle = dynamic_cast<const Game::Map::MapItems::ObstacleItemModel*>(item.get());
+        if (obstacle == nullptr || !item->Playable()) continue;
+        SearchObstacle o;
+        o.runtimeId = item->RuntimeId();
+        o.degradable = obstacle->Degradable();
+        o.statesLeft = obstacle->StateCount() - obstacle->CurrentStateIndex();
+        const auto* state = obstacle->CurrentState();
+        o.energyToDestroy = state != nullptr ? state->EnergyToDestroy : 0;
+        o.worked = d_.workInProgress && d_.workInProgress(o.runtimeId);
+        list.push_back(std::move(o));
+    }
+    return list;
+}
+
+std::vector<std::string> DailyTasksSearchHandler::CharactersWithActiveQuests() const {
+    std::vector<std::string> ids;
+    if (!d_.characterQuests || !d_.items) return ids;
+    std::vector<std::string> designs;
+    for (const auto& quest : d_.characterQuests->ActiveQuests())
+        if (quest && std::find(designs.begin(), designs.end(), quest->CharacterDesignModelId) == designs.end())
+            designs.push_back(quest->CharacterDesignModelId);
+    for (const auto& design : designs) {
+        const auto placed = d_.items->FindPlayableItemsWithDesignModelId(design);
+        if (!placed.empty() && placed.front()) ids.push_back(placed.front()->RuntimeId());
+    }
+    return ids;
+}
+
+std::vector<std::string> DailyTasksSearchHandler::CharactersReadyToComplete(const std::vector<std::string>& runtimeIds) const {
+    std::vector<std::string> ids;
+    if (!d_.characterQuests || !d_.items || runtimeIds.empty()) return ids;
+    for (const auto& quest : d_.characterQuests->GetReadyForCompletionCharactersQuests()) {
+        if (!quest) continue;
+        for (const auto& id : runtimeIds) {
+            const auto item = d_.items->GetItemModel(id);
+            if (!item || item->DesignId() != quest->CharacterDesignModelId) continue;
+            if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+            break;
+        }
+    }
+    return ids;
+}
+
+std::optional<std::string> DailyTasksSearchHandler::Nearest(const std::vector<std::string>& ids) const {
+    return GetNearest(ids, d_.itemPosition, d_.cameraPosition ? d_.cameraPosition() : engine::Vector3{});
+}
+
+void DailyTasksSearchHandler::HighlightMapItem(const std::string& runtimeId, ::Guidance::PointerArrow::PointerArrowPosition side) {
     Signals::Quests::HighlightMapItemSignal signal;
-    signal.ItemRuntimeId = *nearest;
-    signal.WhereToShow = ::Guidance::PointerArrow::PointerArrowPosition::Top;
+    signal.ItemRuntimeId = runtimeId;
+    signal.WhereToShow = side;
     signal.MoveCamera = true;
     signal.HighlightDuration = 3.0f;
     d_.signalBus.Fire(signal);
+}
+
+bool DailyTasksSearchHandler::HighlightHud(SearchHudElement element, ::Guidance::PointerArrow::PointerArrowPosition side) {
+    engine::ViewObject* target = d_.hudElement ? d_.hudElement(element) : nullptr;
+    if (target == nullptr) return false;
+    Signals::Quests::HighlightUIItemSignal signal;
+    signal.TargetUI = target;
+    signal.WhereToShow = side;
+    signal.Duration = 3.0f;
+    d_.signalBus.Fire(signal);
+    return true;
+}
+
+void DailyTasksSearchHandler::SearchCollect(Models::CurrencyType type, bool energy) {
+    using Side = ::Guidance::PointerArrow::PointerArrowPosition;
+    if (!energy && type != Models::CurrencyType::Soft && type != Models::CurrencyType::Hard && type != Models::CurrencyType::Location) {
+        engine::log::Error("Unhandled CurrencyType");
+        return;
+    }
+    const std::string searchable = d_.searchableItem ? d_.searchableItem(energy ? Models::CurrencyType::None : type) : std::string();
+    std::vector<std::string> chain;
+    if (!searchable.empty() && d_.items)
+        d_.items->FindItemsOrProgression(searchable, chain, true, std::numeric_limits<int>::max());
+    if (const auto nearest = Nearest(chain)) {
+        HighlightMapItem(*nearest, Side::Top);
+        return;
+    }
+    if (energy) {
+        HighlightHud(SearchHudElement::Energy, Side::Bottom);
+    } else if (type == Models::CurrencyType::Location) {
+        auto characters = CharactersReadyToComplete(CharactersWithActiveQuests());
+        if (characters.empty()) characters = CharactersWithActiveQuests();
+        if (const auto nearest = Nearest(characters)) HighlightMapItem(*nearest, Side::Left);
+    } else {
+        HighlightHud(type == Models::CurrencyType::Soft ? SearchHudElement::SoftCurrency : SearchHudElement::HardCurrency, Side::Bottom);
+    }
+}
+
+void DailyTasksSearchHandler::SearchSpendCurrency(Models::CurrencyType type) {
+    using Side = ::Guidance::PointerArrow::PointerArrowPosition;
+    if (type == Models::CurrencyType::Hard) {
+        const auto works = d_.worksWorthSkipping ? d_.worksWorthSkipping() : std::vector<std::string>();
+        if (const auto nearest = Nearest(works)) {
+            HighlightMapItem(*nearest, Side::Top);
+            return;
+        }
+        HighlightHud(SearchHudElement::MarketButton, Side::Left);
+        return;
+    }
+    if (type != Models::CurrencyType::Soft) {
+        engine::log::Error("Unhandled currency type: {}", static_cast<int>(type));
+        return;
+    }
+    const bool lookOnTheMap = d_.spendCurrencyCoin && d_.spendCurrencyCoin();
+    if (lookOnTheMap) {
+        const auto generators = Playable([this](const Game::Map::MapItems::BaseMapItemModel& item) {
+            return dynamic_cast<const Game::Map::MapItems::BuildingItemModel*>(&item) != nullptr && d_.generates &&
+                   d_.generates(item.DesignId());
+        });
+        if (const auto nearest = Nearest(generators)) {
+            HighlightMapItem(*nearest, Side::Top);
+            return;
+        }
+    }
+    HighlightHud(SearchHudElement::MarketButton, Side::Left);
+}
+
+void DailyTasksSearchHandler::SearchSpendEnergy() {
+    if (const auto nearest = Nearest(CheapestObstaclesToWearDown(Obstacles())))
+        HighlightMapItem(*nearest, ::Guidance::PointerArrow::PointerArrowPosition::Top);
+}
+
+void DailyTasksSearchHandler::SearchChests() {
+    auto ids = Playable([](const Game::Map::MapItems::BaseMapItemModel& item) {
+        return dynamic_cast<const Game::Map::MapItems::ChestItemModel*>(&item) != nullptr;
+    });
+    if (ids.empty()) ids = WeakestObstacles(Obstacles());
+    if (const auto nearest = Nearest(ids)) HighlightMapItem(*nearest, ::Guidance::PointerArrow::PointerArrowPosition::Top);
+}
+
+void DailyTasksSearchHandler::SearchObstacles() {
+    auto ids = WeakestObstacles(Obstacles());
+    if (ids.empty())
+        ids = Playable([](const Game::Map::MapItems::BaseMapItemModel& item) {
+            return dynamic_cast<const Game::Map::MapItems::HouseItemModel*>(&item) != nullptr;
+        });
+    if (const auto nearest = Nearest(ids)) HighlightMapItem(*nearest, ::Guidance::PointerArrow::PointerArrowPosition::Top);
+}
+
+void DailyTasksSearchHandler::SearchCharacterQuests() {
+    using Side = ::Guidance::PointerArrow::PointerArrowPosition;
+    if (d_.characterQuestsCoin && d_.characterQuestsCoin()) {
+        if (const auto nearest = Nearest(CharactersWithActiveQuests())) {
+            HighlightMapItem(*nearest, Side::Left);
+            return;
+        }
+    }
+    HighlightHud(SearchHudElement::CharactersQuestsButton, Side::Top);
+}
+
+void DailyTasksSearchHandler::SearchMerge(int minimumItemsPerMerge) {
+    if (const auto nearest = Nearest(MergeSearchCandidates(CollectItems(), minimumItemsPerMerge)))
+        HighlightMapItem(*nearest, ::Guidance::PointerArrow::PointerArrowPosition::Top);
 }
 
 void DailyTasksSearchHandler::SearchStoryQuests() {
@@ -166,8 +385,17 @@ void DailyTasksSearchHandler::SearchStoryQuests() {
     }
     const int chosen = ChooseStoryQuest(values);
     if (chosen < 0) return;
-    // The story quest panel of the HUD points at the entry; without the panel the choice is logged.
-    engine::log::Info("Daily task search: story quest {} is the one to advance", quests[chosen].first->QuestId);
+    const std::string& questId = quests[chosen].first->QuestId;
+    engine::ViewObject* entry = d_.storyQuestEntry ? d_.storyQuestEntry(questId) : nullptr;
+    if (entry == nullptr) {
+        engine::log::Info("Daily task search: story quest {} has no entry in the quest panel", questId);
+        return;
+    }
+    Signals::Quests::HighlightUIItemSignal signal;
+    signal.TargetUI = entry;
+    signal.WhereToShow = ::Guidance::PointerArrow::PointerArrowPosition::Right;
+    signal.Duration = 3.0f;
+    d_.signalBus.Fire(signal);
 }
 
 }  // namespace Services::DailyTask

@@ -116,8 +116,14 @@ void DailyTasksService::OnAnswer(const ClientApi::Models::DailyTasksClientModel&
 void DailyTasksService::Setup() {
     if (!d_.tutorial.IsHardTutorialStepComplete(::Tutorial::HardTutorial::HardTutorialType::DailyTask)) return;
     if (reset_ && !reset_->Fulfilled()) reset_->SetRequiredDateTime(d_.provider.NextResetTime());
+    // A new day's set counts from its own progress: a task given again keeps nothing of yesterday
+    // (neither a count nor a fulfilment), so every held requirement goes before the set is built.
+    if (d_.provider.NextResetTime() != heldFor_) {
+        DropRequirements(true);
+        heldFor_ = d_.provider.NextResetTime();
+    }
     CreateRequirements();
-    DropRequirements();
+    DropRequirements(false);
     d_.signalBus.Fire(Signals::DailyTasks::DailyTasksUpdatedSignal{});
 }
 
@@ -147,11 +153,10 @@ void DailyTasksService::CreateRequirements() {
     }
 }
 
-void DailyTasksService::DropRequirements() {
+void DailyTasksService::DropRequirements(bool all) {
     const auto& active = d_.provider.ActiveTasks();
-    if (active.size() >= held_.size()) return;
     for (auto it = held_.begin(); it != held_.end();) {
-        const bool listed = std::any_of(active.begin(), active.end(), [&](const auto& info) { return info.DailyTaskData == it->task; });
+        const bool listed = !all && std::any_of(active.begin(), active.end(), [&](const auto& info) { return info.DailyTaskData == it->task; });
         if (listed) {
             ++it;
             continue;

@@ -8,7 +8,10 @@
 // Beyond the plain rules: an answer whose reset moment has passed already, and a failed
 // "getDailyTasks", ask again only after 1 s, doubling up to 60 s while answers stay stale; a claim
 // first sends the reports still waiting, so the backend has seen the total that completed the
-// task; a claim the service refuses calls its failure callback. Reports still waiting when the
+// task; a claim the service refuses calls its failure callback. A new day's set (its reset moment
+// is not the one the held tasks were set up for) drops every held requirement and builds each task
+// anew from the answer's progress, so a task given again counts from the backend's count, not
+// from yesterday's; a held task the set no longer lists is dropped whatever the list's length. Reports still waiting when the
 // scene ends are not sent (the next step of a task sends its whole total again). Main thread only.
 
 #include "app/time/ITimeProvider.hpp"
@@ -103,7 +106,8 @@ private:
     void CreateResetRequirement(Core::DateTime when);
     void Setup();
     void CreateRequirements();
-    void DropRequirements();
+    // Drops the held requirements of tasks the model no longer lists (all: every one of them).
+    void DropRequirements(bool all);
     void OnValueChanged(const Held& held);
     void OnResetFulfilled(Requirements::IRequirement& requirement);
     void RequestTasks();
@@ -118,6 +122,7 @@ private:
 
     Dependencies d_;
     std::vector<Held> held_;
+    Core::DateTime heldFor_;  // the reset moment of the day the held requirements count for
     std::shared_ptr<Requirements::Implementation::WaitTillTimeRequirement> reset_;
     engine::Event<Requirements::IRequirement&>::Id resetSubscription_ = 0;
     Timers::IntervalClock flushClock_{kFlushPeriod};

@@ -98,6 +98,8 @@ public:
     explicit RequirementsFactory(FeatureRequirementContext context) : context_(std::move(context)) {}
     Requirement& GetTutorialStartedWithId(::Tutorial::HardTutorial::HardTutorialType type);
     Requirement& GetTutorialStepPassedWithId(const std::string& stepId);
+    // What the gates it makes read and listen to.
+    const FeatureRequirementContext& Context() const { return context_; }
 
 private:
     using Key = std::variant<::Tutorial::HardTutorial::HardTutorialType, std::string>;

@@ -126,9 +126,12 @@ private:
             if (entry.requirement.get() == requirement) return true;
         return false;
     }
+    // The requirement leaves the list and its cancel event no longer reaches this tracker: a
+    // requirement its owner cancels later (or after the tracker is gone) calls nothing here.
     void Remove(const IRequirement* requirement) {
         for (auto it = requirements_.begin(); it != requirements_.end(); ++it) {
             if (it->requirement.get() == requirement) {
+                it->requirement->CancelEvent().Unsubscribe(it->cancelSubscription);
                 requirements_.erase(it);
                 return;
             }

@@ -9,6 +9,8 @@
 #include "engine/signals/SignalBus.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/view/TemplateRegistry.hpp"
+#include "goals/GoalsInstaller.hpp"
+#include "goals/dailytasks/DailyTasksSearch.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "guidance/hard_tutorials/TutorialStepIds.hpp"
 #include "guidance/hud/HudBadges.hpp"
@@ -112,6 +114,35 @@ private:
     engine::ScopedConnection storyPanel_;
 };
 
+// The HUD's elements the daily task searches point at.
+class DailyTaskSearchHud final : public ::Services::DailyTask::IDailyTaskSearchHud {
+public:
+    explicit DailyTaskSearchHud(std::shared_ptr<HudPresenterProxy> proxy) : proxy_(std::move(proxy)) {}
+    engine::ViewObject* Element(::Services::DailyTask::SearchHudElement element) const override {
+        using ::Services::DailyTask::SearchHudElement;
+        HudView* view = proxy_ ? proxy_->GetHudView() : nullptr;
+        if (view == nullptr) return nullptr;
+        engine::Component* found = nullptr;
+        switch (element) {
+            case SearchHudElement::SoftCurrency: found = view->_softCurrencyCounter; break;
+            case SearchHudElement::HardCurrency: found = view->_hardCurrencyCounter; break;
+            case SearchHudElement::Energy: found = view->_energyCounter; break;
+            case SearchHudElement::MarketButton: found = view->_marketButton; break;
+            case SearchHudElement::CharactersQuestsButton:
+                found = view->_charactersQuestsHudButton;
+                // The characters button is one of the HUD's window buttons.
+                if (found == nullptr)
+                    for (auto* button : view->Object().GetComponentsInChildren<OpenWindowHudButton>(true))
+                        if (button->Object().Name() == "CharactersQuestsButton") found = button;
+                break;
+        }
+        return found != nullptr && found->Object().ActiveInHierarchy() ? &found->Object() : nullptr;
+    }
+
+private:
+    std::shared_ptr<HudPresenterProxy> proxy_;
+};
+
 std::string QueryActiveStep(engine::SignalBus* bus) {
     if (bus == nullptr) return {};
     Signals::Tutorial::ActiveHardTutorialStepQuery query;
@@ -141,13 +172,12 @@ void InstallHud(Container& container, engine::TemplateRegistry& templates, Story
     container.BindInterfacesTo<WindowLayersAnswer>()
         .FromFactory([](Container& c) { return std::make_shared<WindowLayersAnswer>(c); })
         .NonLazy();
+    container.Bind<::Services::DailyTask::IDailyTaskSearchHud>().FromFactory([](Container& c) {
+        return std::shared_ptr<::Services::DailyTask::IDailyTaskSearchHud>(std::make_shared<DailyTaskSearchHud>(c.Resolve<HudPresenterProxy>()));
+    });
     container.Bind<HudRequirements>().FromFactory([](Container& c) {
-        auto profile = c.Resolve<::Models::UserProfileModel>();
-        ::Game::RequirementSystem::FeatureRequirementContext context{*c.Resolve<engine::SignalBus>()};
-        context.tutorial = &profile->TutorialModel;
-        context.stepOwner = [](const std::string& id) { return ::Tutorial::HardTutorial::StepOwner(id); };
         auto holder = std::make_shared<HudRequirements>();
-        holder->Factory = std::make_shared<::Game::RequirementSystem::RequirementsFactory>(context);
+        holder->Factory = ::Goals::SharedRequirementsFactory(c);  // the map scene's gates are these
         return holder;
     });
     // Rewards fly to the HUD's counters.

@@ -53,7 +53,8 @@ TEST(StoryPanelEndToEnd, FourReceivedQuestsFadeInAndAProgressGlidesTheFourthInto
     const auto before = (artifacts / "panel-before.png").string();
     const auto after = (artifacts / "panel-after.png").string();
     const GameRun run = RunGame(temp, assets, "panel",
-                                "wait-map\ngoal tutorial-step hard_merge3_4\nwait 1\nclick 225 275\nwait 2.5\n"
+                                // The window's button answers once its four cards have grown in (1.1 s).
+                                "wait-map\ngoal tutorial-step hard_merge3_4\nwait 1.5\nclick 225 275\nwait 2.5\n"
                                 "screenshot " + before + "\nspawn 50003 2 2\nwait 1\nscreenshot " + after + "\n",
                                 {.offscreen = true});
     ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -4,6 +4,10 @@
 #include "engine/core/Log.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "goals/dailytasks/DailyTasksSearch.hpp"
+#include "app/signals/Signals.hpp"
+#include "engine/view/ViewTree.hpp"
+
+#include <map>
 
 #include <cmath>
 #include <limits>
@@ -80,6 +84,89 @@ TEST(DailyTaskSearch, AKindWithoutAHandlerIsLogged) {
     ConfigsData::DailyTasks::Requirements::CollectFirefliesRequirementData fireflies;
     handler.Search(fireflies);
     EXPECT_EQ(capture.Count(engine::log::Level::Error, "Unhandled daily task requirement data type CollectFirefliesRequirementData"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DailyTaskSearch, ObstacleRulesTakeEveryTieOfTheWeakestAndTheCheapestUnworked) {
+    const std::vector<SearchObstacle> obstacles = {
+        {"a", true, 2, 5, false}, {"b", true, 1, 9, false}, {"c", false, 0, 1, false}, {"d", true, 1, 3, true}, {"e", true, 3, 3, false}};
+    EXPECT_EQ(WeakestObstacles(obstacles), (std::vector<std::string>{"b", "d"}));
+    EXPECT_EQ(CheapestObstaclesToWearDown(obstacles), (std::vector<std::string>{"e"}));
+    EXPECT_TRUE(WeakestObstacles({}).empty());
+}
+
+TEST(DailyTaskSearch, TheCoinIsTheStatesLowBitBeforeEachStep) {
+    SearchCoin coin(1);  // one step after seeding: 1 ^ 1<<13 = 8193, ^ >>17 = 8193, ^ <<5 = 270369
+    EXPECT_TRUE(coin.Next());   // 270369 is odd
+    SearchCoin zero(0);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(zero.Next());
+}
+
+// Without map items to point at, each kind's search falls back to its HUD element, on the side
+// its rule gives; the market task always points at the market button.
+TEST(DailyTaskSearch, KindsWithoutAMapTargetPointAtTheirHudElement) {
+    using namespace ConfigsData::DailyTasks::Requirements;
+    using Side = Guidance::PointerArrow::PointerArrowPosition;
+    engine::SignalBus bus;
+    Installers::DeclareSignals(bus);
+    std::map<SearchHudElement, engine::ViewObject*> hud;
+    engine::ViewTree tree("hud");
+    for (auto element : {SearchHudElement::SoftCurrency, SearchHudElement::HardCurrency, SearchHudElement::Energy,
+                         SearchHudElement::MarketButton, SearchHudElement::CharactersQuestsButton})
+        hud[element] = &tree.CreateRoot("element" + std::to_string(static_cast<int>(element)));
+    DailyTasksSearchHandler::Dependencies d{bus};
+    d.hudElement = [&](SearchHudElement element) { return hud[element]; };
+    d.spendCurrencyCoin = [] { return true; };
+    d.characterQuestsCoin = [] { return false; };
+    DailyTasksSearchHandler handler(d);
+    std::vector<std::pair<engine::ViewObject*, Side>> shown;
+    auto connection = bus.Connect<Signals::Quests::HighlightUIItemSignal>(
+        [&](const Signals::Quests::HighlightUIItemSignal& s) {
+            shown.emplace_back(s.TargetUI, s.WhereToShow);
+            EXPECT_EQ(s.Duration, 3.0f);
+        });
+
+    CollectCurrencyRequirementData coins;
+    CollectCurrencyRequirementData gems;
+    gems.RequiredCurrencyType = Models::CurrencyType::Hard;
+    CollectEnergyRequirementData energy;
+    SpendCurrencyRequirementData spendCoins;
+    SpendCurrencyRequirementData spendGems;
+    spendGems.RequiredCurrencyType = Models::CurrencyType::Hard;
+    MarketPurchaseRequirementData market;
+    CharactersQuestsRequirementData characters;
+    const std::vector<std::pair<const DailyTaskRequirementData*, std::pair<SearchHudElement, Side>>> table = {
+        {&coins, {SearchHudElement::SoftCurrency, Side::Bottom}},
+        {&gems, {SearchHudElement::HardCurrency, Side::Bottom}},
+        {&energy, {SearchHudElement::Energy, Side::Bottom}},
+        {&spendCoins, {SearchHudElement::MarketButton, Side::Left}},
+        {&spendGems, {SearchHudElement::MarketButton, Side::Left}},
+        {&market, {SearchHudElement::MarketButton, Side::Left}},
+        {&characters, {SearchHudElement::CharactersQuestsButton, Side::Top}},
+    };
+    for (const auto& [data, expected] : table) {
+        shown.clear();
+        handler.Search(*data);
+        ASSERT_EQ(shown.size(), 1u) << data->TypeName();
+        EXPECT_EQ(shown[0].first, hud[expected.first]) << data->TypeName();
+        EXPECT_EQ(shown[0].second, expected.second) << data->TypeName();
+    }
+
+    // Kinds that look only on the map point at nothing when it holds nothing for them.
+    shown.clear();
+    engine::log::LogCapture capture;
+    SpendEnergyRequirementData spendEnergy;
+    OpenChestsRequirementData chests;
+    DestroyObstaclesRequirementData obstacles;
+    for (const DailyTaskRequirementData* data : {static_cast<const DailyTaskRequirementData*>(&spendEnergy),
+                                                 static_cast<const DailyTaskRequirementData*>(&chests),
+                                                 static_cast<const DailyTaskRequirementData*>(&obstacles)})
+        handler.Search(*data);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, ""), 0);
 }
 
 }  // namespace

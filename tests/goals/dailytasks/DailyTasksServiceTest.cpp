@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -202,6 +203,49 @@ TEST_F(DailyTasksServiceTest, ResetAsksAgainStaleAnswersWaitAndANewDayDropsOldTa
     ASSERT_EQ(batch.updates.size(), 1u);
     EXPECT_EQ(batch.updates[0].TaskId, "spend");
     EXPECT_EQ(batch.updates[0].Value, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Over the daily reset the backend gives the same tasks again: each counts from the new day's
+// progress, whether it was finished yesterday (then it was no longer tracked) or half done.
+TEST_F(DailyTasksServiceTest, ATaskGivenAgainTheNextDayCountsFromTheNewDaysProgress) {
+    tutorial_.CompleteHardTutorial(Models::TutorialDataModel::HardTutorialType::DailyTask);
+    StartWith({{"merge", 4, false}, {"chests", 0, false}});
+    Merge(3);  // merge finished today
+    bus_.Fire(Signals::MapItems::ChestOpenedSignal{"x"});  // chests half done
+    Frame(0.6f);
+    ASSERT_EQ(backend_.Count("batch"), 1u);
+    startedIds_.clear();
+
+    time_.now = tomorrow_;
+    Frame(0.0f);
+    ASSERT_EQ(backend_.calls.back().name, "get");
+    const auto dayAfter = *Core::DateTime::FromParts(2024, 5, 3);
+    backend_.calls.back().success(Answer({{"merge", 0, false}, {"chests", 0, false}}, dayAfter));
+    EXPECT_EQ(startedIds_, (std::vector<std::string>{"merge", "chests"}));
+    ASSERT_NE(service_->Requirement("merge"), nullptr);
+    EXPECT_FALSE(service_->Requirement("merge")->Fulfilled());
+    EXPECT_EQ(service_->Requirement("chests")->CurrentValue(), 0);
+
+    Merge(3);
+    bus_.Fire(Signals::MapItems::ChestOpenedSignal{"x"});
+    Frame(0.6f);
+    const auto& batch = backend_.calls.back();
+    ASSERT_EQ(batch.name, "batch");
+    std::map<std::string, int> reported;
+    for (const auto& update : batch.updates) reported[update.TaskId] = update.Value;
+    EXPECT_EQ(reported, (std::map<std::string, int>{{"merge", 1}, {"chests", 1}}));
+    EXPECT_EQ(completedIds_, std::vector<std::string>{"merge"});  // yesterday's only
+
+    // A refresh of the same day keeps counting where it was; a set as long as the held one that
+    // swaps a task drops the swapped one.
+    backend_.calls.back().success(Answer({{"merge", 1, false}, {"spend", 0, false}}, dayAfter));
+    EXPECT_EQ(service_->Requirement("merge")->CurrentValue(), 1);
+    EXPECT_EQ(service_->Requirement("chests"), nullptr);
+    ASSERT_NE(service_->Requirement("spend"), nullptr);
 }
 
 }  // namespace

@@ -323,3 +323,32 @@ TEST_F(TrackersTest, ParkedAndCancelledRequirementsAndSceneEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A requirement its tracker let go of (fulfilled, or cancelled) no longer calls the tracker: its
+// owner may cancel it later, after the tracker's scene has ended (the tracker is gone then).
+TEST_F(TrackersTest, ARequirementTheTrackerDroppedCallsItNoMoreWhenCancelledLater) {
+    auto merges = std::make_shared<MergeRequirement>(1, 3);
+    auto spend = std::make_shared<SpendEnergyRequirement>(5);
+    service_->RegisterRequirement(merges);
+    service_->RegisterRequirement(spend);
+    EXPECT_FALSE(merges->CancelEvent().Empty());
+    bus_.Fire(Signals::Merge::MergeResponseSuccessSignal{.MergedItemsCount = 3});
+    ASSERT_TRUE(merges->Fulfilled());
+    EXPECT_TRUE(merges->CancelEvent().Empty());
+    EXPECT_FALSE(spend->CancelEvent().Empty());
+
+    // With the trackers gone, the owner's cancel of a requirement they once held reaches nothing.
+    auto later = std::make_shared<MergeRequirement>(1, 3);
+    service_->RegisterRequirement(later);
+    bus_.Fire(Signals::Merge::MergeResponseSuccessSignal{.MergedItemsCount = 3});
+    EXPECT_TRUE(later->CancelEvent().Empty());
+    for (auto& tracker : trackers_)
+        if (auto* disposable = dynamic_cast<engine::di::IDisposable*>(tracker.get())) disposable->Dispose();
+    trackers_.clear();
+    service_.reset();
+    later->Cancel();  // a use after free under the sanitizer while the handler stayed
+}
+
+}  // namespace

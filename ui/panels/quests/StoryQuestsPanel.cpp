@@ -25,6 +25,9 @@
 #include "engine/view/RectTransform.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "engine/view/ViewTree.hpp"
+#include "field/locations/LocationService.hpp"
+#include "field/view/LocationsOverlay.hpp"
+#include "goals/quests/CharacterQuests.hpp"
 #include "ui/handlers/ClickSignalDispatcher.hpp"
 #include "ui/widgets/SharedWidgets.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
@@ -32,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace UI::Panels::Quests {
 namespace {
@@ -121,16 +125,48 @@ void StoryQuestInfoPopup::ShowQuest(std::shared_ptr<ConfigsData::Quests::StoryQu
     if (quest->QuestId != questId_) next_ = 0;
     questId_ = quest->QuestId;
     targets_.clear();
+    location_.clear();
     questItems_ = QuestItemIds(*quest);
     if (_infoButton != nullptr)
         _infoButton->Object().SetActive(tutorial_ == nullptr ||
                                         tutorial_->IsHardTutorialStepComplete(::Models::TutorialDataModel::HardTutorialType::OpenDiscoveries));
-    if (items_)
-        for (const auto& design : questItems_)
-            for (const auto& item : items_->FindPlayableItemsWithDesignModelId(design))
-                if (item && std::find(targets_.begin(), targets_.end(), item->RuntimeId()) == targets_.end())
-                    targets_.push_back(item->RuntimeId());
-    if (_findButton != nullptr) _findButton->Object().SetActive(!targets_.empty());
+    // The find button looks at the first condition only: the items it names (any stage of their
+    // chain, and what generates them), or the next location to buy.
+    using namespace ConfigsData::Quests;
+    const QuestCondition* first = quest->QuestCompletionConditions.empty() ? nullptr : quest->QuestCompletionConditions.front().get();
+    std::vector<std::string> designs;
+    bool findable = true;
+    if (const auto* item = dynamic_cast<const RequiredItemQuestCondition*>(first)) {
+        designs.push_back(item->ItemId);
+    } else if (const auto* obstacles = dynamic_cast<const ObstacleDestroyQuestCondition*>(first)) {
+        designs = obstacles->ObstacleIds;
+    } else if (const auto* chest = dynamic_cast<const ChestOpenQuestCondition*>(first)) {
+        designs.push_back(chest->ChestId);
+    } else if (const auto* required = dynamic_cast<const RequiredQuestCompletionQuestCondition*>(first)) {
+        const std::string character =
+            lookups_.activeCharacterQuestCharacter ? lookups_.activeCharacterQuestCharacter(required->RequiredQuestId) : std::string();
+        if (!character.empty()) designs.push_back(character);
+    } else if (dynamic_cast<const LocationUnlockedCountQuestCondition*>(first) != nullptr) {
+        if (lookups_.nextUnlockableLocation)
+            if (auto next = lookups_.nextUnlockableLocation()) location_ = *next;
+    } else {
+        findable = false;
+    }
+    if (items_) {
+        std::vector<std::string> found;
+        const auto add = [this, &found] {
+            for (const auto& id : found)
+                if (std::find(targets_.begin(), targets_.end(), id) == targets_.end()) targets_.push_back(id);
+            found.clear();
+        };
+        for (const auto& design : designs) {
+            items_->FindItemsOrProgression(design, found, true, std::numeric_limits<int>::max());
+            add();
+            items_->FindItemsOrProgressionInGenerators(design, found);
+            add();
+        }
+    }
+    if (_findButton != nullptr) _findButton->Object().SetActive(findable);
     if (_rewardsPanelView != nullptr) _rewardsPanelView->ShowRewardsIcons(quest->RewardsId);
     if (_questConditionView != nullptr) _questConditionView->ShowQuestCondition(quest);
     Object().SetActive(true);
@@ -140,11 +176,25 @@ void StoryQuestInfoPopup::ShowQuest(std::shared_ptr<ConfigsData::Quests::StoryQu
 void StoryQuestInfoPopup::Hide() { Object().SetActive(false); }
 
 void StoryQuestInfoPopup::OnFind() {
-    if (targets_.empty() || bus_ == nullptr) return;
-    const std::string target = targets_[next_ % targets_.size()];
-    ++next_;
+    if (bus_ == nullptr) return;
+    // Successive presses (the popup opened again for the same quest) walk through the items; the
+    // popup makes way for the arrow.
+    if (!targets_.empty()) {
+        const std::string target = targets_[next_ % targets_.size()];
+        next_ = (next_ + 1) % targets_.size();
+        Hide();
+        bus_->Fire(::Signals::Quests::HighlightMapItemSignal{target});
+        return;
+    }
+    engine::ViewObject* marker = !location_.empty() && lookups_.locationMarker ? lookups_.locationMarker(location_) : nullptr;
+    if (marker == nullptr) return;
     Hide();
-    bus_->Fire(::Signals::Quests::HighlightMapItemSignal{target});
+    ::Signals::Quests::HighlightMapUISignal signal;
+    signal.TargetUI = marker;
+    signal.WhereToShow = ::Guidance::PointerArrow::PointerArrowPosition::Right;
+    signal.MoveCamera = true;
+    signal.Duration = 3.0f;
+    bus_->Fire(signal);
 }
 
 void StoryQuestInfoPopup::OnInfo() {
@@ -170,6 +220,7 @@ void StoryQuestsPanel::Initialize(Services services) {
     for (StoryQuestsPanelItem* item : questViews_) item->Construct(s_.graphics, s_.storyQuests, s_.localization);
     if (_storyQuestPopup != nullptr) {
         _storyQuestPopup->Initialize(s_.bus, s_.items, s_.tutorial);
+        _storyQuestPopup->SetFindLookups(s_.find);
         if (_storyQuestPopup->_rewardsPanelView != nullptr)
             _storyQuestPopup->_rewardsPanelView->Initialize(::UI::Widget::Quests::BuildRewardView, s_.rewards, s_.graphics);
         if (_storyQuestPopup->_questConditionView != nullptr)
@@ -401,6 +452,12 @@ StoryQuestsPanelItem* StoryQuestsPanel::GetQuestView(const std::string& questId)
     return nullptr;
 }
 
+StoryQuestsPanelItem* StoryQuestsPanel::BringQuestIntoView(const std::string& questId) {
+    StoryQuestsPanelItem* item = GetQuestView(questId);
+    if (item != nullptr) MoveScrollViewToShowChild(OffsetToShow(*item));
+    return item;
+}
+
 nlohmann::ordered_json StoryQuestsPanel::Dump() const {
     nlohmann::ordered_json entries = nlohmann::ordered_json::array();
     for (const StoryQuestsPanelItem* item : questViews_) {
@@ -583,6 +640,26 @@ void InstallStoryQuestsPanel(engine::SceneBuildContext& scene) {
             services.rewards = c.TryResolve<Services::Rewards::IRewardDataProvider>();
             services.items = c.TryResolve<Game::Map::IItemsModelsCollection>();
             if (auto profile = c.TryResolve<::Models::UserProfileModel>()) services.tutorial = &profile->TutorialModel;
+            std::weak_ptr<const ::Quests::ICharactersQuestsDataProvider> characters = c.TryResolve<::Quests::ICharactersQuestsDataProvider>();
+            services.find.activeCharacterQuestCharacter = [characters](const std::string& questId) -> std::string {
+                auto live = characters.lock();
+                if (!live) return {};
+                for (const auto& quest : live->ActiveQuests())
+                    if (quest && quest->QuestId == questId) return quest->CharacterDesignModelId;
+                return {};
+            };
+            std::weak_ptr<Game::Map::Locations::ILocationDataProvider> locations = c.TryResolve<Game::Map::Locations::ILocationDataProvider>();
+            services.find.nextUnlockableLocation = [locations]() -> std::optional<std::string> {
+                auto live = locations.lock();
+                return live ? live->GetNextUnlockableLocation() : std::nullopt;
+            };
+            std::weak_ptr<Game::Map::View::LocationsOverlay> overlay = c.TryResolve<Game::Map::View::LocationsOverlay>();
+            services.find.locationMarker = [overlay](const std::string& locationId) -> engine::ViewObject* {
+                auto live = overlay.lock();
+                if (!live) return nullptr;
+                if (engine::ViewObject* button = live->BuyButtonObject(locationId)) return button;
+                return const_cast<engine::ViewObject*>(live->Marker(locationId));
+            };
             return std::make_shared<P::StoryQuestsPanelStarter>(*bus, std::move(services));
         })
         .NonLazy();

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,19 @@ public:
 
     void Initialize(engine::SignalBus* bus, std::shared_ptr<Game::Map::IItemsModelsCollection> items,
                     const ::Models::TutorialDataModel* tutorial = nullptr);
+    // What the find button asks beyond the field's items (each unset: that target is left out).
+    struct FindLookups {
+        // The character design of the active character quest with this id; empty when none is active.
+        std::function<std::string(const std::string& characterQuestId)> activeCharacterQuestCharacter;
+        // The next location the player can buy; none when every location is bought.
+        std::function<std::optional<std::string>()> nextUnlockableLocation;
+        // The locked location's marker on the map (its first button, else the marker itself).
+        std::function<engine::ViewObject*(const std::string& locationId)> locationMarker;
+    };
+    void SetFindLookups(FindLookups lookups) { lookups_ = std::move(lookups); }
+    // The location the find button points at when the quest's first condition names none of the
+    // field's items; empty for none.
+    const std::string& HighlightLocation() const { return location_; }
     void ShowQuest(std::shared_ptr<ConfigsData::Quests::StoryQuestData> quest);
     void Hide();
     // Moves the tail to the world height `worldY`, kept within the popup's edges.
@@ -118,6 +132,8 @@ private:
     std::shared_ptr<Game::Map::IItemsModelsCollection> items_;
     const ::Models::TutorialDataModel* tutorial_ = nullptr;
     std::vector<std::string> targets_;
+    std::string location_;
+    FindLookups lookups_;
     std::string questId_;
     std::vector<std::string> questItems_;
     std::size_t next_ = 0;
@@ -143,6 +159,7 @@ public:
         // Entries take taps once the start-up tutorial is done; the popup's book button shows once
         // the discoveries tutorial is. Without one, both always.
         const ::Models::TutorialDataModel* tutorial = nullptr;
+        StoryQuestInfoPopup::FindLookups find;
     };
 
     engine::ViewObject* _questItemsParent = nullptr;
@@ -162,6 +179,8 @@ public:
     // The first entry showing that quest, or null.
     StoryQuestsPanelItem* GetQuestView(const std::string& questId) const;
     const std::vector<StoryQuestsPanelItem*>& QuestViews() const { return questViews_; }
+    // The entry of that quest, scrolled into view (glides there); null when none shows it.
+    StoryQuestsPanelItem* BringQuestIntoView(const std::string& questId);
     // Fades the column in; ends when it is fully shown.
     engine::Task<void> ShowQuestPanel();
     // The same, owned by the panel (for callers that do not wait).

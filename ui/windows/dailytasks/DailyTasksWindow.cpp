@@ -8,6 +8,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/di/Container.hpp"
 #include "engine/scene/SceneManager.hpp"
+#include "engine/signals/SignalBus.hpp"
 #include "ui/manager/SceneServices.hpp"
 #include "engine/tasks/Awaitables.hpp"
 #include "engine/ui/Button.hpp"
@@ -69,6 +70,11 @@ std::string FormatFirst(std::string text, const std::string& value) {
     else
         text += " " + value;
     return text;
+}
+
+// The click sound of a row's buttons.
+void WireClicks(engine::ViewObject& row, const std::shared_ptr<engine::SignalBus>& bus) {
+    for (auto* dispatcher : row.GetComponentsInChildren<UI::ClickSignalDispatcher>(true)) dispatcher->Construct(bus);
 }
 
 }  // namespace
@@ -292,6 +298,7 @@ void DailyTasksWindowPresenter::ShowTasksViews(const std::vector<SpritePtr>& tas
         if (i >= taskViews_.size()) {
             DailyTaskView& made = view->_taskViewTemplate(*view->_taskViewsParent);
             UI::Widget::LocalizeTexts(made.Object(), s_.localization);
+            WireClicks(made.Object(), s_.clickBus);
             rowSubscriptions_.emplace_back(&made.SearchButtonClick,
                                            made.SearchButtonClick.Subscribe([this](DailyTaskView& row) { OnSearchTask(row); }));
             rowSubscriptions_.emplace_back(&made.CollectButtonClick,
@@ -331,6 +338,7 @@ void DailyTasksWindowPresenter::ShowWeeklyProgress(const std::vector<SpritePtr>&
         if (i >= dayViews_.size()) {
             DailyRewardView& made = view->_dayViewTemplate(*view->_dailyViewsParent);
             UI::Widget::LocalizeTexts(made.Object(), s_.localization);
+            WireClicks(made.Object(), s_.clickBus);
             made._localization = s_.localization;
             const auto collect = made.CollectEvent.Subscribe([this](int day) { OnCollectDay(day); });
             const auto today = made.TodayClickEvent.Subscribe([this] { OnTodayClick(); });
@@ -712,6 +720,7 @@ void InstallDailyTasksWindow(engine::di::Container& container, engine::TemplateR
         services.timers = c.TryResolve<Timers::TimerFactory>();
         services.time = c.TryResolve<Core::Services::ITimeProvider>();
         services.uiManager = c.TryResolve<Core::Ui::Manager::IUiManager>();
+        services.clickBus = c.TryResolve<engine::SignalBus>();
         std::weak_ptr<Game::Drones::IDroneService> drones = Core::Ui::FromLoadedScenes<Game::Drones::IDroneService>(c);
         services.drones = [drones]() -> Game::Drones::IDroneService* { return drones.lock().get(); };
         if (auto tweens = c.TryResolve<engine::TweenManager>()) services.tweens = tweens.get();

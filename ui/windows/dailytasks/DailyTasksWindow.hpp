@@ -39,6 +39,7 @@
 #include <vector>
 
 namespace engine {
+class SignalBus;
 class TemplateRegistry;
 namespace di {
 class Container;
@@ -174,6 +175,9 @@ struct DailyTasksWindowServices {
     std::function<::Game::Drones::IDroneService*()> drones;
     engine::TweenManager* tweens = nullptr;
     ::Game::Drones::UiDroneView::SpriteOf droneSprites;
+    // The bus of the rows' button clicks (their click sound): rows are made after the window's
+    // own members were injected.
+    std::shared_ptr<engine::SignalBus> clickBus;
 };
 
 class DailyTasksWindowPresenter final : public BaseWindowPresenter<DailyTasksWindowView, ::Core::Ui::Models::IModel> {

@@ -4,6 +4,7 @@
 #include "app/signals/FlyItemSignals.hpp"
 #include "app/signals/ProgressionSignals.hpp"
 #include "data/config/ConfigurationProvider.hpp"
+#include "data/config/FieldObjectData.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/tasks/Awaitables.hpp"
@@ -14,10 +15,15 @@
 #include "engine/view/ViewObject.hpp"
 #include "goals/GoalsInstaller.hpp"
 #include "ui/manager/Factories.hpp"
+#include "ui/manager/SceneServices.hpp"
+#include "goals/quests/StoryQuests.hpp"
+#include "engine/view/RectTransform.hpp"
+#include "engine/scene/SceneManager.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
 #include "ui/windows/dailytasks/DailyTasksWindow.hpp"
 #include "ui/windows/quests/CharactersQuestsWindow.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -139,6 +145,26 @@ std::string NewCharacterWindowPresenter::BodyText() const {
     return Translate(services_.localization.get(), Model()->QuestData->QuestDescription);
 }
 
+engine::Task<void> NewCharacterWindowPresenter::OnInitialize() {
+    co_await RewardingQuestWindowPresenter::OnInitialize();
+    NewCharacterWindowView* view = View();
+    const std::string& character = Model()->CharacterId;
+    SetText(view->characterName, characterName_ ? characterName_(character) : character);
+    if (!services_.graphics || view->characterPortrait == nullptr) co_return;
+    ::Services::Graphics::SpritePtr sprite;
+    try {
+        engine::Task<::Services::Graphics::SpritePtr> load = services_.graphics->GetCharacterDialogIconAsync(character);
+        sprite = co_await load;
+    } catch (const std::exception& e) {
+        engine::log::Error("NewCharacterWindowPresenter: no picture of {}: {}", character, e.what());
+    }
+    view = View();
+    if (!sprite || view == nullptr || view->characterPortrait == nullptr) co_return;
+    view->characterPortrait->spriteAsset = sprite;
+    view->characterPortrait->preserveAspect = true;  // fitted to the portrait's laid-out size
+    view->characterPortrait->color = engine::Color::White();
+}
+
 void NewCharacterWindowPresenter::CloseSelf() {
     if (auto manager = services_.uiManager.lock()) (void)manager->Close<NewCharacterWindowPresenter>();
 }
@@ -146,34 +172,145 @@ void NewCharacterWindowPresenter::CloseSelf() {
 engine::Task<void> QuestReceiveWindowPresenter::OnInitialize() {
     QuestReceiveWindowView* view = View();
     if (view == nullptr || !Model()) throw std::runtime_error("the quest receive window has no view or model");
-    std::string body;
-    for (const auto& quest : Model()->QuestsData) {
-        if (!quest) continue;
-        if (!body.empty()) body += "\n";
-        body += Translate(services_.localization.get(),
-                          quest->QuestReceiveDescription.empty() ? quest->QuestDescription : quest->QuestReceiveDescription);
+    // The first quest tells of them all; each quest has its card.
+    const ::Quests::StoryQuestPtr first = Model()->QuestsData.empty() ? nullptr : Model()->QuestsData.front();
+    if (first)
+        SetText(view->bodyText, Translate(services_.localization.get(),
+                                          first->QuestReceiveDescription.empty() ? first->QuestDescription : first->QuestReceiveDescription));
+    if (view->cardTemplate && view->cardsParent != nullptr) {
+        std::vector<::Quests::StoryQuestPtr> quests;
+        for (const auto& quest : Model()->QuestsData)
+            if (quest) quests.push_back(quest);
+        for (std::size_t k = 0; k < quests.size(); ++k) {
+            auto& card = view->cardTemplate(*view->cardsParent);
+            card.Construct(services_.graphics, services_.storyQuests, services_.localization);
+            card.ShowQuestCondition(quests[k]);
+            const float x = (static_cast<float>(k) - static_cast<float>(quests.size() - 1) * 0.5f) * QuestReceiveWindowView::CardSpacing;
+            card.Object().EnsureRectTransform().anchoredPosition = {x, 0.0f};
+            card.Object().SetActive(true);
+            view->cards.push_back(&card);
+        }
+        // The close button answers once the cards are in.
+        view->closeDelay = std::max<double>(QuestReceiveWindowView::PanelAnimationDuration,
+                                            static_cast<double>(quests.size()) * QuestReceiveWindowView::TaskAnimationDelay +
+                                                QuestReceiveWindowView::TaskAnimationDuration);
     }
-    SetText(view->bodyText, body);
+    Animate();
     closeId_ = view->CloseEvent.Subscribe([this] {
         if (closed_) return;
         closed_ = true;
         Detach();
-        if (auto manager = services_.uiManager.lock()) (void)manager->Close<QuestReceiveWindowPresenter>();
+        CloseSequence();
     });
     co_return;
 }
 
-void QuestReceiveWindowPresenter::OnWindowClosed() {
-    // However the window closed, each received quest flies as a card from it into the quest panel.
+void QuestReceiveWindowPresenter::Animate() {
+    QuestReceiveWindowView* view = View();
+    engine::TweenManager* tweens = services_.tweens;
+    if (view == nullptr || tweens == nullptr) return;
+    if (view->tasksPanel != nullptr) {
+        // The card area opens from a narrow strip.
+        auto& rect = view->tasksPanel->EnsureRectTransform();
+        const engine::Vector2 size = rect.sizeDelta;
+        rect.sizeDelta = {100.0f, size.y};
+        engine::ViewObject* panel = view->tasksPanel;
+        tweens_.push_back(tweens->To(100.0f, size.x, QuestReceiveWindowView::PanelAnimationDuration,
+                                     [panel, size](float width) {
+                                         if (engine::ViewObject::IsAlive(panel)) panel->EnsureRectTransform().sizeDelta = {width, size.y};
+                                     },
+                                     engine::Ease::OutCubic));
+    }
+    for (std::size_t k = 0; k < view->cards.size(); ++k) {
+        engine::ViewObject* card = &view->cards[k]->Object();
+        card->SetLocalScale({0.0f, 0.0f, 1.0f});
+        engine::TweenHandle grow = tweens->To(0.0f, 1.0f, QuestReceiveWindowView::TaskAnimationDuration, [card](float scale) {
+            if (engine::ViewObject::IsAlive(card)) card->SetLocalScale({scale, scale, 1.0f});
+        });
+        if (engine::Tween* tween = grow.Get()) tween->SetDelay(static_cast<float>(k + 1) * QuestReceiveWindowView::TaskAnimationDelay);
+        tweens_.push_back(std::move(grow));
+    }
+    if (view->dialoguePanel != nullptr) {
+        engine::ViewObject* bubble = view->dialoguePanel;
+        bubble->SetLocalScale({0.0f, 0.0f, 1.0f});
+        tweens_.push_back(tweens->To(0.0f, 1.0f, 0.5f, [bubble](float scale) {
+            if (engine::ViewObject::IsAlive(bubble)) bubble->SetLocalScale({scale, scale, 1.0f});
+        }, engine::Ease::OutCubic));
+    }
+}
+
+void QuestReceiveWindowPresenter::CloseSequence() {
+    std::weak_ptr<::Core::Ui::Manager::IUiManager> manager = services_.uiManager;
+    const auto close = [manager] {
+        if (auto open = manager.lock()) (void)open->Close<QuestReceiveWindowPresenter>();
+    };
+    QuestReceiveWindowView* view = View();
+    engine::TweenManager* tweens = services_.tweens;
+    if (tweens == nullptr) {
+        FlyCards();
+        close();
+        return;
+    }
+    if (view != nullptr && view->dialoguePanel != nullptr) {
+        engine::ViewObject* bubble = view->dialoguePanel;
+        const float from = bubble->LocalScale().x;
+        tweens_.push_back(tweens->To(from, 0.0f, TextPanelAnimDuration, [bubble](float scale) {
+            if (engine::ViewObject::IsAlive(bubble)) bubble->SetLocalScale({scale, scale, 1.0f});
+        }));
+    }
+    flyDelay_ = tweens->To(0.0f, 1.0f, CharacterSlideAnimDuration, [](float) {});
+    engine::Tween* fly = flyDelay_.Get();
+    if (fly == nullptr) {
+        FlyCards();
+        close();
+        return;
+    }
+    // The tween outlives this presenter when the window is closed another way meanwhile.
+    std::weak_ptr<bool> alive = alive_;
+    fly->OnComplete([this, alive, tweens, close] {
+        if (alive.expired()) return;
+        FlyCards();
+        closeDelay_ = tweens->To(0.0f, 1.0f, static_cast<float>(NewQuestAppearanceDuration), [](float) {});
+        if (engine::Tween* wait = closeDelay_.Get())
+            wait->OnComplete(close);
+        else
+            close();
+    });
+}
+
+void QuestReceiveWindowPresenter::FlyCards() {
     auto* bus = SignalBus();
     if (flown_ || bus == nullptr || !Model()) return;
     flown_ = true;
+    QuestReceiveWindowView* view = View();
+    std::weak_ptr<bool> alive = alive_;
+    const auto hide = [this, alive](const std::string& questId) {
+        if (!alive.expired()) HideQuest(questId);
+    };
     engine::Vector3 from{};
-    if (QuestReceiveWindowView* view = View(); view != nullptr && engine::ViewObject::IsAlive(&view->Object())) {
+    if (view != nullptr && engine::ViewObject::IsAlive(&view->Object()))
         from = view->bodyText != nullptr ? view->bodyText->Object().Position() : view->Object().Position();
+    for (const auto& quest : Model()->QuestsData) {
+        if (!quest) continue;
+        engine::Vector3 at = from;
+        if (view != nullptr)
+            for (auto* card : view->cards)
+                if (card->QuestData() == quest && engine::ViewObject::IsAlive(&card->Object())) at = card->Object().Position();
+        bus->Fire(::Signals::Quests::QuestFlyItemSignal(quest, at, hide));
     }
-    for (const auto& quest : Model()->QuestsData)
-        if (quest) bus->Fire(::Signals::Quests::QuestFlyItemSignal(quest, from, nullptr));
+}
+
+void QuestReceiveWindowPresenter::HideQuest(const std::string& questId) {
+    QuestReceiveWindowView* view = View();
+    if (view == nullptr) return;
+    for (auto* card : view->cards)
+        if (card->QuestData() && card->QuestData()->QuestId == questId && engine::ViewObject::IsAlive(&card->Object()))
+            card->Object().SetActive(false);
+}
+
+void QuestReceiveWindowPresenter::OnWindowClosed() {
+    // However the window closed, each received quest flies as a card from it into the quest panel.
+    FlyCards();
 }
 
 void QuestReceiveWindowPresenter::Detach() {
@@ -185,25 +322,91 @@ engine::Task<void> DialogsPresenter::OnInitialize() {
     DialogsView* view = View();
     if (view == nullptr || !Model() || !Model()->CurrentDialogData) throw std::runtime_error("the dialog popup has no view or dialog");
     run_.emplace(*Model());
+    // Every acting character stands on its side from the start: the first one speaks, the others listen.
+    bool first = true;
+    for (const auto& acting : Model()->CurrentDialogData->ActingCharacters) {
+        DialogsView::Side& side = view->SideOf(acting.Position);
+        if (side.figure != nullptr) side.figure->SetActive(true);
+        ShowBubble(side, {});
+        SetLook(acting.ActorId, first);
+        if (services_.graphics && side.picture != nullptr)
+            portraits_.Spawn(LoadPortrait(acting.ActorId, Enums::Dialog::CharacterEmotion::None, 0));
+        first = false;
+    }
     if (run_->Start()) ShowLine();
     tapId_ = view->CloseEvent.Subscribe([this] { OnTap(); });
     if (auto* bus = SignalBus()) bus->Fire(::Signals::Dialogs::DialogueProgressSignal{});
     co_return;
 }
 
+std::optional<ConfigsData::CharacterPosition> DialogsPresenter::PositionOf(const std::string& actor) const {
+    for (const auto& acting : Model()->CurrentDialogData->ActingCharacters)
+        if (acting.ActorId == actor) return acting.Position;
+    return std::nullopt;
+}
+
+void DialogsPresenter::SetLook(const std::string& actor, bool speaker) {
+    DialogsView* view = View();
+    const auto position = PositionOf(actor);
+    if (view == nullptr || !position) return;
+    DialogsView::Side& side = view->SideOf(*position);
+    if (side.figure != nullptr) {
+        const float scale = speaker ? SpeakerScale : ListenerScale;
+        side.figure->SetLocalScale({scale, scale, 1.0f});
+        if (speaker) side.figure->SetAsLastSibling();  // in front of the listener
+    }
+    // A listener stands in the shade.
+    if (side.picture != nullptr) side.picture->color = speaker ? engine::Color::White() : engine::Color{0.45f, 0.45f, 0.52f, 1.0f};
+    if (side.ribbon != nullptr) side.ribbon->SetActive(speaker);
+    if (speaker && side.ribbonName != nullptr) side.ribbonName->SetText(characterName_ ? characterName_(actor) : actor);
+    if (!speaker) ShowBubble(side, {});
+    if (speaker) speaker_ = actor;
+}
+
+void DialogsPresenter::ShowBubble(DialogsView::Side& side, const std::string& item) {
+    DialogsView* view = View();
+    const int index = view != nullptr && &side == &view->right ? 1 : 0;
+    bubbleItems_[index] = item;
+    if (side.bubble != nullptr) side.bubble->SetActive(!item.empty());
+    if (item.empty() || !services_.graphics || side.bubbleItem == nullptr) return;
+    portraits_.Spawn(LoadBubbleItem(item, index == 1 ? ConfigsData::CharacterPosition::Right : ConfigsData::CharacterPosition::Left, line_));
+}
+
 void DialogsPresenter::ShowLine() {
     DialogsView* view = View();
     if (view == nullptr || Model()->CurrentDialogPart == nullptr) return;
     const auto& part = *Model()->CurrentDialogPart;
-    SetText(view->speakerText, characterName_ ? characterName_(part.ActorId) : part.ActorId);
-    lineText_ = Translate(services_.localization.get(), part.Text);
+    if (!speaker_.empty() && speaker_ != part.ActorId) SetLook(speaker_, false);
+    ++line_;
+    SetLook(part.ActorId, true);
+    if (const auto position = PositionOf(part.ActorId)) ShowBubble(view->SideOf(*position), part.ThinkingBubbleItem);
+    pages_ = Pages(Translate(services_.localization.get(), part.Text), view->pageCharacters);
+    page_ = 0;
     run_->SetLineShown(false);
-    SetText(view->bodyText, PartlyShown(lineText_, 0));
-    typing_.Spawn(TypeLine(++line_));
-    if (services_.graphics && view->portrait != nullptr) portraits_.Spawn(LoadPortrait(part.ActorId, part.Emotion, line_));
+    ShowPage();
+    if (services_.graphics) portraits_.Spawn(LoadPortrait(part.ActorId, part.Emotion, line_));
+}
+
+void DialogsPresenter::ShowPage() {
+    lineText_ = page_ < pages_.size() ? pages_[page_] : std::string();
+    pageShown_ = false;
+    if (DialogsView* view = View()) SetText(view->bodyText, PartlyShown(lineText_, 0));
+    UpdateContinueSign();
+    typing_.Spawn(TypeLine(line_));
+}
+
+void DialogsPresenter::UpdateContinueSign() {
+    DialogsView* view = View();
+    if (view == nullptr || view->continueSign == nullptr || !run_) return;
+    // Hidden only once the last page of the last line is fully shown.
+    const bool more = !pageShown_ || page_ + 1 < pages_.size() || !run_->IsLastLine();
+    view->continueSign->SetActive(more);
 }
 
 engine::Task<void> DialogsPresenter::LoadPortrait(std::string actor, Enums::Dialog::CharacterEmotion emotion, std::uint64_t line) {
+    const auto position = PositionOf(actor);
+    if (!position) co_return;
+    const int index = *position == ConfigsData::CharacterPosition::Right ? 1 : 0;
     // No emotion shows the character's own picture; an emotion without a picture keeps the one shown.
     ::Services::Graphics::SpritePtr sprite;
     try {
@@ -214,7 +417,8 @@ engine::Task<void> DialogsPresenter::LoadPortrait(std::string actor, Enums::Dial
     } catch (const std::exception& e) {
         engine::log::Error("DialogsPresenter: no picture of {}: {}", actor, e.what());
     }
-    if (!sprite && emotion != Enums::Dialog::CharacterEmotion::None && portrait_.empty() && line == line_ && !closed_) {
+    if (!sprite && emotion != Enums::Dialog::CharacterEmotion::None && pictures_[index].empty() && (line == 0 || line == line_) &&
+        !closed_) {
         // Nothing shown yet: the character's own picture rather than none.
         try {
             engine::Task<::Services::Graphics::SpritePtr> fallback = services_.graphics->GetCharacterDialogIconAsync(actor);
@@ -224,11 +428,44 @@ engine::Task<void> DialogsPresenter::LoadPortrait(std::string actor, Enums::Dial
         }
     }
     DialogsView* view = View();
-    if (!sprite || closed_ || line != line_ || view == nullptr || view->portrait == nullptr) co_return;
-    view->portrait->spriteAsset = sprite;
-    view->portrait->preserveAspect = true;
-    view->portrait->color = engine::Color::White();
-    portrait_ = actor + "/" + std::to_string(static_cast<int>(emotion));
+    if (!sprite || closed_ || (line != 0 && line != line_) || view == nullptr) co_return;
+    // A first picture never replaces a line's emotion that arrived before it.
+    if (line == 0 && !pictures_[index].empty()) co_return;
+    engine::ui::Image* picture = view->SideOf(*position).picture;
+    if (picture == nullptr) co_return;
+    picture->spriteAsset = sprite;
+    picture->preserveAspect = true;
+    pictures_[index] = actor + "/" + std::to_string(static_cast<int>(emotion));
+    if (actor == speaker_) portrait_ = pictures_[index];
+}
+
+engine::Task<void> DialogsPresenter::LoadBubbleItem(std::string item, ConfigsData::CharacterPosition position, std::uint64_t line) {
+    ::Services::Graphics::SpritePtr sprite;
+    try {
+        engine::Task<::Services::Graphics::SpritePtr> load = services_.graphics->GetItemIconAsync(item);
+        sprite = co_await load;
+    } catch (const std::exception& e) {
+        engine::log::Error("DialogsPresenter: no picture of item {}: {}", item, e.what());
+    }
+    DialogsView* view = View();
+    if (!sprite || closed_ || line != line_ || view == nullptr) co_return;
+    if (engine::ui::Image* image = view->SideOf(position).bubbleItem) {
+        image->spriteAsset = sprite;
+        image->preserveAspect = true;
+    }
+}
+
+DialogsPresenter::SideLook DialogsPresenter::Look(ConfigsData::CharacterPosition position) const {
+    SideLook look;
+    const int index = position == ConfigsData::CharacterPosition::Right ? 1 : 0;
+    look.picture = pictures_[index];
+    look.bubbleItem = bubbleItems_[index];
+    DialogsView* view = View();
+    if (view == nullptr) return look;
+    const DialogsView::Side& side = view->SideOf(position);
+    look.speaker = side.figure != nullptr && side.figure->LocalScale().x == SpeakerScale;
+    if (side.ribbon != nullptr && side.ribbon->ActiveSelf() && side.ribbonName != nullptr) look.ribbon = side.ribbonName->GetText();
+    return look;
 }
 
 namespace {
@@ -261,16 +498,47 @@ std::string DialogsPresenter::PartlyShown(const std::string& text, std::size_t s
     return text.substr(0, starts[shown]) + "<alpha=#00>" + text.substr(starts[shown]);
 }
 
+std::vector<std::string> DialogsPresenter::Pages(const std::string& text, std::size_t perPage) {
+    if (perPage == 0 || VisibleStarts(text).size() <= perPage) return {text};
+    std::vector<std::string> pages;
+    std::string page;
+    std::size_t pageCount = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        const std::size_t count = VisibleStarts(word).size();
+        if (!page.empty() && pageCount + 1 + count > perPage) {
+            pages.push_back(std::move(page));
+            page.clear();
+            pageCount = 0;
+        }
+        if (!page.empty()) {
+            page += ' ';
+            ++pageCount;
+        }
+        page += word;
+        pageCount += count;
+        at = end + 1;
+    }
+    if (!page.empty()) pages.push_back(std::move(page));
+    return pages;
+}
+
 engine::Task<void> DialogsPresenter::TypeLine(std::uint64_t line) {
     const std::size_t characters = VisibleStarts(lineText_).size();
+    const std::size_t page = page_;
     const double start = RealTime();
     const double duration = TypingDuration(characters);
-    while (line == line_ && !closed_) {
+    while (line == line_ && page == page_ && !pageShown_ && !closed_) {
         const double done = (RealTime() - start) / duration;
         const std::size_t shown = done >= 1.0 ? characters : static_cast<std::size_t>(done * static_cast<double>(characters));
         if (DialogsView* view = View()) SetText(view->bodyText, PartlyShown(lineText_, shown));
         if (shown >= characters) {
-            run_->SetLineShown(true);
+            pageShown_ = true;
+            if (page_ + 1 >= pages_.size()) run_->SetLineShown(true);
+            UpdateContinueSign();
             break;
         }
         co_await engine::NextFrame(typing_.Token());
@@ -279,11 +547,18 @@ engine::Task<void> DialogsPresenter::TypeLine(std::uint64_t line) {
 
 void DialogsPresenter::OnTap() {
     if (closed_ || !run_) return;
-    if (!run_->LineShown()) {
-        // The tap shows the rest of the line at once.
-        ++line_;
+    if (!pageShown_) {
+        // The tap shows the rest of the page at once.
+        pageShown_ = true;
         if (DialogsView* view = View()) SetText(view->bodyText, lineText_);
-        (void)run_->Tap();
+        if (page_ + 1 >= pages_.size()) (void)run_->Tap();
+        UpdateContinueSign();
+        return;
+    }
+    if (page_ + 1 < pages_.size()) {
+        // The next page types from its own first character.
+        ++page_;
+        ShowPage();
         return;
     }
     if (run_->Tap()) {
@@ -344,6 +619,83 @@ TView& BuildGoalWindow(ViewObject& root, const char* titleKey, const char* butto
     return view;
 }
 
+// A quest card: the quest's picture over its count.
+UI::Widget::Quests::StoryQuestConditionView& BuildQuestCard(ViewObject& parent) {
+    engine::ViewBuildScope scope;  // the card's hooks run once it is whole
+    ViewObject& root = Child(parent, "QuestCard", {}, {112.0f, 140.0f});
+    Panel(root, engine::Color{0.93f, 0.89f, 0.78f, 1.0f}).raycastTarget = false;
+    ViewObject& icon = Child(root, "Icon", {0.0f, 18.0f}, {84.0f, 84.0f});
+    auto& image = Panel(icon, engine::Color{1.0f, 1.0f, 1.0f, 0.0f});
+    image.raycastTarget = false;
+    auto& count = Label(root, "Count", {0.0f, -48.0f}, {104.0f, 36.0f}, "", false, 26.0f);
+    count.color = engine::Color{0.2f, 0.16f, 0.1f, 1.0f};
+    auto& card = root.AddComponent<UI::Widget::Quests::StoryQuestConditionView>();
+    card._questIconPlaceholder = &image;
+    card._countText = &count;
+    root.SetActive(false);
+    return card;
+}
+
+// The receive text in its bubble over the row of quest cards.
+void BuildQuestReceiveWindow(ViewObject& root) {
+    auto& view = BuildGoalWindow<UI::Windows::Quests::QuestReceiveWindowView>(root, "TXT_QUEST_RECEIVE_TITLE", "TXT_QUEST_ACCEPT",
+                                                                             false, 0.0);
+    ViewObject& panel = *view.bodyText->Object().Parent();
+    ViewObject& bubble = Child(panel, "DialoguePanel", {0.0f, 95.0f}, {360.0f, 150.0f});
+    Panel(bubble, engine::Color{0.96f, 0.96f, 0.92f, 1.0f}).raycastTarget = false;
+    view.bodyText->Object().SetParent(&bubble, false);
+    view.bodyText->Object().EnsureRectTransform().anchoredPosition = {0.0f, 0.0f};
+    view.bodyText->Object().EnsureRectTransform().SetSize({330.0f, 130.0f});
+    view.bodyText->color = engine::Color{0.15f, 0.15f, 0.2f, 1.0f};
+    view.dialoguePanel = &bubble;
+    ViewObject& tasks = Child(panel, "TasksPanel", {0.0f, -60.0f}, {390.0f, 160.0f});
+    Panel(tasks, engine::Color{0.16f, 0.22f, 0.34f, 1.0f}).raycastTarget = false;
+    view.tasksPanel = &tasks;
+    view.cardsParent = &Child(panel, "Cards", {0.0f, -60.0f}, {390.0f, 160.0f});
+    view.cardTemplate = BuildQuestCard;
+}
+
+// The new character's portrait and name where the other windows have their text; the rewards
+// show as icons.
+void BuildNewCharacterWindow(ViewObject& root) {
+    auto& view = BuildGoalWindow<UI::Windows::Quests::NewCharacterWindowView>(root, "TXT_NEW_CHARACTER_TITLE", "TXT_QUEST_COLLECT",
+                                                                             true, 1.0);
+    ViewObject& panel = *view.bodyText->Object().Parent();
+    view.bodyText->Object().SetActive(false);
+    view.rewardsText->Object().SetActive(false);
+    view.bodyText = nullptr;
+    view.rewardsText = nullptr;
+    ViewObject& portrait = Child(panel, "Portrait", {0.0f, 95.0f}, {170.0f, 170.0f});
+    view.characterPortrait = &Panel(portrait, engine::Color::Clear());
+    view.characterPortrait->raycastTarget = false;
+    view.characterName = &Label(panel, "CharacterName", {0.0f, -15.0f}, {340.0f, 44.0f}, "", false, 30.0f);
+}
+
+// One side's figure: the picture and the thought bubble above its outer shoulder; its name ribbon
+// goes on the speech box's top edge (under `ribbons`, drawn over the figures and the box).
+UI::Windows::Quests::DialogsView::Side BuildDialogSide(ViewObject& root, ViewObject& ribbons, const char* name, float x) {
+    UI::Windows::Quests::DialogsView::Side side;
+    ViewObject& figure = Child(root, name, {x, -20.0f}, {220.0f, 260.0f});
+    side.figure = &figure;
+    ViewObject& portrait = Child(figure, "Portrait", {}, {220.0f, 260.0f});
+    side.picture = &Panel(portrait, engine::Color::Clear());
+    side.picture->raycastTarget = false;
+    ViewObject& bubble = Child(figure, "ThoughtBubble", {x < 0.0f ? 95.0f : -95.0f, 130.0f}, {96.0f, 96.0f});
+    Panel(bubble, engine::Color::White()).raycastTarget = false;
+    ViewObject& item = Child(bubble, "Item", {}, {68.0f, 68.0f});
+    side.bubbleItem = &Panel(item, engine::Color::White());
+    side.bubbleItem->raycastTarget = false;
+    bubble.SetActive(false);
+    side.bubble = &bubble;
+    ViewObject& ribbon = Child(ribbons, std::string(name) + "Ribbon", {x < 0.0f ? -100.0f : 100.0f, -140.0f}, {220.0f, 46.0f});
+    Panel(ribbon, kButton).raycastTarget = false;
+    side.ribbonName = &Label(ribbon, "Name", {}, {210.0f, 42.0f}, "", false, 26.0f);
+    ribbon.SetActive(false);
+    side.ribbon = &ribbon;
+    figure.SetActive(false);  // until a character stands there
+    return side;
+}
+
 void BuildDialogPopup(ViewObject& root) {
     FullSize(root);
     ViewObject& tapArea = Child(root, "TapArea", {}, {});
@@ -351,14 +703,21 @@ void BuildDialogPopup(ViewObject& root) {
     Panel(tapArea, engine::Color{0.0f, 0.0f, 0.0f, 0.3f});
     auto& view = root.AddComponent<UI::Windows::Quests::DialogsView>();
     view.closeButton = &tapArea.AddComponent<engine::ui::Button>();
-    // The speaker stands over the left of the speech panel.
-    ViewObject& portrait = Child(root, "Portrait", {-110.0f, -20.0f}, {220.0f, 260.0f});
-    view.portrait = &Panel(portrait, engine::Color::Clear());
-    view.portrait->raycastTarget = false;
+    // The characters stand over the speech box, one each side.
+    ViewObject& characters = Child(root, "Characters", {}, {720.0f, 1280.0f});
     ViewObject& speech = Child(root, "Speech", {0.0f, -250.0f}, {420.0f, 220.0f});
-    Panel(speech, kPanel);
-    view.speakerText = &Label(speech, "Speaker", {0.0f, 80.0f}, {380.0f, 44.0f}, "", false, 30.0f);
-    view.bodyText = &Label(speech, "Text", {0.0f, -10.0f}, {380.0f, 140.0f}, "", false, 26.0f);
+    ViewObject& ribbons = Child(root, "Ribbons", {}, {720.0f, 1280.0f});
+    view.left = BuildDialogSide(characters, ribbons, "Left", -120.0f);
+    view.right = BuildDialogSide(characters, ribbons, "Right", 120.0f);
+    // The speech box is part of the tap area: a tap on it goes on too.
+    Panel(speech, kPanel).raycastTarget = false;
+    view.bodyText = &Label(speech, "Text", {0.0f, -10.0f}, {380.0f, 160.0f}, "", false, 26.0f);
+    // About 27 letters fit a row of 380 at 26 points, and 4 rows the text's 160: a page stays
+    // below that to leave room for the breaks between words.
+    view.pageCharacters = 95;
+    ViewObject& sign = Child(speech, "ContinueSign", {180.0f, -90.0f}, {30.0f, 30.0f});
+    Label(sign, "Mark", {}, {30.0f, 30.0f}, "v", false, 24.0f);
+    view.continueSign = &sign;
 }
 
 }  // namespace
@@ -377,12 +736,8 @@ void InstallGoalsWindows(engine::di::Container& container, engine::TemplateRegis
     add("Prefabs/Windows/QuestCompletedWindow/QuestCompletedWindow", [](ViewObject& root) {
         BuildGoalWindow<W::QuestCompleteWindowView>(root, "TXT_QUEST_COMPLETE_TITLE", "TXT_QUEST_COLLECT", true, 1.0);
     });
-    add("Prefabs/Windows/NewCharacterWindow/NewCharacterWindow", [](ViewObject& root) {
-        BuildGoalWindow<W::NewCharacterWindowView>(root, "TXT_NEW_CHARACTER_TITLE", "TXT_QUEST_COLLECT", true, 1.0);
-    });
-    add("Prefabs/Windows/QuestReceiveWindow/QuestReceiveWindow", [](ViewObject& root) {
-        BuildGoalWindow<W::QuestReceiveWindowView>(root, "TXT_QUEST_RECEIVE_TITLE", "TXT_QUEST_ACCEPT", false, 0.0);
-    });
+    add("Prefabs/Windows/NewCharacterWindow/NewCharacterWindow", BuildNewCharacterWindow);
+    add("Prefabs/Windows/QuestReceiveWindow/QuestReceiveWindow", BuildQuestReceiveWindow);
     add("Prefabs/UI/DialogsPopupView", BuildDialogPopup);
     InstallDailyTasksWindow(container, templates);
     InstallCharactersQuestsWindow(container, templates);
@@ -394,27 +749,42 @@ void InstallGoalsWindows(engine::di::Container& container, engine::TemplateRegis
             if (auto titleData = c.TryResolve<TitleData::TitleDataProvider>())
                 rewards = std::make_shared<Services::Rewards::RewardDataProvider>(*titleData);
         }
-        return W::GoalWindowServices{rewards, c.TryResolve<Services::Localization::ILocalizationService>(),
-                                     c.TryResolve<Services::Graphics::IGraphicsProvider>(), c.TryResolve<IUiManager>()};
+        W::GoalWindowServices made{rewards, c.TryResolve<Services::Localization::ILocalizationService>(),
+                                   c.TryResolve<Services::Graphics::IGraphicsProvider>(), c.TryResolve<IUiManager>()};
+        if (auto tweens = c.TryResolve<engine::TweenManager>()) made.tweens = tweens.get();
+        made.storyQuests = Core::Ui::FromLoadedScenes<Quests::IStoryQuestDataProvider>(c);
+        return made;
     };
     BindPresenter<W::QuestCompleteWindowPresenter>(container, [services](Container& c, IView* view, ModelPtr model) {
         return std::make_shared<W::QuestCompleteWindowPresenter>(view, std::move(model), services(c));
     });
-    BindPresenter<W::NewCharacterWindowPresenter>(container, [services](Container& c, IView* view, ModelPtr model) {
-        return std::make_shared<W::NewCharacterWindowPresenter>(view, std::move(model), services(c));
+    const auto characterName = [](Container& c) {
+        auto configs = c.TryResolve<ConfigsData::ConfigurationProvider>();
+        auto localization = c.TryResolve<Services::Localization::ILocalizationService>();
+        return [configs, localization](const std::string& id) -> std::string {
+            const auto data = configs ? configs->GetObjectDataById(id) : nullptr;
+            if (!data) return id;
+            return W::Translate(localization.get(), data->Name);
+        };
+    };
+    BindPresenter<W::NewCharacterWindowPresenter>(container, [services, characterName](Container& c, IView* view, ModelPtr model) {
+        return std::make_shared<W::NewCharacterWindowPresenter>(view, std::move(model), services(c), characterName(c));
+    });
+    // Opened by name: the sample's first character with the first story quest's reward.
+    Core::Ui::Factories::RememberSampleModel(typeid(W::NewCharacterWindowPresenter), [](Container& c) -> ModelPtr {
+        auto configs = c.TryResolve<ConfigsData::ConfigurationProvider>();
+        const auto characters = configs ? configs->GetConfiguration<ConfigsData::CharactersConfig>() : nullptr;
+        const auto quests = configs ? configs->GetConfiguration<ConfigsData::StoryQuestsConfig>() : nullptr;
+        if (!characters || characters->Characters.empty() || !quests || quests->Quests.empty()) return nullptr;
+        const auto& character = characters->Characters.front();
+        return std::make_shared<Quests::Windows::NewCharacterWindowModel>(
+            character.ID, std::make_shared<ConfigsData::Quests::StoryQuestData>(quests->Quests.front()));
     });
     BindPresenter<W::QuestReceiveWindowPresenter>(container, [services](Container& c, IView* view, ModelPtr model) {
         return std::make_shared<W::QuestReceiveWindowPresenter>(view, std::move(model), services(c));
     });
-    BindPresenter<W::DialogsPresenter>(container, [services](Container& c, IView* view, ModelPtr model) {
-        auto configs = c.TryResolve<ConfigsData::ConfigurationProvider>();
-        auto localization = c.TryResolve<Services::Localization::ILocalizationService>();
-        return std::make_shared<W::DialogsPresenter>(view, std::move(model), services(c),
-                                                     [configs, localization](const std::string& id) -> std::string {
-                                                         const auto data = configs ? configs->GetObjectDataById(id) : nullptr;
-                                                         if (!data) return id;
-                                                         return W::Translate(localization.get(), data->Name);
-                                                     });
+    BindPresenter<W::DialogsPresenter>(container, [services, characterName](Container& c, IView* view, ModelPtr model) {
+        return std::make_shared<W::DialogsPresenter>(view, std::move(model), services(c), characterName(c));
     });
 }
 

@@ -13,6 +13,7 @@
 #include "data/economy/RewardService.hpp"
 #include "engine/core/Event.hpp"
 #include "engine/tasks/TaskScope.hpp"
+#include "engine/tween/TweenManager.hpp"
 #include "goals/dialogs/DialogsService.hpp"
 #include "goals/quests/QuestWindowModels.hpp"
 #include "ui/manager/IUiManager.hpp"
@@ -22,9 +23,11 @@
 #include "ui/windows/newlevel/NewLevelWindowPresenter.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine::ui {
 class Button;
@@ -58,12 +61,45 @@ private:
 };
 
 class QuestCompleteWindowView final : public GoalWindowView {};
-class NewCharacterWindowView final : public GoalWindowView {};
-class QuestReceiveWindowView final : public GoalWindowView {};
+class NewCharacterWindowView final : public GoalWindowView {
+public:
+    engine::ui::Image* characterPortrait = nullptr;  // the new character's dialog picture
+    engine::ui::Text* characterName = nullptr;
+};
+// The quests just received: one card per quest, which grow in one after the other, under the
+// receive text of the first quest in its bubble.
+class QuestReceiveWindowView final : public GoalWindowView {
+public:
+    static constexpr float PanelAnimationDuration = 0.7f;
+    static constexpr float TaskAnimationDuration = 0.3f;
+    static constexpr float TaskAnimationDelay = 0.2f;
+    static constexpr float CardSpacing = 125.0f;
+
+    engine::ViewObject* tasksPanel = nullptr;      // the card area; it opens from a narrow strip
+    engine::ViewObject* cardsParent = nullptr;
+    engine::ViewObject* dialoguePanel = nullptr;   // the bubble of the receive text
+    std::function<::UI::Widget::Quests::StoryQuestConditionView&(engine::ViewObject& parent)> cardTemplate;
+    std::vector<::UI::Widget::Quests::StoryQuestConditionView*> cards;
+};
 class DialogsView final : public GoalWindowView {
 public:
-    engine::ui::Text* speakerText = nullptr;
-    engine::ui::Image* portrait = nullptr;  // the speaker's picture in the line's emotion
+    // A character's place: its figure (scaled and tinted by its look), its picture, its name
+    // ribbon and its thought bubble with an item.
+    struct Side {
+        engine::ViewObject* figure = nullptr;
+        engine::ui::Image* picture = nullptr;
+        engine::ViewObject* ribbon = nullptr;
+        engine::ui::Text* ribbonName = nullptr;
+        engine::ViewObject* bubble = nullptr;
+        engine::ui::Image* bubbleItem = nullptr;
+    };
+    Side left, right;
+    // Shows while a tap leads on to more of the dialog.
+    engine::ViewObject* continueSign = nullptr;
+    // Visible characters the speech box holds on one page.
+    std::size_t pageCharacters = 0;
+
+    Side& SideOf(ConfigsData::CharacterPosition position) { return position == ConfigsData::CharacterPosition::Right ? right : left; }
 };
 
 struct GoalWindowServices {
@@ -73,6 +109,9 @@ struct GoalWindowServices {
     // Weak: the window manager owns the open presenters, so a presenter holding it would keep
     // both alive for ever.
     std::weak_ptr<::Core::Ui::Manager::IUiManager> uiManager;
+    engine::TweenManager* tweens = nullptr;  // none: the windows' animations happen at once
+    // The story line, for the counts on the quest cards.
+    std::shared_ptr<const ::Quests::IStoryQuestDataProvider> storyQuests;
 };
 
 // "+15 Soft  +10 Experience": the items of a reward, by kind and amount; empty for an unknown id.
@@ -116,22 +155,42 @@ protected:
     void CloseSelf() override;
 };
 
+// Shows the new character's portrait and name over the quest's rewards.
 class NewCharacterWindowPresenter final
     : public RewardingQuestWindowPresenter<NewCharacterWindowView, ::Quests::Windows::NewCharacterWindowModel> {
 public:
-    using RewardingQuestWindowPresenter::RewardingQuestWindowPresenter;
+    NewCharacterWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model, GoalWindowServices services,
+                                std::function<std::string(const std::string&)> characterName)
+        : RewardingQuestWindowPresenter(view, std::move(model), std::move(services)), characterName_(std::move(characterName)) {}
 
 protected:
+    engine::Task<void> OnInitialize() override;
     std::string BodyText() const override;
     void CloseSelf() override;
+
+private:
+    std::function<std::string(const std::string&)> characterName_;
 };
 
+// A press of the close button: the bubble shrinks away, then each card flies into the quest
+// panel (vanishing as its flying copy appears), and a second later the window closes. Closed
+// another way (the back key), the cards fly at once.
 class QuestReceiveWindowPresenter final
     : public BaseWindowPresenter<QuestReceiveWindowView, ::Quests::Windows::QuestReceiveWindowModel> {
 public:
+    static constexpr float TextPanelAnimDuration = 0.15f;
+    static constexpr float CharacterSlideAnimDuration = 0.25f;
+    static constexpr double NewQuestAppearanceDuration = 1.0;
+
     QuestReceiveWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model, GoalWindowServices services)
         : BaseWindowPresenter(view, std::move(model)), services_(std::move(services)) {}
-    ~QuestReceiveWindowPresenter() override { Detach(); }
+    ~QuestReceiveWindowPresenter() override {
+        *alive_ = false;
+        Detach();
+    }
+
+    // Hides every card of that quest (its flying copy has appeared).
+    void HideQuest(const std::string& questId);
 
 protected:
     engine::Task<void> OnInitialize() override;
@@ -139,10 +198,18 @@ protected:
 
 private:
     void Detach();
+    void Animate();
+    void FlyCards();
+    // The slide-out, the cards' flight and the close, on the tween clock: the close may end this
+    // presenter at once, so nothing of it runs after.
+    void CloseSequence();
     GoalWindowServices services_;
     engine::Event<>::Id closeId_ = 0;
     bool closed_ = false;
     bool flown_ = false;
+    std::vector<engine::TweenHandle> tweens_;
+    engine::TweenHandle flyDelay_, closeDelay_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class DialogsPresenter final : public BaseWindowPresenter<DialogsView, ::Dialogs::DialogsModel> {
@@ -165,19 +232,35 @@ public:
     // The text with its first `shown` visible characters showing and the rest transparent (tags
     // and multi-byte characters are never cut).
     static std::string PartlyShown(const std::string& text, std::size_t shown);
+    // The text in pages of at most `perPage` visible characters, broken between words (a word
+    // longer than a page gets a page of its own); one page for 0.
+    static std::vector<std::string> Pages(const std::string& text, std::size_t perPage);
+    // The speaker look (scale 1, untinted, in front, ribbon shown) and the listener look.
+    static constexpr float ListenerScale = 0.88f;
+    static constexpr float SpeakerScale = 1.0f;
 
 private:
     void ShowLine();
+    void ShowPage();
     engine::Task<void> TypeLine(std::uint64_t line);
     void OnTap();
     void Detach();
+    // The side an acting character stands on; none for one the dialog does not list.
+    std::optional<ConfigsData::CharacterPosition> PositionOf(const std::string& actor) const;
+    void SetLook(const std::string& actor, bool speaker);
+    void ShowBubble(DialogsView::Side& side, const std::string& item);
+    void UpdateContinueSign();
 
     GoalWindowServices services_;
     std::function<std::string(const std::string&)> characterName_;
     std::optional<::Dialogs::DialogRun> run_;
     engine::Event<>::Id tapId_ = 0;
     bool closed_ = false;
-    std::string lineText_;
+    std::string lineText_;  // the page on screen
+    std::vector<std::string> pages_;
+    std::size_t page_ = 0;
+    bool pageShown_ = false;
+    std::string speaker_;
     std::uint64_t line_ = 0;  // a new line or a tap stops the typing of the one before
     engine::TaskScope typing_{"DialogsPresenter"};
     engine::TaskScope portraits_{"DialogsPresenter.Portraits"};
@@ -187,8 +270,25 @@ public:
     // The picture shown: "<character>/<emotion>" (the emotion's number), empty before one loaded.
     const std::string& Portrait() const { return portrait_; }
 
+    // Per side ("left", "right"): the picture shown ("<character>/<emotion>"), whether it has the
+    // speaker look, the ribbon's name when shown, and the bubble's item when shown.
+    struct SideLook {
+        std::string picture;
+        bool speaker = false;
+        std::string ribbon;
+        std::string bubbleItem;
+    };
+    SideLook Look(ConfigsData::CharacterPosition position) const;
+    // The page of the line on screen and how many the line has.
+    std::size_t PageIndex() const { return page_; }
+    std::size_t PageCount() const { return pages_.size(); }
+
 private:
+    // `line` 0: a first picture, shown whatever line is on screen by then.
     engine::Task<void> LoadPortrait(std::string actor, Enums::Dialog::CharacterEmotion emotion, std::uint64_t line);
+    engine::Task<void> LoadBubbleItem(std::string item, ConfigsData::CharacterPosition position, std::uint64_t line);
+    std::string pictures_[2];  // "<character>/<emotion>" per side
+    std::string bubbleItems_[2];
 };
 
 }  // namespace UI::Windows::Quests

@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -44,9 +46,9 @@ public:
             condition->RequiredEventsCount = required;
             quest->QuestCompletionConditions.push_back(condition);
         } else {
-            auto condition = std::make_shared<ConfigsData::Quests::RequiredItemsOnFieldQuestCondition>();
+            auto condition = std::make_shared<ConfigsData::Quests::RequiredItemQuestCondition>();
             condition->RequiredEventsCount = required;
-            condition->ItemDesignModelId = item;
+            condition->ItemId = item;
             quest->QuestCompletionConditions.push_back(condition);
         }
         active.push_back(quest);
@@ -83,8 +85,15 @@ public:
             if (item->DesignId() == design) found.push_back(item);
         return found;
     }
-    void FindItemsOrProgression(std::string_view, std::vector<std::string>&, bool, int) const override {}
-    void FindItemsOrProgressionInGenerators(std::string_view, std::vector<std::string>&) const override {}
+    // The chain of a design is the design itself; a generator of it has the design "gen" + id.
+    void FindItemsOrProgression(std::string_view design, std::vector<std::string>& found, bool, int) const override {
+        for (const auto& item : items)
+            if (item->DesignId() == design) found.push_back(item->RuntimeId());
+    }
+    void FindItemsOrProgressionInGenerators(std::string_view design, std::vector<std::string>& found) const override {
+        for (const auto& item : items)
+            if (item->DesignId() == "gen" + std::string(design)) found.push_back(item->RuntimeId());
+    }
     void GetAllUniqueDesignIds(std::vector<std::string>&) const override {}
     int GetLevelByDesignId(std::string_view) const override { return -1; }
     const std::vector<ItemPtr>& Items() const override { return items; }
@@ -362,6 +371,85 @@ TEST(StoryQuestsPanelTest, AnEntryWhoseProgressChangesGlidesIntoViewAndTheOthers
     f.panel->SetupQuestsList();
     EXPECT_FALSE(f.panel->_scrollIndicators[0]->ActiveSelf());
     EXPECT_FLOAT_EQ(inView("c"), 1.0f);
+}
+
+// The find button reads the quest's first condition: the items it names, at any stage and in
+// what generates them (in order of first finding, without repeats), the character of a required
+// character quest while that quest is active, or the next location to buy (its marker); other
+// kinds hide the button.
+TEST(StoryQuestsPanelTest, TheFindButtonFollowsTheFirstConditionOfTheQuest) {
+    using namespace ConfigsData::Quests;
+    Fixture f;
+    f.items->items = {std::make_shared<Item>("80001", "bush"), std::make_shared<Item>("gen80001", "bushMaker"),
+                      std::make_shared<Item>("80002", "rock"), std::make_shared<Item>("70001", "chest"),
+                      std::make_shared<Item>("30001", "hero"), std::make_shared<Item>("50104", "book")};
+    engine::ViewObject& marker = f.tree.CreateRoot("Marker");
+    StoryQuestInfoPopup::FindLookups lookups;
+    lookups.activeCharacterQuestCharacter = [](const std::string& id) { return id == "c1" ? std::string("30001") : std::string(); };
+    lookups.nextUnlockableLocation = [] { return std::optional<std::string>("3"); };
+    lookups.locationMarker = [&](const std::string& id) { return id == "3" ? &marker : nullptr; };
+    f.Start();
+    f.popup->SetFindLookups(lookups);
+    std::vector<std::string> highlighted;
+    std::vector<engine::ViewObject*> markers;
+    auto items = f.bus.Connect<Signals::Quests::HighlightMapItemSignal>(
+        [&](const Signals::Quests::HighlightMapItemSignal& s) { highlighted.push_back(s.ItemRuntimeId); });
+    auto ui = f.bus.Connect<Signals::Quests::HighlightMapUISignal>([&](const Signals::Quests::HighlightMapUISignal& s) {
+        markers.push_back(s.TargetUI);
+        EXPECT_EQ(s.WhereToShow, Guidance::PointerArrow::PointerArrowPosition::Right);
+        EXPECT_TRUE(s.MoveCamera);
+    });
+
+    auto item = std::make_shared<RequiredItemQuestCondition>();
+    item->ItemId = "80001";
+    auto obstacles = std::make_shared<ObstacleDestroyQuestCondition>();
+    obstacles->ObstacleIds = {"80002", "80001", "80002"};
+    auto chest = std::make_shared<ChestOpenQuestCondition>();
+    chest->ChestId = "70001";
+    auto active = std::make_shared<RequiredQuestCompletionQuestCondition>();
+    active->RequiredQuestId = "c1";
+    auto inactive = std::make_shared<RequiredQuestCompletionQuestCondition>();
+    inactive->RequiredQuestId = "c2";
+    auto location = std::make_shared<LocationUnlockedCountQuestCondition>();
+    auto onField = std::make_shared<RequiredItemsOnFieldQuestCondition>();
+    onField->ItemDesignModelId = "50104";
+    auto mergeFive = std::make_shared<MergeFiveQuestCondition>();
+    const std::vector<std::tuple<std::shared_ptr<QuestCondition>, bool, std::vector<std::string>, std::string>> table = {
+        {item, true, {"bush", "bushMaker"}, ""},
+        {obstacles, true, {"rock", "bush", "bushMaker"}, ""},
+        {chest, true, {"chest"}, ""},
+        {active, true, {"hero"}, ""},
+        {inactive, true, {}, ""},
+        {location, true, {}, "3"},
+        {onField, false, {}, ""},
+        {mergeFive, false, {}, ""},
+    };
+    int n = 0;
+    for (const auto& [condition, shown, targets, locationId] : table) {
+        auto quest = std::make_shared<StoryQuestData>();
+        quest->QuestId = "q" + std::to_string(n++);
+        quest->QuestCompletionConditions = {condition, std::make_shared<ChestOpenQuestCondition>()};
+        f.popup->ShowQuest(quest);
+        SCOPED_TRACE(quest->QuestId);
+        EXPECT_EQ(f.popup->_findButton->Object().ActiveSelf(), shown);
+        EXPECT_EQ(f.popup->HighlightTargets(), targets);
+        EXPECT_EQ(f.popup->HighlightLocation(), locationId);
+    }
+    // Two targets: the presses go round them; the location's press points at its marker.
+    auto two = std::make_shared<StoryQuestData>();
+    two->QuestId = "two";
+    two->QuestCompletionConditions = {item};
+    for (int press = 0; press < 3; ++press) {
+        f.popup->ShowQuest(two);
+        f.popup->_findButton->Click();
+    }
+    EXPECT_EQ(highlighted, (std::vector<std::string>{"bush", "bushMaker", "bush"}));
+    auto buy = std::make_shared<StoryQuestData>();
+    buy->QuestId = "buy";
+    buy->QuestCompletionConditions = {location};
+    f.popup->ShowQuest(buy);
+    f.popup->_findButton->Click();
+    EXPECT_EQ(markers, (std::vector<engine::ViewObject*>{&marker}));
 }
 
 }  // namespace

@@ -26,3 +26,20 @@ TEST(DialogsTypingTest, TheHiddenRestStartsAtAVisibleCharacterNeverInsideATagOrA
 }
 
 }  // namespace
+
+namespace {
+
+// A line longer than the speech box holds goes in pages broken between words; each page types
+// from its own first character.
+TEST(DialogsTypingTest, ALongLineIsSplitIntoPagesBetweenWords) {
+    using UI::Windows::Quests::DialogsPresenter;
+    EXPECT_EQ(DialogsPresenter::Pages("short line", 20), std::vector<std::string>{"short line"});
+    EXPECT_EQ(DialogsPresenter::Pages("one two three four five", 9),
+              (std::vector<std::string>{"one two", "three", "four five"}));
+    EXPECT_EQ(DialogsPresenter::Pages("Grüße aus Köln", 9), (std::vector<std::string>{"Grüße aus", "Köln"}));
+    EXPECT_EQ(DialogsPresenter::Pages("<b>bold</b> word here", 9), (std::vector<std::string>{"<b>bold</b> word", "here"}));
+    EXPECT_EQ(DialogsPresenter::Pages("abcdefghijkl xy", 5), (std::vector<std::string>{"abcdefghijkl", "xy"}));
+    EXPECT_EQ(DialogsPresenter::Pages("anything", 0), std::vector<std::string>{"anything"});
+}
+
+}  // namespace
