@@ -386,8 +386,9 @@ void LocationsOverlay::RefreshPanels() {
         if (!wasEnough && panel.enough && signalBus_.SubscriberCount<Signals::CameraMoveSignal>() > 0) {
             // The price is reached: the camera flies to the panel, then the count runs up.
             std::weak_ptr<bool> alive = alive_;
-            signalBus_.Fire(Signals::CameraMoveSignal(panel.root->Position(), [this, alive, locationId, previous, have, price] {
-                if (!alive.expired()) CountTo(locationId, previous, have, price, true);
+            const std::string id = locationId;  // a structured binding cannot be captured
+            signalBus_.Fire(Signals::CameraMoveSignal(panel.root->Position(), [this, alive, id, previous, have, price] {
+                if (!alive.expired()) CountTo(id, previous, have, price, true);
             }));
         } else {
             CountTo(locationId, previous, have, price, !wasEnough && panel.enough);

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 
 namespace e2e {
@@ -153,6 +155,34 @@ int BackgroundProgram::Stop(int signal) {
     waitpid(pid_, &status, 0);
     pid_ = -1;
     return status;
+}
+
+LeaksReportedNotFatal::LeaksReportedNotFatal() {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    hadAsan_ = asan != nullptr;
+    hadLsan_ = lsan != nullptr;
+    asan_ = asan ? asan : "";
+    lsan_ = lsan ? lsan : "";
+    setenv("ASAN_OPTIONS", (asan_ + (asan_.empty() ? "" : ":") + "abort_on_error=0").c_str(), 1);
+    setenv("LSAN_OPTIONS", (lsan_ + (lsan_.empty() ? "" : ":") + "exitcode=0").c_str(), 1);
+}
+
+LeaksReportedNotFatal::~LeaksReportedNotFatal() {
+    if (hadAsan_) setenv("ASAN_OPTIONS", asan_.c_str(), 1); else unsetenv("ASAN_OPTIONS");
+    if (hadLsan_) setenv("LSAN_OPTIONS", lsan_.c_str(), 1); else unsetenv("LSAN_OPTIONS");
+}
+
+std::string LeaksInOurCode(const std::string& output) {
+    std::string ours;
+    const std::size_t at = output.find("ERROR: LeakSanitizer");
+    if (at == std::string::npos) return ours;
+    std::istringstream lines(output.substr(at));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("SUMMARY:") != std::string::npos) break;
+        if (line.find(" ../../") != std::string::npos && line.find("libsanitizer") == std::string::npos) ours += line + "\n";
+    }
+    return ours;
 }
 
 }  // namespace e2e

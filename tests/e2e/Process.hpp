@@ -24,6 +24,26 @@ struct SignalledResult : ProcessResult {
 SignalledResult RunAndSignal(const std::string& program, const std::vector<std::string>& args, const std::string& needle,
                              double delaySeconds, int signal, double timeoutSeconds = 60.0);
 
+// While it lives, a sanitizer build's leak report does not end a program's run (nor abort it):
+// a game in a window loads drivers (GL, sound) that leave frames no suppression can name, so
+// such a run judges the report with LeaksInOurCode instead.
+class LeaksReportedNotFatal {
+public:
+    LeaksReportedNotFatal();
+    ~LeaksReportedNotFatal();
+    LeaksReportedNotFatal(const LeaksReportedNotFatal&) = delete;
+    LeaksReportedNotFatal& operator=(const LeaksReportedNotFatal&) = delete;
+
+private:
+    bool hadAsan_ = false, hadLsan_ = false;
+    std::string asan_, lsan_;
+};
+
+// The lines of a leak report in `output` that point into our own sources (the sanitizer build
+// names them by their path from the build folder, "../../engine/..."; system libraries show as
+// modules). Empty when there is no report or it names none of ours.
+std::string LeaksInOurCode(const std::string& output);
+
 // A program left running in the background; killed with SIGKILL when still running at the end.
 class BackgroundProgram {
 public:

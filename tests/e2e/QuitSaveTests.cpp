@@ -116,14 +116,18 @@ TEST(QuitSaves, SigtermJustAfterADropInAWindowKeepsTheMerge) {
     testsupport::WriteFile(script, std::string(kSetUp) + kFingerMerge + "wait 30\n");
     setenv("DISPLAY", name.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const auto run = e2e::RunAndSignal("merge-game",
-                                       {"--script", script.string(), "--data-dir", data.string(), "--assets", assets.string()},
-                                       "Discoveries: 60002 discovered", 0.3, SIGTERM);
+    e2e::SignalledResult run;
+    {
+        const e2e::LeaksReportedNotFatal leaks;  // a window's drivers, judged below
+        run = e2e::RunAndSignal("merge-game", {"--script", script.string(), "--data-dir", data.string(), "--assets", assets.string()},
+                                "Discoveries: 60002 discovered", 0.3, SIGTERM);
+    }
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("DISPLAY");
     ASSERT_TRUE(run.signalled) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Application: everything is saved"), std::string::npos) << run.output;
+    EXPECT_EQ(e2e::LeaksInOurCode(run.output), "") << run.output;
     const GameRun next = e2e::RunGame(temp, assets, "window-next", "wait-map\nwait 0.5\n", {.dataDir = data});
     ExpectMerged(next);
 }

@@ -70,20 +70,6 @@ private:
     bool ready_ = false;
 };
 
-// The lines of a leak report that point into our own sources: the sanitizer build names them by
-// their path from the build folder ("../../engine/..."); system libraries show as modules.
-std::string LeaksInOurCode(const std::string& output) {
-    std::string ours;
-    std::size_t at = output.find("ERROR: LeakSanitizer");
-    if (at == std::string::npos) return ours;
-    std::istringstream lines(output.substr(at));
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("SUMMARY:") != std::string::npos) break;
-        if (line.find(" ../../") != std::string::npos && line.find("libsanitizer") == std::string::npos) ours += line + "\n";
-    }
-    return ours;
-}
-
 TEST(WindowRun, WithoutASoundCardTheTerminalShowsNoAlsaLinesAndNoLeaks) {
     VirtualDisplay display;
     if (!display.Ready()) GTEST_SKIP() << "no Xvfb on this machine";
@@ -93,25 +79,16 @@ TEST(WindowRun, WithoutASoundCardTheTerminalShowsNoAlsaLinesAndNoLeaks) {
     // ALSA is asked for by name: on a machine without a card it complains on its own stderr.
     setenv("DISPLAY", display.Name().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "alsa", 1);
-    // Under the sanitizers, a leak report does not end the run: what it names is judged below.
-    // Drivers that a system library loads and unloads again (GL, sound) leave frames that no
-    // suppression can name; those are theirs, and only frames in our sources count.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const char* lsan = std::getenv("LSAN_OPTIONS");
-    const std::string asanBefore = asan ? asan : "", lsanBefore = lsan ? lsan : "";
-    setenv("ASAN_OPTIONS", (asanBefore + (asanBefore.empty() ? "" : ":") + "abort_on_error=0").c_str(), 1);
-    setenv("LSAN_OPTIONS", (lsanBefore + (lsanBefore.empty() ? "" : ":") + "exitcode=0").c_str(), 1);
-    const auto run = e2e::RunProgram("merge-game", {"--script", script.string(), "--data-dir", (temp.Path() / "data").string()});
-    auto restore = [](const char* name, const char* before, const std::string& value) {
-        if (before) setenv(name, value.c_str(), 1); else unsetenv(name);
-    };
-    restore("ASAN_OPTIONS", asan, asanBefore);
-    restore("LSAN_OPTIONS", lsan, lsanBefore);
+    e2e::ProcessResult run;
+    {
+        const e2e::LeaksReportedNotFatal leaks;
+        run = e2e::RunProgram("merge-game", {"--script", script.string(), "--data-dir", (temp.Path() / "data").string()});
+    }
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("DISPLAY");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("ALSA lib"), std::string::npos) << run.output;
-    EXPECT_EQ(LeaksInOurCode(run.output), "") << run.output;
+    EXPECT_EQ(e2e::LeaksInOurCode(run.output), "") << run.output;
 }
 
 }  // namespace
