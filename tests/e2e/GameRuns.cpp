@@ -2,6 +2,8 @@
 
 #include "e2e/Process.hpp"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -26,7 +28,10 @@ std::filesystem::path AssetsWithoutTutorials(const testsupport::TempDir& temp, c
 }
 
 std::filesystem::path ArtifactDir(const std::string& name) {
-    const auto dir = std::filesystem::current_path() / name;
+    // One folder per test: the tests of a file run side by side and name their runs alike.
+    auto dir = std::filesystem::current_path() / name;
+    if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info())
+        dir /= std::string(test->test_suite_name()) + "." + test->name();
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -99,7 +104,14 @@ GameRun RunGame(const std::string& name, const std::string& script, const std::f
     GameRun run;
     run.exitCode = result.exitCode;
     run.output = std::move(result.output);
-    if (std::filesystem::exists(dump)) run.state = json::parse(testsupport::ReadFile(dump));
+    if (std::filesystem::exists(dump)) {
+        // A dump that cannot be read leaves the state null; the output tells why.
+        run.state = json::parse(testsupport::ReadFile(dump), nullptr, false);
+        if (run.state.is_discarded()) {
+            run.state = nullptr;
+            run.output += "\n(the state dump " + dump.string() + " cannot be read)\n";
+        }
+    }
     if (std::filesystem::exists(png)) run.frame = engine::sdl::LoadPng(png);
     return run;
 }

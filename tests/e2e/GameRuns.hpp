@@ -30,7 +30,8 @@ std::filesystem::path AssetsWithoutTutorials(const testsupport::TempDir& temp, c
 // Reads a JSON document, lets `change` edit it and writes it back.
 void EditJsonFile(const std::filesystem::path& file, const std::function<void(nlohmann::json&)>& change);
 
-// `<build folder>/<name>`, made when missing: where a test keeps frames for a look.
+// `<build folder>/<name>/<Suite.Test>`, made when missing: where a test keeps frames for a look
+// (a folder of its own, since the tests of a file run side by side).
 std::filesystem::path ArtifactDir(const std::string& name);
 
 struct RunOptions {
