@@ -64,8 +64,11 @@ void DiscoveriesService::TryToDiscover(const Signals::Map::NewPlayableItemAddedO
     if (!type) return;  // the classifier logged it
     model_.AddItem(*type, designId);
     client_.UnlockDiscovery(designId);
-    const Game::Map::CellCoordinates cell =
-        sources_.FieldPosition ? sources_.FieldPosition(signal.ItemModel->RuntimeId()) : signal.ItemPosition;
+    // An item of the saved field is announced while the field is being filled: its cell is the
+    // one the signal carries (the field cannot look it up yet).
+    const Game::Map::CellCoordinates cell = sources_.FieldPosition && !signal.FromSavedField
+                                                ? sources_.FieldPosition(signal.ItemModel->RuntimeId())
+                                                : signal.ItemPosition;
     engine::log::Info("Discoveries: {} discovered", designId);
     signalBus_.Fire(Signals::Discoveries::UnlockDiscoveryItemSignal{designId, cell});
     // A new gift waits: the HUD's count changes too.
