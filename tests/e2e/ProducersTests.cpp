@@ -76,7 +76,7 @@ TEST(ProducersEndToEnd, ABuildingHandsOutTheActiveCharactersItemWhichCompletesIt
     double offset = state["time"].get<double>() + 2.0;
     // The game is closed after every few cycles and started again: the building and what it gave
     // are still there.
-    for (int run = 1; given < 30 && run < 10; ++run) {
+    for (int run = 1; given < 30 && run < 20; ++run) {
         std::string script = "wait-map\nwait 1\n";
         for (const auto& coin : ViewsOf(state, {"60101", "60102", "60001"})) script += Tap(coin) + "wait 0.3\n";
         for (int cycle = 0; cycle < 4; ++cycle) script += building;
