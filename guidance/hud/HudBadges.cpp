@@ -126,7 +126,26 @@ bool CharactersQuestsHudButton::BadgeShown() const {
     return _notificationsContainer != nullptr && _notificationsContainer->ActiveSelf();
 }
 
-// ---- pinata ----
+// ---- badges that poll ----
+
+void PolledBadge::OnCreated() {
+    if (started_) return;
+    started_ = true;
+    tasks_.Spawn(Loop(this));
+}
+
+void PolledBadge::OnDestroyed() { tasks_.Dispose(); }
+
+void PolledBadge::Check() { SetShown(_badge, Due()); }
+
+engine::Task<void> PolledBadge::Loop(PolledBadge* self) {
+    while (true) {
+        self->Check();
+        co_await engine::Delay(kCheckIntervalSeconds);
+    }
+}
+
+bool PolledBadge::BadgeShown() const { return _badge != nullptr && _badge->ActiveSelf(); }
 
 void PinataNotification::InjectMembers(engine::di::Container& container) {
     SetStore(LoadedSceneLookup<::Services::Store::IStoreService>(container));
@@ -134,27 +153,10 @@ void PinataNotification::InjectMembers(engine::di::Container& container) {
 
 void PinataNotification::SetStore(std::function<const ::Services::Store::IStoreService*()> store) { store_ = std::move(store); }
 
-void PinataNotification::OnCreated() {
-    if (started_) return;
-    started_ = true;
-    tasks_.Spawn(Loop(this));
-}
-
-void PinataNotification::OnDestroyed() { tasks_.Dispose(); }
-
-void PinataNotification::Check() {
+bool PinataNotification::Due() const {
     const auto* store = store_ ? store_() : nullptr;
-    SetShown(_badge, store != nullptr && store->PinataAvailability());
+    return store != nullptr && store->PinataAvailability();
 }
-
-engine::Task<void> PinataNotification::Loop(PinataNotification* self) {
-    while (true) {
-        self->Check();
-        co_await engine::Delay(kCheckIntervalSeconds);
-    }
-}
-
-bool PinataNotification::BadgeShown() const { return _badge != nullptr && _badge->ActiveSelf(); }
 
 void EnergyBonusNotification::InjectMembers(engine::di::Container& container) {
     SetEnergyBonus(LoadedSceneLookup<::Services::Store::IEnergyBonusService>(container));
@@ -164,27 +166,10 @@ void EnergyBonusNotification::SetEnergyBonus(std::function<const ::Services::Sto
     energyBonus_ = std::move(energyBonus);
 }
 
-void EnergyBonusNotification::OnCreated() {
-    if (started_) return;
-    started_ = true;
-    tasks_.Spawn(Loop(this));
-}
-
-void EnergyBonusNotification::OnDestroyed() { tasks_.Dispose(); }
-
-void EnergyBonusNotification::Check() {
+bool EnergyBonusNotification::Due() const {
     const auto* bonus = energyBonus_ ? energyBonus_() : nullptr;
-    SetShown(_badge, bonus != nullptr && bonus->IsEnergyBonusAvailable());
+    return bonus != nullptr && bonus->IsEnergyBonusAvailable();
 }
-
-engine::Task<void> EnergyBonusNotification::Loop(EnergyBonusNotification* self) {
-    while (true) {
-        self->Check();
-        co_await engine::Delay(kCheckIntervalSeconds);
-    }
-}
-
-bool EnergyBonusNotification::BadgeShown() const { return _badge != nullptr && _badge->ActiveSelf(); }
 
 // ---- building and the dump ----
 

@@ -97,26 +97,39 @@ private:
     int shown_ = 0;
 };
 
-class PinataNotification final : public engine::Component, public ::Core::Ui::IMemberInjected {
+// A badge that asks every second whether it is due, for as long as its button lives.
+class PolledBadge : public engine::Component, public ::Core::Ui::IMemberInjected {
 public:
     static constexpr double kCheckIntervalSeconds = 1.0;
     engine::ViewObject* _badge = nullptr;
 
-    void InjectMembers(engine::di::Container& container) override;
-    void SetStore(std::function<const ::Services::Store::IStoreService*()> store);
-    // Sets the badge from the store now (the loop does it every second).
+    // Sets the badge from its source now (the loop does it every second).
     void Check();
     bool BadgeShown() const;
 
 protected:
+    explicit PolledBadge(const char* name) : tasks_(name) {}
+    virtual bool Due() const = 0;
     void OnCreated() override;
     void OnDestroyed() override;
 
 private:
-    static engine::Task<void> Loop(PinataNotification* self);
-    std::function<const ::Services::Store::IStoreService*()> store_;
-    engine::TaskScope tasks_{"PinataNotification"};
+    static engine::Task<void> Loop(PolledBadge* self);
+    engine::TaskScope tasks_;
     bool started_ = false;
+};
+
+class PinataNotification final : public PolledBadge {
+public:
+    PinataNotification() : PolledBadge("PinataNotification") {}
+    void InjectMembers(engine::di::Container& container) override;
+    void SetStore(std::function<const ::Services::Store::IStoreService*()> store);
+
+protected:
+    bool Due() const override;
+
+private:
+    std::function<const ::Services::Store::IStoreService*()> store_;
 };
 
 // Adds the badges to the HUD's daily-tasks, characters-quests and shop buttons.
@@ -124,26 +137,17 @@ void BuildHudBadges(engine::ViewObject& dailyTasksButton, engine::ViewObject& ch
 
 // The energy bonus wheel's badge: shown while the bonus is due (unlocked and ready), checked every
 // second for as long as the HUD lives.
-class EnergyBonusNotification final : public engine::Component, public ::Core::Ui::IMemberInjected {
+class EnergyBonusNotification final : public PolledBadge {
 public:
-    static constexpr double kCheckIntervalSeconds = 1.0;
-    engine::ViewObject* _badge = nullptr;
-
+    EnergyBonusNotification() : PolledBadge("EnergyBonusNotification") {}
     void InjectMembers(engine::di::Container& container) override;
     void SetEnergyBonus(std::function<const ::Services::Store::IEnergyBonusService*()> energyBonus);
-    // Sets the badge from the service now (the loop does it every second).
-    void Check();
-    bool BadgeShown() const;
 
 protected:
-    void OnCreated() override;
-    void OnDestroyed() override;
+    bool Due() const override;
 
 private:
-    static engine::Task<void> Loop(EnergyBonusNotification* self);
     std::function<const ::Services::Store::IEnergyBonusService*()> energyBonus_;
-    engine::TaskScope tasks_{"EnergyBonusNotification"};
-    bool started_ = false;
 };
 
 // Puts the energy bonus badge on the button that opens the wheel.
