@@ -9,10 +9,14 @@
 #include "app/signals/MapSignals.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/signals/SignalBus.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "engine/view/ViewTree.hpp"
 #include "field/FieldDataProvider.hpp"
 #include "field/FieldDataWriter.hpp"
 #include "field/MapModelConstructor.hpp"
 #include "field/MergeCalculationService.hpp"
+#include "field/view/LocationsOverlay.hpp"
+#include "field/view/MapView.hpp"
 #include "items/workers/WorkerDataProvider.hpp"
 
 #include <benchmark/benchmark.h>
@@ -109,6 +113,29 @@ struct BenchField {
     Game::Map::MapModelConstructor constructor;
     Game::Map::Merge::MergeCalculationService calculation;
     std::string draggedId;
+};
+
+// The map's views of a bench field: an item view on every item's cell and the locked-land
+// overlay, built at once (their creation tweens still to run).
+struct BenchMapViews {
+    explicit BenchMapViews(BenchField& field)
+        : manager(views, {&field.bus, &tweens, &grid, &field.provider, nullptr}),
+          mapView(Game::Map::SceneGrid{}, field.bus, manager, nullptr, field.items),
+          overlay(views, field.bus, tweens, grid, field.grid, field.configs, field.items, nullptr) {
+        mapView.Initialize();
+        for (const auto& model : field.items.Items()) {
+            const auto cell = field.provider.GetItemFieldPosition(model->RuntimeId());
+            mapView.CreateView(model, cell, cell, false);
+        }
+        overlay.Build();
+    }
+
+    engine::ViewTree views;
+    engine::TweenManager tweens;
+    Game::Map::GridCoordinatesConverterImpl grid;
+    Game::Map::View::MapItemsManager manager;
+    Game::Map::View::MapView mapView;
+    Game::Map::View::LocationsOverlay overlay;
 };
 
 // Starts the game and runs it to the map, then three seconds more (the camera takes input, the

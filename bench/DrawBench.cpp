@@ -178,18 +178,10 @@ void BM_DrawPanning2000Items(benchmark::State& state) {
     }
     // One cell in five holds an item.
     benchfield::BenchField field(100, 3, [](int x, int y) { return (x * 3 + y) % 5 == 0; });
-    engine::ViewTree views;
-    engine::TweenManager tweens;
-    Game::Map::GridCoordinatesConverterImpl grid;
-    Game::Map::View::MapItemsManager manager(views, {&field.bus, &tweens, &grid, &field.provider, nullptr});
-    Game::Map::View::MapView mapView(Game::Map::SceneGrid{}, field.bus, manager, nullptr, field.items);
-    mapView.Initialize();
-    for (const auto& model : field.items.Items()) {
-        const auto cell = field.provider.GetItemFieldPosition(model->RuntimeId());
-        mapView.CreateView(model, cell, cell, false);
-    }
-    Game::Map::View::LocationsOverlay overlay(views, field.bus, tweens, grid, field.grid, field.configs, field.items, nullptr);
-    overlay.Build();
+    benchfield::BenchMapViews map(field);
+    engine::ViewTree& views = map.views;
+    engine::TweenManager& tweens = map.tweens;
+    Game::Map::GridCoordinatesConverterImpl& grid = map.grid;
     engine::FrameTime frameTime;
     for (int i = 0; i < 60; ++i) {  // the creation pop-ins end
         frameTime.deltaTime = 1.0f / 60.0f;

@@ -61,19 +61,10 @@ void BM_MapIdleFrame5000Items(benchmark::State& state) {
     benchfield::BenchField field(100, 3, [](int x, int y) { return (x + y) % 2 == 0; });
     for (int x = 50; x < 100; ++x)
         for (int y = 0; y < 100; ++y) field.grid.GetCell(x, y)->Locked = true;
-    engine::ViewTree views;
-    engine::TweenManager tweens;
-    Game::Map::GridCoordinatesConverterImpl grid;
-    Game::Map::View::MapItemsManager manager(views, {&field.bus, &tweens, &grid, &field.provider, nullptr});
-    Game::Map::View::MapView mapView(Game::Map::SceneGrid{}, field.bus, manager, nullptr, field.items);
-    mapView.Initialize();
-    for (const auto& model : field.items.Items()) {
-        const auto cell = field.provider.GetItemFieldPosition(model->RuntimeId());
-        mapView.CreateView(model, cell, cell, false);
-    }
-    Game::Map::View::LocationsOverlay overlay(views, field.bus, tweens, grid, field.grid, field.configs, field.items,
-                                              nullptr);
-    overlay.Build();
+    benchfield::BenchMapViews map(field);
+    engine::ViewTree& views = map.views;
+    engine::TweenManager& tweens = map.tweens;
+    Game::Map::GridCoordinatesConverterImpl& grid = map.grid;
     engine::ManualClock clock;
     engine::FrameLoop loop(clock);
     engine::InputRouter router;
