@@ -13,6 +13,7 @@
 #include "engine/tasks/Awaitables.hpp"
 #include "field/FieldDataModel.hpp"
 #include "field/ItemsModelsCollection.hpp"
+#include "field/locations/PurchaseRule.hpp"
 
 #include <algorithm>
 
@@ -163,9 +164,7 @@ bool LocationService::LocationPurchased(const std::string& locationId) const {
 bool LocationService::LocationAvailableForPurchase(const std::string& locationId) const {
     const auto* data = GetLocationData(locationId);
     if (data == nullptr) return false;
-    const int level = s_.Level ? s_.Level() : 0;
-    return level >= data->UnlockLevel &&
-           (data->RequiredObjectToUnlock.empty() || (s_.Discovered && s_.Discovered(data->RequiredObjectToUnlock)));
+    return OpenForPurchase(*data, s_.Level ? s_.Level() : 0, s_.Discovered);
 }
 
 bool LocationService::LocationLockedByLevel(const std::string& locationId) const {

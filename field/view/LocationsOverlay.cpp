@@ -30,6 +30,7 @@
 #include "data/economy/WalletService.hpp"
 #include "engine/core/Log.hpp"
 #include "field/locations/LocationService.hpp"
+#include "field/locations/PurchaseRule.hpp"
 #include "field/ItemsModelsCollection.hpp"
 #include "field/MapItems/HouseItemModel.hpp"
 #include "features/midas/MidasTouch.hpp"
@@ -584,7 +585,7 @@ namespace Installers {
 namespace {
 
 // The panels' rules from the design data until a location service decides them: a locked
-// location may be bought once the player's level reaches its unlock level and it needs no item.
+// location may be bought by the location rule, with nothing discovered.
 Game::Map::View::LocationsOverlay::PurchaseHooks DesignPurchaseHooks(engine::di::Container& c,
                                                                       const Game::Map::FieldDataModel& field) {
     Game::Map::View::LocationsOverlay::PurchaseHooks hooks;
@@ -606,7 +607,7 @@ Game::Map::View::LocationsOverlay::PurchaseHooks DesignPurchaseHooks(engine::di:
     hooks.Available = [config, progress, &field](const std::string& id) {
         const auto table = config();
         const auto* data = table ? table->GetLocationData(id) : nullptr;
-        if (data == nullptr || !data->RequiredObjectToUnlock.empty() || progress->Level() < data->UnlockLevel) return false;
+        if (data == nullptr || !Game::Map::Locations::OpenForPurchase(*data, progress->Level(), nullptr)) return false;
         for (int x = 0; x < field.Width(); ++x)
             for (int y = 0; y < field.Height(); ++y) {
                 const auto* cell = field.GetCell(x, y);
