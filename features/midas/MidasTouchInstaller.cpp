@@ -2,7 +2,7 @@
 
 #include "app/graphics/GraphicsProvider.hpp"
 #include "app/localization/LocalizationService.hpp"
-#include "app/scenes/SceneLoader.hpp"
+#include "app/scenes/SceneLookup.hpp"
 #include "app/scenes/SceneType.hpp"
 #include "backend/ApiRequestQueue.hpp"
 #include "data/config/ConfigurationProvider.hpp"
@@ -38,13 +38,6 @@ namespace {
 
 using engine::di::Container;
 namespace MT = Game::MidasTouch;
-
-std::shared_ptr<Guidance::Hud::HudPresenterProxy> UiHud(Container& c) {
-    auto scenes = c.TryResolve<engine::SceneManager>();
-    if (!scenes) return nullptr;
-    auto* ui = scenes->GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Ui));
-    return ui != nullptr ? ui->Container().TryResolve<Guidance::Hud::HudPresenterProxy>() : nullptr;
-}
 
 // The configuration as the mode uses it: only the conversions the backend's sale can pay. The
 // sale is one write of the field and the wallet, so a conversion whose reward pays anything but
@@ -138,7 +131,7 @@ void InstallMidasTouch(engine::SceneBuildContext& scene) {
             };
             Container* container = &c;
             s.ShowMidasHud = [container](bool show) {
-                if (auto hud = UiHud(*container)) hud->ShowMidasMode(show);
+                if (auto hud = Core::Scenes::ResolveInScene<Guidance::Hud::HudPresenterProxy>(*container, Core::Scenes::SceneType::Ui)) hud->ShowMidasMode(show);
             };
             s.RequiresBuilding = [](const Game::Map::MapItems::BaseMapItemModel& model) {
                 const auto* building = dynamic_cast<const Game::Map::MapItems::BuildingItemModel*>(&model);

@@ -1,6 +1,6 @@
 #include "shop/timerskip/TimerSkipWindow.hpp"
 
-#include "app/scenes/SceneLoader.hpp"
+#include "app/scenes/SceneLookup.hpp"
 #include "app/scenes/SceneType.hpp"
 #include "app/signals/MapItemSignals.hpp"
 #include "app/signals/UiSignals.hpp"
@@ -213,15 +213,6 @@ void BuildTimerSkipWindow(ViewObject& root) {
     view._stopButton = &ButtonChild(content, "StopButton", {0.0f, -210.0f}, {300.0f, 70.0f}, "TXT_TIMER_SKIP_STOP");
 }
 
-template <typename T>
-std::shared_ptr<T> HereOrOnTheMap(engine::di::Container& c) {
-    if (auto here = c.TryResolve<T>()) return here;
-    auto scenes = c.TryResolve<engine::SceneManager>();
-    if (!scenes) return nullptr;
-    auto* map = scenes->GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map));
-    return map != nullptr ? map->Container().TryResolve<T>() : nullptr;
-}
-
 }  // namespace
 
 void InstallTimerSkipWindow(engine::di::Container& container, engine::TemplateRegistry& templates) {
@@ -232,12 +223,12 @@ void InstallTimerSkipWindow(engine::di::Container& container, engine::TemplateRe
         container, [](engine::di::Container& c, IView* view, ModelPtr model) {
             TS::TimerSkipServices services;
             services.time = c.TryResolve<Core::Services::ITimeProvider>();
-            services.wallet = HereOrOnTheMap<Services::Wallet::IWalletService>(c);
+            services.wallet = Core::Scenes::ResolveHereOrInScene<Services::Wallet::IWalletService>(c, Core::Scenes::SceneType::Map);
             if (auto configs = c.TryResolve<ConfigsData::ConfigurationProvider>())
                 services.config = configs->GetConfiguration<Models::Timers::TimerConfiguration>();
             services.uiManager = c.TryResolve<Core::Ui::Manager::IUiManager>();
-            services.ads = HereOrOnTheMap<Ads::IAdsFacade>(c);
-            services.offers = HereOrOnTheMap<Ads::OfferTracker::IOfferTracker>(c);
+            services.ads = Core::Scenes::ResolveHereOrInScene<Ads::IAdsFacade>(c, Core::Scenes::SceneType::Map);
+            services.offers = Core::Scenes::ResolveHereOrInScene<Ads::OfferTracker::IOfferTracker>(c, Core::Scenes::SceneType::Map);
             return std::make_shared<TS::TimerSkipWindowPresenter>(view, std::move(model), std::move(services));
         });
 }
