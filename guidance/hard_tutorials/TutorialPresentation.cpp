@@ -11,7 +11,6 @@
 
 #include "engine/ui/CanvasGroup.hpp"
 #include "app/graphics/GraphicsProvider.hpp"
-#include "engine/core/Log.hpp"
 #include "engine/di/Container.hpp"
 #include "engine/tasks/Cancellation.hpp"
 

@@ -11,7 +11,6 @@
 #include "data/economy/WalletService.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
 #include "engine/di/Container.hpp"
-#include "engine/signals/SignalBus.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/view/SpriteAtlas.hpp"
 #include "field/view/MapView.hpp"
