@@ -31,6 +31,17 @@ void LogStale(const char* what) {
     engine::log::Debug("ApiRequestQueue: ignored the {} of a request that is no longer running.", what);
 }
 
+// The failure callback of a request `executor` sends: the failure goes to it while its run lasts.
+platform::backend::FailureCallback FailureOf(std::weak_ptr<char> run, QueuedRequestExecutor* executor) {
+    return [run = std::move(run), executor](const BackendFailure& failure) {
+        if (auto* live = Live(run, executor)) {
+            live->OnRequestError(failure);
+        } else {
+            LogStale("failure");
+        }
+    };
+}
+
 }  // namespace
 
 // --- records ----------------------------------------------------------------------------------
@@ -123,14 +134,7 @@ void CloudScriptRequestExecutor::Execute() {
                 LogStale("answer");
             }
         },
-        [run, self](const BackendFailure& failure) {
-            if (auto* executor = Live(run, self)) {
-                executor->OnRequestError(failure);
-            } else {
-                LogStale("failure");
-            }
-        },
-        Data->ExtraHeaders);
+        FailureOf(run, self), Data->ExtraHeaders);
 }
 
 void CloudScriptRequestExecutor::OnRequestSuccess(const ExecuteFunctionResult& result) {
@@ -184,14 +188,7 @@ void UpdateUserDataRequestExecutor::Execute() {
                 LogStale("answer");
             }
         },
-        [run, self](const BackendFailure& failure) {
-            if (auto* executor = Live(run, self)) {
-                executor->OnRequestError(failure);
-            } else {
-                LogStale("failure");
-            }
-        },
-        Data->ExtraHeaders);
+        FailureOf(run, self), Data->ExtraHeaders);
 }
 
 void UpdateUserDataRequestExecutor::OnRequestSuccess() {
