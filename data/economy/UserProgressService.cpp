@@ -61,19 +61,19 @@ int UserProgressService::HeldExperience() const {
 }
 
 void UserProgressService::Send(HeldGain gain) {
-    std::weak_ptr<char> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     const int amount = gain.Amount;
     const std::string requestId = gain.RequestId;
     profileClientApi_.AddUserExperience(
         amount,
         [this, alive](const ExperienceUpdate& update) {
-            if (!alive.expired()) OnUpdateExperience(update);
+            if (!alive.IsCancellationRequested()) OnUpdateExperience(update);
         },
         [this, alive, gain](const ClientApi::RequestError& error) {
-            if (!alive.expired()) OnUpdateExperienceFail(gain, error);
+            if (!alive.IsCancellationRequested()) OnUpdateExperienceFail(gain, error);
         },
         [this, alive, gain] {
-            if (!alive.expired()) OnUpdateExperienceDropped(gain);
+            if (!alive.IsCancellationRequested()) OnUpdateExperienceDropped(gain);
         },
         requestId);
 }

@@ -17,6 +17,7 @@
 #include "engine/core/Event.hpp"
 #include "engine/di/Lifecycle.hpp"
 #include "engine/signals/SignalBus.hpp"
+#include "engine/tasks/TaskScope.hpp"
 
 #include <functional>
 #include <memory>
@@ -116,7 +117,8 @@ private:
     bool subscribed_ = false;
     std::vector<HeldGain> held_;
     // Pending answers hold this weakly: a disposed service is never called back.
-    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"UserProgressService"};
 };
 
 }  // namespace Services::Progression

@@ -79,18 +79,18 @@ void DiscoveriesService::OnRewardCollected(const Signals::Discoveries::Discovery
     if (Models::DiscoveryInfo* record = model_.GetInfo(signal.Id); record != nullptr && !record->RewardCollected) {
         record->RewardCollected = true;
         const std::string designId = record->Id();
-        std::weak_ptr<char> alive = alive_;
+        const engine::CancellationToken alive = scope_.Token();
         client_.CollectDiscoveryReward(
             designId,
             [this, alive, designId] {
-                if (alive.expired()) return;
+                if (alive.IsCancellationRequested()) return;
                 const std::string rewardId = sources_.RewardIdOf ? sources_.RewardIdOf(designId) : std::string();
                 engine::log::Info("Discoveries: the gift of {} is paid ({})", designId, rewardId);
                 if (!rewardId.empty()) signalBus_.Fire(Signals::RewardCollectedSignal{rewardId, std::nullopt});
                 if (sources_.FlushWallet) sources_.FlushWallet();
             },
             [this, alive, designId](const ClientApi::RequestError& error) {
-                if (alive.expired()) return;
+                if (alive.IsCancellationRequested()) return;
                 engine::log::Error("Discoveries: the gift of {} was not taken ({}); it stays to be collected", designId,
                                    error.Message);
                 if (Models::DiscoveryInfo* again = model_.GetInfo(designId)) again->RewardCollected = false;

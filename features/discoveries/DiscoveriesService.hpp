@@ -23,6 +23,7 @@
 #include "app/scenes/GameScenes.hpp"
 #include "data/ItemType.hpp"
 #include "engine/di/Lifecycle.hpp"
+#include "engine/tasks/TaskScope.hpp"
 #include "field/CellCoordinates.hpp"
 
 #include <functional>
@@ -115,7 +116,8 @@ private:
     Models::DiscoveriesDataModel& model_;
     DiscoveriesServiceSources sources_;
     bool subscribed_ = false;
-    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"DiscoveriesService"};
 };
 
 }  // namespace Services::Discoveries

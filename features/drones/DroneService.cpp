@@ -53,7 +53,6 @@ void DroneService::Initialize() {
 }
 
 void DroneService::Dispose() {
-    *alive_ = false;
     scope_.Dispose();
 }
 
@@ -135,13 +134,13 @@ void DroneService::SaveDronesState() {
     saveMark_ = false;
     api_.UpdateDrones(
         *this,
-        [this, alive = std::weak_ptr<bool>(alive_)] {
-            if (alive.expired() || !*alive.lock()) return;
+        [this, alive = scope_.Token()] {
+            if (alive.IsCancellationRequested()) return;
             retrySeconds_ = FirstRetrySeconds;
             engine::log::Info("Updated drones successfully");
         },
-        [this, alive = std::weak_ptr<bool>(alive_)](const ClientApi::RequestError& error) {
-            if (alive.expired() || !*alive.lock()) return;
+        [this, alive = scope_.Token()](const ClientApi::RequestError& error) {
+            if (alive.IsCancellationRequested()) return;
             engine::log::Error("Failed to UpdateDrones: {}", error.Message);
             const double wait = retrySeconds_;
             retrySeconds_ = std::min(retrySeconds_ * 2.0, LastRetrySeconds);

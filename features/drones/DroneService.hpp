@@ -131,7 +131,6 @@ private:
     DronePtr uiDrone_;
     bool saveMark_ = false;
     double retrySeconds_ = FirstRetrySeconds;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     engine::TaskScope scope_{"DroneService"};
 };
 

@@ -48,7 +48,7 @@ void BaseComponentPresenter::TimerSkip() {
 
 // --- workable base -------------------------------------------------------------------------------
 
-WorkableBaseComponentPresenter::~WorkableBaseComponentPresenter() { *alive_ = false; }
+WorkableBaseComponentPresenter::~WorkableBaseComponentPresenter() { scope_.Dispose(); }
 
 Map::MapItems::IWorkableItemModel* WorkableBaseComponentPresenter::WorkableModel() const {
     return dynamic_cast<Map::MapItems::IWorkableItemModel*>(model_.get());
@@ -116,7 +116,7 @@ void WorkableBaseComponentPresenter::OnMapItemTimerEnd() {
     if (!Workable()) return;
     if (auto* workable = WorkableModel()) workable->Interactable(false);
     sandClock_ = true;
-    auto alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     auto model = model_;
     std::weak_ptr<Map::MapItems::BaseMapItemModel> weak = model_;
     // Deselected first: the result (which may open a panel) comes with the saved end, never
@@ -124,7 +124,7 @@ void WorkableBaseComponentPresenter::OnMapItemTimerEnd() {
     model->Select(false);
     if (model_ != model) return;
     S.Workers.Finish(model->RuntimeId(), [this, alive, weak] {
-        if (!*alive || weak.expired() || weak.lock() != model_) return;
+        if (alive.IsCancellationRequested() || weak.expired() || weak.lock() != model_) return;
         OnTimerEnd();
     });
 }

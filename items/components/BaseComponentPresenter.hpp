@@ -16,6 +16,7 @@
 
 #include "app/time/DateTime.hpp"
 #include "engine/core/Event.hpp"
+#include "engine/tasks/TaskScope.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -154,7 +155,8 @@ private:
     bool timerRunning_ = false;
     bool sandClock_ = false;
     Core::DateTime timerEnd_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"WorkableBaseComponentPresenter"};
 };
 
 }  // namespace Game::Items::Components

@@ -39,7 +39,7 @@ DiscoveriesWindowPresenter::DiscoveriesWindowPresenter(::Core::Ui::Views::IView*
     : BaseWindowPresenter(view, std::move(model)), s_(std::move(services)) {}
 
 DiscoveriesWindowPresenter::~DiscoveriesWindowPresenter() {
-    *alive_ = false;
+    scope_.Dispose();
     if (gShown == this) gShown = nullptr;
     opening_.Cancel();
     Detach();
@@ -106,7 +106,7 @@ engine::Task<void> DiscoveriesWindowPresenter::OnInitialize() {
     gShown = this;
 
     // Pictures: tab icons (the first item of each type's first chain), tiles, character photos.
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     auto* graphics = s_.data->Graphics();
     if (graphics != nullptr) {
         for (std::size_t i = 0; i < categoriesData.size() && i < tabs.size(); ++i) {
@@ -123,7 +123,7 @@ engine::Task<void> DiscoveriesWindowPresenter::OnInitialize() {
             } catch (const std::exception& e) {
                 engine::log::Warning("Discoveries: no tab icon: {}", e.what());
             }
-            if (alive.expired() || token.IsCancellationRequested() || closing_) co_return;
+            if (alive.IsCancellationRequested() || token.IsCancellationRequested() || closing_) co_return;
             for (engine::ui::Image* image : {tabs[i]->_activeIcon, tabs[i]->_inactiveIcon}) {
                 if (image == nullptr) continue;
                 image->spriteAsset = sprite;
@@ -137,7 +137,7 @@ engine::Task<void> DiscoveriesWindowPresenter::OnInitialize() {
 }
 
 engine::Task<void> DiscoveriesWindowPresenter::SnapToSearchedAsync(engine::CancellationToken token) {
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     // Tile pictures first, so the window is whole before it scrolls.
     std::vector<IDiscoveriesItemController*> items;
     for (auto& category : categories_)
@@ -145,7 +145,7 @@ engine::Task<void> DiscoveriesWindowPresenter::SnapToSearchedAsync(engine::Cance
     for (IDiscoveriesItemController* item : items) {
         engine::Task<void> load = item->LoadIconsAsync(token);
         co_await load;
-        if (alive.expired() || token.IsCancellationRequested() || closing_) co_return;
+        if (alive.IsCancellationRequested() || token.IsCancellationRequested() || closing_) co_return;
     }
     if (auto* graphics = s_.data->Graphics()) {
         for (auto& category : categories_) {
@@ -159,7 +159,7 @@ engine::Task<void> DiscoveriesWindowPresenter::SnapToSearchedAsync(engine::Cance
                 } catch (const std::exception& e) {
                     engine::log::Warning("Discoveries: no photo of {}: {}", character, e.what());
                 }
-                if (alive.expired() || token.IsCancellationRequested() || closing_) co_return;
+                if (alive.IsCancellationRequested() || token.IsCancellationRequested() || closing_) co_return;
                 panel->PanelView()._photo->spriteAsset = photo;
                 panel->PanelView()._photo->preserveAspect = true;
                 panel->PanelView()._photo->color = photo ? engine::Color::White() : engine::Color{1.0f, 1.0f, 1.0f, 0.0f};
@@ -183,7 +183,7 @@ engine::Task<void> DiscoveriesWindowPresenter::SnapToSearchedAsync(engine::Cance
             } catch (const engine::OperationCanceledError&) {
                 co_return;
             }
-            if (alive.expired() || closing_) co_return;
+            if (alive.IsCancellationRequested() || closing_) co_return;
             found->SnapTo(found->CalculateSnapPosition(0, index));
             co_return;
         }

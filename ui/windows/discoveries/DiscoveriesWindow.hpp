@@ -402,7 +402,8 @@ private:
     engine::TaskScope loads_{"DiscoveriesWindow"};
     bool ready_ = false;
     bool closing_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks and loads this window started that it is gone.
+    engine::TaskScope scope_{"DiscoveriesWindowPresenter"};
 };
 
 }  // namespace UI::Windows::Discoveries
