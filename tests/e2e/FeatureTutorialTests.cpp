@@ -63,18 +63,18 @@ e2e::GameRun RunGame(const testsupport::TempDir& temp, const std::string& name, 
 // button.
 constexpr const char* kNewQuest = "click 225 275\nwait 1.5\n";
 
-constexpr const char* kDialog = "wait 2.5\nclick 225 400\nwait 2.5\nclick 225 400\nwait 2.5\nclick 225 400\n";
+constexpr const char* kDialog = "wait 2.5\ntap-ui TapArea\nwait 2.5\ntap-ui TapArea\nwait 2.5\ntap-ui TapArea\n";
 
 // The start-up tutorial followed to its end, and the tap on the building its last step asks for.
 std::string StartupTutorial() {
     return std::string("wait-map\nwait 1.5\n"
                        "tutorial follow\nwait 2\n"
                        "tutorial follow\nwait 1.5\n"
-                       "tutorial continue\nwait 1\n"
-                       "tutorial continue\nwait 1\n") +
-           kDialog + "wait 1.5\nkey escape tap\nwait 1.5\n" + "tutorial follow\nwait 2\n" + "tutorial follow\nwait 2\n" +
-           "key escape tap\nwait 1.5\n" + kDialog + "wait 3\n" + kDialog + "wait 1.5\nkey escape tap\nwait 1.5\n" +
-           "tutorial follow\nwait 1.5\n";
+                       "tap-ui ContinueButton\nwait 1\n"
+                       "tap-ui ContinueButton\nwait 1\n") +
+           kDialog + "wait 1.5\ntap-ui CloseButton\nwait 1.5\n" + "tutorial follow\nwait 2\n" + "tutorial follow\nwait 2\n" +
+           "tap-ui CloseButton\nwait 1.5\n" + kDialog + "wait 3\n" + kDialog + "wait 1.5\ntap-ui CloseButton\nwait 1.5\n" +
+           "tap-arrow\nwait 1.5\n";
 }
 
 bool Lists(const json& array, const std::string& name) {
@@ -246,7 +246,7 @@ TEST(FeatureTutorialEndToEnd, TheDiscoveriesTutorialOpensTheBookAndCollectsARewa
 TEST(FeatureTutorialEndToEnd, TheSoftTutorialsArePlayedByTappingTheirArrows) {
     testsupport::TempDir temp;
     std::string startup = StartupTutorial();
-    startup.erase(startup.rfind("tutorial follow\n"));  // the building is tapped by its arrow below
+    startup.erase(startup.rfind("tap-arrow\n"));  // the building is tapped by its arrow below
     const auto run = RunGame(temp, "soft", startup + "wait 1\nscreenshot @DIR/soft-step1.png\n"
                                                      "tap-arrow\nwait 1.5\n"  // the building
                                                      "tap-arrow\nwait 1.5\n"  // the characters' button
