@@ -21,6 +21,7 @@
 #include "engine/view/ViewObject.hpp"
 #include "features/drones/DroneService.hpp"
 #include "ui/manager/Factories.hpp"
+#include "ui/handlers/ClickSignalDispatcher.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
 #include "shop/ShopDelivery.hpp"
 #include "data/config/StoreConfigs.hpp"
@@ -398,7 +399,7 @@ void ShopWindowPresenter::CreatePacks() {
         if (!pack || shown_.count(pack->Id)) continue;
         ShopPackView*& packView = views_[pack->Id];
         if (packView == nullptr || packView->Object().IsDestroyed()) {
-            packView = &PackViews::Create(*view->packsParent);
+            packView = &NewPackView(*view->packsParent);
             packView->PurchaseClicked.Subscribe([this](ShopPackView& clicked) { OnPackPurchaseClicked(clicked); });
             packView->InfoClicked.Subscribe([this](ShopPackView& clicked) { OnPackInfoClicked(clicked.PackId); });
         }
@@ -430,12 +431,20 @@ bool ShopWindowPresenter::EnergyBonusTutorialRunning() const {
     return services_.activeTutorialStep && services_.activeTutorialStep().find("hard_energy_bonus") != std::string::npos;
 }
 
+ShopPackView& ShopWindowPresenter::NewPackView(engine::ViewObject& parent) {
+    // Pack views are built after the window's own, so their buttons' clicks are wired here.
+    ShopPackView& packView = PackViews::Create(parent);
+    for (auto* dispatcher : packView.Object().GetComponentsInChildren<UI::ClickSignalDispatcher>(true))
+        dispatcher->Construct(services_.bus);
+    return packView;
+}
+
 void ShopWindowPresenter::AddTutorialPack() {
     ShopWindowView* view = View();
     if (view == nullptr || view->packsParent == nullptr) return;
     ShopPackView*& packView = views_[TutorialPackId];
     if (packView == nullptr || packView->Object().IsDestroyed()) {
-        packView = &PackViews::Create(*view->packsParent);
+        packView = &NewPackView(*view->packsParent);
         packView->PurchaseClicked.Subscribe([this](ShopPackView& clicked) { OnPackPurchaseClicked(clicked); });
     }
     const Core::DateTime now = services_.time ? services_.time->CurrentTime() : Core::DateTime{};
@@ -565,7 +574,7 @@ void ShopWindowPresenter::AddOfferPacks() {
         const auto* offer = config ? config->GetSpecialOfferData(offerId) : nullptr;
         ShopPackView*& packView = views_[offerId];
         if (packView == nullptr || packView->Object().IsDestroyed()) {
-            packView = &PackViews::Create(*view->packsParent);
+            packView = &NewPackView(*view->packsParent);
             packView->PurchaseClicked.Subscribe([this](ShopPackView& clicked) { OnPackPurchaseClicked(clicked); });
         }
         PackViews::FillOffer(*packView, offerId, offer ? offer->Header : std::string(), offer ? offer->RewardId : offerId,

@@ -261,6 +261,7 @@ private:
     void RaiseAboveShadow(ShopPackView& view);
     void PointAt(engine::ViewObject& target, const std::string& arrowId);
     void BuyTutorialPack(ShopPackView& clicked);
+    ShopPackView& NewPackView(engine::ViewObject& parent);
 
     Services services_;
     std::weak_ptr<::Core::Ui::Manager::IUiManager> uiManager_;

@@ -100,7 +100,11 @@ engine::Task<void> DiscoveriesWindowPresenter::OnInitialize() {
             }));
     }
     for (auto& category : categories_) category->UpdateCategory();
-    if (!categories_.empty()) OnCategoryChange(*categories_.front());
+    if (DiscoveriesCategoryController* first = TutorialRunning() ? TutorialCategory() : nullptr) {
+        OnCategoryChange(*first);
+    } else if (!categories_.empty()) {
+        OnCategoryChange(*categories_.front());
+    }
     TrackDiscoveryNotifications();
     ready_ = true;
     gShown = this;
@@ -170,6 +174,8 @@ engine::Task<void> DiscoveriesWindowPresenter::SnapToSearchedAsync(engine::Cance
     const std::vector<std::string> searched = SearchedItems();
     if (searched.empty()) co_return;
     for (auto& category : categories_) {
+        // The tutorial keeps the book on its own category: a search elsewhere is not followed.
+        if (TutorialRunning() && category.get() != TutorialCategory()) continue;
         const auto& panels = category->Panels();
         for (std::size_t index = 0; index < panels.size(); ++index) {
             const bool holds = std::any_of(searched.begin(), searched.end(),
@@ -190,8 +196,24 @@ engine::Task<void> DiscoveriesWindowPresenter::SnapToSearchedAsync(engine::Cance
     }
 }
 
+DiscoveriesCategoryController* DiscoveriesWindowPresenter::TutorialCategory() const {
+    const auto& wanted = ::Tutorial::HardTutorial::DiscoveriesTutorialItems;
+    DiscoveriesCategoryController* characters = nullptr;
+    for (const auto& category : categories_) {
+        if (category->Category() == ItemType::Character && characters == nullptr) characters = category.get();
+        std::vector<IDiscoveriesItemController*> items;
+        for (const auto& panel : category->Panels()) panel->CollectItems(items);
+        for (IDiscoveriesItemController* item : items) {
+            if (std::find(wanted.begin(), wanted.end(), item->ItemId()) == wanted.end()) continue;
+            const ::Models::DiscoveryInfo* info = s_.data ? s_.data->GetInfo(item->ItemId()) : nullptr;
+            if (info != nullptr && !info->RewardCollected) return category.get();
+        }
+    }
+    return characters;
+}
+
 void DiscoveriesWindowPresenter::OnCategoryChange(DiscoveriesCategoryController& category) {
-    if (TutorialRunning() && category.Category() != ItemType::Character) return;
+    if (TutorialRunning() && &category != TutorialCategory()) return;
     for (auto& each : categories_) each->Hide();
     category.Show();
     if (TutorialRunning()) ShowTutorialArrows(category);

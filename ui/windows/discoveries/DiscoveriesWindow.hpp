@@ -382,6 +382,9 @@ private:
     void OnCategoryChange(DiscoveriesCategoryController& category);
     // While the discoveries tutorial runs: arrows on its items that wait for their reward.
     void ShowTutorialArrows(DiscoveriesCategoryController& category);
+    // While the discoveries tutorial runs, the one category the book may show: the first that
+    // holds one of the tutorial's items waiting for its reward (the characters when none does).
+    DiscoveriesCategoryController* TutorialCategory() const;
     void TrackDiscoveryNotifications();
     void LoadPicturesOf(const std::string& id);
     bool TutorialRunning() const;
