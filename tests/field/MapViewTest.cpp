@@ -9,6 +9,7 @@
 #include "app/signals/MapSignals.hpp"
 #include "app/signals/QuestSignals.hpp"
 #include "app/graphics/GrayscaleShaderAdapters.hpp"
+#include "features/midas/MidasTouch.hpp"
 #include "data/config/FieldObjectData.hpp"
 #include "engine/core/FrameTime.hpp"
 #include "engine/input/HitArea.hpp"
@@ -513,8 +514,13 @@ TEST_F(MapViews, AGreyedItemsPictureFadesAndAPooledViewComesBackInColour) {
     EXPECT_FLOAT_EQ(adapter->Power(), 0.0f);
     EXPECT_FLOAT_EQ(adapter->Alpha(), 1.0f);
 
+    // The Midas Touch mode greys every unsellable view and ungreys them when it ends; an item
+    // greyed of its own (a building still to be built) stays grey.
     view->Object().SetActive(true);
     view->SetGraphicsGrayscale(true);
+    Game::MidasTouch::SetGraphicsGrayscale(view->Object(), true);
+    Game::MidasTouch::SetGraphicsGrayscale(view->Object(), false);
+    EXPECT_FLOAT_EQ(adapter->Power(), 0.7f) << "still greyed after the mode";
     item->SendItemDestroyed();
     EXPECT_FALSE(view->GraphicsGrayscale());
     EXPECT_FLOAT_EQ(adapter->Power(), 0.0f) << "back in the pool in colour";
