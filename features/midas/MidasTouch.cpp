@@ -18,6 +18,7 @@
 #include "field/ItemsModelsCollection.hpp"
 #include "field/MapItems/BaseMapItemModel.hpp"
 #include "field/locations/LocationService.hpp"
+#include "field/view/MapItemPresenter.hpp"
 
 #include <algorithm>
 
@@ -64,6 +65,11 @@ void SetGraphicsGrayscale(engine::ViewObject& view, bool grey) {
         }
         adapter->Power(grey ? 1.0f : 0.0f);
         adapter->Saturation(grey ? 0.15f : 1.0f);
+    }
+    // An item greyed of its own (a building still to be built) keeps that look after the mode.
+    if (auto* presenter = view.GetComponent<Game::Map::MapItems::BaseMapItemPresenter>();
+        !grey && presenter != nullptr && presenter->GraphicsGrayscale()) {
+        presenter->SetGraphicsGrayscale(true);
     }
 }
 

@@ -69,7 +69,7 @@ bool WorkableBaseComponentPresenter::Workable() const {
 }
 
 void WorkableBaseComponentPresenter::OnReset() {
-    timerRunning_ = false;
+    timerRunning_ = freeSkip_ = false;
     sandClock_ = false;
 }
 
@@ -85,15 +85,30 @@ void WorkableBaseComponentPresenter::ShowTimer(int /*currentStateIndex*/) {
         OnMapItemTimerEnd();
         return;
     }
+    if (!timerRunning_ || end != timerEnd_) freeSkip_ = false;
     timerEnd_ = end;
     timerRunning_ = true;
 }
 
 void WorkableBaseComponentPresenter::Update(Core::DateTime now) {
     if (timerRunning_ && timerEnd_ <= now) {
-        timerRunning_ = false;
+        timerRunning_ = freeSkip_ = false;
         OnMapItemTimerEnd();
+        return;
     }
+    // The button comes once the free time is left, and stays until the timer ends; never while
+    // a special worker's quick phase runs.
+    if (timerRunning_ && !freeSkip_ && std::chrono::duration<double>(timerEnd_ - now).count() <= S.FreeSkipTime &&
+        S.WorkerData.GetSkipEndTime(model_->RuntimeId()) <= now) {
+        freeSkip_ = true;
+    }
+}
+
+bool WorkableBaseComponentPresenter::PressFreeSkip() {
+    if (!timerRunning_ || !freeSkip_) return false;
+    timerRunning_ = freeSkip_ = false;
+    OnMapItemTimerEnd();
+    return true;
 }
 
 void WorkableBaseComponentPresenter::OnTimerSkipSignal(float seconds) {
@@ -102,13 +117,13 @@ void WorkableBaseComponentPresenter::OnTimerSkipSignal(float seconds) {
         timerEnd_ -= Core::SecondsToTimeSpanRoundedToMilliseconds(seconds);
         return;
     }
-    timerRunning_ = false;
+    timerRunning_ = freeSkip_ = false;
     OnMapItemTimerEnd();
 }
 
 void WorkableBaseComponentPresenter::OnTimerStopSignal() {
     if (!timerRunning_) return;
-    timerRunning_ = false;
+    timerRunning_ = freeSkip_ = false;
     OnMapItemTimerStop();
 }
 
@@ -139,6 +154,7 @@ void WorkableBaseComponentPresenter::OnMapItemTimerStop() {
 void WorkableBaseComponentPresenter::AddTimerState(nlohmann::ordered_json& state) const {
     state["timer"] = timerRunning_;
     if (timerRunning_) state["timerEnd"] = timerEnd_.ToIsoString();
+    if (FreeSkipShown()) state["freeSkip"] = true;
     state["saving"] = sandClock_;
 }
 
