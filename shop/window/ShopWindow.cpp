@@ -35,6 +35,7 @@
 #include "engine/tasks/Awaitables.hpp"
 #include "app/signals/EconomySignals.hpp"
 #include "engine/signals/SignalBus.hpp"
+#include "ui/handlers/ClickSignalDispatcher.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -168,6 +169,7 @@ ShopPackView& Create(engine::ViewObject& parent) {
     engine::ViewObject& info = Child(root, "InfoButton", {70.0f, -35.0f}, {36.0f, 36.0f});
     Panel(info, engine::Color::White(), "Sprites/UI/Button_Blue");
     view.infoButton = &info.AddComponent<engine::ui::Button>();
+    UI::ClickSignalDispatcher::WireTo(*view.infoButton);  // the click sound
     Label(info, "Label", {}, {34.0f, 34.0f}, "i", false, 26.0f);
     view.infoButton->Object().SetActive(false);
     view.infoButton->onClick.Subscribe([self] { self->InfoClicked.Raise(*self); });

@@ -63,7 +63,7 @@ engine::Task<void> DiscoveriesWindowPresenter::OnInitialize() {
         throw std::runtime_error("the discoveries window has no view or no data");
     opening_ = engine::CancellationSource{};
     const engine::CancellationToken token = opening_.Token();
-    pieces_ = DiscoveriesPieceServices{s_.data.get(), SignalBus(), s_.localization.get(), s_.bus};
+    pieces_ = DiscoveriesPieceServices{s_.data.get(), SignalBus(), s_.localization.get(), s_.bus, s_.tweens.get(), &loads_, token};
     factories_ = std::make_unique<DiscoveriesUIFactories>(*s_.templates, pieces_);
 
     // Build: one tab and one category per type, in the order of the types' first chains.
@@ -394,6 +394,7 @@ void InstallDiscoveriesWindow(engine::di::Container& container, engine::Template
         services.localization = c.TryResolve<Services::Localization::ILocalizationService>();
         services.uiManager = c.TryResolve<Core::Ui::Manager::IUiManager>();
         services.bus = c.TryResolve<engine::SignalBus>();
+        services.tweens = c.TryResolve<engine::TweenManager>();
         std::weak_ptr<engine::SignalBus> bus = c.TryResolve<engine::SignalBus>();
         services.activeTutorialStep = [bus] {
             auto shared = bus.lock();

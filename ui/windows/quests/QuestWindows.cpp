@@ -22,6 +22,7 @@
 #include "ui/widgets/ViewBuilding.hpp"
 #include "ui/windows/dailytasks/DailyTasksWindow.hpp"
 #include "ui/windows/quests/CharactersQuestsWindow.hpp"
+#include "ui/handlers/ClickSignalDispatcher.hpp"
 
 #include <algorithm>
 #include <stdexcept>
@@ -595,6 +596,7 @@ engine::ui::Button& PlainButton(ViewObject& parent, const char* name, engine::Ve
     ViewObject& object = Child(parent, name, position, size);
     Panel(object, kButton);
     auto& button = object.AddComponent<engine::ui::Button>();
+    UI::ClickSignalDispatcher::WireTo(button);  // the click sound
     Label(object, "Label", {}, size, labelKey, true, 28.0f);
     return button;
 }
