@@ -79,6 +79,11 @@ ConfigurationProvider::ConfigurationProvider(IConfigSource& source, std::filesys
       titleDataProvider_(titleData),
       copyDelaySeconds_(copyDelaySeconds) {}
 
+ConfigurationProvider::~ConfigurationProvider() {
+    if (startPointSet_ && Helpers::GridCoordinatesConverter::FieldStartPoint() == *startPointSet_)
+        Helpers::GridCoordinatesConverter::SetFieldSize({0, 0});
+}
+
 bool ConfigurationProvider::Fail(std::string message) {
     engine::log::Error("ConfigurationProvider: {}", message);
     lastError_ = std::move(message);
@@ -232,7 +237,10 @@ bool ConfigurationProvider::DeserializeAll(const std::vector<ConfigAsset>& asset
     configurations_ = std::move(staged);
     readFrom_.clear();
     for (auto& [config, doc] : docs) RememberReadFrom(config, std::move(doc));
-    if (const auto map = GetConfiguration<MapData>()) Helpers::GridCoordinatesConverter::SetFieldSize({map->MinX, map->MinY});
+    if (const auto map = GetConfiguration<MapData>()) {
+        startPointSet_ = engine::Vector2Int{map->MinX, map->MinY};
+        Helpers::GridCoordinatesConverter::SetFieldSize(*startPointSet_);
+    }
     return true;
 }
 
@@ -269,8 +277,14 @@ void ConfigurationProvider::RememberReadFrom(const std::shared_ptr<BaseConfig>& 
 }
 
 std::shared_ptr<BaseConfig> ConfigurationProvider::ConfigReadFrom(const nlohmann::json& doc) const {
-    const auto it = readFrom_.find(&doc);
-    return it == readFrom_.end() ? nullptr : it->second.config;
+    if (const auto it = readFrom_.find(&doc); it != readFrom_.end()) return it->second.config;
+    // The same text may have been parsed into two documents: the backend holds a copy of its own
+    // where its answer could not take the one parsed first (another backend's, or the one this
+    // configuration parsed before the backend came to it). Equal documents read the same.
+    for (const auto& [key, entry] : readFrom_)
+        if (entry.doc && entry.doc->size() == doc.size() && entry.doc->type() == doc.type() && *entry.doc == doc)
+            return entry.config;
+    return nullptr;
 }
 
 tl::expected<std::shared_ptr<BaseConfig>, std::string> ConfigurationProvider::LoadConfiguration(

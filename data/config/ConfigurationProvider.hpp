@@ -57,6 +57,11 @@ public:
     // may be null (no title data). `copyDelaySeconds` is the wait between copying and reading.
     ConfigurationProvider(IConfigSource& source, std::filesystem::path persistentDataFolder,
                           const TitleData::TitleDataProvider* titleData, double copyDelaySeconds = 0.2);
+    // The field's start point this configuration set goes with it: a later configuration (another
+    // run of the game in the same process) starts from none, as the first one did.
+    ~ConfigurationProvider();
+    ConfigurationProvider(const ConfigurationProvider&) = delete;
+    ConfigurationProvider& operator=(const ConfigurationProvider&) = delete;
 
     // True when every file was copied and read.
     engine::Task<bool> LoadConfigs();
@@ -133,6 +138,7 @@ private:
         std::shared_ptr<BaseConfig> config;
     };
     std::unordered_map<const nlohmann::json*, ReadFrom> readFrom_;
+    std::optional<engine::Vector2Int> startPointSet_;  // the field start point this one set
     std::string lastError_;
 };
 

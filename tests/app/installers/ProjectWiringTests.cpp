@@ -2,6 +2,7 @@
 // embedded backend and the shipped design data through their real bindings.
 
 #include "app/Application.hpp"
+#include "app/helpers/GridCoordinatesConverter.hpp"
 #include "app/localdata/GuidGenerator.hpp"
 #include "backend/DeviceLoginId.hpp"
 #include "backend/LoginClientApi.hpp"
@@ -93,6 +94,34 @@ TEST_F(ProjectWiring, TheTitleDataTakesTheConfigurationsReadFromTheSameDocuments
     EXPECT_EQ(titleData->GetRewardsConfig(), configs->GetConfiguration<ConfigsData::RewardConfig>());
     EXPECT_EQ(titleData->GetMapData(), configs->GetConfiguration<ConfigsData::MapData>());
     EXPECT_NE(titleData->GetAppConfig(), nullptr);  // title-only: read from the answer
+}
+
+// A second game in the same process (another test, a benchmark's next start) finds the design
+// documents parsed by the first one: its backend's answer holds copies of them, and its title data
+// still takes the configurations read from the same text. The field start point the first one's
+// configuration set went with it.
+TEST_F(ProjectWiring, ASecondGameInTheSameProcessTakesTheSameConfigurationsAndStartsWithoutTheFieldStartPoint) {
+    ASSERT_TRUE(app->Start());
+    ASSERT_EQ(Finish(Get<ConfigsData::ConfigurationProvider>()->LoadConfigs()), 1);
+    ASSERT_NE(Helpers::GridCoordinatesConverter::FieldStartPoint(), (engine::Vector2Int{0, 0}));  // the sample's
+    app.reset();
+    EXPECT_EQ(Helpers::GridCoordinatesConverter::FieldStartPoint(), (engine::Vector2Int{0, 0}));
+
+    testsupport::TempDir second;
+    App::LaunchOptions options;
+    options.Headless = true;
+    options.DataDir = second.Path();
+    options.AssetsDir = testsupport::SourceDir() / "assets";
+    app = std::make_unique<App::Application>(options);
+    ASSERT_TRUE(app->Start());
+    auto configs = Get<ConfigsData::ConfigurationProvider>();
+    ASSERT_EQ(Finish(configs->LoadConfigs()), 1);
+    ASSERT_TRUE(LogInNewPlayer());
+    auto titleData = Get<TitleData::TitleDataProvider>();
+    ASSERT_EQ(Finish(titleData->UpdateTitleDataModelAsync()), 1);
+    EXPECT_EQ(titleData->GetCharactersConfig(), configs->GetConfiguration<ConfigsData::CharactersConfig>());
+    EXPECT_EQ(titleData->GetMapData(), configs->GetConfiguration<ConfigsData::MapData>());
+    app.reset();  // before its data folder goes
 }
 
 // The remote settings are bound in the root container: requested, each is made over the one
