@@ -115,6 +115,9 @@ TEST(ShopCardsByFinger, EveryTabShowsItsPricesInThePlayersLanguage) {
         std::string script = "wait-map\nwait 2\n" + kShopButton + "wait 1\n";
         for (const TabPoint& tab : kTabs)
             script += Tab(tab.name) + "wait 1\nscreenshot " + (artifacts / (prefix + tab.name + ".png")).string() + "\n";
+        // The market's chest info window, opened and closed by its buttons.
+        script += Tab("market") + "wait 1\ntap-ui 10401/InfoButton\nwait 1.5\nscreenshot " +
+                  (artifacts / (prefix + "chest-info.png")).string() + "\ntap-ui ExitButton\nwait 1\n";
         script += Tab("soft") + "wait 1\n";
         const GameRun run = e2e::RunGame(temp, assets, "tabs", script, {.offscreen = true, .locale = language.locale});
         ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -128,6 +131,7 @@ TEST(ShopCardsByFinger, EveryTabShowsItsPricesInThePlayersLanguage) {
         }
         EXPECT_TRUE(named) << run.state["store"]["window"].dump();
         for (const TabPoint& tab : kTabs) EXPECT_TRUE(std::filesystem::exists(artifacts / (prefix + tab.name + ".png"))) << tab.name;
+        EXPECT_FALSE(run.state["store"].contains("chestInfo"));
     }
 }
 
@@ -149,6 +153,23 @@ TEST(ShopCardsByFinger, TheMarketPackThatCallsForAttentionPulsesItsBuyButton) {
     ASSERT_FALSE(Card(run, "40307").is_null()) << run.state["store"].dump();
     EXPECT_TRUE(Card(run, "40307")["animated"].get<bool>());
     EXPECT_FALSE(Card(run, "10401")["animated"].get<bool>());
+}
+
+// A shop pack view configuration without the ad card's row: the gap is reported once the shop
+// shows the energy store, and the ad pack still has its card (its kind's own template).
+TEST(ShopCardsByFinger, AKindMissingFromTheShopPackViewConfigurationIsReportedAndStillShown) {
+    testsupport::TempDir temp;
+    const auto assets = e2e::AssetsWithoutTutorials(temp, {{"Configs/ShopPackPrefabsData.json", [](json& config) {
+                                                                json kept = json::array();
+                                                                for (const auto& row : config["ShopPackPrefabsReferences"])
+                                                                    if (row["Key"] != "AdPack") kept.push_back(row);
+                                                                config["ShopPackPrefabsReferences"] = kept;
+                                                            }}});
+    const GameRun run = e2e::RunGame(temp, assets, "shop", "wait-map\nwait 2\n" + kShopButton + "wait 1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("ShopPackPrefabsData.json lists no template for \"AdPack\""), std::string::npos) << run.output;
+    EXPECT_FALSE(Card(run, "10105").is_null()) << run.state["store"]["window"].dump();
+    EXPECT_FALSE(Card(run, "10101").is_null());
 }
 
 struct ChestCase {
