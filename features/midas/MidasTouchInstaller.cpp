@@ -1,5 +1,7 @@
 #include "features/midas/MidasTouchInstaller.hpp"
 
+#include "field/camera/CameraMovementPresenter.hpp"
+
 #include "app/graphics/GraphicsProvider.hpp"
 #include "app/localization/LocalizationService.hpp"
 #include "app/scenes/SceneLookup.hpp"
@@ -103,13 +105,17 @@ void InstallMidasTouch(engine::SceneBuildContext& scene) {
                     }(graphics, rewards, std::move(rewardId));
                 };
             }
+            // The hints' names stand on the interface over the map, where the camera shows the hint.
+            MT::MidasMapViews::ScreenOf screenOf;
+            if (auto camera = c.TryResolve<Game::Map::Camera::ICameraMovement>())
+                screenOf = [camera](engine::Vector2 world) { return camera->WorldPositionToScreen(world); };
             auto views2 = std::make_shared<MT::MidasMapViews>(
                 *views, *c.Resolve<engine::TweenManager>(),
                 [grid](const Game::Map::CellCoordinates& cell) { return grid->CellToWorldPosition(cell.GridCoordinates); },
                 [items](const std::string& name) -> std::shared_ptr<const engine::Sprite> {
                     return items->Atlas() ? items->Atlas()->GetSprite(name) : nullptr;
                 },
-                std::move(icon));
+                std::move(icon), std::move(screenOf));
             // Taps reach the bubbles and hints before the items.
             if (auto pickers = c.TryResolve<Game::Map::View::MapHoverPickers>()) pickers->Add(views2.get());
             return views2;
