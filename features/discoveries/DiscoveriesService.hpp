@@ -88,6 +88,8 @@ struct DiscoveriesServiceSources {
     std::function<std::string(const std::string&)> RewardIdOf;
     // Sends the wallet's pending report now (a paid gift leaves with it).
     std::function<void()> FlushWallet;
+    // Adds an amount the backend paid already (currency code, amount); nothing is reported.
+    std::function<void(const std::string&, int)> AddPaid;
 };
 
 class DiscoveriesService final : public IDiscoveriesService,

@@ -65,6 +65,9 @@ void DroneService::SetItemsToUiDrone(const std::vector<::Models::DroneRewardItem
 void DroneService::SetPackItemsToUiDrone(const std::vector<::Models::DroneRewardItem>& items,
                                          ::Models::CurrencyType currency, float price) {
     LoadUiDrone(items, currency, price, Map::SpawnItemPlacement::Shop);
+    // The goods of a purchase: saved at once and kept in the held reports until the backend
+    // answers, in the same write as the pack's price (the shop's purchase holds that write open).
+    SaveDronesState(true);
 }
 
 void DroneService::LoadUiDrone(const std::vector<::Models::DroneRewardItem>& items, ::Models::CurrencyType currency,
@@ -130,7 +133,7 @@ void DroneService::LateTick() {
     if (saveMark_) SaveDronesState();
 }
 
-void DroneService::SaveDronesState() {
+void DroneService::SaveDronesState(bool durable) {
     saveMark_ = false;
     api_.UpdateDrones(
         *this,
@@ -145,7 +148,8 @@ void DroneService::SaveDronesState() {
             const double wait = retrySeconds_;
             retrySeconds_ = std::min(retrySeconds_ * 2.0, LastRetrySeconds);
             scope_.Spawn(MarkAgainAfter(wait));
-        });
+        },
+        durable);
 }
 
 engine::Task<void> DroneService::MarkAgainAfter(double seconds) {

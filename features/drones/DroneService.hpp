@@ -119,7 +119,7 @@ private:
     void Register(DronePtr drone);
     void LoadUiDrone(const std::vector<::Models::DroneRewardItem>& items, ::Models::CurrencyType currency, float price,
                      Map::SpawnItemPlacement placement);
-    void SaveDronesState();
+    void SaveDronesState(bool durable = false);
     engine::Task<void> MarkAgainAfter(double seconds);
 
     const ::Models::DronesDataModel& saved_;
