@@ -1,7 +1,7 @@
 // The map's producers on the shipped data, by finger: a building handing out the active
 // character's item (which then completes its character quest), a house showing its restored
-// picture, a partly opened chest opening at once on a tap, and a collected coin's sparkles where
-// it stood. What the map marks on its items: a character's quest marks (a quest to take on, one
+// picture, a partly opened chest opening at once on a tap, a chest window following the character
+// line, and a collected coin's sparkles where it stood. What the map marks on its items: a character's quest marks (a quest to take on, one
 // ready to complete, the next one after the completion) and the mark on the quest element its
 // quest needs; a building still to be built stands greyed, and its countdown's free-skip button
 // within the last minute ends the build at once, unpaid. Each run is a new start of the game.
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -376,6 +377,53 @@ TEST(ProducersEndToEnd, ABuildingToBuildIsGreyedAndItsFreeSkipButtonEndsTheBuild
     const float cell = CellPixels(started.state);
     const float x = building["screen"][0].get<float>() + 0.72f * cell, y = building["screen"][1].get<float>() + 0.5f * cell;
     EXPECT_GT(Near(*frame, x, y, 8, 85, 200, 75), 20) << "the green button right of the countdown at " << x << "," << y;
+}
+
+// The item pictures the open chest window lists, in the scenes of a dump.
+std::set<std::string> ChestWindowIcons(const json& state) {
+    const std::string scenes = state["scenes"].dump();
+    const auto at = scenes.find("ChestWindow");
+    std::set<std::string> icons;
+    if (at == std::string::npos) return icons;
+    const std::string window = scenes.substr(at);
+    const std::regex icon("Icon_[0-9]+");
+    for (auto it = std::sregex_iterator(window.begin(), window.end(), icon); it != std::sregex_iterator(); ++it)
+        icons.insert(it->str());
+    return icons;
+}
+
+// Three 30003 merged by a drag give the chain's last stage (30004): the next character (chain
+// 3010) is unlocked while the chest 70003, tapped straight after, opens its window. The window
+// lists the new character's item (30101), not the old one's (30001).
+TEST(ProducersEndToEnd, AnOpenChestWindowFollowsTheCharacterLine) {
+    testsupport::TempDir temp;
+    const auto assets = e2e::AssetsWithoutTutorials(temp);
+    const auto placed = RunProducer(temp, assets, "chest-line-placed",
+                                    "wait-map\nspawn 30003 0 3\nspawn 30003 0 4\nspawn 30003 1 4\nspawn 70003 2 3\nwait 3.5\n");
+    ASSERT_EQ(placed.exitCode, 0) << placed.output;
+    EXPECT_EQ(placed.state["player"]["quests"]["characters"]["characterId"], "3000");
+    double offset = Time(placed.state) + 2.0;
+
+    const auto opened = RunProducer(temp, assets, "chest-line-opened",
+                                    "wait-map\nwait 1\ndrag-cell 0 3 0 4\ntap-cell 2 3\nwait 2\n"
+                                    "screenshot @DIR/chest-window-next-character.png\n",
+                                    true, offset);
+    ASSERT_EQ(opened.exitCode, 0) << opened.output;
+    EXPECT_EQ(opened.state["player"]["quests"]["characters"]["characterId"], "3010") << "unlocked";
+    const auto icons = ChestWindowIcons(opened.state);
+    EXPECT_TRUE(icons.contains("Icon_30101")) << testing::PrintToString(icons);
+    EXPECT_FALSE(icons.contains("Icon_30001")) << "the old character's item";
+    offset += Time(opened.state) + 2.0;
+
+    // Started again (the window was open at the quit): the chest is still shut; its window lists
+    // the same and is left by its close button.
+    const auto again = RunProducer(temp, assets, "chest-line-again",
+                                   "wait-map\nwait 1\ntap-cell 2 3\nwait 1.5\ntap-ui Panel/CloseButton\nwait 1\n", false, offset);
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_TRUE(ChestWindowIcons(again.state).empty()) << "closed";
+    ASSERT_FALSE(ViewAt(again.state, 2, 3).is_null());
+    EXPECT_EQ(ViewAt(again.state, 2, 3)["designId"], "70003") << "shut";
+    EXPECT_EQ(again.output.find("Opened Chest"), std::string::npos);
 }
 
 }  // namespace

@@ -80,6 +80,10 @@ engine::Task<void> ChestWindowPresenter::OnInitialize() {
     designId_ = Model() ? Model()->ItemGeneratorDesignId : std::string{};
     runtimeId_ = Model() ? Model()->ItemGeneratorRuntimeId : std::string{};
     std::vector<std::string> ids = Model() ? Model()->GeneratedIds : std::vector<std::string>{};
+    // The line may have moved on between the tap and the window's opening.
+    if (Model() && Model()->CurrentContents) {
+        if (std::vector<std::string> now = Model()->CurrentContents(); !now.empty()) ids = std::move(now);
+    }
     Listen(view->OpenButton, [this] { OnOpenPressed(); });
     Listen(view->CloseButton, [this] { OnClosePressed(); });
     Listen(view->CloseBackgroundButton, [this] { OnClosePressed(); });
