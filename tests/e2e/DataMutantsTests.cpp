@@ -243,3 +243,20 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+// The game looks a picture up in the atlas its resource entry names when that atlas is preloaded,
+// and else in the atlases it loads on demand: a picture found there is sound.
+TEST(DataMutants, APictureFoundInAnAtlasLoadedOnDemandPasses) {
+    testsupport::TempDir temp;
+    const auto assets = CopyShippedData(temp);
+    // Portrait_30001 is in Characters, which is loaded on demand; Items is preloaded and lacks it.
+    e2e::EditJsonFile(assets / "Configs/GraphicResourceData.json",
+                      [](json& j) { j["CharactersPortraits"][0]["AtlasName"] = "Items"; });
+    const Readers r = ReadWithEach(assets, temp, true);
+    EXPECT_FALSE(r.checker) << r.output;
+    EXPECT_FALSE(r.play) << r.playOutput;
+}
+
+}  // namespace
