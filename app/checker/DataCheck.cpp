@@ -11,6 +11,7 @@
 #include "data/config/SoftTutorialConfig.hpp"
 #include "data/config/StoreConfigs.hpp"
 #include "guidance/hard_tutorials/TutorialStepIds.hpp"
+#include "ui/widgets/RequestedSprites.hpp"
 
 #include "data/json/JsonReader.hpp"
 #include "data/titledata/TitleDataModel.hpp"
@@ -550,6 +551,14 @@ private:
                         Problem("{} Path: sprite \"{}\" is not in atlas \"{}\" nor in an atlas loaded on demand", where,
                                 entry.Path, entry.AtlasName);
                 }
+            // The views' own pictures are looked up by path: each needs an entry.
+            std::set<std::string> paths;
+            for (const auto& named : lists)
+                for (const auto& entry : *named.second) paths.insert(entry.Path);
+            for (const char* sprite : ::UI::Sprites::kRequested)
+                if (paths.count(sprite) == 0)
+                    Problem("GraphicResourceData.json: UISprites: picture \"{}\", which the game's views ask for by path, has no entry",
+                            sprite);
         }
         if (auto prefabs = Get<UIPrefabsConfig>()) {
             auto anyAtlas = [&](const std::string& where, const std::string& sprite) {

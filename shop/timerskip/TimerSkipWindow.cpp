@@ -1,4 +1,5 @@
 #include "shop/timerskip/TimerSkipWindow.hpp"
+#include "ui/widgets/RequestedSprites.hpp"
 
 #include "app/scenes/SceneLookup.hpp"
 #include "app/scenes/SceneType.hpp"
@@ -209,7 +210,7 @@ void BuildTimerSkipWindow(ViewObject& root) {
     view._freeButton = &ButtonChild(content, "FreeButton", {0.0f, -100.0f}, {300.0f, 80.0f}, "TXT_TIMER_SKIP_FREE");
     view._adIcon = &Child(view._freeButton->Object(), "AdIcon", {-120.0f, 0.0f}, {50.0f, 50.0f});
     Panel(*view._adIcon, engine::Color{0.95f, 0.75f, 0.1f, 1.0f});
-    view._adIcon->AddComponent<UI::Widget::SpriteIcon>()._sprite = "UI_Video";  // an ad pays the skip
+    view._adIcon->AddComponent<UI::Widget::SpriteIcon>()._sprite = ::UI::Sprites::kVideo;  // an ad pays the skip
     view._stopButton = &ButtonChild(content, "StopButton", {0.0f, -210.0f}, {300.0f, 70.0f}, "TXT_TIMER_SKIP_STOP");
 }
 

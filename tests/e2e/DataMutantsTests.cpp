@@ -233,6 +233,10 @@ INSTANTIATE_TEST_SUITE_P(
         Mutant{"a HUD button picture the atlas lacks", "Configs/GraphicResourceData.json",
                [](json& j) { j["UISprites"][9]["Path"] = "Hud_Shopp"; },
                "GraphicResourceData.json: UISprites[9] (\"Shop\") Path: sprite \"Hud_Shopp\" is not in atlas \"UI\"", Play::Trips},
+        Mutant{"a HUD button's entry naming another picture", "Configs/GraphicResourceData.json",
+               [](json& j) { j["UISprites"][9]["Path"] = "UI_Coins"; },
+               "GraphicResourceData.json: UISprites: picture \"Hud_Shop\", which the game's views ask for by path, has no entry",
+               Play::Trips},
         Mutant{"a window picture no atlas has", "Configs/UIPrefabsData.json",
                [](json& j) { j["DiscoveriesWindowPrefabsData"][0]["CharacterPhotoPath"] = "Photo_none"; },
                "UIPrefabsData.json: DiscoveriesWindowPrefabsData[0].CharacterPhotoPath: sprite \"Photo_none\" is in none of the atlases"}),
@@ -241,5 +245,22 @@ INSTANTIATE_TEST_SUITE_P(
         for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
+
+}  // namespace
+
+namespace {
+
+// The game looks a picture up in the atlas its resource entry names when that atlas is preloaded,
+// and else in the atlases it loads on demand: a picture found there is sound.
+TEST(DataMutants, APictureFoundInAnAtlasLoadedOnDemandPasses) {
+    testsupport::TempDir temp;
+    const auto assets = CopyShippedData(temp);
+    // Portrait_30001 is in Characters, which is loaded on demand; Items is preloaded and lacks it.
+    e2e::EditJsonFile(assets / "Configs/GraphicResourceData.json",
+                      [](json& j) { j["CharactersPortraits"][0]["AtlasName"] = "Items"; });
+    const Readers r = ReadWithEach(assets, temp, true);
+    EXPECT_FALSE(r.checker) << r.output;
+    EXPECT_FALSE(r.play) << r.playOutput;
+}
 
 }  // namespace
