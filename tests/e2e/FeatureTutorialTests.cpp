@@ -177,6 +177,19 @@ TEST(FeatureTutorialEndToEnd, TheShopTutorialOpensTheMarketWhereTheFreePackIsTak
     EXPECT_EQ(DroneItems(again.state, "70001"), 1) << again.state["field"]["drones"].dump(1);
 }
 
+// A quit two frames after the tap on the free pack, the shop still open: the next start has the
+// tutorial done and the chest on its drone, once.
+TEST(FeatureTutorialEndToEnd, AQuitRightAfterTheFreePackKeepsItsChestOnce) {
+    testsupport::TempDir temp;
+    PlayerBefore(temp, 4);
+    const auto run = RunGame(temp, "shop-quit", "wait-map\nwait 1\nspawn 50104 3 5\nwait 2\ntap-arrow\nwait 1.5\ntap-arrow\nframes 2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ExpectNotAgain(temp, "shop-quit-again", "OpenShop");
+    const auto again = RunGame(temp, "shop-quit-paid-once", "wait-map\nwait 2\n");
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(DroneItems(again.state, "70001"), 1) << again.state["field"]["drones"].dump(1);
+}
+
 // No energy left (the backend's currency document): the energy offer that greets such a player is
 // closed; a special worker (put on the field to set the scene) dragged onto an obstacle finds no
 // energy for the job, and the energy bonus tutorial raises the shop button; the shop offers the
