@@ -977,6 +977,20 @@ struct SdlBackend::Impl {
         return Change::Part;
     }
 
+    // SDL's software rasteriser takes a vertex at the whole pixel its coordinates truncate to:
+    // corners moved there draw the very same pixels, and a turn or a glide too small to move one
+    // of them leaves the quad's digest, so it draws no frame.
+    void SnapToRasterGrid(std::array<Vector2, 4>& corners) const {
+        constexpr float kFar = 1 << 24;
+        for (const Vector2& corner : corners) {
+            if (!(std::fabs(corner.x) < kFar) || !(std::fabs(corner.y) < kFar)) return;
+        }
+        for (Vector2& corner : corners) {
+            const SDL_FPoint at = ToRenderer(corner);
+            corner = {std::trunc(at.x), static_cast<float>(drawable.y) - std::trunc(at.y)};
+        }
+    }
+
     // Puts the commands on the screen: world corners through the camera to screen pixels, upright
     // quads on the pixel lines they are drawn to (a motion too small to show is no change), and
     // what cannot show (off the screen, or wholly transparent) left out, so that it neither draws
@@ -991,7 +1005,10 @@ struct SdlBackend::Impl {
             }
             if (command.kind == DrawKind::Text) continue;
             const std::optional<Upright> upright = UprightRect(command.corners);
-            if (!upright) continue;
+            if (!upright) {
+                if (software) SnapToRasterGrid(command.corners);
+                continue;
+            }
             const float x0 = static_cast<float>(upright->rect.x), x1 = static_cast<float>(upright->rect.x + upright->rect.w);
             const float low = static_cast<float>(drawable.y - upright->rect.y - upright->rect.h);
             const float high = static_cast<float>(drawable.y - upright->rect.y);
@@ -1322,7 +1339,10 @@ void SdlBackend::Draw(std::span<ViewTree* const> trees) {
         const SDL_Rect* part = dirty && impl.software ? &*dirty : nullptr;
         SDL_RenderCopy(impl.renderer, impl.frame, part, part);
         devconsole::Render();
-        SDL_RenderPresent(impl.renderer);
+        // That part is also all that goes to the display: the whole window's pixels for a
+        // gull's few would cost a full-window image transfer each time.
+        if (part == nullptr || SDL_RenderFlush(impl.renderer) != 0 || SDL_UpdateWindowSurfaceRects(impl.window, part, 1) != 0)
+            SDL_RenderPresent(impl.renderer);
     } else {
         devconsole::Render();
         SDL_RenderPresent(impl.renderer);
