@@ -147,14 +147,20 @@ TEST(AppServicesNotificationHint, EachButtonClosesItAndOpensTheSettings) {
     }
 }
 
-// Every button of these windows plays the click: each active object with a button carries the
-// click dispatcher, except the full-screen backgrounds (a tap beside a window is no button press).
+// Every button of these windows (and of the HUD and map under them) plays the click: each active
+// object with a button carries the click dispatcher, except the full-screen backgrounds (a tap
+// beside a window is no button press). The reward windows congratulate as they open, no other.
 TEST(AppServicesSounds, EveryButtonOfTheWindowsClicks) {
     testsupport::TempDir temp;
     const auto assets = e2e::AssetsWithoutTutorials(temp);
-    for (const char* window : {"QuestCompleteWindowPresenter", "NewCharacterWindowPresenter", "QuestReceiveWindowPresenter",
-                               "BonusWheelWindowPresenter", "ShopWindowPresenter", "NotificationHintWindowPresenter",
-                               "SettingsWindowPresenter", "AboutWindowPresenter", "DiscoveriesWindowPresenter"}) {
+    struct Case {
+        const char* window;
+        int congratulations;
+    };
+    for (const auto [window, congratulations] :
+         {Case{"QuestCompleteWindowPresenter", 1}, Case{"NewCharacterWindowPresenter", 1}, Case{"QuestReceiveWindowPresenter", 0},
+          Case{"BonusWheelWindowPresenter", 0}, Case{"ShopWindowPresenter", 0}, Case{"NotificationHintWindowPresenter", 0},
+          Case{"SettingsWindowPresenter", 0}, Case{"AboutWindowPresenter", 0}, Case{"DiscoveriesWindowPresenter", 0}}) {
         const GameRun run = RunGame(temp, assets, std::string("buttons-") + window,
                                     std::string("wait-map\nwait 1\nwindow ") + window + "\nwait 1.5\n");
         ASSERT_EQ(run.exitCode, 0) << window << "\n" << run.output;
@@ -168,6 +174,7 @@ TEST(AppServicesSounds, EveryButtonOfTheWindowsClicks) {
             silent.push_back(where);
         });
         EXPECT_TRUE(silent.empty()) << window << " has silent buttons:\n" << json(silent).dump(1);
+        EXPECT_EQ(Played(run, "congratulation"), congratulations) << window;
     }
 }
 
@@ -183,6 +190,13 @@ TEST(AppServicesSounds, TheQuestCompleteWindowCongratulatesAndItsButtonClicks) {
     ASSERT_EQ(shown.exitCode, 0) << shown.output;
     ASSERT_TRUE(Shows(shown.state, "QuestCompleteWindowView")) << "the completion window is up";
     EXPECT_EQ(Played(shown, "congratulation"), 1) << shown.state["audio"].dump();
+
+    // Again from the start (the tutorial did not end), and the window left by its button.
+    const GameRun closed = RunGame(temp, {}, "quest-closed", toCompletion + "tap-ui CloseButton\nwait 1.5\n", {.untilMap = false});
+    ASSERT_EQ(closed.exitCode, 0) << closed.output;
+    EXPECT_FALSE(Shows(closed.state, "QuestCompleteWindowView"));
+    EXPECT_GE(Played(closed, "button_click"), 1) << closed.state["audio"].dump();
+    EXPECT_GE(Played(closed, "popup_close"), 1);
 }
 
 // The discoveries book, opened on its default tab: a tap on the tab of the category that holds the
@@ -240,7 +254,7 @@ TEST(AppServicesConsole, TheRewardedAdAndTheTestDialogUseWhatTheGameHas) {
                                 "wait-map\nwait 1\nconsole Show Rewarded Ad\nwait 2\n"
                                 "console Init Test Dialog\nwait 1\nconsole Init Test Dialog\nwait 1\nconsole Init Test Dialog\nwait 1\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("\"test\""), std::string::npos) << run.output;
+    EXPECT_EQ(run.state["ads"]["shownCount"], 1) << run.state["ads"].dump();
     EXPECT_EQ(e2e::Count(run.output, "CheatsService: test dialog "), 3) << run.output;
     for (const char* missing : {"test dialog 7", "test dialog 8", "test dialog 9", "test dialog 10", "test dialog 11"})
         EXPECT_EQ(e2e::Count(run.output, missing), 0) << missing;
