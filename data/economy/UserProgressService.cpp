@@ -34,8 +34,8 @@ void UserProgressService::Initialize() {
     signalBus_.Subscribe<::Signals::MapItems::EndBuildSignal>(this, &UserProgressService::OnEndBuild);
     signalBus_.Subscribe<::Signals::LocalData::InitialLoadingFinishedSignal>(
         this, &UserProgressService::OnInitialLoadingFinished);
-    profileClientApi_.OnEarlierUpdate([this, alive = std::weak_ptr<char>(alive_)](const ExperienceUpdate& update) {
-        if (!alive.expired()) OnEarlierUpdate(update);
+    profileClientApi_.OnEarlierUpdate([this, alive = scope_.Token()](const ExperienceUpdate& update) {
+        if (!alive.IsCancellationRequested()) OnEarlierUpdate(update);
     });
     subscribed_ = true;
 }
