@@ -274,6 +274,15 @@ TEST_F(BackendProcessTest, ClockJumpsPayTheDailyTrackOncePerDay) {
         EXPECT_EQ(paid, days * static_cast<int>(perDay)) << step.what;
     }
     EXPECT_GT(perDay, 1u);
+
+    // An offset file that later holds no number leaves the clock where it was.
+    testsupport::WriteFile(clockDir.Path() / "offset.new", "nan");
+    std::filesystem::rename(clockDir.Path() / "offset.new", offsetFile);
+    auto login = client->Post("/v1/login", R"({"customId":"clock/user","createAccount":true})", "application/json");
+    ASSERT_TRUE(login && login->status == 200);
+    auto daily = Call(*client, json::parse(login->body)["sessionTicket"], "getDailyTasks", json::object());
+    ASSERT_TRUE(daily && daily->status == 200);
+    EXPECT_EQ(json::parse(daily->body)["functionResult"]["dailyTasksModel"]["nextReset"], "2031-03-07T00:00:00.000Z");
     EXPECT_EQ(backend.Stop(SIGTERM), 0);
 }
 
