@@ -109,7 +109,9 @@ TEST(ProducersEndToEnd, ABuildingHandsOutTheActiveCharactersItemWhichCompletesIt
     double offset = state["time"].get<double>() + 2.0;
     // The game is closed after every few cycles and started again: the building and what it gave
     // are still there.
-    for (int run = 1; given < 30 && run < 20; ++run) {
+    // The character's item is one draw in eleven, so the taps go on until one stands on the field.
+    const auto noCharacterItem = [](const json& now) { return ViewsOf(now, {"30001", "30002", "30003", "30004"}).empty(); };
+    for (int run = 1; (given < 30 || noCharacterItem(state)) && run < 40; ++run) {
         std::string script = "wait-map\nwait 1\n";
         for (const auto& coin : ViewsOf(state, {"60101", "60102", "60001"})) script += Tap(coin) + "wait 0.3\n";
         for (int cycle = 0; cycle < 4; ++cycle) script += building;
