@@ -59,9 +59,9 @@ e2e::GameRun RunGame(const testsupport::TempDir& temp, const std::string& name, 
                         {.offscreen = true, .untilMap = false, .keepIn = e2e::ArtifactDir("feature-tutorial-screens")});
 }
 
-// The first story quest's window that greets a player whose start-up tutorial is behind: its
-// button.
-constexpr const char* kNewQuest = "click 225 275\nwait 1.5\n";
+// The first story quest's window that greets a player whose start-up tutorial is behind, left by
+// its button.
+constexpr const char* kNewQuest = "tap-ui CloseButton\nwait 1.5\n";
 
 constexpr const char* kDialog = "wait 2.5\ntap-ui TapArea\nwait 2.5\ntap-ui TapArea\nwait 2.5\ntap-ui TapArea\n";
 
@@ -119,9 +119,13 @@ TEST(FeatureTutorialEndToEnd, TheStoryQuestTutorialIsPlayedByATapOnTheArrowedEnt
     testsupport::TempDir temp;
     const auto run = RunGame(temp, "story",
                              StartupTutorial() + "reward Collect_60304\nwait 1\nbuy-location 2\nwait 2\n"
-                                                 "key escape tap\nwait 1.5\n" + kDialog + "wait 1.5\n"
-                                                 "key escape tap\nwait 2\nkey escape tap\nwait 2\n"
+                                                 "screenshot @DIR/story-quest-complete.png\n"
+                                                 "tap-ui CloseButton\nwait 1.5\n" + kDialog + "wait 1.5\n"  // the quest's window
+                                                 "screenshot @DIR/story-new-level.png\n"
+                                                 "tap-ui CollectButton\nwait 2\n"  // the new level's window
+                                                 "screenshot @DIR/story-welcome-offer.png\n"
                                                  "tap-ui CloseButton\nwait 2\n"  // the welcome offer's window
+                                                 "tap-ui CloseButton\nwait 2\n"
                                                  "screenshot @DIR/story-step1.png\n"
                                                  "tap-arrow\nwait 1\nscreenshot @DIR/story-popup.png\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -145,7 +149,7 @@ TEST(FeatureTutorialEndToEnd, TheMidasTutorialGoesFromTheHudButtonThroughTheRule
                              "tap-arrow\nwait 1.5\n"   // the rules window's start button
                              "screenshot @DIR/midas-step3.png\n"
                              "tap-arrow\nwait 1.5\n" +  // an item that sells
-                                 e2e::ClickUi(0.0f, -560.0f) + "wait 1.5\n");  // the mode's exit button
+                                 "tap-ui ExitMidasButton\nwait 1.5\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Lists(run.state["tutorial"]["completed"], "UseMidas")) << Tutorial(run);
     EXPECT_EQ(e2e::Count(run.output, "Tutorial step "), 0) << run.output;  // no step failed
@@ -226,7 +230,7 @@ TEST(FeatureTutorialEndToEnd, TheDailyTasksTutorialOpensTheDailyTasks) {
     const auto run = RunGame(temp, "daily",
                              "wait-map\nwait 1\nspawn 50105 3 5\nwait 2\n"
                              "screenshot @DIR/daily-step1.png\n"
-                             "tap-arrow\nwait 1.5\nkey escape tap\nwait 1\n");
+                             "tap-arrow\nwait 1.5\ntap-ui CloseButton\nwait 1\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Lists(run.state["tutorial"]["completed"], "DailyTask")) << Tutorial(run);
     EXPECT_EQ(e2e::Count(run.output, "Tutorial step "), 0) << run.output;  // no step failed
@@ -263,7 +267,7 @@ TEST(FeatureTutorialEndToEnd, TheSoftTutorialsArePlayedByTappingTheirArrows) {
     const auto run = RunGame(temp, "soft", startup + "wait 1\nscreenshot @DIR/soft-step1.png\n"
                                                      "tap-arrow\nwait 1.5\n"  // the building
                                                      "tap-arrow\nwait 1.5\n"  // the characters' button
-                                                     "key escape tap\nwait 1\n");
+                                                     "tap-ui CloseButton\nwait 1\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const json& soft = run.state["softTutorials"];
     EXPECT_TRUE(Lists(soft["completed"], "building_tap")) << soft.dump(1);
