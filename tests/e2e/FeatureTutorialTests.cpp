@@ -103,6 +103,15 @@ std::vector<std::string> Errors(const std::string& output) {
     return lines;
 }
 
+// The error lines that say a picture the data names was not found (in its atlas, or the atlas
+// itself).
+std::vector<std::string> SpriteErrors(const std::string& output) {
+    std::vector<std::string> lines;
+    for (const std::string& line : Errors(output))
+        if (line.find("prite") != std::string::npos || line.find("tlas") != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
 // A second start: none of the tutorials shows again, nothing is darkened or pointed at.
 void ExpectNotAgain(const testsupport::TempDir& temp, const std::string& name, const std::string& type) {
     const auto again = RunGame(temp, name, "wait-map\nwait 3\n");
@@ -132,6 +141,7 @@ TEST(FeatureTutorialEndToEnd, TheStoryQuestTutorialIsPlayedByATapOnTheArrowedEnt
     EXPECT_TRUE(Lists(run.state["tutorial"]["completed"], "UseStoryQuest")) << Tutorial(run);
     EXPECT_EQ(e2e::Count(run.output, "Start tutorial UseStoryQuest"), 1) << run.output;
     EXPECT_EQ(e2e::Count(run.output, "Tutorial step "), 0) << run.output;  // no step failed
+    EXPECT_EQ(SpriteErrors(run.output), std::vector<std::string>{});  // the dialogs' faces, the portraits
     ExpectNotAgain(temp, "story-again", "UseStoryQuest");
 }
 
@@ -253,6 +263,7 @@ TEST(FeatureTutorialEndToEnd, TheDiscoveriesTutorialOpensTheBookAndCollectsARewa
     EXPECT_TRUE(Lists(run.state["tutorial"]["completed"], "OpenDiscoveries")) << Tutorial(run);
     EXPECT_EQ(e2e::Count(run.output, "Application: script line"), 0) << run.output;
     EXPECT_EQ(run.state["discoveries"]["collected"], json::array({"50103"})) << run.state["discoveries"].dump(1);
+    EXPECT_EQ(SpriteErrors(run.output), std::vector<std::string>{});  // the characters' tab icons
     EXPECT_EQ(e2e::Count(run.output, "Tutorial step "), 0) << run.output;  // no step failed
     ExpectNotAgain(temp, "discoveries-again", "OpenDiscoveries");
 }
