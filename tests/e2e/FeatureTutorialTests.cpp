@@ -222,12 +222,18 @@ TEST(FeatureTutorialEndToEnd, TheEnergyBonusTutorialLeadsFromTheFirstLackOfEnerg
                              "screenshot @DIR/energy-bonus-step1.png\n"
                              "tap-arrow\nwait 1.5\nscreenshot @DIR/energy-bonus-step2.png\n"
                              "tap-arrow\nwait 1.5\n"
-                             "tap-ui StopButton\nwait 14\ntap-ui ClaimButtonBackground\nwait 4\n"
+                             "tap-ui StopButton\nwait 14\nscreenshot @DIR/wheel-stopped.png\ntap-ui ClaimButtonBackground\nwait 4\n"
                              "tap-ui CloseButton\nwait 2\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Lists(run.state["tutorial"]["completed"], "EnergyBonus")) << Tutorial(run);
     EXPECT_EQ(e2e::Count(run.output, "Tutorial step "), 0) << run.output;  // no step failed
     EXPECT_EQ(e2e::Count(run.output, "claimed the energy bonus"), 1) << run.output;
+    // The sector under the needle is the one paid (the sample's sector n pays "EnergyBonus_n+1").
+    const std::string stopped = "the wheel stopped with sector ";
+    const auto shownAt = run.output.find(stopped);
+    ASSERT_NE(shownAt, std::string::npos) << run.output;
+    const int shown = std::stoi(run.output.substr(shownAt + stopped.size()));
+    EXPECT_EQ(e2e::Count(run.output, "claimed the energy bonus \"EnergyBonus_" + std::to_string(shown + 1) + "\""), 1) << run.output;
     EXPECT_EQ(Errors(run.output), std::vector<std::string>{}) << run.output;  // the pack's button clicks too
     ExpectNotAgain(temp, "energy-bonus-again", "EnergyBonus");
 }
