@@ -6,6 +6,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/ui/Graphic.hpp"
 
+#include <algorithm>
+
 namespace Services::Graphics {
 
 namespace {
@@ -202,6 +204,21 @@ SpriteTask GraphicsProvider::GetCurrencyIconAsync(Models::CurrencyType currency)
     return FindSprite(shared_, path != nullptr ? *path : std::string());
 }
 
+namespace {
+
+// The atlas the resource list names for a picture; null, without the
+// list's error, for a picture it does not name (the lookup goes on in the on-demand atlases).
+const std::string* ListedAtlasName(const ConfigsData::GraphicResourceConfig& resources, std::string_view path) {
+    for (const auto* list : {&resources.ItemsIcons, &resources.CharactersPortraits, &resources.CharactersDialogIcons,
+                             &resources.RewardsIcons, &resources.CharactersHeadIcons, &resources.StoryQuestsIcons,
+                             &resources.UISprites, &resources.ShopIcons, &resources.DailyTasksIcons, &resources.HousesSprites})
+        for (const auto& record : *list)
+            if (record.Path == path) return resources.GetSpriteAtlasName(path);
+    return nullptr;
+}
+
+}  // namespace
+
 SpriteTask GraphicsProvider::FindSprite(std::shared_ptr<Shared> shared, std::string path) {
     auto resources = shared->configs.GraphicResources ? shared->configs.GraphicResources() : nullptr;
     if (!resources) {
@@ -209,19 +226,28 @@ SpriteTask GraphicsProvider::FindSprite(std::shared_ptr<Shared> shared, std::str
         co_return nullptr;
     }
     if (path.empty()) co_return nullptr;
-    // A picture the resource list names comes from its atlas; others (the dialog emotions, named by
-    // the window prefabs) are looked up in the atlases loaded on demand.
-    const std::string* atlasNamePtr = resources->GetSpriteAtlasName(path);
+    // A picture the resource list names comes from its atlas (a preloaded one, or one loaded on
+    // demand); others (the dialog emotions and the discoveries' character icons, named by the
+    // window prefabs) are looked up in the atlases loaded on demand.
+    const std::string* atlasNamePtr = ListedAtlasName(*resources, path);
+    auto atlasesConfig = shared->configs.Atlases ? shared->configs.Atlases() : nullptr;
     if (atlasNamePtr != nullptr && !atlasNamePtr->empty()) {
         const std::string atlasName = *atlasNamePtr;
-        auto atlasTask = shared->atlases->AsyncGetAtlas(atlasName);
-        std::shared_ptr<engine::SpriteAtlas> atlas = co_await atlasTask;
+        const std::vector<std::string> onDemandNames = shared->atlases->GetLoadedAtlases();
+        const bool onDemand = atlasesConfig && std::find(onDemandNames.begin(), onDemandNames.end(), atlasName) != onDemandNames.end();
+        std::shared_ptr<engine::SpriteAtlas> atlas;
+        if (onDemand) {
+            auto load = shared->assets->LoadAsset<engine::SpriteAtlas>(AtlasLoader::AtlasProvider::AtlasAddress(*atlasesConfig, atlasName));
+            atlas = co_await load;
+        } else {
+            auto atlasTask = shared->atlases->AsyncGetAtlas(atlasName);
+            atlas = co_await atlasTask;
+        }
         if (atlas) {
             if (SpritePtr sprite = atlas->GetSprite(path)) co_return sprite;
         }
     }
     // The atlases loaded on demand, in order.
-    auto atlasesConfig = shared->configs.Atlases ? shared->configs.Atlases() : nullptr;
     if (atlasesConfig) {
         const std::vector<std::string> onDemandNames = shared->atlases->GetLoadedAtlases();
         for (const std::string& name : onDemandNames) {

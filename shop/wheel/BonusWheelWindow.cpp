@@ -134,6 +134,22 @@ engine::Task<void> BonusWheelWindowView::RunSpin() {
     }
     if (_rotationTransform != nullptr) _rotationTransform->SetLocalRotation(target);
     if (_blurWheelCanvas != nullptr) _blurWheelCanvas->color.a = 0.0f;
+    // What the player sees: the sector whose amount stands nearest the pointer.
+    if (const engine::ViewObject* pointer = Object().Find("Pointer")) {
+        int shown = -1;
+        float nearest = 0.0f;
+        for (std::size_t i = 0; i < _rewardSectorTexts.size(); ++i) {
+            if (_rewardSectorTexts[i] == nullptr) continue;
+            const engine::Vector3 at = _rewardSectorTexts[i]->Object().Position();
+            const engine::Vector3 to = pointer->Position();
+            const float distance = std::hypot(at.x - to.x, at.y - to.y);
+            if (shown < 0 || distance < nearest) {
+                shown = static_cast<int>(i);
+                nearest = distance;
+            }
+        }
+        engine::log::Info("BonusWheelWindowView: the wheel stopped with sector {} under its pointer", shown);
+    }
     SpinFinished.Raise();
     if (_claimButtonBackground != nullptr) _claimButtonBackground->SetActive(true);
 }

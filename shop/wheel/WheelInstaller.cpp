@@ -61,7 +61,8 @@ void BuildBonusWheelWindow(ViewObject& root) {
     ViewObject& pointer = Child(root, "Pointer", {0.0f, 330.0f}, {40.0f, 60.0f});
     Panel(pointer, engine::Color{0.9f, 0.1f, 0.1f, 1.0f});
 
-    view._rewardAmountText = &Label(root, "RewardAmount", {0.0f, -290.0f}, {300.0f, 60.0f}, "", false, 44.0f);
+    // Below the corners of the turned wheel (its half diagonal reaches 368 below its centre).
+    view._rewardAmountText = &Label(root, "RewardAmount", {0.0f, -365.0f}, {300.0f, 60.0f}, "", false, 44.0f);
     view._stopButton = &ButtonChild(root, "StopButton", {0.0f, -450.0f}, {260.0f, 90.0f});
     view._stopButtonContent = &Child(view._stopButton->Object(), "Content", {}, {260.0f, 90.0f});
     Panel(*view._stopButtonContent, engine::Color{0.85f, 0.2f, 0.2f, 1.0f});

@@ -59,9 +59,9 @@ e2e::GameRun RunGame(const testsupport::TempDir& temp, const std::string& name, 
                         {.offscreen = true, .untilMap = false, .keepIn = e2e::ArtifactDir("feature-tutorial-screens")});
 }
 
-// The first story quest's window that greets a player whose start-up tutorial is behind: its
-// button.
-constexpr const char* kNewQuest = "click 225 275\nwait 1.5\n";
+// The first story quest's window that greets a player whose start-up tutorial is behind, left by
+// its button.
+constexpr const char* kNewQuest = "tap-ui CloseButton\nwait 1.5\n";
 
 constexpr const char* kDialog = "wait 2.5\ntap-ui TapArea\nwait 2.5\ntap-ui TapArea\nwait 2.5\ntap-ui TapArea\n";
 
@@ -103,6 +103,15 @@ std::vector<std::string> Errors(const std::string& output) {
     return lines;
 }
 
+// The error lines that say a picture the data names was not found (in its atlas, or the atlas
+// itself).
+std::vector<std::string> SpriteErrors(const std::string& output) {
+    std::vector<std::string> lines;
+    for (const std::string& line : Errors(output))
+        if (line.find("prite") != std::string::npos || line.find("tlas") != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
 // A second start: none of the tutorials shows again, nothing is darkened or pointed at.
 void ExpectNotAgain(const testsupport::TempDir& temp, const std::string& name, const std::string& type) {
     const auto again = RunGame(temp, name, "wait-map\nwait 3\n");
@@ -119,15 +128,20 @@ TEST(FeatureTutorialEndToEnd, TheStoryQuestTutorialIsPlayedByATapOnTheArrowedEnt
     testsupport::TempDir temp;
     const auto run = RunGame(temp, "story",
                              StartupTutorial() + "reward Collect_60304\nwait 1\nbuy-location 2\nwait 2\n"
-                                                 "key escape tap\nwait 1.5\n" + kDialog + "wait 1.5\n"
-                                                 "key escape tap\nwait 2\nkey escape tap\nwait 2\n"
+                                                 "screenshot @DIR/story-quest-complete.png\n"
+                                                 "tap-ui CloseButton\nwait 1.5\n" + kDialog + "wait 1.5\n"  // the quest's window
+                                                 "screenshot @DIR/story-new-level.png\n"
+                                                 "tap-ui CollectButton\nwait 2\n"  // the new level's window
+                                                 "screenshot @DIR/story-welcome-offer.png\n"
                                                  "tap-ui CloseButton\nwait 2\n"  // the welcome offer's window
+                                                 "tap-ui CloseButton\nwait 2\n"
                                                  "screenshot @DIR/story-step1.png\n"
                                                  "tap-arrow\nwait 1\nscreenshot @DIR/story-popup.png\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Lists(run.state["tutorial"]["completed"], "UseStoryQuest")) << Tutorial(run);
     EXPECT_EQ(e2e::Count(run.output, "Start tutorial UseStoryQuest"), 1) << run.output;
     EXPECT_EQ(e2e::Count(run.output, "Tutorial step "), 0) << run.output;  // no step failed
+    EXPECT_EQ(SpriteErrors(run.output), std::vector<std::string>{});  // the dialogs' faces, the portraits
     ExpectNotAgain(temp, "story-again", "UseStoryQuest");
 }
 
@@ -145,7 +159,7 @@ TEST(FeatureTutorialEndToEnd, TheMidasTutorialGoesFromTheHudButtonThroughTheRule
                              "tap-arrow\nwait 1.5\n"   // the rules window's start button
                              "screenshot @DIR/midas-step3.png\n"
                              "tap-arrow\nwait 1.5\n" +  // an item that sells
-                                 e2e::ClickUi(0.0f, -560.0f) + "wait 1.5\n");  // the mode's exit button
+                                 "tap-ui ExitMidasButton\nwait 1.5\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Lists(run.state["tutorial"]["completed"], "UseMidas")) << Tutorial(run);
     EXPECT_EQ(e2e::Count(run.output, "Tutorial step "), 0) << run.output;  // no step failed
@@ -208,12 +222,18 @@ TEST(FeatureTutorialEndToEnd, TheEnergyBonusTutorialLeadsFromTheFirstLackOfEnerg
                              "screenshot @DIR/energy-bonus-step1.png\n"
                              "tap-arrow\nwait 1.5\nscreenshot @DIR/energy-bonus-step2.png\n"
                              "tap-arrow\nwait 1.5\n"
-                             "tap-ui StopButton\nwait 14\ntap-ui ClaimButtonBackground\nwait 4\n"
+                             "tap-ui StopButton\nwait 14\nscreenshot @DIR/wheel-stopped.png\ntap-ui ClaimButtonBackground\nwait 4\n"
                              "tap-ui CloseButton\nwait 2\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Lists(run.state["tutorial"]["completed"], "EnergyBonus")) << Tutorial(run);
     EXPECT_EQ(e2e::Count(run.output, "Tutorial step "), 0) << run.output;  // no step failed
     EXPECT_EQ(e2e::Count(run.output, "claimed the energy bonus"), 1) << run.output;
+    // The sector under the needle is the one paid (the sample's sector n pays "EnergyBonus_n+1").
+    const std::string stopped = "the wheel stopped with sector ";
+    const auto shownAt = run.output.find(stopped);
+    ASSERT_NE(shownAt, std::string::npos) << run.output;
+    const int shown = std::stoi(run.output.substr(shownAt + stopped.size()));
+    EXPECT_EQ(e2e::Count(run.output, "claimed the energy bonus \"EnergyBonus_" + std::to_string(shown + 1) + "\""), 1) << run.output;
     EXPECT_EQ(Errors(run.output), std::vector<std::string>{}) << run.output;  // the pack's button clicks too
     ExpectNotAgain(temp, "energy-bonus-again", "EnergyBonus");
 }
@@ -226,7 +246,7 @@ TEST(FeatureTutorialEndToEnd, TheDailyTasksTutorialOpensTheDailyTasks) {
     const auto run = RunGame(temp, "daily",
                              "wait-map\nwait 1\nspawn 50105 3 5\nwait 2\n"
                              "screenshot @DIR/daily-step1.png\n"
-                             "tap-arrow\nwait 1.5\nkey escape tap\nwait 1\n");
+                             "tap-arrow\nwait 1.5\ntap-ui CloseButton\nwait 1\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Lists(run.state["tutorial"]["completed"], "DailyTask")) << Tutorial(run);
     EXPECT_EQ(e2e::Count(run.output, "Tutorial step "), 0) << run.output;  // no step failed
@@ -249,6 +269,7 @@ TEST(FeatureTutorialEndToEnd, TheDiscoveriesTutorialOpensTheBookAndCollectsARewa
     EXPECT_TRUE(Lists(run.state["tutorial"]["completed"], "OpenDiscoveries")) << Tutorial(run);
     EXPECT_EQ(e2e::Count(run.output, "Application: script line"), 0) << run.output;
     EXPECT_EQ(run.state["discoveries"]["collected"], json::array({"50103"})) << run.state["discoveries"].dump(1);
+    EXPECT_EQ(SpriteErrors(run.output), std::vector<std::string>{});  // the characters' tab icons
     EXPECT_EQ(e2e::Count(run.output, "Tutorial step "), 0) << run.output;  // no step failed
     ExpectNotAgain(temp, "discoveries-again", "OpenDiscoveries");
 }
@@ -263,7 +284,7 @@ TEST(FeatureTutorialEndToEnd, TheSoftTutorialsArePlayedByTappingTheirArrows) {
     const auto run = RunGame(temp, "soft", startup + "wait 1\nscreenshot @DIR/soft-step1.png\n"
                                                      "tap-arrow\nwait 1.5\n"  // the building
                                                      "tap-arrow\nwait 1.5\n"  // the characters' button
-                                                     "key escape tap\nwait 1\n");
+                                                     "tap-ui CloseButton\nwait 1\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const json& soft = run.state["softTutorials"];
     EXPECT_TRUE(Lists(soft["completed"], "building_tap")) << soft.dump(1);

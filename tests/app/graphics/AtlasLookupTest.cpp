@@ -136,8 +136,10 @@ TEST_F(AtlasLookupTest, SpritesAreFoundAcrossPreloadedAndOnDemandAtlasesWithThei
     EXPECT_EQ((*reward)->texture->GetPixel(static_cast<int>((*reward)->rect.x) + 3, 5), kBlue);
     EXPECT_EQ((*shop)->name, "Shop_1");
     EXPECT_EQ(capture.Count(Level::Error, "GetSprite():: Error"), 0);
-    // Shop is no preloaded atlas: its lookup reports that before it tries the on-demand ones.
-    EXPECT_EQ(capture.Count(Level::Error, "AtlasProviderService:: GetPreloadedAtlas() Error. Atlas with name Shop not found!"), 1);
+    // Shop is an atlas loaded on demand: the resource list's name for it is loaded as such, with
+    // nothing reported.
+    EXPECT_EQ(capture.Count(Level::Error, "Atlas with name Shop not found"), 0);
+    EXPECT_EQ(capture.Count(Level::Error, ""), 0);
 }
 
 TEST_F(AtlasLookupTest, AMissingSpriteYieldsNullAfterOneErrorAndShowsAPlaceholder) {
@@ -268,8 +270,10 @@ TEST_F(AtlasLookupTest, ADialogEmotionIsFoundInTheAtlasesLoadedOnDemand) {
         [this] { return atlasesConfig; }, [this] { return itemTypes; }};
     auto withPrefabs = std::make_shared<Services::Graphics::GraphicsProvider>(assets, configs, atlasProvider, questsProgress);
     StartPreloaded();
+    LogCapture capture;
     auto emotion = Run(withPrefabs->GetCharacterDialogEmotionAsync("c", Enums::Dialog::CharacterEmotion::Happy));
     ASSERT_TRUE(emotion && *emotion);
+    EXPECT_EQ(capture.Count(Level::Error, ""), 0);  // the resource list not naming it is no fault
     EXPECT_EQ((*emotion)->name, "Emotion_c_2");
     EXPECT_EQ((*emotion)->texture->GetPixel(static_cast<int>((*emotion)->rect.x) + 3, 5), kRed);
     auto sad = Run(withPrefabs->GetCharacterDialogEmotionAsync("c", Enums::Dialog::CharacterEmotion::Sad));

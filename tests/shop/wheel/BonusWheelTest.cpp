@@ -1,5 +1,9 @@
 #include "shop/wheel/BonusWheelWindow.hpp"
 
+#include "engine/di/Container.hpp"
+#include "engine/view/TemplateRegistry.hpp"
+#include "shop/wheel/WheelInstaller.hpp"
+
 #include "engine/ui/Text.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "engine/view/ViewTree.hpp"
@@ -91,6 +95,43 @@ TEST(BonusWheelViewTest, SectorTextsTakeTheAmountsTheyHave) {
     EXPECT_EQ(view._rewardSectorTexts[2]->GetText(), "-");
     view.SetupRewards({1, 2, 3, 4});  // more: the sectors are filled, the rest is dropped
     EXPECT_EQ(view._rewardSectorTexts[2]->GetText(), "3");
+}
+
+// The shipped wheel, turned to where the spin settles for each stop sector: the sector under the
+// pointer is the one the window was told to stop on (the one the claim pays), its text the amount
+// the window shows below the wheel.
+TEST(BonusWheelViewTest, TheShippedWheelSettlesWithTheStopSectorUnderThePointer) {
+    engine::di::Container container;
+    engine::TemplateRegistry templates;
+    Installers::InstallBonusWheelWindow(container, templates);
+    engine::ViewTree tree;
+    engine::ViewObject* root = templates.Instantiate(Installers::kBonusWheelWindowTemplate, tree);
+    ASSERT_NE(root, nullptr);
+    auto* view = root->GetComponent<UI::Windows::EnergyBonus::BonusWheelWindowView>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->_rotationTransform, nullptr);
+    engine::ViewObject* pointer = root->Find("Pointer");
+    ASSERT_NE(pointer, nullptr);
+    const int sectors = static_cast<int>(view->_rewardSectorTexts.size());
+    ASSERT_EQ(sectors, 8);
+    view->SetupRewards({5, 20, 10, 2, 21, 1, 50, 11});
+    for (int stop = 0; stop < sectors; ++stop) {
+        BonusWheelSpin spin;
+        spin.Start(stop, sectors);
+        view->_rotationTransform->SetLocalRotation(spin.FinalRotation());
+        int nearest = -1;
+        float best = 0.0f;
+        for (int i = 0; i < sectors; ++i) {
+            const auto at = view->_rewardSectorTexts[static_cast<std::size_t>(i)]->Object().Position();
+            const auto to = pointer->Position();
+            const float distance = std::hypot(at.x - to.x, at.y - to.y);
+            if (nearest < 0 || distance < best) {
+                nearest = i;
+                best = distance;
+            }
+        }
+        EXPECT_EQ(nearest, stop) << "the wheel settled at " << spin.FinalRotation() << " degrees";
+    }
 }
 
 }  // namespace
