@@ -141,7 +141,11 @@ TEST(FeatureTutorialEndToEnd, TheStoryQuestTutorialIsPlayedByATapOnTheArrowedEnt
     EXPECT_TRUE(Lists(run.state["tutorial"]["completed"], "UseStoryQuest")) << Tutorial(run);
     EXPECT_EQ(e2e::Count(run.output, "Start tutorial UseStoryQuest"), 1) << run.output;
     EXPECT_EQ(e2e::Count(run.output, "Tutorial step "), 0) << run.output;  // no step failed
-    EXPECT_EQ(SpriteErrors(run.output), std::vector<std::string>{});  // the dialogs' faces, the portraits
+    // No error but the one a story reward's map items log by design: the quest's window hands
+    // them no cell, so they gather at the field's first cell.
+    auto errors = Errors(run.output);
+    std::erase(errors, std::string("[error] Cell for rewarded items generation should be set"));
+    EXPECT_EQ(errors, std::vector<std::string>{});  // the dialogs' faces, the portraits, the entries' clicks
     ExpectNotAgain(temp, "story-again", "UseStoryQuest");
 }
 

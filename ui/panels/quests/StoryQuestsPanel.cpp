@@ -357,6 +357,8 @@ void StoryQuestsPanel::SetupQuestsList() {
     while (questViews_.size() < active.size()) {
         StoryQuestsPanelItem& item = _initialQuestItem(*_questItemsParent);
         item.Construct(s_.graphics, s_.storyQuests, s_.localization);
+        for (auto* dispatcher : item.Object().GetComponentsInChildren<UI::ClickSignalDispatcher>(true))
+            dispatcher->Construct(s_.clicks);
         item.QuestItemSelected.Subscribe([this](StoryQuestsPanelItem& selected) { OnSelected(selected); });
         questViews_.push_back(&item);
     }
@@ -632,6 +634,7 @@ void InstallStoryQuestsPanel(engine::SceneBuildContext& scene) {
             P::StoryQuestsPanel::Services services;
             auto bus = c.Resolve<engine::SignalBus>();
             services.bus = bus.get();
+            services.clicks = bus;
             services.tweens = c.Resolve<engine::TweenManager>().get();
             services.storyQuests = c.TryResolve<::Quests::IStoryQuestDataProvider>();
             services.graphics = c.TryResolve<Services::Graphics::IGraphicsProvider>();

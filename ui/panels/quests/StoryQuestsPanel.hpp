@@ -149,6 +149,8 @@ public:
 
     struct Services {
         engine::SignalBus* bus = nullptr;
+        // The same bus, for the click sounds of the entries built while the panel runs.
+        std::shared_ptr<engine::SignalBus> clicks;
         // Without one the fades and glides happen at once.
         engine::TweenManager* tweens = nullptr;
         std::shared_ptr<const ::Quests::IStoryQuestDataProvider> storyQuests;
