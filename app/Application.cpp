@@ -36,6 +36,8 @@
 #include "field/view/GridCoordinatesConverter.hpp"
 #include "field/FieldSaveService.hpp"
 #include "backend/ApiRequestQueue.hpp"
+#include "backend/profile/ICurrencyClientApi.hpp"
+#include "data/profile/UserProfileModel.hpp"
 #include "engine/core/Log.hpp"
 
 #include "app/headless/StateDump.hpp"
@@ -474,6 +476,17 @@ void Application::SaveBeforeQuit() {
     const auto realDeadline = clock::now() + std::chrono::duration_cast<clock::duration>(
                                                  std::chrono::duration<double>(kQuitSaveSeconds));
     const double simulatedDeadline = loop_->Time().unscaledTime + kQuitSaveSeconds;
+    // A quit while the profile is fetched again (the fill holds the differences back until its
+    // answer) or while a loading run counts the game as not loaded: the wallet's and the energy's
+    // last differences go out all the same, behind the requests waiting.
+    if (auto profile = projectContainer_->TryResolve<Models::UserProfileModel>()) {
+        if (auto currency = projectContainer_->TryResolve<ClientApi::ICurrencyClientApi>()) {
+            profile->WalletModel.ReleaseRefreshHold();
+            profile->WalletModel.FlushBalanceUpdate(*currency);
+            profile->EnergyModel.SetFlushesHeld(false);
+            profile->EnergyModel.FlushBalanceUpdate();
+        }
+    }
     // A desktop player closes the window without losing focus first: the loss is made here.
     if (loop_->HasFocus()) loop_->SetFocus(false);
     int quietFrames = 0;

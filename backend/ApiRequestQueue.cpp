@@ -31,6 +31,17 @@ void LogStale(const char* what) {
     engine::log::Debug("ApiRequestQueue: ignored the {} of a request that is no longer running.", what);
 }
 
+// The failure callback of a request `executor` sends: the failure goes to it while its run lasts.
+platform::backend::FailureCallback FailureOf(std::weak_ptr<char> run, QueuedRequestExecutor* executor) {
+    return [run = std::move(run), executor](const BackendFailure& failure) {
+        if (auto* live = Live(run, executor)) {
+            live->OnRequestError(failure);
+        } else {
+            LogStale("failure");
+        }
+    };
+}
+
 }  // namespace
 
 // --- records ----------------------------------------------------------------------------------
@@ -123,14 +134,7 @@ void CloudScriptRequestExecutor::Execute() {
                 LogStale("answer");
             }
         },
-        [run, self](const BackendFailure& failure) {
-            if (auto* executor = Live(run, self)) {
-                executor->OnRequestError(failure);
-            } else {
-                LogStale("failure");
-            }
-        },
-        Data->ExtraHeaders);
+        FailureOf(run, self), Data->ExtraHeaders);
 }
 
 void CloudScriptRequestExecutor::OnRequestSuccess(const ExecuteFunctionResult& result) {
@@ -184,14 +188,7 @@ void UpdateUserDataRequestExecutor::Execute() {
                 LogStale("answer");
             }
         },
-        [run, self](const BackendFailure& failure) {
-            if (auto* executor = Live(run, self)) {
-                executor->OnRequestError(failure);
-            } else {
-                LogStale("failure");
-            }
-        },
-        Data->ExtraHeaders);
+        FailureOf(run, self), Data->ExtraHeaders);
 }
 
 void UpdateUserDataRequestExecutor::OnRequestSuccess() {
@@ -287,9 +284,10 @@ void ApiRequestQueue::ExecuteDurableCloudScript(platform::backend::ExecuteFuncti
     journal_->Add({player_, requestId, request.FunctionName, parameters});
     std::weak_ptr<ReportJournal> journal = journal_;
     auto answered = [journal, requestId, callback = std::move(resultCallback)](const ExecuteFunctionResult& result) {
-        if (!result.Error) {
-            if (auto living = journal.lock()) living->Remove(requestId);
-        }
+        // What the answer pays and reports durably is written together with the report's removal.
+        auto living = journal.lock();
+        const ReportJournal::Batch together(living.get());
+        if (!result.Error && living) living->Remove(requestId);
         if (callback) callback(result);
     };
     ExecuteCloudScript(std::move(request), std::move(answered), std::move(errorCallback), {}, {},
@@ -312,14 +310,18 @@ void ApiRequestQueue::OnSignedIn(const std::string& playerId) {
     for (JournalEntry& entry : earlier) {
         platform::backend::ExecuteFunctionRequest request;
         request.FunctionName = entry.Function;
-        request.FunctionParameter = std::move(entry.Arguments);
+        request.FunctionParameter = entry.Arguments;
         const std::string requestId = entry.RequestId;
         ExecuteCloudScript(
             std::move(request),
-            [journal, requestId, name = entry.Function](const ExecuteFunctionResult& result) {
+            [this, journal, requestId, name = entry.Function, arguments = entry.Arguments](const ExecuteFunctionResult& result) {
                 if (result.Error) return;
                 engine::log::Info("ApiRequestQueue: the backend answered the earlier {}", name);
-                if (auto living = journal.lock()) living->Remove(requestId);
+                auto living = journal.lock();
+                const ReportJournal::Batch together(living.get());
+                if (auto handler = earlierAnswers_.find(name); handler != earlierAnswers_.end() && handler->second)
+                    handler->second(arguments, result);
+                if (living) living->Remove(requestId);
             },
             [name = entry.Function](const platform::backend::BackendFailure& failure) {
                 engine::log::Warning("ApiRequestQueue: the earlier {} failed ({}); it is sent at the next start", name,
@@ -327,6 +329,10 @@ void ApiRequestQueue::OnSignedIn(const std::string& playerId) {
             });
     }
     for (auto& record : later) waiting_.push_back(std::move(record));
+}
+
+void ApiRequestQueue::SetEarlierAnswerHandler(const std::string& function, EarlierAnswerHandler handler) {
+    earlierAnswers_[function] = std::move(handler);
 }
 
 void ApiRequestQueue::UpdateUserData(platform::backend::UpdateUserDataRequest request,

@@ -32,6 +32,7 @@
 #include <deque>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +154,13 @@ public:
     // After a sign-in: the journal's reports of this player from an earlier run go out before
     // every request waiting (once per run; later sign-ins send nothing again).
     void OnSignedIn(const std::string& playerId);
+    // What the answer to an earlier run's report of `function` does at this start (the answer
+    // that run never saw: a level reached, a gift taken). Called with the report's arguments
+    // while the journal holds its writes, so what the handler reports durably is written in the
+    // same write that takes the report out. One handler per function; a later one replaces it.
+    using EarlierAnswerHandler =
+        std::function<void(const nlohmann::json& arguments, const platform::backend::ExecuteFunctionResult& result)>;
+    void SetEarlierAnswerHandler(const std::string& function, EarlierAnswerHandler handler);
     // Nothing waits and nothing runs (IgnoreQueue updates in flight included).
     bool IsIdle() const { return current_ == nullptr && waiting_.empty() && detached_.empty(); }
 
@@ -208,6 +216,7 @@ private:
     std::shared_ptr<ReportJournal> journal_;
     std::string player_;
     bool journalReplayed_ = false;
+    std::map<std::string, EarlierAnswerHandler> earlierAnswers_;
     bool systemWindowsRaised_ = false;
 };
 

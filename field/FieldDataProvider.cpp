@@ -1,6 +1,7 @@
 #include "field/FieldDataProvider.hpp"
 
 #include "engine/core/Log.hpp"
+#include "field/ItemPivot.hpp"
 #include "items/workers/WorkerDataProvider.hpp"
 
 #include <algorithm>
@@ -88,12 +89,7 @@ bool FieldDataProvider::AreaAvailable(engine::Vector2Int indices, engine::Vector
 engine::Vector2Int FieldDataProvider::GetItemPivotPosition(engine::Vector2Int cellWithItem) const {
     const CellData* cell = field_.GetCell(cellWithItem.x, cellWithItem.y);
     if (cell == nullptr || !cell->HasItem()) return cellWithItem;
-    const std::string& id = cell->RuntimeId;
-    int x = cellWithItem.x;
-    while (x - 1 >= 0 && field_.GetCell(x - 1, cellWithItem.y)->RuntimeId == id) --x;
-    int y = cellWithItem.y;
-    while (y - 1 >= 0 && field_.GetCell(cellWithItem.x, y - 1)->RuntimeId == id) --y;
-    return {x, y};
+    return ItemPivot(field_, cellWithItem, cell->RuntimeId);
 }
 
 bool FieldDataProvider::NeighbourHolds(int x, int y, std::string_view idToFind) const {

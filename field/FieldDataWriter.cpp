@@ -4,6 +4,7 @@
 #include "app/signals/MapSignals.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/signals/SignalBus.hpp"
+#include "field/ItemPivot.hpp"
 #include "field/MapItems/PlaceholderItemModel.hpp"
 
 namespace Game::Map {
@@ -45,9 +46,7 @@ void FieldDataWriter::MeasurePlaceholders() {
         for (int y = 0; y < field_.Height(); ++y) {
             const std::string& id = field_.GetCell(x, y)->RuntimeId;
             if (id.empty()) continue;
-            const bool pivot = (x == 0 || field_.GetCell(x - 1, y)->RuntimeId != id) &&
-                               (y == 0 || field_.GetCell(x, y - 1)->RuntimeId != id);
-            if (!pivot) continue;
+            if (!(ItemPivot(field_, {x, y}, id) == engine::Vector2Int{x, y})) continue;
             auto* placeholder = dynamic_cast<MapItems::PlaceholderItemModel*>(items_.GetItemModel(id).get());
             if (placeholder == nullptr) continue;
             int width = 1;

@@ -13,8 +13,6 @@
 #include "field/MapItems/PlaceholderItemModel.hpp"
 #include "field/MapItems/SimpleItemModels.hpp"
 
-#include <algorithm>
-#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>

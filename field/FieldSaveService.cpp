@@ -31,7 +31,7 @@ void FieldSaveService::Initialize() {
 }
 
 void FieldSaveService::Dispose() {
-    *alive_ = false;
+    scope_.Dispose();
     if (!subscribed_) return;
     signalBus_.TryUnsubscribe<Signals::StartLoadingSignal>(this, &FieldSaveService::OnStartLoading);
     signalBus_.TryUnsubscribe<Signals::LocalData::InitialLoadingFinishedSignal>(this,
@@ -84,19 +84,19 @@ void FieldSaveService::Save() {
             isSaveInProgress_ = false;
             return;
         }
-        std::weak_ptr<bool> alive = alive_;
+        const engine::CancellationToken alive = scope_.Token();
         api_.UpdateFieldPartially(
             diff,
             [this, alive, current] {
-                if (alive.expired() || !*alive.lock()) return;
+                if (alive.IsCancellationRequested()) return;
                 OnUpdateFieldSuccess(current);
             },
             [this, alive](const ClientApi::RequestError& error) {
-                if (alive.expired() || !*alive.lock()) return;
+                if (alive.IsCancellationRequested()) return;
                 OnUpdateFieldFail(error.Message, error.ServerError);
             },
             [this, alive] {
-                if (alive.expired() || !*alive.lock()) return;
+                if (alive.IsCancellationRequested()) return;
                 OnUpdateFieldFail("the request was dropped", 0);
             });
     } catch (...) {
@@ -118,11 +118,10 @@ void FieldSaveService::OnUpdateFieldFail(const std::string& message, int serverE
 
 engine::Task<void> FieldSaveService::SaveForcedAsync() {
     engine::log::Info("FieldSaveService::SaveForced called");
-    const std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     Save();
     while (true) {
-        const auto flag = alive.lock();
-        if (!flag || !*flag || !isSaveInProgress_) break;
+        if (alive.IsCancellationRequested() || !isSaveInProgress_) break;
         co_await engine::NextFrame();
     }
     engine::log::Info("FieldSaveService::SaveForced complete");

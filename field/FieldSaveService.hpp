@@ -9,6 +9,7 @@
 #include "app/time/IntervalClock.hpp"
 #include "engine/di/Lifecycle.hpp"
 #include "engine/tasks/Task.hpp"
+#include "engine/tasks/TaskScope.hpp"
 #include "field/FieldDifference.hpp"
 
 #include <functional>
@@ -70,8 +71,8 @@ private:
     bool isSaveInProgress_ = false;
     bool mapSceneReady_ = false;
     bool subscribed_ = false;
-    // Shared with the pending callbacks and the forced save's wait: false once disposed.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the pending callbacks and the forced save's wait that the service is gone.
+    engine::TaskScope scope_{"FieldSaveService"};
 };
 
 }  // namespace Game::Map

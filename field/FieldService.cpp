@@ -11,6 +11,7 @@
 #include "field/FieldDataModel.hpp"
 #include "field/FieldDataProvider.hpp"
 #include "field/FieldDataWriter.hpp"
+#include "field/ItemPivot.hpp"
 #include "field/ItemsModelsCollection.hpp"
 #include "field/MapItems/BuildingItemModel.hpp"
 #include "field/MapModelConstructor.hpp"
@@ -102,18 +103,9 @@ const std::vector<std::string>& FieldService::GetItemRuntimeIdsInArea(Vector2Int
 }
 
 Vector2Int FieldService::GetShiftForPivot(const BaseMapItemModel& model, Vector2Int dragStart) const {
-    Vector2Int shift{0, 0};
     const Vector2Int size = model.Size();
-    const std::string& id = model.RuntimeId();
-    auto holds = [&](int x, int y) {
-        const CellData* cell = s_.Grid.GetCell(x, y);
-        return cell != nullptr && cell->RuntimeId == id;
-    };
-    if (size.x > 1)
-        while (holds(dragStart.x - shift.x - 1, dragStart.y)) ++shift.x;
-    if (size.y > 1)
-        while (holds(dragStart.x, dragStart.y - shift.y - 1)) ++shift.y;
-    return shift;
+    const Vector2Int pivot = ItemPivot(s_.Grid, dragStart, model.RuntimeId());
+    return {size.x > 1 ? dragStart.x - pivot.x : 0, size.y > 1 ? dragStart.y - pivot.y : 0};
 }
 
 bool FieldService::CanBeMerged(BaseMapItemModel& dragged, Vector2Int drop, const std::vector<std::string>& items) {
@@ -238,7 +230,7 @@ void FieldService::OnMapDragEnd(const Signals::Map::MapDragEndSignal& signal) {
         if (allMovable) {
             const auto position = s_.Field.GetItemFieldPosition(item->RuntimeId()).ArrayIndices;
             s_.Writer.RemoveItemFromField(*item);
-            if (!PushAsideFor(items, *item, drop, size)) {
+            if (!PushAside(items, drop, size, item.get())) {
                 s_.Writer.SetItemOnField(position.x, position.y, *item);
                 item->ItemDragDiscarded(homeCell);
                 return;
@@ -261,81 +253,56 @@ void FieldService::MoveMapItemToCell(BaseMapItemModel& model, Vector2Int cell) {
     model.ItemDraggedToNewCell(CellCoordinates::FromArrayIndices(cell));
 }
 
-bool FieldService::PushAsideFor(const std::vector<std::string>& ids, BaseMapItemModel& dropped, Vector2Int area,
-                                Vector2Int size) {
-    // The occupants leave the drop area first and the dropped item takes it, so that their search
-    // for room cannot hand them the drop area back.
+bool FieldService::PushAside(const std::vector<std::string>& ids, Vector2Int area, Vector2Int size,
+                             BaseMapItemModel* dropped) {
     struct Occupant {
         ItemPtr model;
         Vector2Int from;
+        bool lifted = false;
         std::optional<Vector2Int> to;
     };
     std::vector<Occupant> occupants;
     for (const std::string& id : ids) {
-        if (id == dropped.RuntimeId()) continue;
+        if (dropped != nullptr && id == dropped->RuntimeId()) continue;
         auto model = s_.Items.GetItemModel(id);
         if (!model) continue;
-        occupants.push_back({model, s_.Field.GetItemFieldPosition(id).ArrayIndices, std::nullopt});
-        s_.Writer.RemoveItemFromField(*model);
+        occupants.push_back({model, s_.Field.GetItemFieldPosition(id).ArrayIndices});
     }
+    auto lift = [&](Occupant& occupant) {
+        s_.Writer.RemoveItemFromField(*occupant.model);
+        occupant.lifted = true;
+    };
     auto undo = [&] {
-        for (auto& occupant : occupants) {
-            if (occupant.to) s_.Writer.RemoveItemFromField(*occupant.model);
-            s_.Writer.SetItemOnField(occupant.from.x, occupant.from.y, *occupant.model);
+        for (auto it = occupants.rbegin(); it != occupants.rend(); ++it) {
+            if (!it->lifted) continue;
+            if (it->to) s_.Writer.RemoveItemFromField(*it->model);
+            s_.Writer.SetItemOnField(it->from.x, it->from.y, *it->model);
         }
     };
-    if (!s_.Writer.TryPlaceItemOnField(area.x, area.y, dropped)) {
-        undo();
-        return false;
+    // With a dropped item the occupants leave the area first and it takes the area, so that their
+    // search for room cannot hand them the area back; without one each searches while it still
+    // stands there.
+    if (dropped != nullptr) {
+        for (auto& occupant : occupants) lift(occupant);
+        if (!s_.Writer.TryPlaceItemOnField(area.x, area.y, *dropped)) {
+            undo();
+            return false;
+        }
     }
     for (auto& occupant : occupants) {
         const auto to = s_.Field.FindFreePosition(area, occupant.model->Size(), {}, size);
+        if (!occupant.lifted) lift(occupant);
         if (!to || !s_.Writer.TryPlaceItemOnField(to->x, to->y, *occupant.model)) {
             engine::log::Info("FieldService: no free place to push {} ({}) to; nothing is pushed",
                               occupant.model->RuntimeId(), occupant.model->DesignId());
-            s_.Writer.RemoveItemFromField(dropped);
+            if (dropped != nullptr) s_.Writer.RemoveItemFromField(*dropped);
             undo();
             return false;
         }
         occupant.to = *to;
     }
-    for (const auto& occupant : occupants) {
+    for (const auto& occupant : occupants)
         occupant.model->ItemDraggedToNewCell(CellCoordinates::FromArrayIndices(*occupant.to));
-    }
-    return true;
-}
-
-bool FieldService::PushAside(const std::vector<std::string>& ids, const std::string& keep, Vector2Int area,
-                             Vector2Int size) {
-    struct Moved {
-        ItemPtr model;
-        Vector2Int from;
-        Vector2Int to;
-    };
-    std::vector<Moved> moved;
-    auto undo = [&] {
-        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-            s_.Writer.RemoveItemFromField(*it->model);
-            s_.Writer.SetItemOnField(it->from.x, it->from.y, *it->model);
-        }
-    };
-    for (const std::string& id : ids) {
-        if (id == keep) continue;
-        const auto model = s_.Items.GetItemModel(id);
-        if (!model) continue;
-        const Vector2Int from = s_.Field.GetItemFieldPosition(id).ArrayIndices;
-        // Searched while the item still stands in the area, so that it never lands there again.
-        const auto to = s_.Field.FindFreePosition(area, model->Size(), {}, size);
-        s_.Writer.RemoveItemFromField(*model);
-        if (!to || !s_.Writer.TryPlaceItemOnField(to->x, to->y, *model)) {
-            engine::log::Info("FieldService: no free place to push {} ({}) to; nothing is pushed", id, model->DesignId());
-            s_.Writer.SetItemOnField(from.x, from.y, *model);
-            undo();
-            return false;
-        }
-        moved.push_back({model, from, *to});
-    }
-    for (const auto& entry : moved) entry.model->ItemDraggedToNewCell(CellCoordinates::FromArrayIndices(entry.to));
     return true;
 }
 
@@ -376,8 +343,7 @@ bool FieldService::PlaceNewItem(const ItemPtr& model, Vector2Int position, Vecto
                                 SpawnItemPlacement placement, Vector2Int* placedAt) {
     const Vector2Int size = model->Size();
     std::optional<Vector2Int> target;
-    if (s_.Field.AreaPlayable(position, size) && s_.Field.AreaEmpty(position, size, model->RuntimeId()) &&
-        !(fromSize == size && s_.Field.GetItemModelByFieldIndices(position.x, position.y)))
+    if (s_.Field.AreaPlayable(position, size) && s_.Field.AreaEmpty(position, size, model->RuntimeId()))
         target = position;
     if (!target) target = s_.Field.FindFreePosition(position, size, model->DesignId(), fromSize);
     // The search stops at a free spawn cell; an item larger than it looks on for free land that
@@ -472,7 +438,7 @@ engine::Task<void> FieldService::PlaceMergeResults(std::vector<std::string> item
                 const auto other = s_.Items.GetItemModel(id);
                 return other && CanBeMoved(*other);
             });
-            if (allMovable) PushAside(ids, {}, p, size);
+            if (allMovable) PushAside(ids, p, size);
         }
         Vector2Int placedAt;
         if (!PlaceNewItem(model, p, size, SpawnItemPlacement::Field, &placedAt)) continue;

@@ -155,15 +155,12 @@ private:
     void ClearSelection() { SelectItemsForMerge(false, {}, CellCoordinates{}); }
 
     void MoveMapItemToCell(MapItems::BaseMapItemModel& model, engine::Vector2Int cell);
-    // Moves every item of `ids` (but `keep`) out of the area at `area` of `size`, each to the
-    // nearest free place outside it. All or nothing: when one has no place every move is undone
-    // and false returned. The moved items learn their new cells only when all moved.
-    // Moves the occupants of the drop area to free places and puts the dropped item (already off
-    // the field) there; nothing changes when one of them finds no room.
-    bool PushAsideFor(const std::vector<std::string>& ids, MapItems::BaseMapItemModel& dropped, engine::Vector2Int area,
-                      engine::Vector2Int size);
-    bool PushAside(const std::vector<std::string>& ids, const std::string& keep, engine::Vector2Int area,
-                   engine::Vector2Int size);
+    // Moves every item of `ids` out of the area at `area` of `size`, each to the nearest free place
+    // outside it; with `dropped` (already off the field) that item takes the area. All or nothing:
+    // when one finds no room every move is undone and false returned. The moved items learn their
+    // new cells only when all moved.
+    bool PushAside(const std::vector<std::string>& ids, engine::Vector2Int area, engine::Vector2Int size,
+                   MapItems::BaseMapItemModel* dropped = nullptr);
 
     void SpawnItems(const std::vector<std::string>& ids, const CellCoordinates& spawnCell, SpawnItemPlacement placement);
     void SpawnItem(const std::string& id, const CellCoordinates& spawnCell, SpawnItemPlacement placement);

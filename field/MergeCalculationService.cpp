@@ -1,6 +1,7 @@
 #include "field/MergeCalculationService.hpp"
 
 #include "engine/core/Log.hpp"
+#include "field/ItemPivot.hpp"
 #include "items/workers/WorkerDataProvider.hpp"
 
 #include <algorithm>
@@ -48,13 +49,11 @@ bool MergeCalculationService::IsMergeTarget(int x, int y) const {
 }
 
 void MergeCalculationService::AddPosition(int x, int y) {
-    // The pivot: walk left, then down, while the cells hold the same item.
     const std::string& id = field_.GetCell(x, y)->RuntimeId;
-    int px = x;
-    while (px - 1 >= 0 && field_.GetCell(px - 1, y)->RuntimeId == id) --px;
-    int py = y;
-    while (py - 1 >= 0 && field_.GetCell(x, py - 1)->RuntimeId == id) --py;
-    positions_.push_back({px, py});
+    const engine::Vector2Int pivot = ItemPivot(field_, {x, y}, id);
+    const int px = pivot.x;
+    const int py = pivot.y;
+    positions_.push_back(pivot);
 
     const auto item = items_.GetItemModel(id);
     const engine::Vector2Int size = item ? item->Size() : engine::Vector2Int{1, 1};

@@ -217,6 +217,25 @@ void InstallItemStatusViews(Container& container) {
                                                workers.get(),
                                                special ? special->WorkerLifeTime : 0,
                                                special ? special->QuickBuildTime : 0};
+            // The quest marks ask the character quests, found when first needed.
+            auto quests = std::make_shared<std::shared_ptr<::Quests::ICharactersQuestsDataProvider>>();
+            Container* scene = &c;
+            auto provider = [quests, scene]() -> const ::Quests::ICharactersQuestsDataProvider* {
+                if (!*quests) *quests = scene->TryResolve<::Quests::ICharactersQuestsDataProvider>();
+                return quests->get();
+            };
+            s.QuestMarks.Ready = [provider](const std::string& id) {
+                const auto* p = provider();
+                return p != nullptr && p->CharacterHasQuestsReadyForCompletion(id);
+            };
+            s.QuestMarks.Active = [provider](const std::string& id) {
+                const auto* p = provider();
+                return p != nullptr && p->CharacterHasActiveQuest(id);
+            };
+            s.QuestMarks.Required = [provider](const std::string& id) {
+                const auto* p = provider();
+                return p != nullptr && p->ItemRequiredForQuest(id);
+            };
             auto service = std::make_shared<ItemStatusViewsService>(s);
             // A tap on a bubble is asked before the items under it.
             if (auto pickers = c.TryResolve<Game::Map::View::MapHoverPickers>()) pickers->Add(service.get());

@@ -88,6 +88,23 @@ std::map<std::string, std::map<std::string, std::int64_t>, std::less<>> LoadWall
     return paid;
 }
 
+// The discovery gifts: each listed design's reward id, and the default one.
+void LoadDiscoveryRewards(const std::filesystem::path& designDir, DesignData& data) {
+    const auto gifts = ReadOptionalDesignFile(designDir, "Configs/DiscoveriesRewardData.json");
+    if (!gifts) return;
+    if (const json* fallback = FindMember(*gifts, "DefaultRewardData")) {
+        if (const json* reward = FindMember(*fallback, "RewardId"); reward && reward->is_string())
+            data.defaultDiscoveryReward = reward->get<std::string>();
+    }
+    const json* list = FindMember(*gifts, "DiscoveriesRewardData");
+    if (!list || !list->is_array()) return;
+    for (const auto& entry : *list) {
+        const json* id = FindMember(entry, "Id");
+        const json* reward = FindMember(entry, "RewardId");
+        if (id && reward && reward->is_string()) data.discoveryRewards[IdText(*id)] = reward->get<std::string>();
+    }
+}
+
 // The price of every sellable design: the wallet currencies of its reward. A design whose reward
 // is unknown or pays anything but wallet currency cannot be sold here (the sale is one write of
 // the field and the balances, and nothing else).
@@ -351,6 +368,7 @@ DesignData LoadDesignData(const std::filesystem::path& designDir, const std::fil
     data.shop = std::make_shared<const ShopDesign>(LoadShopDesign(designDir));
     data.midasPrices = LoadMidasPrices(designDir);
     data.walletRewards = LoadWalletRewards(designDir);
+    LoadDiscoveryRewards(designDir, data);
     return data;
 }
 

@@ -76,6 +76,10 @@ struct DesignData {
     std::map<std::string, std::map<std::string, std::int64_t>, std::less<>> midasPrices;
     // Rewards that pay wallet currency only: reward id -> currency code -> amount.
     std::map<std::string, std::map<std::string, std::int64_t>, std::less<>> walletRewards;
+    // The gift of each discovered design (Configs/DiscoveriesRewardData.json): design id -> reward
+    // id, and the reward of every design the list does not name (empty: none).
+    std::map<std::string, std::string, std::less<>> discoveryRewards;
+    std::string defaultDiscoveryReward;
 
     // Total experience at which `level` begins (clamped to the configured levels).
     std::int64_t Threshold(int level) const;

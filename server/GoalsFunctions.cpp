@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "server/Functions.hpp"
 #include "server/GoalsDesign.hpp"
 #include "server/Log.hpp"
+#include "server/Purchases.hpp"
 #include "server/Types.hpp"
 
 namespace server {
@@ -383,9 +385,17 @@ std::optional<std::vector<std::string>> DiscoveryIds(const json& args) {
     return ids;
 }
 
+// With "pay" true a collection also pays each newly collected design's gift, when the gift is
+// wallet currency only, in the same write: {"paid": {design id: {code: amount}}}. A gift that pays
+// anything else, and a design collected before, is not in "paid" (the game grants the first, the
+// second was paid when it was collected). A repeat under the same request id gets the same answer.
 json ChangeDiscoveries(FunctionContext& ctx, bool collect) {
     const auto ids = DiscoveryIds(ctx.args);
     if (!ids) return InvalidArgument(fmt::format("\"discoveries\" must be a list of at most {} design ids", kMaxBatch));
+    const auto payArgument = ctx.args.find("pay");
+    if (payArgument != ctx.args.end() && !payArgument->is_boolean()) return InvalidArgument("\"pay\" must be true or false");
+    const bool pay = collect && payArgument != ctx.args.end() && payArgument->get<bool>();
+    std::vector<std::string> taken;
     const json& stored = ctx.documents.Get("discoveries");
     std::vector<std::string> unlocked = TextList(stored, "unlocked");
     std::vector<std::string> collected = TextList(stored, "collected");
@@ -399,7 +409,7 @@ json ChangeDiscoveries(FunctionContext& ctx, bool collect) {
         }
         // The client may collect before its unlock batch arrives: take the id either way.
         inUnlocked.erase(id);
-        inCollected.insert(id);
+        if (inCollected.insert(id).second) taken.push_back(id);
         collected.push_back(id);
     }
     if (collect) {
@@ -411,8 +421,23 @@ json ChangeDiscoveries(FunctionContext& ctx, bool collect) {
         log::Warning("{}: player {} would hold more than {} discoveries; refused", ctx.name, ctx.playerId, kMaxDiscoveries);
         return ErrorAnswer(409, "InvalidState", "too many discoveries");
     }
+    json answer = json::object();
+    if (pay) {
+        json paid = json::object();
+        std::map<std::string, std::int64_t> total;
+        for (const auto& id : taken) {
+            const auto gift = ctx.design.discoveryRewards.find(id);
+            const std::string& rewardId = gift != ctx.design.discoveryRewards.end() ? gift->second : ctx.design.defaultDiscoveryReward;
+            const auto amounts = ctx.design.walletRewards.find(rewardId);
+            if (rewardId.empty() || amounts == ctx.design.walletRewards.end()) continue;
+            paid[id] = amounts->second;
+            for (const auto& [code, amount] : amounts->second) total[code] += amount;
+        }
+        if (!total.empty() && !AddToBalances(ctx, total)) return ErrorAnswer(400, "InvalidArgument", "the balance would overflow");
+        answer["paid"] = std::move(paid);
+    }
     ctx.documents.Set("discoveries", {{"unlocked", std::move(unlocked)}, {"collected", std::move(collected)}});
-    return json::object();
+    return answer;
 }
 
 json CollectFireflies(FunctionContext& ctx) {

@@ -1,5 +1,6 @@
 // merge-backend: the local game backend served over loopback HTTP.
 //   merge-backend --port N --data-dir DIR [--design-dir DIR] [--skip-hard-tutorials]
+//                 [--keep-alive SECONDS] [--region CODE] [--clock-offset-file FILE]
 
 #include <CLI/CLI.hpp>
 
@@ -15,6 +16,7 @@
 
 #include "server/GameServer.hpp"
 #include "server/HttpService.hpp"
+#include "server/OffsetClock.hpp"
 #include "server/Log.hpp"
 #include "engine/core/ProgramHeap.hpp"
 
@@ -39,12 +41,15 @@ int main(int argc, char** argv) {
     bool skipHardTutorials = false;
     int keepAlive = 5;
     std::string region = "none";
+    std::string clockOffsetFile;
     app.add_option("--port", port, "TCP port on 127.0.0.1 (0: any free port)")->check(CLI::Range(0, 65535));
     app.add_option("--data-dir", dataDir, "Folder of the database")->required();
     app.add_option("--design-dir", designDir, "The game's assets folder (Configs/, Server/)");
     app.add_flag("--skip-hard-tutorials", skipHardTutorials, "Mark the hard tutorials done for new players");
     app.add_option("--keep-alive", keepAlive, "Keep-alive time-out in seconds")->check(CLI::Range(1, 120));
     app.add_option("--region", region, "Country code the consent region lookup answers (none: no dialog)");
+    app.add_option("--clock-offset-file", clockOffsetFile,
+                   "File holding the seconds the clock runs off the system clock, read at each reading (tests)");
     CLI11_PARSE(app, argc, argv);
 
     // Termination signals are taken by one thread that stops the service; nothing else sees them.
@@ -65,6 +70,7 @@ int main(int argc, char** argv) {
         // list shows arguments) or a file of the game.
         if (const char* key = std::getenv("MERGE_RECEIPT_KEY"); key != nullptr && *key != '\0') config.receiptKey = key;
         config.region = server::RegionSetting::ForCountry(region);
+        if (!clockOffsetFile.empty()) config.clock = server::OffsetClock(clockOffsetFile);
         backend = std::make_unique<server::GameServer>(std::move(config));
     } catch (const std::exception& e) {
         server::log::Error("{}", e.what());

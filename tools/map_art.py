@@ -70,7 +70,8 @@ MAP_EXTRAS = ["Cloud", "Lock_Marker", "Plate_White", "Plate_Green", "Plate_Red",
               "Firefly", "Firefly_Ad", "Firefly_Trail", "Firefly_Burst", "Firefly_NoPlace", "Midas_Bubble",
               "Midas_Sell", "Midas_Undo", "Balloon"] + \
              ["Digit_%d" % d for d in range(10)] + ["Digit_Slash"] + \
-             ["Digit_Colon", "Segment", "Timer_Back", "Sand_Clock", "Bubble_Back", "Ready_Marker", "Worker_Marker"]
+             ["Digit_Colon", "Segment", "Timer_Back", "Sand_Clock", "Bubble_Back", "Ready_Marker", "Worker_Marker"] + \
+             ["Free_Skip", "Quest_Available", "Quest_Ready", "Quest_Required"]
 
 
 def load_design(assets):
@@ -505,6 +506,36 @@ def extra_pixel(name, x, y):
         if dome or brim:
             return (255, 215, 50, 255)
         return shade((70, 140, 230), 1.1 if y > 0 else 0.95) + (255,)
+    if name == "Free_Skip":
+        # A green button with a white fast-forward: "end it now, for free".
+        if not rounded_box(x, y, 0.48, 0.46, 0.2):
+            return (0, 0, 0, 0)
+        if not rounded_box(x, y, 0.42, 0.4, 0.16):
+            return (25, 85, 30, 255)
+        tri = any(0.0 <= x - left <= 0.24 and abs(y) <= 0.24 - (x - left) for left in (-0.26, -0.02))
+        return (255, 255, 255, 255) if tri else shade((85, 200, 75), 1.12 if y > 0 else 0.95) + (255,)
+    if name.startswith("Quest_"):
+        # Discs over characters and quest elements: a yellow "!" for a quest to take on, a green
+        # check for one ready to complete, a blue star on an item a quest needs.
+        d = math.hypot(x, y)
+        if d > 0.46:
+            return (0, 0, 0, 0)
+        if d > 0.39:
+            return (70, 45, 25, 255)
+        fill = {"Quest_Available": (255, 205, 40), "Quest_Ready": (80, 195, 80), "Quest_Required": (70, 140, 235)}[name]
+        if name == "Quest_Available":
+            mark = (abs(x) < 0.07 and -0.02 < y < 0.28) or math.hypot(x, y + 0.17) < 0.075
+            ink = (70, 45, 25, 255)
+        elif name == "Quest_Ready":
+            mark = (abs(y - (-0.9 * (x + 0.1) - 0.06)) < 0.08 and -0.27 < x < -0.06) or \
+                   (abs(y - (1.0 * (x + 0.1) - 0.18)) < 0.085 and -0.1 < x < 0.27)
+            ink = (255, 255, 255, 255)
+        else:
+            a = math.atan2(y, x) - math.pi / 2
+            f = (math.cos(5 * a) + 1) / 2
+            mark = d <= 0.13 + 0.17 * f * f
+            ink = (255, 255, 255, 255)
+        return ink if mark else shade(fill, 1.1 if y > 0 else 0.95) + (255,)
     if name == "Drone_Body":
         # A drone seen from the front: a rounded body, two arms with rotors, a hook below.
         rotor = any((((x - rx) / 0.17) ** 2 + ((y - 0.3) / 0.05) ** 2) <= 1 for rx in (-0.3, 0.3))

@@ -27,6 +27,7 @@ void AudioHandler::Initialize() {
     connections_.push_back(signalBus_.Connect<Signals::Audio::MusicStateChangeSignal>(
         [this](const Signals::Audio::MusicStateChangeSignal& s) { OnMusicStateChange(s.State); }));
     connections_.push_back(signalBus_.Connect<LocalData::InitialLoadingFinishedSignal>([this] { PlayMusic(); }));
+    connections_.push_back(signalBus_.Connect<Signals::Audio::PlayMusicSignal>([this] { PlayMusic(); }));
     PlaySound<Merge::MergeResponseSuccessSignal>("items_merge");
     PlaySound<MapItems::ChestOpenedSignal>("chest_open");
     PlaySound<Dialogs::DialogueProgressSignal>("dialogue_popup_typing");

@@ -6,15 +6,16 @@
 #include "data/profile/UserProfileModel.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/Random.hpp"
+#include "ui/windows/quests/QuestWindows.hpp"
 
 namespace Installers {
 
 namespace {
 
-// The congratulation windows that exist so far; the character and quest-complete windows join
-// when the UI has them.
+// The windows whose request plays "congratulation".
 std::vector<std::type_index> CongratulationWindows() {
-    return {Services::Progression::NewLevelWindowType()};
+    return {Services::Progression::NewLevelWindowType(), typeid(UI::Windows::Quests::QuestCompleteWindowPresenter),
+            typeid(UI::Windows::Quests::NewCharacterWindowPresenter)};
 }
 
 }  // namespace

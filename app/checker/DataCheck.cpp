@@ -1,5 +1,8 @@
 #include "app/checker/DataCheck.hpp"
 
+#include "app/graphics/SpriteAtlasFiles.hpp"
+#include "data/config/EnumNames.hpp"
+
 #include "data/config/MapConfigs.hpp"
 #include "data/config/PresentationConfigs.hpp"
 #include "data/config/QuestConfigs.hpp"
@@ -8,6 +11,7 @@
 #include "data/config/SoftTutorialConfig.hpp"
 #include "data/config/StoreConfigs.hpp"
 #include "guidance/hard_tutorials/TutorialStepIds.hpp"
+#include "ui/widgets/RequestedSprites.hpp"
 
 #include "data/json/JsonReader.hpp"
 #include "data/titledata/TitleDataModel.hpp"
@@ -41,6 +45,8 @@ public:
     void SetStartField(const nlohmann::json& field) { startField_ = field; }
     // The folder of the language tables; empty: not checked.
     void SetLocalizationDir(std::filesystem::path dir) { localization_ = std::move(dir); }
+    // The assets folder whose Sprites/ holds the atlases; empty: sprites are not checked.
+    void SetSpritesRoot(std::filesystem::path dir) { spritesRoot_ = std::move(dir); }
 
     std::vector<std::string> Run() {
         CheckItems();
@@ -53,6 +59,8 @@ public:
         CheckSoftTutorials();
         CheckStore();
         CheckSettings();
+        CheckVfx();
+        CheckSprites();
         CheckDuplicates();
         CheckReachability();
         return std::move(problems_);
@@ -467,6 +475,116 @@ private:
         }
     }
 
+    // Every effect kind the game plays has its view template, and a chain's merge effect names one.
+    void CheckVfx() {
+        const auto vfx = Get<VfxConfig>();
+        if (!vfx) return;
+        for (const auto& [name, type] : Data::Json::EnumNames<Game::Vfx::VfxType>::kValues) {
+            if (type == Game::Vfx::VfxType::None) continue;
+            if (vfx->GetPrefabPath(type) == nullptr)
+                Problem("VfxData.json: VfxData: effect type \"{}\" ({}), which the game plays, has no entry", name,
+                        static_cast<int>(type));
+        }
+        for (std::size_t i = 0; i < vfx->VfxData.size(); ++i)
+            if (vfx->VfxData[i].PrefabPath.empty())
+                Problem("VfxData.json: VfxData[{}].PrefabPath: empty; the effect is never made", i);
+        for (std::size_t i = 0; i < vfx->MergeVfxTypeData.size(); ++i) {
+            const auto type = vfx->MergeVfxTypeData[i].VfxType;
+            if (type == Game::Vfx::VfxType::None || vfx->GetPrefabPath(type) == nullptr)
+                Problem("VfxData.json: MergeVfxTypeData[{}].VfxType: effect type {} of chain \"{}\" has no entry in VfxData",
+                        i, static_cast<int>(type), vfx->MergeVfxTypeData[i].ItemTypeId);
+        }
+    }
+
+    // Atlases and sprites as the game finds them: an atlas named N is Sprites/N.json with its
+    // picture; the game fetches a picture from the atlas its resource entry names when that atlas
+    // is preloaded, else from the atlases it loads on demand.
+    void CheckSprites() {
+        if (spritesRoot_.empty()) return;
+        const auto atlases = Get<AtlasesConfig>();
+        if (!atlases) return;
+        Services::Graphics::SpriteAtlasFiles files(spritesRoot_);
+        std::set<std::string> preloaded, listed;
+        auto listAtlases = [&](const char* member, const std::vector<std::string>& names, std::set<std::string>* into) {
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                listed.insert(names[i]);
+                if (into) into->insert(names[i]);
+                if (!files.LoadAtlas(names[i]))
+                    Problem("AtlasData.json: {}[{}]: atlas \"{}\" is not among the shipped atlases (a readable Sprites/{}.json)",
+                            member, i, names[i], names[i]);
+            }
+        };
+        listAtlases("PreloadedAtlases", atlases->PreloadedAtlases, &preloaded);
+        listAtlases("LoadedAtlases", atlases->LoadedAtlases, nullptr);
+        auto has = [&](const std::string& atlas, const std::string& sprite) {
+            const auto loaded = listed.count(atlas) ? files.LoadAtlas(atlas) : nullptr;
+            return loaded && loaded->GetSprite(sprite) != nullptr;
+        };
+        auto onDemand = [&](const std::string& sprite) {
+            for (const auto& name : atlases->LoadedAtlases)
+                if (has(name, sprite)) return true;
+            return false;
+        };
+
+        if (auto resources = Get<GraphicResourceConfig>()) {
+            const std::pair<const char*, const std::vector<GraphicResourceData>*> lists[] = {
+                {"ItemsIcons", &resources->ItemsIcons},
+                {"CharactersPortraits", &resources->CharactersPortraits},
+                {"CharactersHeadIcons", &resources->CharactersHeadIcons},
+                {"CharactersDialogIcons", &resources->CharactersDialogIcons},
+                {"RewardsIcons", &resources->RewardsIcons},
+                {"StoryQuestsIcons", &resources->StoryQuestsIcons},
+                {"UISprites", &resources->UISprites},
+                {"ShopIcons", &resources->ShopIcons},
+                {"DailyTasksIcons", &resources->DailyTasksIcons},
+                {"HousesSprites", &resources->HousesSprites}};
+            for (const auto& [member, list] : lists)
+                for (std::size_t i = 0; i < list->size(); ++i) {
+                    const GraphicResourceData& entry = (*list)[i];
+                    const std::string where = fmt::format("GraphicResourceData.json: {}[{}] (\"{}\")", member, i, entry.Id);
+                    if (!entry.AtlasName.empty() && listed.count(entry.AtlasName) == 0) {
+                        Problem("{} AtlasName: atlas \"{}\" is not listed in AtlasData.json", where, entry.AtlasName);
+                        continue;
+                    }
+                    const bool found = (preloaded.count(entry.AtlasName) && has(entry.AtlasName, entry.Path)) || onDemand(entry.Path);
+                    if (!found)
+                        Problem("{} Path: sprite \"{}\" is not in atlas \"{}\" nor in an atlas loaded on demand", where,
+                                entry.Path, entry.AtlasName);
+                }
+            // The views' own pictures are looked up by path: each needs an entry.
+            std::set<std::string> paths;
+            for (const auto& named : lists)
+                for (const auto& entry : *named.second) paths.insert(entry.Path);
+            for (const char* sprite : ::UI::Sprites::kRequested)
+                if (paths.count(sprite) == 0)
+                    Problem("GraphicResourceData.json: UISprites: picture \"{}\", which the game's views ask for by path, has no entry",
+                            sprite);
+        }
+        if (auto prefabs = Get<UIPrefabsConfig>()) {
+            auto anyAtlas = [&](const std::string& where, const std::string& sprite) {
+                for (const auto& name : listed)
+                    if (has(name, sprite)) return;
+                Problem("{}: sprite \"{}\" is in none of the atlases of AtlasData.json", where, sprite);
+            };
+            for (std::size_t i = 0; i < prefabs->DialogWindowPrefabsData.size(); ++i) {
+                const auto& row = prefabs->DialogWindowPrefabsData[i];
+                for (std::size_t k = 0; k < row.CharacterEmotions.size(); ++k)
+                    anyAtlas(fmt::format("UIPrefabsData.json: DialogWindowPrefabsData[{}].CharacterEmotions[{}].Path", i, k),
+                             row.CharacterEmotions[k].Path);
+            }
+            for (std::size_t i = 0; i < prefabs->DiscoveriesWindowPrefabsData.size(); ++i) {
+                const auto& row = prefabs->DiscoveriesWindowPrefabsData[i];
+                const std::string at = fmt::format("UIPrefabsData.json: DiscoveriesWindowPrefabsData[{}].", i);
+                anyAtlas(at + "CharacterPhotoPath", row.CharacterPhotoPath);
+                anyAtlas(at + "CharacterActiveIconPath", row.CharacterActiveIconPath);
+                anyAtlas(at + "CharacterInactiveIconPath", row.CharacterInactiveIconPath);
+            }
+            for (std::size_t i = 0; i < prefabs->FlyItemPrefabsData.size(); ++i)
+                anyAtlas(fmt::format("UIPrefabsData.json: FlyItemPrefabsData[{}].FlyItemIconPath", i),
+                         prefabs->FlyItemPrefabsData[i].FlyItemIconPath);
+        }
+    }
+
     // Ids the game looks up by value: a second record of one id would never be found (or found
     // instead of the first), so each is listed once.
     template <typename List, typename Id>
@@ -636,13 +754,61 @@ private:
 
     const ConfigurationProvider& configs_;
     nlohmann::json startField_;
-    std::filesystem::path localization_;
+    std::filesystem::path localization_, spritesRoot_;
     std::set<std::string> obtainable_, generated_;
     std::map<std::string, int> onStartField_;
     bool characterItems_ = false;
     std::set<std::string> items_, rewards_, chains_, locations_, quests_, dialogs_;
     std::vector<std::string> problems_;
 };
+
+// The kind of each soft-tutorial condition as the reader's registry of condition kinds knows it,
+// every entry at once (the reader stops at the first it cannot read). A base kind reads but has
+// no handler in play; the tutorial checks above name those.
+template <typename Condition>
+void ConditionKind(const nlohmann::json& entry, const std::string& where, std::vector<std::string>& problems) {
+    const auto& registry = Data::Json::PolymorphicKinds<Condition>::Registry();
+    if (!entry.is_object()) return;
+    const auto kind = entry.find(registry.Settings().discriminator);
+    if (kind == entry.end() || !kind->is_string()) return;  // absent: the base kind; not a text: the reader names it
+    const std::string& text = kind->template get_ref<const std::string&>();
+    const std::string_view name = registry.Settings().stripModule ? Data::Json::TypeNameWithoutModule(text) : std::string_view(text);
+    if (registry.Find(name) == nullptr)
+        problems.push_back(fmt::format("{}.{}: \"{}\" is not a kind of {}", where, registry.Settings().discriminator, text,
+                                       registry.BaseName()));
+}
+
+}  // namespace
+
+void SoftTutorialConditionKinds(const nlohmann::json& doc, std::vector<std::string>& problems) {
+    using namespace ConfigsData::Tutorial;
+    // A list is an array, or an object holding it as "$values".
+    auto entries = [](const nlohmann::json* list) -> const nlohmann::json* {
+        if (list == nullptr) return nullptr;
+        if (list->is_object())
+            if (auto values = list->find("$values"); values != list->end()) list = &*values;
+        return list->is_array() ? list : nullptr;
+    };
+    auto member = [](const nlohmann::json& object, std::string_view name) {
+        return object.is_object() ? server::FindMember(object, name) : nullptr;
+    };
+    const nlohmann::json* list = entries(member(doc, "SoftTutorials"));
+    for (std::size_t i = 0; list && i < list->size(); ++i) {
+        const nlohmann::json& tutorial = (*list)[i];
+        const std::string where = fmt::format("SoftTutorials.json: SoftTutorials[{}]", i);
+        const nlohmann::json* steps = entries(member(tutorial, "TutorialSteps"));
+        for (std::size_t k = 0; steps && k < steps->size(); ++k)
+            if (const auto* c = member((*steps)[k], "StepCompleteCondition"))
+                ConditionKind<SoftTutorialStepCompleteCondition>(*c, fmt::format("{}.TutorialSteps[{}].StepCompleteCondition", where, k),
+                                                                 problems);
+        if (const auto* c = member(tutorial, "UnlockCondition"))
+            ConditionKind<SoftTutorialUnlockCondition>(*c, where + ".UnlockCondition", problems);
+        if (const auto* c = member(tutorial, "CompleteCondition"))
+            ConditionKind<SoftTutorialCompleteCondition>(*c, where + ".CompleteCondition", problems);
+    }
+}
+
+namespace {
 
 // A source that is already read.
 class ListedSource final : public IConfigSource {
@@ -675,6 +841,7 @@ int RunDataCheck(const std::filesystem::path& assetsDir, std::ostream& out) {
         }
         for (const server::DesignProblem& problem : server::ApplyDesignRules(asset.name + ".json", *doc))
             problems.push_back(problem.mended ? problem.text + " (the game mends it at load)" : problem.text);
+        if (asset.name == "SoftTutorials") SoftTutorialConditionKinds(*doc, problems);
     }
     // A later reader's first refusal is one of the problems above, or a new one.
     auto report = [&problems](const std::string& message) {
@@ -736,6 +903,10 @@ int RunDataCheck(const std::filesystem::path& assetsDir, std::ostream& out) {
         Checker checker(configs);
         checker.SetStartField(startField);
         checker.SetLocalizationDir(assetsDir / "Localization");
+        if (std::filesystem::is_directory(assetsDir / Services::Graphics::SpriteAtlasFiles::kFolder, exists))
+            checker.SetSpritesRoot(assetsDir);
+        else
+            out << "check-data: " << (assetsDir / "Sprites").string() << " is absent; atlases and sprites are not checked\n";
         for (std::string& problem : checker.Run()) problems.push_back(std::move(problem));
     }
 

@@ -30,18 +30,7 @@ std::optional<ItemType> TypeNamed(std::string name) {
     return std::nullopt;
 }
 
-const char* TypeName(ItemType type) {
-    switch (type) {
-        case ItemType::Building: return "building";
-        case ItemType::Chest: return "chest";
-        case ItemType::Character: return "character";
-        case ItemType::Obstacle: return "obstacle";
-        case ItemType::Quest: return "quest";
-        case ItemType::Collectable: return "collectable";
-        case ItemType::Progression: return "progression";
-        default: return "default";
-    }
-}
+const char* TypeName(ItemType type) { return UI::Windows::Discoveries::TabTypeName(type); }
 
 }  // namespace
 
@@ -122,6 +111,7 @@ nlohmann::ordered_json DumpDiscoveries(engine::di::Container& project, engine::S
         if (auto* category = window->ShownCategory()) {
             shown["category"] = TypeName(category->Category());
             shown["scroll"] = category->ScrollOffset();
+            shown["scrollTarget"] = category->ScrollTarget();
             nlohmann::ordered_json tiles = nlohmann::ordered_json::array();
             std::vector<UI::Windows::Discoveries::IDiscoveriesItemController*> all;
             for (const auto& panel : category->Panels()) {

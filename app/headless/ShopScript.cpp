@@ -20,6 +20,7 @@
 #include "shop/ShopDelivery.hpp"
 #include "shop/store/StoreDataProvider.hpp"
 #include "shop/store/StoreService.hpp"
+#include "shop/window/MarketInfoWindows.hpp"
 #include "shop/window/ShopWindow.hpp"
 #include "ui/windows/controller/WindowsController.hpp"
 #include "app/signals/UiSignals.hpp"
@@ -226,13 +227,24 @@ nlohmann::ordered_json DumpStore(engine::di::Container& project) {
         nlohmann::ordered_json cards = nlohmann::ordered_json::object();
         for (const auto& [id, view] : shown->ShownPacks()) {
             cards[id] = {{"price", view->priceText != nullptr ? view->priceText->GetText() : std::string()},
-                         {"interactable", view->buyButton != nullptr && view->buyButton->interactable}};
+                         {"interactable", view->buyButton != nullptr && view->buyButton->interactable},
+                         {"animated", view->buyAnimation.IsValid()}};
         }
         window["cards"] = std::move(cards);
         nlohmann::ordered_json offers = nlohmann::ordered_json::array();
         for (const auto& [id, end] : shown->ShownOffers()) offers.push_back({{"id", id}, {"endTime", end.ToIsoString()}});
         window["offers"] = std::move(offers);
         out["window"] = std::move(window);
+    }
+    // The market's chest info window: each group's header and the items in sight.
+    if (auto* chest = Shop::MarketChestInfoWindowPresenter::Shown()) {
+        nlohmann::ordered_json groups = nlohmann::ordered_json::array();
+        for (const auto& group : chest->Groups())
+            groups.push_back({{"header", group.header},
+                              {"headerIcon", group.headerIcon},
+                              {"scrolls", group.scrolls},
+                              {"visible", group.visible}});
+        out["chestInfo"] = {{"items", chest->ShownItems()}, {"groups", std::move(groups)}};
     }
     out["pinata"] = store->PinataAvailability();
     // Real-money purchases: whether the run sells them, those the backend confirmed, and what

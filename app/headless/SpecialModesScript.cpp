@@ -131,6 +131,7 @@ nlohmann::ordered_json DumpMidas(engine::SceneManager& scenes) {
             if (h.shown) {
                 o["item"] = h.runtimeId;
                 o["name"] = h.itemName;
+                o["label"] = h.shownName;  // what the hint's name says on the screen
             }
             return o;
         };

@@ -26,6 +26,7 @@ void DeclareUiSignals(engine::SignalBus& bus) {
     Optional<UI::ButtonClickSignal>(bus);
     Optional<ExitButtonPressSignal>(bus);
     Optional<Audio::MusicStateChangeSignal>(bus);
+    Optional<Audio::PlayMusicSignal>(bus);
     Optional<Localization::LocalizationChangedSignal>(bus);
     Optional<UI::GdprWindowShowSignal>(bus);
     Optional<UI::NotEnoughCurrencySignal>(bus);

@@ -51,9 +51,9 @@ void NetworkStatus::CheckNetworkReachability() {
         OnProbeResult(false);
         return;
     }
-    std::weak_ptr<char> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     probe_(static_cast<double>(interval_), [this, alive](bool reached) {
-        if (!alive.expired()) OnProbeResult(reached);
+        if (!alive.IsCancellationRequested()) OnProbeResult(reached);
     });
 }
 
@@ -66,7 +66,7 @@ void NetworkStatus::OnProbeResult(bool reached) {
 
 void NetworkStatus::Dispose() {
     tasks_.Dispose();
-    alive_.reset();
+    scope_.Dispose();
 }
 
 }  // namespace Core::Services

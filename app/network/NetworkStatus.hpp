@@ -65,7 +65,8 @@ private:
     int interval_ = DefaultTimeout;
     engine::Event<bool> networkStatusChange_;
     engine::TaskScope tasks_{"NetworkStatus"};
-    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"NetworkStatus"};
 };
 
 }  // namespace Core::Services

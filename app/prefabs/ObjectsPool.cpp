@@ -30,7 +30,7 @@ ObjectsPool::ObjectsPool(std::string poolName, engine::ViewTree& tree) : name_(s
 }
 
 ObjectsPool::~ObjectsPool() {
-    *alive_ = false;
+    scope_.Dispose();
     if (engine::ViewObject* root = root_.Get()) root->Destroy();
 }
 
@@ -49,7 +49,7 @@ bool ObjectsPool::IsParked(const engine::ViewObject& object) const {
 }
 
 engine::Task<engine::ViewObject*> ObjectsPool::GetGameObjectAsync(std::string id, CreateFunction create) {
-    const std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     while (true) {
         std::vector<engine::ViewHandle>& stack = pool_[id];
         while (!stack.empty() && !stack.back().IsAlive()) stack.pop_back();
@@ -60,7 +60,7 @@ engine::Task<engine::ViewObject*> ObjectsPool::GetGameObjectAsync(std::string id
             }
             engine::Task<engine::ViewObject*> creating = create();
             engine::ViewObject* created = co_await creating;
-            if (alive.expired()) {
+            if (alive.IsCancellationRequested()) {
                 // The pool went while the object was being made: hand it over unpooled.
                 engine::log::Warning("ObjectsPool:: pool gone while creating id:{}", id);
                 co_return created;

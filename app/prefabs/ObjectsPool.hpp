@@ -11,6 +11,7 @@
 
 #include "app/prefabs/IPoolable.hpp"
 #include "engine/tasks/Task.hpp"
+#include "engine/tasks/TaskScope.hpp"
 #include "engine/view/ViewHandle.hpp"
 
 #include <cstddef>
@@ -56,7 +57,8 @@ private:
     std::string name_;
     engine::ViewHandle root_;
     std::unordered_map<std::string, std::vector<engine::ViewHandle>> pool_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"ObjectsPool"};
 };
 
 }  // namespace Game::ObjectsPool

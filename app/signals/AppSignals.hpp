@@ -57,4 +57,7 @@ struct MusicStateChangeSignal {
     bool State = false;
 };
 
+// Starts the main theme, as the end of the first loading does.
+struct PlayMusicSignal {};
+
 }  // namespace Signals::Audio

@@ -22,13 +22,36 @@ void DiscoveriesClientApi::CollectDiscoveryReward(const std::string& id, Success
     Enqueue(collections_, id, std::move(success), std::move(fail));
 }
 
+void DiscoveriesClientApi::CollectAndPay(const std::string& id, PaidCallback paid, RequestErrorCallback fail) {
+    Enqueue(collections_, id, {}, std::move(fail));
+    if (!id.empty()) collections_.pending.back().Paid = std::move(paid);
+}
+
+IDiscoveriesClientApi::Paid DiscoveriesClientApi::PaidOf(const json& answer, const std::string& id) {
+    IDiscoveriesClientApi::Paid paid;
+    if (!answer.is_object()) return paid;
+    const auto all = answer.find("paid");
+    if (all == answer.end() || !all->is_object()) return paid;
+    const auto mine = all->find(id);
+    if (mine == all->end() || !mine->is_object()) return paid;
+    for (const auto& [code, amount] : mine->items()) {
+        if (!amount.is_number_integer() || amount.get<std::int64_t>() <= 0 || amount.get<std::int64_t>() > 1'000'000'000) {
+            engine::log::Error("Collect discoveries Error: the gift of {} names an amount {} of {} that is not paid", id,
+                               amount.dump(), code);
+            continue;
+        }
+        paid[code] = amount.get<int>();
+    }
+    return paid;
+}
+
 void DiscoveriesClientApi::Enqueue(BatchKind& kind, const std::string& id, SuccessCallback success,
                                    RequestErrorCallback fail) {
     if (id.empty()) {
         engine::log::Error("{} Error: an empty design id is not queued", kind.label);
         return;
     }
-    kind.pending.push_back(DiscoveryRequest{id, std::move(success), std::move(fail)});
+    kind.pending.push_back(DiscoveryRequest{id, std::move(success), std::move(fail), {}});
 }
 
 void DiscoveriesClientApi::Tick() {
@@ -68,8 +91,11 @@ void DiscoveriesClientApi::Send(const BatchKind& kind, std::vector<DiscoveryRequ
             if (request.Fail) request.Fail(error);
     };
     RequestFailureCallback onFailure = FailureHandler(label, failAll, AliveToken());
+    json arguments{{"discoveries", std::move(ids)}};
+    const bool collect = &kind == &collections_;
+    if (collect) arguments["pay"] = true;
     ApiRequestQueue().ExecuteCloudScript(
-        MakeRequest(kind.function, json{{"discoveries", std::move(ids)}}),
+        MakeRequest(kind.function, std::move(arguments)),
         [alive = AliveToken(), label, shared, failAll](const platform::backend::ExecuteFunctionResult& result) {
             if (alive.expired()) return;
             if (auto error = GetError(result)) {
@@ -78,8 +104,17 @@ void DiscoveriesClientApi::Send(const BatchKind& kind, std::vector<DiscoveryRequ
                 return;
             }
             LogAnswer(label + std::string(": "), result);
-            for (const auto& request : *shared)
-                if (request.Success) request.Success();
+            const json* answer = result.FunctionResult ? &*result.FunctionResult : nullptr;
+            // A design queued twice was paid once: only its first paying request hears of it.
+            std::unordered_set<std::string> paidOut;
+            for (const auto& request : *shared) {
+                if (request.Paid) {
+                    if (paidOut.insert(request.Id).second)
+                        request.Paid(answer != nullptr ? PaidOf(*answer, request.Id) : Paid{});
+                } else if (request.Success) {
+                    request.Success();
+                }
+            }
         },
         std::move(onFailure));
 }

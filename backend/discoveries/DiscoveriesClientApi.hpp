@@ -15,12 +15,19 @@
 // every Success; in batch order, empty callbacks skipped. A batch handed to the queue is no longer
 // pending and is never sent again: a lost unlock is found again from the field at the next load,
 // a lost collection only leaves the reward collectable again (it is paid on the answer).
+//
+// A collection batch asks the backend to pay the gifts ("pay": true): a gift of wallet currency
+// only is paid in the same write that marks it collected, and the answer's "paid" names what each
+// design paid (a request made with CollectAndPay gets its design's amounts; empty: the game
+// grants the gift). A run that ends after the backend took the batch loses nothing: the next
+// start's profile has the gift collected and paid; a repeat under the same request id is paid once.
 
 #include "backend/ClientApi.hpp"
 
 #include "engine/di/Lifecycle.hpp"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,12 +44,21 @@ public:
     // logged and refused.
     virtual void CollectDiscoveryReward(const std::string& id, SuccessCallback success = {},
                                         RequestErrorCallback fail = {}) = 0;
+    // What the backend paid for one design's gift: currency code ("SC", "HC", "LC") -> amount.
+    using Paid = std::map<std::string, int>;
+    using PaidCallback = std::function<void(const Paid& paid)>;
+    // The same collection, answered with what the backend paid for this design with it.
+    virtual void CollectAndPay(const std::string& id, PaidCallback paid, RequestErrorCallback fail) {
+        CollectDiscoveryReward(
+            id, [paid = std::move(paid)] { if (paid) paid({}); }, std::move(fail));
+    }
 };
 
 struct DiscoveryRequest {
     std::string Id;                        // design id
     std::function<void()> Success;         // may be empty
     RequestErrorCallback Fail;             // may be empty
+    IDiscoveriesClientApi::PaidCallback Paid;  // may be empty; called instead of Success
 };
 
 class DiscoveriesClientApi final : public ClientApi, public IDiscoveriesClientApi, public engine::di::ITickable {
@@ -55,6 +71,11 @@ public:
     void UnlockDiscovery(const std::string& id, SuccessCallback success = {}, RequestErrorCallback fail = {}) override;
     void CollectDiscoveryReward(const std::string& id, SuccessCallback success = {},
                                 RequestErrorCallback fail = {}) override;
+    void CollectAndPay(const std::string& id, PaidCallback paid, RequestErrorCallback fail) override;
+
+    // The amounts a collection's answer says one design's gift was paid: only whole amounts from 1
+    // to 10^9 per currency code are taken (others are logged); none when the answer names none.
+    static Paid PaidOf(const nlohmann::json& answer, const std::string& id);
 
     void Tick() override;
     // Sends what waits of both kinds now, whatever the spacing (a focus loss, a quit).

@@ -52,6 +52,26 @@ void UserProfileClientApi::AddUserExperience(int amount,
         std::move(onFailure), std::move(dropped));
 }
 
+void UserProfileClientApi::OnEarlierExperienceAnswer(
+    std::function<void(const Models::UpdateExperienceClientModel&)> answered) {
+    ApiRequestQueue().SetEarlierAnswerHandler(
+        "addExperience", [alive = AliveToken(), answered = std::move(answered)](
+                             const json&, const platform::backend::ExecuteFunctionResult& result) {
+            if (alive.expired() || !answered) return;
+            const std::string label = "Add User Experience (an earlier run's)";
+            const json* answer = nullptr;
+            if (!CheckResult(label, result, {}, answer)) return;
+            Models::UpdateExperienceResponse response;
+            try {
+                from_json(*answer, response);
+            } catch (const std::exception& e) {
+                engine::log::Error("{} Error: the answer could not be read: {}", label, e.what());
+                return;
+            }
+            answered(response.Model);
+        });
+}
+
 std::string UserProfileClientApi::NewRequestId() { return ApiRequestQueue().NewRequestId(); }
 
 // ---- CurrencyClientApi ----
@@ -132,8 +152,23 @@ void WorkerClientApi::UpdateWorkers(const ::Models::Workers::WorkersDataModel& m
 }
 
 void DronesClientApi::UpdateDrones(const IDronesSource& droneService, SuccessCallback success,
-                                   RequestErrorCallback fail) {
+                                   RequestErrorCallback fail, bool durable) {
     const std::string text = ToJsonText(json(DronesExtensions::GetDronesClientModel(droneService)), SerializerSettings());
+    if (durable) {
+        const std::string label = "Update Drones";
+        RequestFailureCallback onFailure = FailureHandler(label, fail, AliveToken());
+        ApiRequestQueue().ExecuteDurableCloudScript(
+            MakeRequest("updateDrones", json{{"fieldDrones", text}}),
+            [alive = AliveToken(), label, success = std::move(success),
+             fail = std::move(fail)](const platform::backend::ExecuteFunctionResult& result) {
+                if (alive.expired()) return;
+                const json* answer = nullptr;
+                if (!CheckResult(label, result, fail, answer)) return;
+                if (success) success();
+            },
+            std::move(onFailure));
+        return;
+    }
     CallFunction<BackendResponse>(
         "Update Drones", MakeRequest("updateDrones", json{{"fieldDrones", text}}),
         [success = std::move(success)](BackendResponse&) {

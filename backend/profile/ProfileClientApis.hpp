@@ -38,6 +38,9 @@ public:
     void AddUserExperience(int amount, std::function<void(const Models::UpdateExperienceClientModel&)> success,
                            RequestErrorCallback fail, RequestDroppedCallback dropped = {},
                            const std::string& requestId = {});
+    // `answered` gets the answer to each "addExperience" of an earlier run that the backend
+    // answers at this start (the report the journal sent again); an unreadable one is logged.
+    void OnEarlierExperienceAnswer(std::function<void(const Models::UpdateExperienceClientModel&)> answered);
     std::string NewRequestId();
 };
 
@@ -97,7 +100,10 @@ public:
 class DronesClientApi final : public ClientApi {
 public:
     using ClientApi::ClientApi;
-    void UpdateDrones(const IDronesSource& droneService, SuccessCallback success = {}, RequestErrorCallback fail = {});
+    // `durable`: kept in the held reports and sent again under its request id until answered (the
+    // drone that carries a bought pack, kept in one write with the pack's price).
+    void UpdateDrones(const IDronesSource& droneService, SuccessCallback success = {}, RequestErrorCallback fail = {},
+                      bool durable = false);
 };
 
 namespace TutorialExtensions {

@@ -29,6 +29,8 @@ public:
     // Nothing for count <= 0; refused (logged, no change) when the energy is short.
     virtual void UseEnergy(int count) = 0;
     virtual bool IsEnoughEnergy(int count) const = 0;
+    // Sends the pending difference now (a focus loss, a finished purchase).
+    virtual void FlushNow() {}
 };
 
 class EnergyService final : public IEnergyService, public engine::di::ITickable {
@@ -51,7 +53,7 @@ public:
 
     void Tick() override;
     // Sends the pending difference now (a focus loss), once the game counts as loaded.
-    void FlushNow();
+    void FlushNow() override;
 
 private:
     void RestoreEnergy();

@@ -15,6 +15,7 @@ public:
                            std::function<void(const ClientApi::RequestError&)> fail,
                            std::function<void()> dropped, const std::string& requestId) override;
     std::string NewRequestId() override { return profileClientApi_.NewRequestId(); }
+    void OnEarlierUpdate(std::function<void(const ExperienceUpdate&)> answered) override;
 
 private:
     ClientApi::UserProfileClientApi& profileClientApi_;

@@ -34,6 +34,9 @@ void UserProgressService::Initialize() {
     signalBus_.Subscribe<::Signals::MapItems::EndBuildSignal>(this, &UserProgressService::OnEndBuild);
     signalBus_.Subscribe<::Signals::LocalData::InitialLoadingFinishedSignal>(
         this, &UserProgressService::OnInitialLoadingFinished);
+    profileClientApi_.OnEarlierUpdate([this, alive = scope_.Token()](const ExperienceUpdate& update) {
+        if (!alive.IsCancellationRequested()) OnEarlierUpdate(update);
+    });
     subscribed_ = true;
 }
 
@@ -61,19 +64,19 @@ int UserProgressService::HeldExperience() const {
 }
 
 void UserProgressService::Send(HeldGain gain) {
-    std::weak_ptr<char> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     const int amount = gain.Amount;
     const std::string requestId = gain.RequestId;
     profileClientApi_.AddUserExperience(
         amount,
         [this, alive](const ExperienceUpdate& update) {
-            if (!alive.expired()) OnUpdateExperience(update);
+            if (!alive.IsCancellationRequested()) OnUpdateExperience(update);
         },
         [this, alive, gain](const ClientApi::RequestError& error) {
-            if (!alive.expired()) OnUpdateExperienceFail(gain, error);
+            if (!alive.IsCancellationRequested()) OnUpdateExperienceFail(gain, error);
         },
         [this, alive, gain] {
-            if (!alive.expired()) OnUpdateExperienceDropped(gain);
+            if (!alive.IsCancellationRequested()) OnUpdateExperienceDropped(gain);
         },
         requestId);
 }
@@ -106,7 +109,23 @@ void UserProgressService::OnEndBuild(const ::Signals::MapItems::EndBuildSignal& 
     IncreaseExperience(building->Xp);
 }
 
+void UserProgressService::OnEarlierUpdate(const ExperienceUpdate& update) {
+    if (loaded_) {
+        OnUpdateExperience(update);
+        return;
+    }
+    // The profile on its way holds the level already: the level-up waits for the loading's end.
+    if (!update.RewardId.empty()) earlierLevelUps_.push_back(update);
+}
+
 void UserProgressService::OnInitialLoadingFinished() {
+    loaded_ = true;
+    std::vector<ExperienceUpdate> levelUps;
+    levelUps.swap(earlierLevelUps_);
+    for (const ExperienceUpdate& update : levelUps) {
+        engine::log::Info("UserProgressService: level {} reached by a gain of an earlier run", update.Level);
+        AnnounceLevelUp(update);
+    }
     if (held_.empty()) return;
     std::vector<HeldGain> held;
     held.swap(held_);
@@ -120,19 +139,23 @@ void UserProgressService::OnInitialLoadingFinished() {
 }
 
 void UserProgressService::OnUpdateExperience(const ExperienceUpdate& update) {
-    if (update.Level > levelModel_.Level()) {
+    if (update.Level > levelModel_.Level()) AnnounceLevelUp(update);
+    levelModel_.SetExperience(update.Experience);
+}
+
+void UserProgressService::AnnounceLevelUp(const ExperienceUpdate& update) {
+    if (update.Level >= levelModel_.Level()) {
         levelModel_.SetCurrentLevelExperience(update.CurrentLevelExperience);
         levelModel_.SetNextLevelExperience(update.NextLevelExperience);
         levelModel_.SetLevel(update.Level);
-        signalBus_.Fire(::Signals::UserLevelUpSignal(update.Level, update.RewardId));
-        ::Signals::UI::ShowWindowSignal show;
-        show.WindowType = NewLevelWindowType();
-        show.LayerType = ::Core::Ui::Manager::LayerType::Window;
-        show.WindowModel = std::make_shared<NewLevelWindowModel>(update.Level, update.RewardId);
-        show.OpenImmediate = false;
-        signalBus_.Fire(show);
     }
-    levelModel_.SetExperience(update.Experience);
+    signalBus_.Fire(::Signals::UserLevelUpSignal(update.Level, update.RewardId));
+    ::Signals::UI::ShowWindowSignal show;
+    show.WindowType = NewLevelWindowType();
+    show.LayerType = ::Core::Ui::Manager::LayerType::Window;
+    show.WindowModel = std::make_shared<NewLevelWindowModel>(update.Level, update.RewardId);
+    show.OpenImmediate = false;
+    signalBus_.Fire(show);
 }
 
 void UserProgressService::OnUpdateExperienceFail(HeldGain gain, const ClientApi::RequestError& error) {

@@ -9,7 +9,10 @@
 // script error, or the queue dropped the request) is held and sent again when the next loading
 // has finished, under the "requestId" of its first send, so that a gain the backend applied before
 // its answer was lost is not applied twice. Only an answer with an "error" member is a refusal:
-// logged and not resent. Main thread only.
+// logged and not resent. A gain of an earlier run whose answer that run never saw is answered at
+// this start, before the profile arrives with the level it reached: when that answer carries a
+// new level, its level-up (signal and window, whose closing grants the reward) comes once the
+// loading has finished, as it would have in that run. Main thread only.
 
 #include "backend/BackendErrors.hpp"
 #include "data/profile/LevelDataModel.hpp"
@@ -17,6 +20,7 @@
 #include "engine/core/Event.hpp"
 #include "engine/di/Lifecycle.hpp"
 #include "engine/signals/SignalBus.hpp"
+#include "engine/tasks/TaskScope.hpp"
 
 #include <functional>
 #include <memory>
@@ -54,6 +58,9 @@ public:
                                    std::function<void()> dropped, const std::string& requestId) = 0;
     // An id to send a gain under; empty lets the request queue make one.
     virtual std::string NewRequestId() { return {}; }
+    // `answered` gets the answer to each gain an earlier run sent and never saw answered, when
+    // the backend answers it again at this start.
+    virtual void OnEarlierUpdate(std::function<void(const ExperienceUpdate&)> answered) { (void)answered; }
 };
 
 class IUserProgressionService {
@@ -99,6 +106,8 @@ private:
     void OnEndBuild(const ::Signals::MapItems::EndBuildSignal& signal);
     void OnInitialLoadingFinished();
     void OnUpdateExperience(const ExperienceUpdate& update);
+    void OnEarlierUpdate(const ExperienceUpdate& update);
+    void AnnounceLevelUp(const ExperienceUpdate& update);
     struct HeldGain {
         int Amount = 0;
         std::string RequestId;
@@ -115,8 +124,12 @@ private:
     engine::Event<>::Id modelChangedId_ = 0;
     bool subscribed_ = false;
     std::vector<HeldGain> held_;
+    // Level-ups of an earlier run's answered gains, waiting for the end of the loading.
+    std::vector<ExperienceUpdate> earlierLevelUps_;
+    bool loaded_ = false;
     // Pending answers hold this weakly: a disposed service is never called back.
-    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"UserProgressService"};
 };
 
 }  // namespace Services::Progression

@@ -15,6 +15,7 @@
 #include "engine/signals/SignalBus.hpp"
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace Services::Wallet {
@@ -36,6 +37,9 @@ public:
     // An amount the backend has paid already (its answer said so): the balance rises and
     // CurrencyAddedSignal fires, and nothing is reported back.
     virtual void AddConfirmedCurrency(::Models::CurrencyType type, int count) { AddCurrency(type, count); }
+    // While the returned token lives, the differences wait on the device (no flush sends them);
+    // a purchase holds its price so until its goods are recorded with it.
+    virtual std::shared_ptr<void> HoldFlushes() { return nullptr; }
 };
 
 // The name of a currency type ("Soft"); "Unknown" for a value outside the list.
@@ -60,6 +64,7 @@ public:
 
     void FlushNow() override;
     void AddConfirmedCurrency(::Models::CurrencyType type, int count) override;
+    std::shared_ptr<void> HoldFlushes() override { return walletModel_.HoldFlushes(); }
     // Sends the pending differences every 0.5 s while the game is loaded.
     void Tick() override;
     void Dispose() override;

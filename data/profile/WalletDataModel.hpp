@@ -35,6 +35,11 @@ public:
     virtual void AddConfirmedCurrency(CurrencyType type, int count) { AddCurrency(type, count); }
     // Sends each pending difference, in the order Hard, Soft, Location; zero sends nothing.
     virtual void FlushBalanceUpdate(ClientApi::ICurrencyClientApi& currencyClientApi) = 0;
+    // While the returned token lives, flushes send nothing: a purchase whose goods come with a
+    // backend answer keeps its price here until the goods are recorded with it in one write.
+    virtual std::shared_ptr<void> HoldFlushes() { return nullptr; }
+    // Lets go of the profile refresh's hold (a quit sends what waits; holds of purchases stay).
+    virtual void ReleaseRefreshHold() {}
 };
 
 class WalletDataModel final : public IWalletModel, public IDataModel<WalletDataModel> {
@@ -62,6 +67,8 @@ public:
     // While held, flushes send nothing and the differences keep waiting (a profile refresh holds
     // them between its own flush and its fill, so none goes out unseen by the answer).
     void SetFlushesHeld(bool held) { flushesHeld_ = held; }
+    void ReleaseRefreshHold() override { flushesHeld_ = false; }
+    std::shared_ptr<void> HoldFlushes() override;
 
     // Balance = other's balance + pending difference (held amounts rejoin it first); fires
     // ModelChangedEvent.
@@ -76,6 +83,7 @@ private:
     CurrencyMap delta_;
     std::map<CurrencyType, HeldReports> held_;
     bool flushesHeld_ = false;
+    int purchaseHolds_ = 0;
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 

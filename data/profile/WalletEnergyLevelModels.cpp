@@ -98,8 +98,15 @@ void WalletDataModel::UseCurrency(CurrencyType type, int count) {
     ModelChangedEvent.Raise();
 }
 
+std::shared_ptr<void> WalletDataModel::HoldFlushes() {
+    ++purchaseHolds_;
+    return std::shared_ptr<void>(nullptr, [this, alive = std::weak_ptr<char>(alive_)](void*) {
+        if (!alive.expired()) --purchaseHolds_;
+    });
+}
+
 void WalletDataModel::FlushBalanceUpdate(ClientApi::ICurrencyClientApi& client) {
-    if (flushesHeld_) return;
+    if (flushesHeld_ || purchaseHolds_ > 0) return;
     // Most flushes have nothing to send: they touch neither the device nor the heap.
     bool any = false;
     for (CurrencyType type : kFlushOrder) {

@@ -1,5 +1,7 @@
 #include "engine/device/DeviceServices.hpp"
 
+#include <cctype>
+
 #include "engine/core/Log.hpp"
 #include "engine/di/Container.hpp"
 
@@ -9,6 +11,23 @@ bool HeadlessClipboard::SetText(const std::string& text) {
     text_ = text;
     ++setCount_;
     log::Info("Clipboard: {} characters copied", text.size());
+    return true;
+}
+
+bool IsWebAddress(std::string_view url) {
+    std::string_view rest;
+    for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+        if (url.size() < scheme.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < scheme.size(); ++i)
+            same = same && std::tolower(static_cast<unsigned char>(url[i])) == scheme[i];
+        if (same) rest = url.substr(scheme.size());
+    }
+    if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#') return false;
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7f) return false;
+    }
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::di {
@@ -28,6 +29,10 @@ public:
     virtual bool SetText(const std::string& text) = 0;
     virtual std::string GetText() const = 0;
 };
+
+// True for an address the browser may be handed: "http://" or "https://" (any case) and a host,
+// with no spaces or control characters anywhere.
+bool IsWebAddress(std::string_view url);
 
 class ILinkOpener {
 public:

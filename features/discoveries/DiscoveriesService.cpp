@@ -79,18 +79,24 @@ void DiscoveriesService::OnRewardCollected(const Signals::Discoveries::Discovery
     if (Models::DiscoveryInfo* record = model_.GetInfo(signal.Id); record != nullptr && !record->RewardCollected) {
         record->RewardCollected = true;
         const std::string designId = record->Id();
-        std::weak_ptr<char> alive = alive_;
-        client_.CollectDiscoveryReward(
+        const engine::CancellationToken alive = scope_.Token();
+        client_.CollectAndPay(
             designId,
-            [this, alive, designId] {
-                if (alive.expired()) return;
+            [this, alive, designId](const ClientApi::IDiscoveriesClientApi::Paid& paid) {
+                if (alive.IsCancellationRequested()) return;
                 const std::string rewardId = sources_.RewardIdOf ? sources_.RewardIdOf(designId) : std::string();
+                // The backend paid a gift of wallet currency in the collection's own write.
+                if (!paid.empty() && sources_.AddPaid) {
+                    engine::log::Info("Discoveries: the gift of {} is paid by the backend ({})", designId, rewardId);
+                    for (const auto& [code, amount] : paid) sources_.AddPaid(code, amount);
+                    return;
+                }
                 engine::log::Info("Discoveries: the gift of {} is paid ({})", designId, rewardId);
                 if (!rewardId.empty()) signalBus_.Fire(Signals::RewardCollectedSignal{rewardId, std::nullopt});
                 if (sources_.FlushWallet) sources_.FlushWallet();
             },
             [this, alive, designId](const ClientApi::RequestError& error) {
-                if (alive.expired()) return;
+                if (alive.IsCancellationRequested()) return;
                 engine::log::Error("Discoveries: the gift of {} was not taken ({}); it stays to be collected", designId,
                                    error.Message);
                 if (Models::DiscoveryInfo* again = model_.GetInfo(designId)) again->RewardCollected = false;
@@ -130,6 +136,18 @@ void InstallDiscoveries(engine::di::Container& container) {
             std::weak_ptr<Services::Wallet::IWalletService> wallet = c.TryResolve<Services::Wallet::IWalletService>();
             sources.FlushWallet = [wallet] {
                 if (auto living = wallet.lock()) living->FlushNow();
+            };
+            sources.AddPaid = [wallet](const std::string& code, int amount) {
+                const auto type = code == "HC"   ? std::optional(Models::CurrencyType::Hard)
+                                  : code == "SC" ? std::optional(Models::CurrencyType::Soft)
+                                  : code == "LC" ? std::optional(Models::CurrencyType::Location)
+                                                 : std::nullopt;
+                auto living = wallet.lock();
+                if (!type || !living) {
+                    engine::log::Error("Discoveries: the backend paid {} {}, which the wallet does not hold", amount, code);
+                    return;
+                }
+                living->AddConfirmedCurrency(*type, amount);
             };
             return std::make_shared<DiscoveriesService>(*c.Resolve<ClientApi::IDiscoveriesClientApi>(),
                                                         *c.Resolve<engine::SignalBus>(), profile->DiscoveriesModel,

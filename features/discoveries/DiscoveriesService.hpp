@@ -23,6 +23,7 @@
 #include "app/scenes/GameScenes.hpp"
 #include "data/ItemType.hpp"
 #include "engine/di/Lifecycle.hpp"
+#include "engine/tasks/TaskScope.hpp"
 #include "field/CellCoordinates.hpp"
 
 #include <functional>
@@ -87,6 +88,8 @@ struct DiscoveriesServiceSources {
     std::function<std::string(const std::string&)> RewardIdOf;
     // Sends the wallet's pending report now (a paid gift leaves with it).
     std::function<void()> FlushWallet;
+    // Adds an amount the backend paid already (currency code, amount); nothing is reported.
+    std::function<void(const std::string&, int)> AddPaid;
 };
 
 class DiscoveriesService final : public IDiscoveriesService,
@@ -115,7 +118,8 @@ private:
     Models::DiscoveriesDataModel& model_;
     DiscoveriesServiceSources sources_;
     bool subscribed_ = false;
-    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"DiscoveriesService"};
 };
 
 }  // namespace Services::Discoveries

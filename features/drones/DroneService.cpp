@@ -53,7 +53,6 @@ void DroneService::Initialize() {
 }
 
 void DroneService::Dispose() {
-    *alive_ = false;
     scope_.Dispose();
 }
 
@@ -66,6 +65,9 @@ void DroneService::SetItemsToUiDrone(const std::vector<::Models::DroneRewardItem
 void DroneService::SetPackItemsToUiDrone(const std::vector<::Models::DroneRewardItem>& items,
                                          ::Models::CurrencyType currency, float price) {
     LoadUiDrone(items, currency, price, Map::SpawnItemPlacement::Shop);
+    // The goods of a purchase: saved at once and kept in the held reports until the backend
+    // answers, in the same write as the pack's price (the shop's purchase holds that write open).
+    SaveDronesState(true);
 }
 
 void DroneService::LoadUiDrone(const std::vector<::Models::DroneRewardItem>& items, ::Models::CurrencyType currency,
@@ -131,22 +133,23 @@ void DroneService::LateTick() {
     if (saveMark_) SaveDronesState();
 }
 
-void DroneService::SaveDronesState() {
+void DroneService::SaveDronesState(bool durable) {
     saveMark_ = false;
     api_.UpdateDrones(
         *this,
-        [this, alive = std::weak_ptr<bool>(alive_)] {
-            if (alive.expired() || !*alive.lock()) return;
+        [this, alive = scope_.Token()] {
+            if (alive.IsCancellationRequested()) return;
             retrySeconds_ = FirstRetrySeconds;
             engine::log::Info("Updated drones successfully");
         },
-        [this, alive = std::weak_ptr<bool>(alive_)](const ClientApi::RequestError& error) {
-            if (alive.expired() || !*alive.lock()) return;
+        [this, alive = scope_.Token()](const ClientApi::RequestError& error) {
+            if (alive.IsCancellationRequested()) return;
             engine::log::Error("Failed to UpdateDrones: {}", error.Message);
             const double wait = retrySeconds_;
             retrySeconds_ = std::min(retrySeconds_ * 2.0, LastRetrySeconds);
             scope_.Spawn(MarkAgainAfter(wait));
-        });
+        },
+        durable);
 }
 
 engine::Task<void> DroneService::MarkAgainAfter(double seconds) {

@@ -17,6 +17,8 @@
 #include "field/SpawnItemPlacement.hpp"
 
 #include <functional>
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,6 +43,16 @@ struct DroneSettings {
     static constexpr int MaxItemsShown = 5;
     // The layout for 1 to 5 items shown; null outside that range.
     static const ItemsProperties* GetProperties(int itemsShown);
+    // Calls `place(index, position, scale)` for each entry a drone carrying `carried` entries
+    // shows: the first ones, at most MaxItemsShown, at the places of the layout for their number.
+    template <typename Place>
+    static void LayOut(std::size_t carried, Place&& place) {
+        const int shown = static_cast<int>(std::min<std::size_t>(carried, MaxItemsShown));
+        const ItemsProperties* properties = GetProperties(shown);
+        if (properties == nullptr) return;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(shown); ++i)
+            place(i, properties->Positions[i], properties->ScaleMultiplayer);
+    }
 };
 
 using DronePtr = std::shared_ptr<::Models::DroneModel>;
@@ -107,7 +119,7 @@ private:
     void Register(DronePtr drone);
     void LoadUiDrone(const std::vector<::Models::DroneRewardItem>& items, ::Models::CurrencyType currency, float price,
                      Map::SpawnItemPlacement placement);
-    void SaveDronesState();
+    void SaveDronesState(bool durable = false);
     engine::Task<void> MarkAgainAfter(double seconds);
 
     const ::Models::DronesDataModel& saved_;
@@ -119,7 +131,6 @@ private:
     DronePtr uiDrone_;
     bool saveMark_ = false;
     double retrySeconds_ = FirstRetrySeconds;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     engine::TaskScope scope_{"DroneService"};
 };
 

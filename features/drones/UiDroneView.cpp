@@ -56,12 +56,9 @@ void UiDroneView::Refresh() {
     }
     const DronePtr drone = service_.UiDrone();
     if (!drone) return;
-    const int shown = std::min(static_cast<int>(drone->RewardList.size()), MaxSprites);
-    const auto* properties = DroneSettings::GetProperties(shown);
-    if (properties == nullptr) return;
-    for (int i = 0; i < shown; ++i) {
-        auto& image = *images_[static_cast<std::size_t>(i)];
-        const std::string& id = drone->RewardList[static_cast<std::size_t>(i)].MapItemId;
+    DroneSettings::LayOut(drone->RewardList.size(), [&](std::size_t i, engine::Vector3 at, float scale) {
+        auto& image = *images_[i];
+        const std::string& id = drone->RewardList[i].MapItemId;
         auto sprite = sprites_ ? sprites_("Icon_" + id) : nullptr;
         // A picture still loading (or missing) leaves an empty image; the entry still shows.
         const engine::Vector2 native = sprite ? engine::Vector2{sprite->rect.width, sprite->rect.height}
@@ -71,13 +68,11 @@ void UiDroneView::Refresh() {
         auto& slot = image.Object();
         if (auto* rect = slot.Rect()) {
             rect->sizeDelta = FittedSize(native);
-            const engine::Vector3 at = properties->Positions[static_cast<std::size_t>(i)];
             rect->anchoredPosition = {at.x, at.y};
         }
-        const float scale = properties->ScaleMultiplayer;
         slot.SetLocalScale({scale, scale, scale});
         slot.SetActive(true);
-    }
+    });
 }
 
 int UiDroneView::ShownItems() const {

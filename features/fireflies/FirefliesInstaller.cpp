@@ -1,6 +1,6 @@
 #include "features/fireflies/FirefliesInstaller.hpp"
 
-#include "app/scenes/SceneLoader.hpp"
+#include "app/scenes/SceneLookup.hpp"
 #include "app/scenes/SceneType.hpp"
 #include "app/signals/UiSignals.hpp"
 #include "app/time/ITimeProvider.hpp"
@@ -120,13 +120,6 @@ private:
     std::shared_ptr<ClientApi::FirefliesClientApi> api_;
 };
 
-engine::di::Container* UiScene(Container& c) {
-    auto scenes = c.TryResolve<engine::SceneManager>();
-    if (!scenes) return nullptr;
-    auto* ui = scenes->GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Ui));
-    return ui != nullptr ? &ui->Container() : nullptr;
-}
-
 }  // namespace
 
 void InstallFireflies(engine::SceneBuildContext& scene) {
@@ -175,7 +168,7 @@ void InstallFireflies(engine::SceneBuildContext& scene) {
             };
             Container* self = &c;
             s.CloseRewardWindow = [self] {
-                Container* ui = UiScene(*self);
+                Container* ui = Core::Scenes::SceneContainer(*self, Core::Scenes::SceneType::Ui);
                 auto manager = ui != nullptr ? ui->TryResolve<Core::Ui::Manager::IUiManager>() : nullptr;
                 if (!manager) return;
                 engine::Task<bool> closing = manager->Close<FF::FireflyAdRewardWindowPresenter>();

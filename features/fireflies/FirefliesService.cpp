@@ -68,7 +68,7 @@ void FirefliesService::Initialize() {
 void FirefliesService::Dispose() {
     if (!initialized_) return;
     initialized_ = false;
-    *alive_ = false;
+    scope_.Dispose();
     if (services_.SignalBus != nullptr) {
         services_.SignalBus->TryUnsubscribe<InitialLoadingFinishedSignal>(this, &FirefliesService::OnInitialLoadingFinished);
         services_.SignalBus->TryUnsubscribe<FireflyAdRewardSelectedSignal>(this, &FirefliesService::OnFireflyAdRewardSelected);
@@ -92,13 +92,13 @@ void FirefliesService::Dispose() {
 
 void FirefliesService::RequestAdRewards() {
     if (services_.Backend == nullptr) return;
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     services_.Backend->GetAdsFirefliesRewards(
         [this, alive](const std::vector<std::string>& ids) {
-            if (auto a = alive.lock(); a && *a) adRewardIds_ = ids;
+            if (!alive.IsCancellationRequested()) adRewardIds_ = ids;
         },
         [alive] {
-            if (auto a = alive.lock(); a && *a) engine::log::Error("FirefliesService: could not get ads rewards.");
+            if (!alive.IsCancellationRequested()) engine::log::Error("FirefliesService: could not get ads rewards.");
         });
 }
 

@@ -18,6 +18,7 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/Vector.hpp"
 #include "engine/di/Lifecycle.hpp"
+#include "engine/tasks/TaskScope.hpp"
 #include "features/fireflies/Firefly.hpp"
 
 #include <functional>
@@ -166,7 +167,8 @@ private:
     bool initialized_ = false;
     int groups_ = 0;
     std::uint64_t midasId_ = 0, rewardId_ = 0, failedId_ = 0, closedId_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"FirefliesService"};
 };
 
 }  // namespace Game::Fireflies

@@ -1,7 +1,7 @@
 #include "features/fireflies/FireflyAdRewardWindow.hpp"
 
 #include "app/graphics/GraphicsProvider.hpp"
-#include "app/scenes/SceneLoader.hpp"
+#include "app/scenes/SceneLookup.hpp"
 #include "app/scenes/SceneType.hpp"
 #include "app/signals/ShopSignals.hpp"
 #include "data/config/ConfigurationProvider.hpp"
@@ -153,15 +153,6 @@ void BuildWindow(engine::ViewObject& root) {
     view._rewardsContainer = &Child(*frame.panel, "Rewards", {0.0f, -50.0f}, {380.0f, 160.0f});
 }
 
-template <typename T>
-std::shared_ptr<T> HereOrOnTheMap(engine::di::Container& c) {
-    if (auto here = c.TryResolve<T>()) return here;
-    auto scenes = c.TryResolve<engine::SceneManager>();
-    if (!scenes) return nullptr;
-    auto* map = scenes->GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map));
-    return map != nullptr ? map->Container().TryResolve<T>() : nullptr;
-}
-
 }  // namespace
 
 void InstallFireflyAdRewardWindow(engine::di::Container& container, engine::TemplateRegistry& templates) {
@@ -191,7 +182,7 @@ void InstallFireflyAdRewardWindow(engine::di::Container& container, engine::Temp
                 return Services::Rewards::ConvertRewardExtension::ToMapItemReward(reward, types.get(), *quests);
             };
         }
-        services.Offers = HereOrOnTheMap<Ads::OfferTracker::IOfferTracker>(c);
+        services.Offers = Core::Scenes::ResolveHereOrInScene<Ads::OfferTracker::IOfferTracker>(c, Core::Scenes::SceneType::Map);
         return std::make_shared<Presenter>(view, std::move(model), std::move(services));
     });
     Core::Ui::Factories::RememberSampleModel(typeid(Presenter), [](engine::di::Container&) {

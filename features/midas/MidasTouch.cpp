@@ -18,6 +18,7 @@
 #include "field/ItemsModelsCollection.hpp"
 #include "field/MapItems/BaseMapItemModel.hpp"
 #include "field/locations/LocationService.hpp"
+#include "field/view/MapItemPresenter.hpp"
 
 #include <algorithm>
 
@@ -64,6 +65,11 @@ void SetGraphicsGrayscale(engine::ViewObject& view, bool grey) {
         }
         adapter->Power(grey ? 1.0f : 0.0f);
         adapter->Saturation(grey ? 0.15f : 1.0f);
+    }
+    // An item greyed of its own (a building still to be built) keeps that look after the mode.
+    if (auto* presenter = view.GetComponent<Game::Map::MapItems::BaseMapItemPresenter>();
+        !grey && presenter != nullptr && presenter->GraphicsGrayscale()) {
+        presenter->SetGraphicsGrayscale(true);
     }
 }
 
@@ -207,7 +213,6 @@ void MidasTouchService::Initialize() {
 void MidasTouchService::Dispose() {
     // Leaving the map scene while the mode is on sells nothing; a sale already sent is settled by
     // the backend (and the next start loads its state).
-    *alive_ = false;
     scope_.Dispose();
     if (!subscribed_) return;
     subscribed_ = false;
@@ -375,18 +380,18 @@ engine::Task<void> MidasTouchService::RunSale(MidasTouchService* self, std::vect
         engine::Task<void> sync = self->services_.SyncField();
         co_await std::move(sync);
     }
-    if (!*self->alive_) co_return;
-    std::weak_ptr<bool> alive = self->alive_;
+    if (self->scope_.Token().IsCancellationRequested()) co_return;
+    const engine::CancellationToken alive = self->scope_.Token();
     self->services_.Backend->SellMidasItems(
         ids,
         [self, alive](const std::map<std::string, int>& added) {
-            if (auto a = alive.lock(); a && *a) self->OnSaleSucceeded(added);
+            if (!alive.IsCancellationRequested()) self->OnSaleSucceeded(added);
         },
         [self, alive](const std::string& message) {
-            if (auto a = alive.lock(); a && *a) self->OnSaleFailed(message);
+            if (!alive.IsCancellationRequested()) self->OnSaleFailed(message);
         },
         [self, alive] {
-            if (auto a = alive.lock(); a && *a) self->OnSaleFailed("the request was dropped");
+            if (!alive.IsCancellationRequested()) self->OnSaleFailed("the request was dropped");
         });
 }
 

@@ -245,7 +245,6 @@ private:
     bool subscribed_ = false;
     bool inputSubscribed_ = false;
     std::uint64_t sellId_ = 0, undoId_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     engine::TaskScope scope_{"MidasTouchService"};
 };
 

@@ -1,8 +1,10 @@
 #include "features/midas/MidasTouchInstaller.hpp"
 
+#include "field/camera/CameraMovementPresenter.hpp"
+
 #include "app/graphics/GraphicsProvider.hpp"
 #include "app/localization/LocalizationService.hpp"
-#include "app/scenes/SceneLoader.hpp"
+#include "app/scenes/SceneLookup.hpp"
 #include "app/scenes/SceneType.hpp"
 #include "backend/ApiRequestQueue.hpp"
 #include "data/config/ConfigurationProvider.hpp"
@@ -38,13 +40,6 @@ namespace {
 
 using engine::di::Container;
 namespace MT = Game::MidasTouch;
-
-std::shared_ptr<Guidance::Hud::HudPresenterProxy> UiHud(Container& c) {
-    auto scenes = c.TryResolve<engine::SceneManager>();
-    if (!scenes) return nullptr;
-    auto* ui = scenes->GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Ui));
-    return ui != nullptr ? ui->Container().TryResolve<Guidance::Hud::HudPresenterProxy>() : nullptr;
-}
 
 // The configuration as the mode uses it: only the conversions the backend's sale can pay. The
 // sale is one write of the field and the wallet, so a conversion whose reward pays anything but
@@ -110,13 +105,17 @@ void InstallMidasTouch(engine::SceneBuildContext& scene) {
                     }(graphics, rewards, std::move(rewardId));
                 };
             }
+            // The hints' names stand on the interface over the map, where the camera shows the hint.
+            MT::MidasMapViews::ScreenOf screenOf;
+            if (auto camera = c.TryResolve<Game::Map::Camera::ICameraMovement>())
+                screenOf = [camera](engine::Vector2 world) { return camera->WorldPositionToScreen(world); };
             auto views2 = std::make_shared<MT::MidasMapViews>(
                 *views, *c.Resolve<engine::TweenManager>(),
                 [grid](const Game::Map::CellCoordinates& cell) { return grid->CellToWorldPosition(cell.GridCoordinates); },
                 [items](const std::string& name) -> std::shared_ptr<const engine::Sprite> {
                     return items->Atlas() ? items->Atlas()->GetSprite(name) : nullptr;
                 },
-                std::move(icon));
+                std::move(icon), std::move(screenOf));
             // Taps reach the bubbles and hints before the items.
             if (auto pickers = c.TryResolve<Game::Map::View::MapHoverPickers>()) pickers->Add(views2.get());
             return views2;
@@ -138,7 +137,7 @@ void InstallMidasTouch(engine::SceneBuildContext& scene) {
             };
             Container* container = &c;
             s.ShowMidasHud = [container](bool show) {
-                if (auto hud = UiHud(*container)) hud->ShowMidasMode(show);
+                if (auto hud = Core::Scenes::ResolveInScene<Guidance::Hud::HudPresenterProxy>(*container, Core::Scenes::SceneType::Ui)) hud->ShowMidasMode(show);
             };
             s.RequiresBuilding = [](const Game::Map::MapItems::BaseMapItemModel& model) {
                 const auto* building = dynamic_cast<const Game::Map::MapItems::BuildingItemModel*>(&model);

@@ -1,4 +1,5 @@
 #include "features/midas/MidasTouchRulesWindow.hpp"
+#include "ui/widgets/RequestedSprites.hpp"
 
 #include "app/signals/ProgressionSignals.hpp"
 #include "app/signals/QuestSignals.hpp"
@@ -95,7 +96,7 @@ void BuildRulesWindow(engine::ViewObject& root) {
     view._closeButton = frame.close;
     engine::ViewObject& icon = Child(*frame.panel, "Icon", {0.0f, 110.0f}, {110.0f, 110.0f});
     Panel(icon, engine::Color{0.98f, 0.78f, 0.16f, 1.0f}, "");
-    icon.AddComponent<UI::Widget::SpriteIcon>()._sprite = "Hud_Midas";  // the mode's crown
+    icon.AddComponent<UI::Widget::SpriteIcon>()._sprite = ::UI::Sprites::kMidas;  // the mode's crown
     Label(*frame.panel, "Rules", {0.0f, -20.0f}, {340.0f, 130.0f}, "TXT_MIDAS_RULES_TEXT", true, 26.0f);
     view._startButton = &ButtonChild(*frame.panel, "StartButton", {0.0f, -180.0f}, {240.0f, 74.0f}, "TXT_MIDAS_START");
 }

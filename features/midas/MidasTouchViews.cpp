@@ -2,6 +2,10 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/tween/ViewTweens.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/Text.hpp"
+#include "ui/widgets/ViewBuilding.hpp"
 #include "engine/view/SpriteRenderer.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "engine/view/ViewTree.hpp"
@@ -15,13 +19,31 @@ namespace {
 constexpr int kBubbleSortingOrder = 85;  // over the items, under the gull
 constexpr int kHintSortingOrder = 95;
 constexpr float kBubbleHitRadius = 0.45f;
+constexpr int kNamesSortingOrder = -5;
+constexpr engine::Vector2 kNameSize{230.0f, 40.0f};
+
+// A size at which the name stays inside its label.
+float NameFontSize(const std::string& name) {
+    const std::size_t length = name.size();
+    return length <= 14 ? 24.0f : length <= 18 ? 21.0f : 18.0f;
+}
 }  // namespace
 
 MidasMapViews::MidasMapViews(engine::ViewTree& views, engine::TweenManager& tweens,
                              std::function<engine::Vector3(const Map::CellCoordinates&)> cellToWorld, SpriteOf sprites,
-                             RewardIcon rewardIcon)
-    : tweens_(tweens), cellToWorld_(std::move(cellToWorld)), sprites_(std::move(sprites)), rewardIcon_(std::move(rewardIcon)) {
+                             RewardIcon rewardIcon, ScreenOf screenOf)
+    : tweens_(tweens),
+      cellToWorld_(std::move(cellToWorld)),
+      sprites_(std::move(sprites)),
+      rewardIcon_(std::move(rewardIcon)),
+      screenOf_(std::move(screenOf)) {
     root_ = &views.CreateRoot("MidasTouch");
+    if (screenOf_) {
+        // Above the map, below the HUD and the windows.
+        namesRoot_ = &views.CreateRoot("MidasTouchHintNames");
+        namesRoot_->AddComponent<engine::ui::Canvas>().sortingOrder = kNamesSortingOrder;
+        UI::Widget::Build::FullSize(*namesRoot_);
+    }
     sellView_ = BuildHint("MidasTouchSellView", "Midas_Sell");
     undoView_ = BuildHint("MidasTouchUndoView", "Midas_Undo");
     LateTick();
@@ -49,10 +71,20 @@ MidasMapViews::HintView MidasMapViews::BuildHint(const std::string& name, const 
     view.button->sortingOrder = kHintSortingOrder + 1;
     view.buttonSprite = buttonSprite;
     view.root->SetActive(false);
+    if (namesRoot_ != nullptr) {
+        view.nameRoot = &UI::Widget::Build::Child(*namesRoot_, name + "Name", {}, kNameSize);
+        UI::Widget::Build::Panel(*view.nameRoot, {0.12f, 0.08f, 0.06f, 0.7f}).raycastTarget = false;
+        view.name = &UI::Widget::Build::Label(*view.nameRoot, "ItemName", {}, {kNameSize.x - 12.0f, kNameSize.y}, "", false, 24.0f);
+        view.name->raycastTarget = false;
+        view.nameRoot->SetActive(false);
+    }
     return view;
 }
 
 void MidasMapViews::LateTick() {
+    // The names follow their hints as the camera moves.
+    PlaceName(sellView_, sell_);
+    PlaceName(undoView_, undo_);
     if (!sprites_) return;
     for (HintView* view : {&sellView_, &undoView_}) {
         if (view->panel != nullptr && !view->panel->spriteAsset) view->panel->spriteAsset = sprites_("Panel_Back");
@@ -133,11 +165,33 @@ void MidasMapViews::Place(HintView& view, HintState& state, const std::string& r
     state.position = {world.x, world.y + HintOffset, 0.0f};
     view.root->SetPosition(state.position);
     view.root->SetActive(true);
+    if (view.name != nullptr) {
+        view.name->SetFontSize(NameFontSize(itemName));
+        view.name->SetText(itemName);
+    }
+    PlaceName(view, state);
+}
+
+void MidasMapViews::PlaceName(HintView& view, HintState& state) {
+    if (view.nameRoot == nullptr || !engine::ViewObject::IsAlive(view.nameRoot)) return;
+    const bool shown = state.shown && !state.itemName.empty();
+    state.shownName = shown ? view.name->GetText() : std::string();
+    if (!shown) {
+        view.nameRoot->SetActive(false);
+        return;
+    }
+    engine::Vector3 at = screenOf_({state.position.x, state.position.y + NameOffset});
+    // Kept whole on the screen beside an item at its edge.
+    const engine::Vector2 screen = namesRoot_->Rect()->Size();
+    if (screen.x > kNameSize.x) at.x = std::clamp(at.x, kNameSize.x / 2.0f, screen.x - kNameSize.x / 2.0f);
+    view.nameRoot->SetPosition(at);
+    view.nameRoot->SetActive(true);
 }
 
 void MidasMapViews::Hide(HintView& view, HintState& state) {
     state.shown = false;
     if (engine::ViewObject::IsAlive(view.root)) view.root->SetActive(false);
+    PlaceName(view, state);
 }
 
 void MidasMapViews::ShowSell(const std::string& runtimeId, engine::Vector3 world, const std::string& itemName) {

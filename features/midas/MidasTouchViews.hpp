@@ -23,6 +23,9 @@ class Sprite;
 class SpriteRenderer;
 class ViewObject;
 class ViewTree;
+namespace ui {
+class Text;
+}
 }  // namespace engine
 
 namespace Game::MidasTouch {
@@ -44,16 +47,19 @@ class MidasMapViews final : public IMidasBubbleFactory,
 public:
     using SpriteOf = std::function<std::shared_ptr<const engine::Sprite>(const std::string& name)>;
     using RewardIcon = std::function<engine::Task<std::shared_ptr<const engine::Sprite>>(std::string rewardId)>;
+    // Where a world point shows on the screen (the map's camera); without it the hints show no names.
+    using ScreenOf = std::function<engine::Vector3(engine::Vector2 world)>;
 
     static constexpr float BubbleSize = 0.8f;
     static constexpr float BobHeight = 0.12f;
     static constexpr float BobDuration = 0.8f;
     static constexpr float HintOffset = 0.95f;  // above the item's cell
     static constexpr float HintButtonSize = 0.7f;
+    static constexpr float NameOffset = 0.68f;  // the name's centre above the hint's
 
     MidasMapViews(engine::ViewTree& views, engine::TweenManager& tweens,
                   std::function<engine::Vector3(const Map::CellCoordinates&)> cellToWorld, SpriteOf sprites,
-                  RewardIcon rewardIcon);
+                  RewardIcon rewardIcon, ScreenOf screenOf = {});
     ~MidasMapViews() override;
 
     // IMidasBubbleFactory
@@ -81,6 +87,7 @@ public:
         std::string runtimeId;
         std::string itemName;
         engine::Vector3 position;
+        std::string shownName;  // what the hint's name label says on the screen ("" without one)
     };
     const HintState& SellHint() const { return sell_; }
     const HintState& UndoHint() const { return undo_; }
@@ -94,12 +101,16 @@ private:
         engine::SpriteRenderer* panel = nullptr;
         engine::SpriteRenderer* button = nullptr;
         std::string buttonSprite;
+        // The item's name over the hint, on the interface drawn above the map.
+        engine::ViewObject* nameRoot = nullptr;
+        engine::ui::Text* name = nullptr;
     };
 
     HintView BuildHint(const std::string& name, const std::string& buttonSprite);
     void Place(HintView& view, HintState& state, const std::string& runtimeId, engine::Vector3 world,
                const std::string& itemName);
     void Hide(HintView& view, HintState& state);
+    void PlaceName(HintView& view, HintState& state);
     void StartBob(MidasTouchBubbleView& bubble);
     static engine::Task<void> LoadIcon(MidasMapViews* self, std::shared_ptr<MidasTouchBubbleView> bubble,
                                        std::uint64_t generation, std::string rewardId);
@@ -108,7 +119,9 @@ private:
     std::function<engine::Vector3(const Map::CellCoordinates&)> cellToWorld_;
     SpriteOf sprites_;
     RewardIcon rewardIcon_;
+    ScreenOf screenOf_;
     engine::ViewObject* root_ = nullptr;
+    engine::ViewObject* namesRoot_ = nullptr;
     HintView sellView_, undoView_;
     HintState sell_, undo_;
     std::vector<std::shared_ptr<MidasTouchBubbleView>> active_, parked_;

@@ -13,6 +13,7 @@
 #include "engine/tasks/Awaitables.hpp"
 #include "field/FieldDataModel.hpp"
 #include "field/ItemsModelsCollection.hpp"
+#include "field/locations/PurchaseRule.hpp"
 
 #include <algorithm>
 
@@ -31,7 +32,6 @@ void LocationService::Initialize() {
 }
 
 void LocationService::Dispose() {
-    *alive_ = false;
     scope_.Dispose();
     if (!subscribed_) return;
     s_.SignalBus.TryUnsubscribe<Signals::Map::FieldCellsCreatedSignal>(this, &LocationService::OnFieldCellsCreated);
@@ -116,15 +116,15 @@ bool LocationService::TryPurchaseLocation(const std::string& locationId) {
 void LocationService::SaveLocations() {
     savePending_ = true;
     if (s_.Api == nullptr) return;
-    const std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     s_.Api->UpdateLocations(
         s_.Bought,
         [this, alive] {
-            if (alive.expired() || !*alive.lock()) return;
+            if (alive.IsCancellationRequested()) return;
             savePending_ = false;
         },
         [this, alive](const ClientApi::RequestError& error) {
-            if (alive.expired() || !*alive.lock()) return;
+            if (alive.IsCancellationRequested()) return;
             engine::log::Error("LocationService: the bought locations were not saved ({}); sent again shortly",
                                error.Message);
             scope_.Spawn(SaveAgainLater());
@@ -163,9 +163,7 @@ bool LocationService::LocationPurchased(const std::string& locationId) const {
 bool LocationService::LocationAvailableForPurchase(const std::string& locationId) const {
     const auto* data = GetLocationData(locationId);
     if (data == nullptr) return false;
-    const int level = s_.Level ? s_.Level() : 0;
-    return level >= data->UnlockLevel &&
-           (data->RequiredObjectToUnlock.empty() || (s_.Discovered && s_.Discovered(data->RequiredObjectToUnlock)));
+    return OpenForPurchase(*data, s_.Level ? s_.Level() : 0, s_.Discovered);
 }
 
 bool LocationService::LocationLockedByLevel(const std::string& locationId) const {

@@ -123,7 +123,7 @@ private:
     std::map<std::string, std::vector<std::shared_ptr<CellData>>> cells_;
     std::map<std::string, bool> available_;
     bool savePending_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the pending save answers that the service is gone.
     engine::TaskScope scope_{"LocationService"};
 };
 

@@ -121,24 +121,20 @@ void FieldDronesPresenter::UpdateView(DroneView& view) {
     view.contentStamp = Stamp(*view.model);
     for (auto* slot : view.slots) slot->SetEnabled(false);
     const auto& rewards = view.model->RewardList;
-    const int shown = std::min(static_cast<int>(rewards.size()), MaxSprites);
-    const auto* properties = Drones::DroneSettings::GetProperties(shown);
-    if (properties == nullptr) return;
-    for (int i = 0; i < shown; ++i) {
-        auto sprite = sprites_ ? sprites_("Icon_" + rewards[static_cast<std::size_t>(i)].MapItemId) : nullptr;
-        if (!sprite) continue;  // a missing icon leaves its slot empty
-        auto& slot = *view.slots[static_cast<std::size_t>(i)];
+    Drones::DroneSettings::LayOut(rewards.size(), [&](std::size_t i, engine::Vector3 at, float layoutScale) {
+        auto sprite = sprites_ ? sprites_("Icon_" + rewards[i].MapItemId) : nullptr;
+        if (!sprite) return;  // a missing icon leaves its slot empty
+        auto& slot = *view.slots[i];
         const float w = sprite->rect.width, h = sprite->rect.height;
         const float factor = (w > Drones::DroneSettings::MaxSize.x || h > Drones::DroneSettings::MaxSize.y)
                                  ? std::min(Drones::DroneSettings::MaxSize.x / w, Drones::DroneSettings::MaxSize.y / h)
                                  : 1.0f;
-        const float scale = factor * properties->ScaleMultiplayer;
+        const float scale = factor * layoutScale;
         slot.spriteAsset = sprite;
         slot.size = {w / PixelsPerUnit * scale, h / PixelsPerUnit * scale};
-        const engine::Vector3 at = properties->Positions[static_cast<std::size_t>(i)];
         slot.Object().SetLocalPosition({at.x / PixelsPerUnit * 2.0f, at.y / PixelsPerUnit * 2.0f, 0.0f});
         slot.SetEnabled(true);
-    }
+    });
 }
 
 int FieldDronesPresenter::ShownItems(const Models::DroneModel& drone) const {

@@ -30,6 +30,7 @@
 #include "data/economy/WalletService.hpp"
 #include "engine/core/Log.hpp"
 #include "field/locations/LocationService.hpp"
+#include "field/locations/PurchaseRule.hpp"
 #include "field/ItemsModelsCollection.hpp"
 #include "field/MapItems/HouseItemModel.hpp"
 #include "features/midas/MidasTouch.hpp"
@@ -63,10 +64,7 @@ LocationsOverlay::LocationsOverlay(engine::ViewTree& views, engine::SignalBus& s
       models_(models),
       atlases_(atlases) {}
 
-LocationsOverlay::~LocationsOverlay() {
-    *alive_ = false;
-    Dispose();
-}
+LocationsOverlay::~LocationsOverlay() { Dispose(); }
 
 void LocationsOverlay::Initialize() {
     if (subscribed_) return;
@@ -166,15 +164,15 @@ void LocationsOverlay::Reveal(const std::string& locationId) {
         panel = it->second.root->Handle();
     }
     engine::TweenManager* tweens = &tweens_;
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     signalBus_.Fire(Signals::CameraMoveSignal(marker->second->Position(), [this, alive, locationId, panel, tweens] {
         engine::ViewObject* root = panel.Get();
-        if (alive.expired() || root == nullptr || !root->ActiveInHierarchy()) return;
+        if (alive.IsCancellationRequested() || root == nullptr || !root->ActiveInHierarchy()) return;
         const engine::Vector3 scale = root->LocalScale();
         root->SetLocalScale({0.0f, 0.0f, 0.0f});
         auto grow = engine::tweens::Scale(*root, scale, 0.2f, engine::Ease::Linear);
         grow->OnComplete([this, alive, locationId] {
-            if (!alive.expired()) AnnounceUsable(locationId);
+            if (!alive.IsCancellationRequested()) AnnounceUsable(locationId);
         });
         tweens->Add(std::move(grow));
     }));
@@ -385,10 +383,10 @@ void LocationsOverlay::RefreshPanels() {
         panel.count.Kill();
         if (!wasEnough && panel.enough && signalBus_.SubscriberCount<Signals::CameraMoveSignal>() > 0) {
             // The price is reached: the camera flies to the panel, then the count runs up.
-            std::weak_ptr<bool> alive = alive_;
+            const engine::CancellationToken alive = scope_.Token();
             const std::string id = locationId;  // a structured binding cannot be captured
             signalBus_.Fire(Signals::CameraMoveSignal(panel.root->Position(), [this, alive, id, previous, have, price] {
-                if (!alive.expired()) CountTo(id, previous, have, price, true);
+                if (!alive.IsCancellationRequested()) CountTo(id, previous, have, price, true);
             }));
         } else {
             CountTo(locationId, previous, have, price, !wasEnough && panel.enough);
@@ -399,15 +397,15 @@ void LocationsOverlay::RefreshPanels() {
 void LocationsOverlay::CountTo(const std::string& locationId, int from, int to, int price, bool reached) {
     const auto it = panels_.find(locationId);
     if (it == panels_.end() || !engine::ViewObject::IsAlive(it->second.root)) return;
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     auto count = engine::tweens::Float(
         static_cast<float>(from), static_cast<float>(to), 0.5f,
         [this, alive, locationId, price](float value) {
-            if (!alive.expired()) ShowAmount(locationId, static_cast<int>(std::lround(value)), price);
+            if (!alive.IsCancellationRequested()) ShowAmount(locationId, static_cast<int>(std::lround(value)), price);
         },
         engine::Ease::Linear);
     count->OnComplete([this, alive, locationId, to, price, reached] {
-        if (alive.expired()) return;
+        if (alive.IsCancellationRequested()) return;
         ShowAmount(locationId, to, price);
         if (reached) AnnounceUsable(locationId);
     });
@@ -584,7 +582,7 @@ namespace Installers {
 namespace {
 
 // The panels' rules from the design data until a location service decides them: a locked
-// location may be bought once the player's level reaches its unlock level and it needs no item.
+// location may be bought by the location rule, with nothing discovered.
 Game::Map::View::LocationsOverlay::PurchaseHooks DesignPurchaseHooks(engine::di::Container& c,
                                                                       const Game::Map::FieldDataModel& field) {
     Game::Map::View::LocationsOverlay::PurchaseHooks hooks;
@@ -606,7 +604,7 @@ Game::Map::View::LocationsOverlay::PurchaseHooks DesignPurchaseHooks(engine::di:
     hooks.Available = [config, progress, &field](const std::string& id) {
         const auto table = config();
         const auto* data = table ? table->GetLocationData(id) : nullptr;
-        if (data == nullptr || !data->RequiredObjectToUnlock.empty() || progress->Level() < data->UnlockLevel) return false;
+        if (data == nullptr || !Game::Map::Locations::OpenForPurchase(*data, progress->Level(), nullptr)) return false;
         for (int x = 0; x < field.Width(); ++x)
             for (int y = 0; y < field.Height(); ++y) {
                 const auto* cell = field.GetCell(x, y);

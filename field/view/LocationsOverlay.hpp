@@ -253,7 +253,6 @@ private:
     int reveals_ = 0;
     int announced_ = 0;
     engine::TaskScope scope_{"LocationsOverlay"};
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace Game::Map::View

@@ -43,12 +43,14 @@ nlohmann::ordered_json DumpMapView(engine::di::Container& mapScene, const engine
             const engine::Vector2 s = camera.WorldToScreen({world.x, world.y}, screen);
             const auto* movement = view->Movement();
             const engine::Vector3Int cell = movement ? movement->TargetCell() : engine::Vector3Int{};
-            items.push_back({{"designId", view->DesignModelId()},
-                             {"runtimeId", view->RuntimeId()},
-                             {"cell", {cell.x, cell.y}},
-                             {"screen", {round(s.x), round(s.y)}},
-                             {"visible", view->Object().ActiveInHierarchy()},
-                             {"lifted", movement != nullptr && movement->Lifted()}});
+            nlohmann::ordered_json item = {{"designId", view->DesignModelId()},
+                                           {"runtimeId", view->RuntimeId()},
+                                           {"cell", {cell.x, cell.y}},
+                                           {"screen", {round(s.x), round(s.y)}},
+                                           {"visible", view->Object().ActiveInHierarchy()},
+                                           {"lifted", movement != nullptr && movement->Lifted()}};
+            if (view->GraphicsGrayscale()) item["grayscale"] = true;
+            items.push_back(std::move(item));
         }
     }
     out["items"] = std::move(items);

@@ -1,7 +1,9 @@
 #include "field/view/MapItemPresenter.hpp"
 
+#include "app/graphics/GrayscaleShaderAdapters.hpp"
 #include "app/signals/MapItemSignals.hpp"
 #include "app/signals/MapSignals.hpp"
+#include "app/signals/QuestSignals.hpp"
 #include "data/config/ItemsGenerationRules.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/signals/SignalBus.hpp"
@@ -44,12 +46,24 @@ void MapItemPresenter::Initialize(std::shared_ptr<BaseMapItemModel> itemModel) {
     if (auto* house = dynamic_cast<HouseItemModel*>(&m))
         restoreSubscription_ = house->RestoreStageFinished.Subscribe([this] { UpdatePicture(); });
     OnPlayable(m.Playable());
-    // A chest opened before shows what it still holds.
-    if (const auto* chest = dynamic_cast<const ChestItemModel*>(&m); chest != nullptr && chest->Playable()) {
-        const ConfigsData::ItemsGenerationRules* rules = chest->GenerationRules();
-        if (rules != nullptr && chest->ItemsLeftForGeneration() > 0 && chest->ItemsLeftForGeneration() < rules->Count)
-            ShowChestBubble(ChestContents());
+    if (dynamic_cast<const ChestItemModel*>(&m) != nullptr) {
+        // A chest opened before shows what it still holds.
+        RefreshChest();
+        if (services_.SignalBus != nullptr) {
+            chestSignals_.push_back(
+                services_.SignalBus->Connect<Signals::Quests::CharacterUnlockedSignal>([this] { RefreshChest(); }));
+            chestSignals_.push_back(
+                services_.SignalBus->Connect<Signals::Quests::CharacterProgressUpdatedSignal>([this] { RefreshChest(); }));
+        }
     }
+}
+
+void MapItemPresenter::RefreshChest() {
+    const auto* chest = dynamic_cast<const ChestItemModel*>(model_.get());
+    if (chest == nullptr || !chest->Playable()) return;
+    const ConfigsData::ItemsGenerationRules* rules = chest->GenerationRules();
+    if (rules != nullptr && chest->ItemsLeftForGeneration() > 0 && chest->ItemsLeftForGeneration() < rules->Count)
+        ShowChestBubble(ChestContents());
 }
 
 void MapItemPresenter::UpdatePicture() {
@@ -68,6 +82,7 @@ MapItemPresenter::~MapItemPresenter() {
 }
 
 void MapItemPresenter::Reset() {
+    if (grayscale_) SetGraphicsGrayscale(false);
     punchTween_.Kill(true);
     createTween_.Kill(true);
     container_.SetLocalScale({1.0f, 1.0f, 1.0f});
@@ -91,6 +106,7 @@ void MapItemPresenter::Unsubscribe() {
         m.BecamePlayable.Unsubscribe(subscriptions_[5]);
     }
     subscriptions_.clear();
+    chestSignals_.clear();
     if (auto* house = dynamic_cast<HouseItemModel*>(&m); house != nullptr && restoreSubscription_ != 0)
         house->RestoreStageFinished.Unsubscribe(restoreSubscription_);
     restoreSubscription_ = 0;
@@ -126,6 +142,22 @@ void MapItemPresenter::PlayCreateAnimation() {
     createTween_ = services_.Tweens->Add(std::move(seq));
 }
 
+void MapItemPresenter::SetGraphicsGrayscale(bool grayscale) {
+    using Torvane::SpriteShaders::Adapters::SpriteGrayscaleShaderAdapter;
+    grayscale_ = grayscale;
+    // Inactive pictures too: an item bound while its location is locked is greyed when shown.
+    for (engine::SpriteRenderer* renderer : container_.GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+        auto* adapter = renderer->Object().GetComponent<SpriteGrayscaleShaderAdapter>();
+        if (adapter == nullptr) {
+            if (!grayscale) continue;
+            adapter = &renderer->Object().AddComponent<SpriteGrayscaleShaderAdapter>(renderer);
+        }
+        adapter->Power(grayscale ? 0.7f : 0.0f);
+        adapter->Saturation(grayscale ? 0.2f : 0.0f);
+        adapter->Alpha(grayscale ? 0.8f : 1.0f);
+    }
+}
+
 void MapItemPresenter::OnSelectionChanged(bool selected) {
     if (!selected) return;
     TouchMapItem();
@@ -138,10 +170,7 @@ void MapItemPresenter::OnSelectionChanged(bool selected) {
         // The window shows what the chest can give now (the entries the player's level unlocks
         // and the active character's item); its open button opens it (while it is still this
         // chest's view).
-        std::vector<std::string> contents;
-        if (rules != nullptr && services_.Generator != nullptr) {
-            for (const auto& entry : services_.Generator->GetGenerationParams(*rules)) contents.push_back(entry.Id);
-        }
+        std::vector<std::string> contents = ChestPossibleContents();
         const std::string runtimeId = chest->RuntimeId();
         const engine::ViewHandle self = Object().Handle();
         auto open = [self, runtimeId] {
@@ -156,6 +185,15 @@ void MapItemPresenter::OnSelectionChanged(bool selected) {
 
 void MapItemPresenter::OnSelectForMerge(bool selected, const CellCoordinates&, bool) {
     selected ? movement_.PlayHighlightAnimation() : movement_.StopHighlightTween();
+}
+
+std::vector<std::string> MapItemPresenter::ChestPossibleContents() const {
+    const auto* chest = dynamic_cast<const ChestItemModel*>(model_.get());
+    const ConfigsData::ItemsGenerationRules* rules = chest != nullptr ? chest->GenerationRules() : nullptr;
+    std::vector<std::string> contents;
+    if (rules == nullptr || services_.Generator == nullptr) return contents;
+    for (const auto& entry : services_.Generator->GetGenerationParams(*rules)) contents.push_back(entry.Id);
+    return contents;
 }
 
 std::vector<std::string> MapItemPresenter::ChestContents() const {

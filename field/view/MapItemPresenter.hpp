@@ -4,11 +4,14 @@
 // glides through the drag component), and gives the view back to its pool when the model is
 // destroyed. A chest hands out its contents in batches no larger than the free cells: a full chest
 // from its window (which lists what it may give), a partly opened one at once on a tap or from its
-// collect bubble. A house shows its restored picture once restored.
+// collect bubble; a character unlocked or a step of the character line draws its contents again (the
+// character's item among them). A house shows its restored picture once restored. An item is greyed (its
+// picture faded towards gray) while a building's build runs.
 //
 // View layout (built by MapItemsManager): the root carries this presenter, the drag component and
 // the pick area; its child "Container" holds the item's picture, its child "Plate" the plate.
 
+#include "engine/signals/ScopedConnection.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/view/Component.hpp"
 #include "field/CellCoordinates.hpp"
@@ -49,6 +52,9 @@ public:
     virtual void SetTargetPosition(const CellCoordinates& cell) = 0;
     virtual void TouchMapItem() = 0;
     virtual void PlayCreateAnimation() = 0;
+    // Fades the item's picture towards gray (or back); also for a view bound while hidden.
+    virtual void SetGraphicsGrayscale(bool /*grayscale*/) {}
+    virtual bool GraphicsGrayscale() const { return false; }
     virtual View::ItemMovementComponent* Movement() const = 0;
     virtual const std::shared_ptr<BaseMapItemModel>& Model() const = 0;
 };
@@ -84,6 +90,8 @@ public:
     void SetTargetPosition(const CellCoordinates& cell) override;
     void TouchMapItem() override;
     void PlayCreateAnimation() override;
+    void SetGraphicsGrayscale(bool grayscale) override;
+    bool GraphicsGrayscale() const override { return grayscale_; }
     View::ItemMovementComponent* Movement() const override { return &movement_; }
     const std::shared_ptr<BaseMapItemModel>& Model() const override { return model_; }
 
@@ -92,6 +100,9 @@ public:
     // What a partly opened chest still holds, in the order it hands it out (its collect bubble);
     // empty for a full chest or another item.
     const std::vector<std::string>& ChestBubble() const { return chestBubble_; }
+    // What a chest may give now, by its rules (the entries the player's level unlocks and the
+    // active character's item); empty for another item.
+    std::vector<std::string> ChestPossibleContents() const;
 
 private:
     void OnPlayable(bool playable);
@@ -103,6 +114,8 @@ private:
     // The chest's contents still due, drawn again from its seed.
     std::vector<std::string> ChestContents() const;
     void ShowChestBubble(std::vector<std::string> contents);
+    // The character line moved on: a partly opened chest shows what it holds now.
+    void RefreshChest();
     void Unsubscribe();
 
     Services services_;
@@ -112,6 +125,8 @@ private:
     std::vector<std::uint64_t> subscriptions_;
     std::uint64_t restoreSubscription_ = 0;
     std::vector<std::string> chestBubble_;
+    std::vector<engine::ScopedConnection> chestSignals_;
+    bool grayscale_ = false;
     engine::TweenHandle punchTween_, createTween_;
 };
 

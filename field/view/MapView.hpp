@@ -28,7 +28,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-#include <vector>
 
 namespace engine {
 class SignalBus;

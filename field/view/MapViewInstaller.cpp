@@ -121,13 +121,21 @@ void InstallMapViews(engine::SceneBuildContext& scene) {
             }
             // A selected chest shows the chest window, whose open button opens it.
             engine::SignalBus* bus = services.SignalBus;
-            services.ChestWindow = [bus](const std::string& designId, const std::string& runtimeId,
-                                         std::vector<std::string> contents, std::function<void()> open) {
+            Container* scene = &c;
+            services.ChestWindow = [bus, scene](const std::string& designId, const std::string& runtimeId,
+                                                std::vector<std::string> contents, std::function<void()> open) {
                 auto model = std::make_shared<UI::Windows::Chest::ChestWindowModel>();
                 model->ItemGeneratorDesignId = designId;
                 model->ItemGeneratorRuntimeId = runtimeId;
                 model->GeneratedIds = std::move(contents);
                 model->ChestOpenPressedCallback = std::move(open);
+                // While the window is open, what the chest's view says it may give now.
+                std::weak_ptr<View::IMapItemsCollectionService> views = scene->TryResolve<View::IMapItemsCollectionService>();
+                model->CurrentContents = [views, runtimeId]() -> std::vector<std::string> {
+                    const auto registry = views.lock();
+                    auto* chest = registry ? dynamic_cast<MapItems::MapItemPresenter*>(registry->GetMapItem(runtimeId)) : nullptr;
+                    return chest != nullptr ? chest->ChestPossibleContents() : std::vector<std::string>{};
+                };
                 bus->Fire(Signals::UI::ShowWindowSignal{typeid(UI::Windows::Chest::ChestWindowPresenter),
                                                         Core::Ui::Manager::LayerType::Window, model, false});
                 return true;

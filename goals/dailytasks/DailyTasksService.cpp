@@ -45,7 +45,7 @@ std::shared_ptr<IntValueRequirement> CreateDailyTaskRequirement(const DailyTaskR
 DailyTasksService::DailyTasksService(Dependencies dependencies) : d_(std::move(dependencies)) {}
 
 DailyTasksService::~DailyTasksService() {
-    *alive_ = false;
+    scope_.Dispose();
     Dispose();
 }
 
@@ -79,15 +79,15 @@ void DailyTasksService::RequestTasks() {
     if (requesting_) return;
     requesting_ = true;
     retryAt_ = -1.0;
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     d_.backend.GetDailyTasks(
         [this, alive](const ClientApi::Models::DailyTasksClientModel& answer) {
-            if (alive.expired()) return;
+            if (alive.IsCancellationRequested()) return;
             requesting_ = false;
             OnAnswer(answer);
         },
         [this, alive](const ClientApi::RequestError& error) {
-            if (alive.expired()) return;
+            if (alive.IsCancellationRequested()) return;
             requesting_ = false;
             LogRequestError(error);
             ScheduleRetry();
@@ -198,14 +198,14 @@ void DailyTasksService::Flush() {
     updates.reserve(cache_.size());
     for (auto& [id, update] : cache_) updates.push_back(std::move(update));
     cache_.clear();
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     d_.backend.SetBatchedDailyTasksProgress(
         updates,
         [this, alive](const ClientApi::Models::DailyTasksClientModel& answer) {
-            if (!alive.expired()) OnAnswer(answer);
+            if (!alive.IsCancellationRequested()) OnAnswer(answer);
         },
         [alive](const ClientApi::RequestError& error) {
-            if (!alive.expired()) LogRequestError(error);
+            if (!alive.IsCancellationRequested()) LogRequestError(error);
         });
 }
 
@@ -250,15 +250,15 @@ void DailyTasksService::CollectDailyReward(int dayIndex, std::function<void()> s
 
 void DailyTasksService::SendClaim(const std::function<void(IDailyTasksBackend::Answer, IDailyTasksBackend::Failure)>& send,
                                   std::function<void()> success, std::function<void()> fail) {
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     send(
         [this, alive, success = std::move(success)](const ClientApi::Models::DailyTasksClientModel& answer) {
-            if (alive.expired()) return;
+            if (alive.IsCancellationRequested()) return;
             OnAnswer(answer);
             if (success) success();
         },
         [alive, fail = std::move(fail)](const ClientApi::RequestError& error) {
-            if (alive.expired()) return;
+            if (alive.IsCancellationRequested()) return;
             LogRequestError(error);
             if (fail) fail();
         });

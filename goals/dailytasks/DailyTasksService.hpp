@@ -19,6 +19,7 @@
 #include "backend/dailytasks/DailyTasksClientModels.hpp"
 #include "engine/di/Lifecycle.hpp"
 #include "engine/signals/ScopedConnection.hpp"
+#include "engine/tasks/TaskScope.hpp"
 #include "goals/dailytasks/DailyTasksDataProvider.hpp"
 #include "goals/dailytasks/DailyTasksDataWriter.hpp"
 #include "goals/requirements/RequirementTrackers.hpp"
@@ -132,7 +133,8 @@ private:
     bool requesting_ = false;
     bool answering_ = false;
     engine::ScopedConnection forceRefresh_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"DailyTasksService"};
 };
 
 }  // namespace Services::DailyTask

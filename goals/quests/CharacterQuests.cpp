@@ -81,7 +81,7 @@ CharacterQuestPtr CharactersQuestsDataProvider::GetCharacterQuestData(const std:
 CharactersQuestsService::CharactersQuestsService(Dependencies dependencies) : d_(std::move(dependencies)) {}
 
 CharactersQuestsService::~CharactersQuestsService() {
-    *alive_ = false;
+    scope_.Dispose();
     Dispose();
 }
 
@@ -130,11 +130,11 @@ void CharactersQuestsService::UnlockNextCharacter() {
     if (!chainId || unlocking_) return;
     unlocking_ = true;
     unlockRetryAt_ = -1.0;
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     d_.backend.UnlockCharacter(
         *chainId,
         [this, alive](const ClientApi::Models::CharacterQuestsClientModel& answer) {
-            if (alive.expired()) return;
+            if (alive.IsCancellationRequested()) return;
             unlocking_ = false;
             unlockRetryDelay_ = 1.0;
             d_.model.SetActiveCharacterProgressionId(answer.CharacterId);
@@ -143,7 +143,7 @@ void CharactersQuestsService::UnlockNextCharacter() {
             d_.signalBus.Fire(Signals::Quests::CharacterUnlockedSignal{});
         },
         [this, alive](const ClientApi::RequestError& error) {
-            if (alive.expired()) return;
+            if (alive.IsCancellationRequested()) return;
             engine::log::Error("Could not unlock the next character: {}", error.Message);
             OnUnlockFailed();
         });
@@ -162,16 +162,16 @@ void CharactersQuestsService::Tick() {
 }
 
 void CharactersQuestsService::SetCharacterSequenceIndex(int index) {
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     d_.backend.UpdateCharacter(
         index,
         [this, alive](const ClientApi::Models::CharacterQuestsClientModel& answer) {
-            if (alive.expired()) return;
+            if (alive.IsCancellationRequested()) return;
             d_.model.SetActiveCharacterSequenceIndex(answer.CharacterSequenceIndex);
             d_.signalBus.Fire(Signals::Quests::CharacterProgressUpdatedSignal{});
         },
         [alive](const ClientApi::RequestError& error) {
-            if (alive.expired()) return;
+            if (alive.IsCancellationRequested()) return;
             engine::log::Error("{}", error.Message);
         });
 }
@@ -210,17 +210,17 @@ bool CharactersQuestsService::RequestCharacterQuestCompletion(const std::string&
         return false;
     }
     inFlight_.insert(questId);
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     d_.backend.CompleteCharacterQuest(
         chain->Id, questId,
         [this, alive, questId](const ClientApi::Models::CharacterQuestsClientModel& answer) {
-            if (alive.expired()) return;
+            if (alive.IsCancellationRequested()) return;
             inFlight_.erase(questId);
             CompleteLocally(questId);
             UpdateQuests(answer);
         },
         [this, alive, questId](const ClientApi::RequestError& error) {
-            if (alive.expired()) return;
+            if (alive.IsCancellationRequested()) return;
             inFlight_.erase(questId);
             engine::log::Error("Could not complete character quests: {}", error.Message);
         });

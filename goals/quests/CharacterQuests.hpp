@@ -18,6 +18,7 @@
 #include "data/config/RewardConfigs.hpp"
 #include "engine/di/Lifecycle.hpp"
 #include "engine/signals/ScopedConnection.hpp"
+#include "engine/tasks/TaskScope.hpp"
 #include "goals/quests/QuestProgress.hpp"
 
 #include <functional>
@@ -136,7 +137,8 @@ private:
     engine::ScopedConnection loadingFinished_;
     engine::ScopedConnection discovered_;
     engine::Event<const std::string&>::Id readySubscription_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"CharactersQuestsService"};
 };
 
 }  // namespace Quests

@@ -11,7 +11,6 @@
 
 #include "engine/ui/CanvasGroup.hpp"
 #include "app/graphics/GraphicsProvider.hpp"
-#include "engine/core/Log.hpp"
 #include "engine/di/Container.hpp"
 #include "engine/tasks/Cancellation.hpp"
 
@@ -331,6 +330,11 @@ void TutorialHintPopup::Show(const std::string& hint1, const std::optional<std::
         _hint2Text->SetText(hint2.value_or(""));
     }
     if (_nextButton) _nextButton->Object().SetActive(static_cast<bool>(continueButtonClickCallback));
+    // A hint without a continue button only tells: a finger on it reaches what lies below (the
+    // element the step waits for may stand there).
+    if (_popupTransform != nullptr)
+        if (auto* panel = _popupTransform->GetComponent<engine::ui::Image>())
+            panel->raycastTarget = static_cast<bool>(continueButtonClickCallback);
     if (continueButtonClickCallback) listeners_.push_back(std::move(continueButtonClickCallback));
     if (_fieldTextParent) _fieldTextParent->SetActive(fieldHint.has_value());
     if (_fieldText) _fieldText->SetText(fieldHint.value_or(""));
@@ -471,7 +475,8 @@ TutorialOverlay BuildTutorialOverlay(engine::ViewTree& views) {
     hint._fieldText = &Label(fieldFrame, "Text", {}, {410.0f, 40.0f}, "", false, 22.0f);
     hint._fieldText->color = ink;
     hint._nextButton = &ButtonChild(panel, "ContinueButton", {0.0f, -100.0f}, {220.0f, 56.0f}, "TXT_TUTORIAL_CONTINUE");
-    // Only the panel catches touches; the rest of the screen stays the field's.
+    // Only the panel of a hint with a continue button catches touches; the rest of the screen
+    // stays the field's.
     hintRoot.SetActive(false);
     overlay.HintPopup = &hint;
 

@@ -1,4 +1,5 @@
 #include "guidance/hud/HudView.hpp"
+#include "ui/widgets/RequestedSprites.hpp"
 
 #include "guidance/hud/HudBadges.hpp"
 #include "guidance/hud/WorkersHudView.hpp"
@@ -224,9 +225,9 @@ TCounter& AddCounter(ViewObject& frame) {
 
 CurrencyCounter& Currency(ViewObject& parent, const char* name, float x, float y, Color color, ::Models::CurrencyType type,
                           ::Game::Vfx::VfxType vfx) {
-    const char* sprite = type == ::Models::CurrencyType::Soft   ? "UI_Coins"
-                         : type == ::Models::CurrencyType::Hard ? "UI_Gems"
-                                                                : "UI_Keys";
+    const char* sprite = type == ::Models::CurrencyType::Soft   ? ::UI::Sprites::kCoins
+                         : type == ::Models::CurrencyType::Hard ? ::UI::Sprites::kGems
+                                                                : ::UI::Sprites::kKeys;
     ViewObject& frame = CounterFrame(parent, name, x, y, color, sprite);
     auto& counter = AddCounter<CurrencyCounter>(frame);
     counter._currencyType = type;
@@ -282,7 +283,7 @@ void BuildHudView(ViewObject& root, const StoryQuestsPanelBuilder& storyQuestsPa
     progression._experienceLabel = &Label(level, "Experience", {22.0f, 10.0f}, {100.0f, 30.0f}, "0/0", false, 20.0f);
     view._progressionHudView = &progression;
 
-    ViewObject& energyFrame = CounterFrame(game, "EnergyCounter", -90.0f, -50.0f, kEnergy, "UI_Energy");
+    ViewObject& energyFrame = CounterFrame(game, "EnergyCounter", -90.0f, -50.0f, kEnergy, ::UI::Sprites::kEnergy);
     auto& energy = AddCounter<EnergyCounter>(energyFrame);
     energy._vfxType = VfxType::UiEnergy;
     energy._counterLabel->Object().EnsureRectTransform().anchoredPosition = {4.0f, 8.0f};
@@ -313,17 +314,17 @@ void BuildHudView(ViewObject& root, const StoryQuestsPanelBuilder& storyQuestsPa
     view._settingsButton = &settings;
 
     // Bottom row: the feature buttons.
-    view._marketButton = &WindowButton(view, game, "ShopButton", 220.0f, "TXT_HUD_SHOP", "ShopWindow", "Hud_Shop");
+    view._marketButton = &WindowButton(view, game, "ShopButton", 220.0f, "TXT_HUD_SHOP", "ShopWindow", ::UI::Sprites::kShop);
     view._marketButton->_shopTabType = ::Shop::ShopTab::Energy;
-    OpenWindowHudButton& daily = WindowButton(view, game, "DailyTasksButton", 110.0f, "TXT_HUD_DAILY_TASKS", "DailyTasksWindow", "Hud_Tasks");
+    OpenWindowHudButton& daily = WindowButton(view, game, "DailyTasksButton", 110.0f, "TXT_HUD_DAILY_TASKS", "DailyTasksWindow", ::UI::Sprites::kTasks);
     OpenWindowHudButton& characters =
-        WindowButton(view, game, "CharactersQuestsButton", 0.0f, "TXT_HUD_CHARACTERS", "CharactersQuestsWindow", "Hud_Characters");
+        WindowButton(view, game, "CharactersQuestsButton", 0.0f, "TXT_HUD_CHARACTERS", "CharactersQuestsWindow", ::UI::Sprites::kCharacters);
     OpenWindowHudButton& discoveries =
-        WindowButton(view, game, "DiscoveriesButton", -110.0f, "TXT_HUD_DISCOVERIES", "DiscoveriesWindow", "Hud_Discoveries");
-    OpenWindowHudButton& wheel = WindowButton(view, game, "EnergyWheelButton", -220.0f, "TXT_HUD_ENERGY_WHEEL", "EnergyWheelWindow", "Hud_Wheel");
+        WindowButton(view, game, "DiscoveriesButton", -110.0f, "TXT_HUD_DISCOVERIES", "DiscoveriesWindow", ::UI::Sprites::kDiscoveries);
+    OpenWindowHudButton& wheel = WindowButton(view, game, "EnergyWheelButton", -220.0f, "TXT_HUD_ENERGY_WHEEL", "EnergyWheelWindow", ::UI::Sprites::kWheel);
     // The Midas button opens the mode's rules.
     OpenWindowHudButton& midasButton =
-        WindowButton(view, game, "MidasButton", -330.0f, "TXT_HUD_MIDAS", "MidasTouchRulesWindow", "Hud_Midas");
+        WindowButton(view, game, "MidasButton", -330.0f, "TXT_HUD_MIDAS", "MidasTouchRulesWindow", ::UI::Sprites::kMidas);
     auto& discoveriesView = discoveries.Object().AddComponent<DiscoveriesHudView>();
     ViewObject& discoveriesBadge = Child(discoveries.Object(), "Badge", {46.0f, 38.0f}, {34.0f, 34.0f});
     Panel(discoveriesBadge, kBadge);

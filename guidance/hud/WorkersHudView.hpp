@@ -10,6 +10,7 @@
 // sees every busy worker.
 
 #include "app/time/DateTime.hpp"
+#include "ui/widgets/RequestedSprites.hpp"
 #include "engine/core/Vector.hpp"
 #include "engine/signals/ScopedConnection.hpp"
 #include "engine/tasks/TaskScope.hpp"
@@ -115,7 +116,7 @@ private:
 class WorkersHudView final : public engine::Component, public ::Core::Ui::IMemberInjected {
 public:
     static constexpr const char* kKeepPlayingHint = "TXT_HINT_BUY_EXTRA_WORKER_KEEP_PLAYING";
-    static constexpr const char* kIconPath = "UI_Worker";
+    static constexpr const char* kIconPath = ::UI::Sprites::kWorker;
 
     ExtraWorkerTimerContainer* _timerContainer = nullptr;
     engine::ui::Image* _imageBackground = nullptr;

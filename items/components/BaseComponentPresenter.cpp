@@ -48,7 +48,7 @@ void BaseComponentPresenter::TimerSkip() {
 
 // --- workable base -------------------------------------------------------------------------------
 
-WorkableBaseComponentPresenter::~WorkableBaseComponentPresenter() { *alive_ = false; }
+WorkableBaseComponentPresenter::~WorkableBaseComponentPresenter() { scope_.Dispose(); }
 
 Map::MapItems::IWorkableItemModel* WorkableBaseComponentPresenter::WorkableModel() const {
     return dynamic_cast<Map::MapItems::IWorkableItemModel*>(model_.get());
@@ -69,7 +69,7 @@ bool WorkableBaseComponentPresenter::Workable() const {
 }
 
 void WorkableBaseComponentPresenter::OnReset() {
-    timerRunning_ = false;
+    timerRunning_ = freeSkip_ = false;
     sandClock_ = false;
 }
 
@@ -85,15 +85,30 @@ void WorkableBaseComponentPresenter::ShowTimer(int /*currentStateIndex*/) {
         OnMapItemTimerEnd();
         return;
     }
+    if (!timerRunning_ || end != timerEnd_) freeSkip_ = false;
     timerEnd_ = end;
     timerRunning_ = true;
 }
 
 void WorkableBaseComponentPresenter::Update(Core::DateTime now) {
     if (timerRunning_ && timerEnd_ <= now) {
-        timerRunning_ = false;
+        timerRunning_ = freeSkip_ = false;
         OnMapItemTimerEnd();
+        return;
     }
+    // The button comes once the free time is left, and stays until the timer ends; never while
+    // a special worker's quick phase runs.
+    if (timerRunning_ && !freeSkip_ && std::chrono::duration<double>(timerEnd_ - now).count() <= S.FreeSkipTime &&
+        S.WorkerData.GetSkipEndTime(model_->RuntimeId()) <= now) {
+        freeSkip_ = true;
+    }
+}
+
+bool WorkableBaseComponentPresenter::PressFreeSkip() {
+    if (!timerRunning_ || !freeSkip_) return false;
+    timerRunning_ = freeSkip_ = false;
+    OnMapItemTimerEnd();
+    return true;
 }
 
 void WorkableBaseComponentPresenter::OnTimerSkipSignal(float seconds) {
@@ -102,13 +117,13 @@ void WorkableBaseComponentPresenter::OnTimerSkipSignal(float seconds) {
         timerEnd_ -= Core::SecondsToTimeSpanRoundedToMilliseconds(seconds);
         return;
     }
-    timerRunning_ = false;
+    timerRunning_ = freeSkip_ = false;
     OnMapItemTimerEnd();
 }
 
 void WorkableBaseComponentPresenter::OnTimerStopSignal() {
     if (!timerRunning_) return;
-    timerRunning_ = false;
+    timerRunning_ = freeSkip_ = false;
     OnMapItemTimerStop();
 }
 
@@ -116,7 +131,7 @@ void WorkableBaseComponentPresenter::OnMapItemTimerEnd() {
     if (!Workable()) return;
     if (auto* workable = WorkableModel()) workable->Interactable(false);
     sandClock_ = true;
-    auto alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     auto model = model_;
     std::weak_ptr<Map::MapItems::BaseMapItemModel> weak = model_;
     // Deselected first: the result (which may open a panel) comes with the saved end, never
@@ -124,7 +139,7 @@ void WorkableBaseComponentPresenter::OnMapItemTimerEnd() {
     model->Select(false);
     if (model_ != model) return;
     S.Workers.Finish(model->RuntimeId(), [this, alive, weak] {
-        if (!*alive || weak.expired() || weak.lock() != model_) return;
+        if (alive.IsCancellationRequested() || weak.expired() || weak.lock() != model_) return;
         OnTimerEnd();
     });
 }
@@ -139,6 +154,7 @@ void WorkableBaseComponentPresenter::OnMapItemTimerStop() {
 void WorkableBaseComponentPresenter::AddTimerState(nlohmann::ordered_json& state) const {
     state["timer"] = timerRunning_;
     if (timerRunning_) state["timerEnd"] = timerEnd_.ToIsoString();
+    if (FreeSkipShown()) state["freeSkip"] = true;
     state["saving"] = sandClock_;
 }
 

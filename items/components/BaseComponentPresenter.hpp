@@ -9,13 +9,15 @@
 // with a timer skip and ends at once for a whole skip. At its end the component shows the saving
 // marker, asks the worker service to finish the work and shows its result only once that end is
 // saved. A work that ended while the item was not shown (or the game was closed) is finished as
-// soon as its timer is first shown.
+// soon as its timer is first shown. Once the free time is left (and no special worker's quick
+// phase runs) the timer offers its free-skip button, which ends the work at once, unpaid.
 //
 // What each component shows (panels, markers, bubbles, timers) is kept as plain state that the
 // item views draw and the headless dump lists (State()).
 
 #include "app/time/DateTime.hpp"
 #include "engine/core/Event.hpp"
+#include "engine/tasks/TaskScope.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -95,6 +97,8 @@ public:
     virtual bool PressStart(bool /*specialWorker*/) { return false; }
     // The collect bubble's button; false when no bubble is shown.
     virtual bool PressCollect() { return false; }
+    // The timer's free-skip button; false when it is not shown.
+    virtual bool PressFreeSkip() { return false; }
     // A skip or stop of this item's timer (the timer-skip window, or a free skip).
     virtual void OnTimerSkipSignal(float /*seconds*/) {}
     virtual void OnTimerStopSignal() {}
@@ -128,8 +132,10 @@ public:
     void Update(Core::DateTime now) override;
     void OnTimerSkipSignal(float seconds) override;
     void OnTimerStopSignal() override;
+    bool PressFreeSkip() override;
 
     bool TimerShown() const { return timerRunning_; }
+    bool FreeSkipShown() const { return timerRunning_ && freeSkip_; }
     Core::DateTime TimerEnd() const { return timerEnd_; }
     bool SandClockShown() const { return sandClock_; }
 
@@ -142,7 +148,7 @@ protected:
     virtual void OnTimerEnd();
     virtual void OnTimerStop() {}
     void ShowTimer(int currentStateIndex);
-    void HideTimer() { timerRunning_ = false; }
+    void HideTimer() { timerRunning_ = freeSkip_ = false; }
     void OnReset() override;
     // The timer, its saving marker and the work's end, as the dump shows them.
     void AddTimerState(nlohmann::ordered_json& state) const;
@@ -152,9 +158,11 @@ private:
     void OnMapItemTimerStop();
 
     bool timerRunning_ = false;
+    bool freeSkip_ = false;
     bool sandClock_ = false;
     Core::DateTime timerEnd_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"WorkableBaseComponentPresenter"};
 };
 
 }  // namespace Game::Items::Components

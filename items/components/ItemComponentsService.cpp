@@ -136,6 +136,12 @@ bool ItemComponentsService::PressCollect(const std::string& runtimeId) {
     return false;
 }
 
+bool ItemComponentsService::PressFreeSkip(const std::string& runtimeId) {
+    for (auto* component : Components(runtimeId))
+        if (component->PressFreeSkip()) return true;
+    return false;
+}
+
 void ItemComponentsService::OnTimerSkip(const Signals::TimerSkip::TimerSkipSignal& signal) {
     for (auto* component : Components(signal.RuntimeId)) {
         if (entries_.count(signal.RuntimeId) == 0) break;

@@ -54,6 +54,8 @@ public:
     // Presses the start (or special-worker) button of the item's open panel; false when none is open.
     bool PressStart(const std::string& runtimeId, bool specialWorker);
     bool PressCollect(const std::string& runtimeId);
+    // Presses the free-skip button of the item's timer; false when none is shown.
+    bool PressFreeSkip(const std::string& runtimeId);
     // Every item with components: {runtimeId: {component: state}}.
     nlohmann::ordered_json Dump() const;
 

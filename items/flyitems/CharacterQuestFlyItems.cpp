@@ -30,7 +30,7 @@ void CharacterQuestFlyItemService::Initialize() {
 
 void CharacterQuestFlyItemService::Dispose() {
     connection_ = {};
-    *alive_ = false;
+    scope_.Dispose();
     for (auto& flight : flights_) flight->glide.Kill();
     flights_.clear();
 }
@@ -92,11 +92,11 @@ void CharacterQuestFlyItemService::OnCompleted(const Signals::Quests::CharacterQ
     }
     flight->character->SetInteractable(false);
     flights_.push_back(flight);
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     std::weak_ptr<Flight> weak = flight;
     auto arrived = [this, alive, weak] {
         auto held = weak.lock();
-        if (alive.expired() || !*alive.lock() || !held) return;
+        if (alive.IsCancellationRequested() || !held) return;
         Glide(held);
     };
     if (hooks_.MoveCamera)
@@ -130,12 +130,12 @@ void CharacterQuestFlyItemService::Glide(const FlightPtr& flight) {
         Finish(flight);
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     std::weak_ptr<Flight> weak = flight;
     // Completed or cut short (an item's view went away), the quest is paid.
     auto done = [this, alive, weak] {
         auto held = weak.lock();
-        if (alive.expired() || !*alive.lock() || !held) return;
+        if (alive.IsCancellationRequested() || !held) return;
         Finish(held);
     };
     sequence->AddOnComplete(done);

@@ -13,6 +13,7 @@
 // from cell (0, 0)). A quest that asks for no items on the field pays its reward at once from the
 // character's cell. A flight whose glide is cut short (an item's view went away) still pays.
 
+#include "engine/tasks/TaskScope.hpp"
 #include "field/CellCoordinates.hpp"
 #include "engine/core/Vector.hpp"
 #include "engine/di/Lifecycle.hpp"
@@ -101,7 +102,8 @@ private:
     Hooks hooks_;
     std::vector<FlightPtr> flights_;
     engine::ScopedConnection connection_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"CharacterQuestFlyItems"};
     int paid_ = 0;
 };
 

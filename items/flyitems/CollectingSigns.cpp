@@ -7,6 +7,7 @@
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/view/ViewObject.hpp"
+#include "items/flyitems/FlyItemColour.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
 
 #include <algorithm>
@@ -15,18 +16,6 @@
 namespace Game::FlyItems {
 
 namespace {
-
-engine::Color SignColour(FlyItemType type) {
-    switch (type) {
-        case FlyItemType::Energy: return {0.20f, 0.62f, 0.30f, 1.0f};
-        case FlyItemType::SoftCurrency: return {0.93f, 0.74f, 0.16f, 1.0f};
-        case FlyItemType::HardCurrency: return {0.62f, 0.28f, 0.80f, 1.0f};
-        case FlyItemType::LocationCurrency: return {0.85f, 0.45f, 0.20f, 1.0f};
-        case FlyItemType::XP: return {0.22f, 0.50f, 0.90f, 1.0f};
-        case FlyItemType::None: break;
-    }
-    return engine::Color::White();
-}
 
 const char* TypeName(FlyItemType type) {
     switch (type) {
@@ -61,7 +50,7 @@ void CollectingSignService::Initialize() {
 
 void CollectingSignService::Dispose() {
     connection_ = {};
-    *alive_ = false;
+    scope_.Dispose();
     for (auto& sign : signs_)
         if (auto* object = sign.object.Get()) object->Destroy();
     signs_.clear();
@@ -77,7 +66,7 @@ void CollectingSignService::Show(FlyItemType type, engine::Vector3 screenPositio
     // A dark backing keeps the white amount readable over clouds and light ground.
     UI::Widget::Build::Panel(sign, {0.12f, 0.08f, 0.06f, 0.55f}).raycastTarget = false;
     auto& icon = UI::Widget::Build::Panel(UI::Widget::Build::Child(sign, "Icon", {-48.0f, 0.0f}, {40.0f, 40.0f}),
-                                          SignColour(type));
+                                          FlyItemColour(type));
     icon.raycastTarget = false;
     auto& label = UI::Widget::Build::Label(sign, "Text", {22.0f, 0.0f}, {100.0f, 52.0f}, text, false, 36.0f);
     label.color = amount >= 0 ? engine::Color{1.0f, 1.0f, 1.0f, 1.0f} : engine::Color{1.0f, 0.86f, 0.8f, 1.0f};
@@ -90,11 +79,11 @@ void CollectingSignService::Show(FlyItemType type, engine::Vector3 screenPositio
     // Rise, then fade, then go.
     const engine::ViewHandle handle = sign.Handle();
     engine::ui::CanvasGroup* fade = &group;
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     auto rise = engine::tweens::Move(tweens_, sign, {start.x, start.y + Rise, 0.0f}, RiseDuration, engine::Ease::OutQuad);
     if (auto* tween = rise.Get()) {
         tween->OnComplete([this, alive, handle, fade] {
-            if (alive.expired() || !*alive.lock() || !handle.IsAlive()) return;
+            if (alive.IsCancellationRequested() || !handle.IsAlive()) return;
             auto faded = engine::tweens::Fade(tweens_, *fade, 0.25f, FadeDuration);
             if (auto* out = faded.Get()) {
                 out->OnComplete([handle] {

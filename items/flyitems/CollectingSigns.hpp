@@ -7,6 +7,7 @@
 #include "engine/core/Vector.hpp"
 #include "engine/di/Lifecycle.hpp"
 #include "engine/signals/ScopedConnection.hpp"
+#include "engine/tasks/TaskScope.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/view/ViewHandle.hpp"
 #include "items/FlyItemType.hpp"
@@ -63,7 +64,8 @@ private:
     std::function<engine::ViewObject*()> parent_;
     std::vector<Sign> signs_;
     engine::ScopedConnection connection_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"CollectingSigns"};
 };
 
 }  // namespace Game::FlyItems

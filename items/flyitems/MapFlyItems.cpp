@@ -28,7 +28,7 @@ void MapFlyItemService::Initialize() {
 
 void MapFlyItemService::Dispose() {
     connection_ = {};
-    *alive_ = false;
+    scope_.Dispose();
 }
 
 float MapFlyItemService::JumpDuration(float distance) {
@@ -64,13 +64,13 @@ void MapFlyItemService::OnFly(const Signals::FlyItems::FlyItemToPositionSignal& 
     const std::string runtimeId = signal.RuntimeId;
     const auto targetCell = signal.TargetPoint;
     const auto callback = signal.FlyFinishCallback;
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     auto still = [this, runtimeId](Map::MapItems::BaseMapItemPresenter*& out) {
         out = items_.GetMapItem(runtimeId);
         return out != nullptr;
     };
     auto land = [this, alive, still, start, target, targetCell, callback]() mutable {
-        if (alive.expired() || !*alive.lock()) return;
+        if (alive.IsCancellationRequested()) return;
         --flying_;
         ++landed_;
         Map::MapItems::BaseMapItemPresenter* p = nullptr;

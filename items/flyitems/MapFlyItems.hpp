@@ -7,6 +7,7 @@
 #include "engine/core/Vector.hpp"
 #include "engine/di/Lifecycle.hpp"
 #include "engine/signals/ScopedConnection.hpp"
+#include "engine/tasks/TaskScope.hpp"
 #include "engine/tween/TweenManager.hpp"
 
 #include <memory>
@@ -55,7 +56,8 @@ private:
     const Map::IGridCoordinatesConverter& grid_;
     const Map::View::IMapItemsCollectionService& items_;
     engine::ScopedConnection connection_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"MapFlyItems"};
     int flying_ = 0;
     int landed_ = 0;
 };

@@ -33,7 +33,7 @@ void QuestFlyItemService::Initialize() {
 
 void QuestFlyItemService::Dispose() {
     connection_ = {};
-    *alive_ = false;
+    scope_.Dispose();
     for (auto& card : cards_)
         if (auto* object = card.object.Get()) object->Destroy();
     cards_.clear();
@@ -68,8 +68,8 @@ void QuestFlyItemService::OnFly(const Signals::Quests::QuestFlyItemSignal& signa
     }
     const float scale = card.LocalScale().x;
     const engine::ViewHandle handle = card.Handle();
-    std::weak_ptr<bool> alive = alive_;
-    auto live = [alive] { return !alive.expired() && *alive.lock(); };
+    const engine::CancellationToken alive = scope_.Token();
+    auto live = [alive] { return !alive.IsCancellationRequested(); };
 
     engine::tweens::Scale(tweens_, card, 1.3f, OutDuration);
     auto first = engine::tweens::Move(tweens_, card, out, OutDuration);

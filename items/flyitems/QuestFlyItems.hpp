@@ -8,6 +8,7 @@
 #include "engine/core/Vector.hpp"
 #include "engine/di/Lifecycle.hpp"
 #include "engine/signals/ScopedConnection.hpp"
+#include "engine/tasks/TaskScope.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/view/ViewHandle.hpp"
 
@@ -71,7 +72,8 @@ private:
     Hooks hooks_;
     std::vector<Card> cards_;
     engine::ScopedConnection connection_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"QuestFlyItems"};
     int landed_ = 0;
 };
 

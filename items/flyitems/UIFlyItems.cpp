@@ -13,6 +13,7 @@
 #include "engine/view/ViewObject.hpp"
 #include "guidance/hud/HudCounters.hpp"
 #include "guidance/hud/HudPresenter.hpp"
+#include "items/flyitems/FlyItemColour.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -31,22 +32,6 @@ FlyKind KindOf(const IRewardItem& item) {
     return {};
 }
 
-namespace {
-
-engine::Color IconColour(FlyItemType type) {
-    switch (type) {
-        case FlyItemType::Energy: return {0.20f, 0.62f, 0.30f, 1.0f};
-        case FlyItemType::SoftCurrency: return {0.93f, 0.74f, 0.16f, 1.0f};
-        case FlyItemType::HardCurrency: return {0.62f, 0.28f, 0.80f, 1.0f};
-        case FlyItemType::LocationCurrency: return {0.85f, 0.45f, 0.20f, 1.0f};
-        case FlyItemType::XP: return {0.22f, 0.50f, 0.90f, 1.0f};
-        case FlyItemType::None: break;
-    }
-    return engine::Color::White();
-}
-
-}  // namespace
-
 // ---- service ----
 
 UIFlyItemService::UIFlyItemService(engine::TweenManager& tweens, std::function<engine::ViewObject*()> parent,
@@ -56,7 +41,7 @@ UIFlyItemService::UIFlyItemService(engine::TweenManager& tweens, std::function<e
 UIFlyItemService::~UIFlyItemService() { Dispose(); }
 
 void UIFlyItemService::Dispose() {
-    *alive_ = false;
+    scope_.Dispose();
     tasks_.Dispose();
 }
 
@@ -87,7 +72,7 @@ engine::Task<void> UIFlyItemService::Fly(UIFlyItemService* self, FlyItemType typ
         engine::ViewObject& icon = parent->CreateChild("FlyItem");
         icon.EnsureRectTransform().sizeDelta = {44.0f, 44.0f};
         auto& image = icon.AddComponent<engine::ui::Image>();
-        image.color = IconColour(type);
+        image.color = FlyItemColour(type);
         image.raycastTarget = false;
         icon.SetPosition({start.x, start.y, 0.0f});
         icons.push_back(icon.Handle());
@@ -119,7 +104,7 @@ engine::Task<void> UIFlyItemService::Fly(UIFlyItemService* self, FlyItemType typ
     }
     std::sort(byDistance.begin(), byDistance.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const float largest = byDistance.empty() ? 0.0f : byDistance.back().first;
-    std::weak_ptr<bool> alive = self->alive_;
+    const engine::CancellationToken alive = self->scope_.Token();
     auto remaining = std::make_shared<int>(static_cast<int>(byDistance.size()));
     for (const auto& [distance, handle] : byDistance) {
         auto* icon = handle.Get();
@@ -130,7 +115,7 @@ engine::Task<void> UIFlyItemService::Fly(UIFlyItemService* self, FlyItemType typ
         if (auto* tween = move.Get()) {
             const engine::ViewHandle target = handle;
             tween->OnComplete([self, alive, target, counter, resource, remaining] {
-                if (alive.expired() || !*alive.lock()) return;
+                if (alive.IsCancellationRequested()) return;
                 --self->inFlight_;
                 ++self->landed_;
                 if (auto* landed = target.Get()) landed->Destroy();

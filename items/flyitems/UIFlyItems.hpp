@@ -102,7 +102,8 @@ private:
     Settings settings_;
     std::function<float()> random_;
     engine::TaskScope tasks_{"UIFlyItemService"};
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"UIFlyItems"};
     int inFlight_ = 0;
     int landed_ = 0;
 };

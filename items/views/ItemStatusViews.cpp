@@ -2,10 +2,12 @@
 
 #include "app/signals/MapItemSignals.hpp"
 #include "app/signals/MapSignals.hpp"
+#include "app/signals/QuestSignals.hpp"
 #include "app/time/ITimeProvider.hpp"
 #include "app/time/TimeFormatterService.hpp"
 #include "data/profile/WorkersDataModel.hpp"
 #include "engine/core/FrameLoop.hpp"
+#include "engine/input/HitArea.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "engine/view/SpriteAtlas.hpp"
 #include "engine/view/SpriteRenderer.hpp"
@@ -14,6 +16,7 @@
 #include "field/MapItems/BaseMapItemModel.hpp"
 #include "field/MapItems/BuildingItemModel.hpp"
 #include "field/MapItems/ItemModelInterfaces.hpp"
+#include "field/MapItems/SimpleItemModels.hpp"
 #include "field/view/MapItemPresenter.hpp"
 #include "field/view/MapView.hpp"
 #include "items/components/BuildingComponents.hpp"
@@ -68,6 +71,27 @@ void CollectBubble::Show(const std::vector<std::string>& itemIds, int showItemAt
 void CollectBubble::Hide() {
     visible_ = false;
     icon_.clear();
+}
+
+// --- quest marks ---------------------------------------------------------------------------------
+
+QuestMark QuestMarkOf(QuestMarkKind kind, bool questReady, bool questActive, bool requiredForQuest) {
+    switch (kind) {
+        case QuestMarkKind::Character: return questReady ? QuestMark::Ready : questActive ? QuestMark::Available : QuestMark::None;
+        case QuestMarkKind::QuestElement: return requiredForQuest ? QuestMark::Required : QuestMark::None;
+        case QuestMarkKind::Other: break;
+    }
+    return QuestMark::None;
+}
+
+const char* QuestMarkName(QuestMark mark) {
+    switch (mark) {
+        case QuestMark::Available: return "available";
+        case QuestMark::Ready: return "ready";
+        case QuestMark::Required: return "required";
+        case QuestMark::None: break;
+    }
+    return "none";
 }
 
 // --- special workers -----------------------------------------------------------------------------
@@ -134,6 +158,7 @@ struct ItemStatusViewsService::Overlay {
     CollectBubble bubble;
     std::string bubbleShownIcon;
     double bubbleShownAt = -1.0;
+    float bubbleFirstScale = 1.0f;  // the scale it was first drawn at after it was shown
     engine::ViewObject* bubbleRoot = nullptr;
     engine::SpriteRenderer* bubbleBack = nullptr;
     engine::SpriteRenderer* bubbleIcon = nullptr;
@@ -165,6 +190,13 @@ struct ItemStatusViewsService::Overlay {
     SpecialWorkerLife lifeBars;
     engine::ViewObject* lifeRoot = nullptr;
     engine::SpriteRenderer* lifeFill = nullptr;
+
+    bool freeSkip = false;
+    engine::SpriteRenderer* freeSkipButton = nullptr;
+    bool greyed = false;  // the item's picture, as last set here
+
+    QuestMark questMark = QuestMark::None;
+    engine::SpriteRenderer* questMarkSprite = nullptr;
 };
 
 ItemStatusViewsService::ItemStatusViewsService(Services services) : s_(services) {}
@@ -200,6 +232,14 @@ void ItemStatusViewsService::Initialize() {
         draggedSpecialWorker_.clear();
         markersDirty_ = true;
     }));
+    // A quest's state or the items shown changed: the quest marks are worked out again.
+    auto questsChanged = [this] { questMarksDirty_ = true; };
+    connections_.push_back(s_.SignalBus.Connect<Signals::Quests::CharactersQuestUnlockedSignal>(questsChanged));
+    connections_.push_back(s_.SignalBus.Connect<Signals::Quests::CharacterQuestCompletedSignal>(questsChanged));
+    connections_.push_back(s_.SignalBus.Connect<Signals::Quests::CharacterQuestsReadyToCompleteSignal>(questsChanged));
+    connections_.push_back(s_.SignalBus.Connect<Signals::Quests::QuestProgressUpdatedSignal>(questsChanged));
+    connections_.push_back(s_.SignalBus.Connect<Signals::Map::AddMapItemToCollectionSignal>(questsChanged));
+    connections_.push_back(s_.SignalBus.Connect<Signals::Map::RemoveMapItemFromCollectionSignal>(questsChanged));
     if (auto* data = dynamic_cast<const Workers::WorkerDataProvider*>(&s_.WorkerData)) {
         auto& event = const_cast<Workers::WorkerDataProvider*>(data)->DataChangeEvent;
         workerDataSubscription_ = event.Subscribe([this] { markersDirty_ = true; });
@@ -240,6 +280,18 @@ ItemStatusViewsService::Overlay& ItemStatusViewsService::OverlayOf(engine::ViewO
         Build(*slot);
     }
     return *slot;
+}
+
+ItemStatusViewsService::Overlay* ItemStatusViewsService::ShownOverlay(const std::string& runtimeId) {
+    auto* presenter = s_.Views.GetMapItem(runtimeId);
+    if (presenter == nullptr || !engine::ViewObject::IsAlive(&presenter->Object())) return nullptr;
+    Overlay& o = OverlayOf(presenter->Object(), runtimeId);
+    o.frame = frame_;
+    if (o.idle) {
+        o.root->SetActive(true);
+        o.idle = false;
+    }
+    return &o;
 }
 
 void ItemStatusViewsService::Build(Overlay& o) {
@@ -321,6 +373,69 @@ engine::ViewObject& ItemStatusViewsService::ReadyPart(Overlay& o) {
     return o.readyMarker->Object();
 }
 
+// Right of the countdown, outside the item (where the item's own tap would take it).
+engine::ViewObject& ItemStatusViewsService::FreeSkipPart(Overlay& o) {
+    if (!o.freeSkipButton) {
+        o.freeSkipButton = &AddSprite(*o.root, "FreeSkip", "Free_Skip", {0.44f, 0.36f}, {0.72f, 0.5f, 0.0f}, SortingOrder + 5);
+        auto& hit = o.freeSkipButton->Object().AddComponent<engine::HitArea>();
+        hit.size = {0.44f, 0.36f};
+        hit.sortingOrder = SortingOrder + 5;
+        o.freeSkipButton->Object().SetActive(false);
+    }
+    return o.freeSkipButton->Object();
+}
+
+engine::SpriteRenderer& ItemStatusViewsService::QuestMarkPart(Overlay& o) {
+    if (!o.questMarkSprite) {
+        o.questMarkSprite = &AddSprite(*o.root, "QuestMark", "Quest_Available", {0.42f, 0.42f}, {0.3f, 0.36f, 0.0f}, SortingOrder + 1);
+        o.questMarkSprite->Object().SetActive(false);
+    }
+    return *o.questMarkSprite;
+}
+
+void ItemStatusViewsService::SyncQuestMark(Overlay& o, QuestMark mark) {
+    if (mark == o.questMark) return;
+    o.questMark = mark;
+    if (mark == QuestMark::None && !o.questMarkSprite) return;
+    auto& sprite = QuestMarkPart(o);
+    if (mark != QuestMark::None) {
+        sprite.spriteAsset = Sprite(mark == QuestMark::Ready       ? "Quest_Ready"
+                                    : mark == QuestMark::Available ? "Quest_Available"
+                                                                   : "Quest_Required");
+    }
+    sprite.Object().SetActive(mark != QuestMark::None);
+}
+
+void ItemStatusViewsService::RefreshQuestMarks() {
+    questMarksDirty_ = false;
+    const auto& q = s_.QuestMarks;
+    const auto* registry = dynamic_cast<const Map::View::MapItemsCollectionService*>(&s_.Views);
+    std::unordered_map<std::string, QuestMark> marks;
+    if (registry != nullptr && q.Ready && q.Active && q.Required) {
+        for (const auto& [runtimeId, presenter] : registry->Items()) {
+            const auto* model = presenter ? presenter->Model().get() : nullptr;
+            if (model == nullptr) continue;
+            QuestMarkKind kind = QuestMarkKind::Other;
+            if (dynamic_cast<const Map::MapItems::CharacterItemModel*>(model) != nullptr) kind = QuestMarkKind::Character;
+            else if (dynamic_cast<const Map::MapItems::QuestElementItemModel*>(model) != nullptr) kind = QuestMarkKind::QuestElement;
+            if (kind == QuestMarkKind::Other) continue;
+            const std::string& id = model->DesignId();
+            const QuestMark mark = kind == QuestMarkKind::Character ? QuestMarkOf(kind, q.Ready(id), q.Active(id), false)
+                                                                    : QuestMarkOf(kind, false, false, q.Required(id));
+            if (mark != QuestMark::None) marks.emplace(runtimeId, mark);
+        }
+    }
+    // Marks that went: hidden on the views that still show them.
+    for (const auto& [runtimeId, mark] : questMarks_) {
+        if (marks.contains(runtimeId)) continue;
+        auto* presenter = s_.Views.GetMapItem(runtimeId);
+        if (presenter == nullptr || !engine::ViewObject::IsAlive(&presenter->Object())) continue;
+        const auto it = overlays_.find(&presenter->Object());
+        if (it != overlays_.end() && it->second->runtimeId == runtimeId) SyncQuestMark(*it->second, QuestMark::None);
+    }
+    questMarks_ = std::move(marks);
+}
+
 engine::ViewObject& ItemStatusViewsService::MarkerPart(Overlay& o) {
     if (!o.workerMarker) {
         o.workerMarker = &AddSprite(*o.root, "WorkerMarker", "Worker_Marker", {0.38f, 0.38f}, {-0.3f, 0.3f, 0.0f}, SortingOrder + 1);
@@ -344,31 +459,17 @@ void ItemStatusViewsService::LateTick() {
         Sync(o, time, now);
     });
     if (refreshMarkers) RefreshMarkers();
+    // Characters and quest elements carry no components: their marks come from the quests.
+    if (questMarksDirty_) RefreshQuestMarks();
+    for (const auto& [runtimeId, mark] : questMarks_)
+        if (Overlay* o = ShownOverlay(runtimeId)) SyncQuestMark(*o, mark);
     // Chests carry no components: their bubbles come from their presenters.
-    for (const auto& [runtimeId, contents] : chestBubbles_) {
-        auto* presenter = s_.Views.GetMapItem(runtimeId);
-        if (presenter == nullptr || !engine::ViewObject::IsAlive(&presenter->Object())) continue;
-        Overlay& o = OverlayOf(presenter->Object(), runtimeId);
-        o.frame = frame_;
-        if (o.idle) {
-            o.root->SetActive(true);
-            o.idle = false;
-        }
-        SyncBubble(o, &contents, 0, time);
-    }
+    for (const auto& [runtimeId, contents] : chestBubbles_)
+        if (Overlay* o = ShownOverlay(runtimeId)) SyncBubble(*o, &contents, 0, time);
     // Special worker items carry no components: their life bars come from the workers' records.
     if (s_.Workers != nullptr) {
-        for (const auto& worker : s_.Workers->SpecialWorkers()) {
-            auto* presenter = s_.Views.GetMapItem(worker.RuntimeId);
-            if (presenter == nullptr || !engine::ViewObject::IsAlive(&presenter->Object())) continue;
-            Overlay& o = OverlayOf(presenter->Object(), worker.RuntimeId);
-            o.frame = frame_;
-            if (o.idle) {
-                o.root->SetActive(true);
-                o.idle = false;
-            }
-            SyncLife(o, s_.WorkerData.GetSpecialWorkerLeftTime(worker.RuntimeId));
-        }
+        for (const auto& worker : s_.Workers->SpecialWorkers())
+            if (Overlay* o = ShownOverlay(worker.RuntimeId)) SyncLife(*o, s_.WorkerData.GetSpecialWorkerLeftTime(worker.RuntimeId));
     }
     for (auto it = overlays_.begin(); it != overlays_.end();) {
         Overlay& o = *it->second;
@@ -399,6 +500,7 @@ void ItemStatusViewsService::SyncBubble(Overlay& o, const std::vector<std::strin
             o.bubble.Show(*bubble, bubbleIndex, freeCells_);
             o.bubbleShownIcon = o.bubble.Icon();
             o.bubbleShownAt = time;
+            o.bubbleFirstScale = -1.0f;
             BubblePart(o);
             auto sprite = Sprite("Icon_" + o.bubble.Icon());
             o.bubbleIcon->spriteAsset = sprite;
@@ -417,6 +519,7 @@ void ItemStatusViewsService::SyncBubble(Overlay& o, const std::vector<std::strin
         // The idle bob: up and back over a second and a half.
         const float bob = pop < BubblePop ? 0.0f : 0.05f * std::sin(static_cast<float>(time - o.bubbleShownAt) * 4.2f);
         o.bubbleRoot->SetLocalScale({scale, scale, 1.0f});
+        if (o.bubbleFirstScale < 0.0f) o.bubbleFirstScale = scale;
         o.bubbleRoot->SetLocalPosition({0.3f, 0.62f + bob, 0.0f});
     }
 
@@ -428,6 +531,7 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
         o.idle = false;
     }
     bool barShown = false, bubbleShown = false, timerShown = false, clockShown = false, waitShown = false, ready = false;
+    bool freeSkip = false, unbuilt = false;
     int barStates = 0, barState = -1;
     const std::vector<std::string>* bubble = nullptr;
     int bubbleIndex = 0;
@@ -441,7 +545,9 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
                 timerEnd = w->TimerEnd();
             }
             clockShown = clockShown || w->SandClockShown();
+            freeSkip = freeSkip || w->FreeSkipShown();
         }
+        if (auto* build = As<Components::BuildComponentPresenter>(c)) unbuilt = build->DrawnUnbuilt();
         if (auto* degrade = As<Components::DegradeComponentPresenter>(c)) {
             if (degrade->StateBarShown()) {
                 if (const auto* model = dynamic_cast<const Map::MapItems::IDegradeItemModel*>(degrade->Model().get())) {
@@ -513,6 +619,19 @@ void ItemStatusViewsService::Sync(Overlay& o, double time, Core::DateTime now) {
     } else {
         o.timerSeconds = -1;
         o.timerText.clear();
+    }
+    // The free-skip button, right of the countdown's plate.
+    o.freeSkip = freeSkip && timerShown;
+    if (o.freeSkip || o.freeSkipButton) FreeSkipPart(o).SetActive(o.freeSkip);
+    if (o.freeSkip) {
+        const float right = -0.1f + o.timerBack->size.x * 0.5f;
+        o.freeSkipButton->Object().SetLocalPosition({right + 0.26f, 0.5f, 0.0f});
+    }
+
+    // A building still to be built stands greyed.
+    if (unbuilt != o.greyed) {
+        o.greyed = unbuilt;
+        if (auto* presenter = o.item->GetComponent<Map::MapItems::MapItemPresenter>()) presenter->SetGraphicsGrayscale(unbuilt);
     }
 
     // A building's production wait and its ready indicator.
@@ -681,6 +800,15 @@ void ItemStatusViewsService::RefreshMarkers() {
 }
 
 bool ItemStatusViewsService::Tap(engine::Vector2 world) {
+    // A free-skip button ends its item's work at once.
+    for (auto& [view, overlay] : overlays_) {
+        Overlay& o = *overlay;
+        if (!o.freeSkip || !engine::ViewObject::IsAlive(o.root) || !o.freeSkipButton->Object().ActiveInHierarchy()) continue;
+        const auto* hit = o.freeSkipButton->Object().GetComponent<engine::HitArea>();
+        if (hit == nullptr || !hit->ContainsWorldPoint(world)) continue;
+        const std::string id = o.runtimeId;
+        return s_.Components.PressFreeSkip(id);
+    }
     for (auto& [view, overlay] : overlays_) {
         Overlay& o = *overlay;
         if (!o.bubble.Visible() || !engine::ViewObject::IsAlive(o.bubbleRoot) || !o.bubbleRoot->ActiveInHierarchy()) continue;
@@ -716,9 +844,11 @@ nlohmann::ordered_json ItemStatusViewsService::Dump() const {
         }
         if (o.bubble.Visible()) {
             entry["bubble"] = {{"icon", o.bubble.Icon()}, {"tint", o.bubble.CantCollect() ? "cantCollect" : "normal"},
-                               {"scale", o.bubbleRoot->LocalScale().x}};
+                               {"scale", o.bubbleRoot->LocalScale().x}, {"grewFrom", o.bubbleFirstScale}};
         }
         if (o.timer) entry["timer"] = o.timerText;
+        if (o.freeSkip) entry["freeSkip"] = true;
+        if (o.questMark != QuestMark::None) entry["questMark"] = QuestMarkName(o.questMark);
         if (o.sandClock) entry["sandClock"] = true;
         if (o.wait >= 0.0f) entry["wait"] = o.wait;
         if (o.ready) entry["readyIndicator"] = true;

@@ -3,8 +3,10 @@
 // of an obstacle or mine, the collect bubble of a batch waiting to be picked up (tinted when the
 // field has no free cell), the countdown of a worker's work with its sand clock, the production
 // wait and ready indicator of a building, the marker that a special worker could work on an item
-// (and, while a special worker is dragged, where it may be dropped), and the life bar of a
-// special worker item.
+// (and, while a special worker is dragged, where it may be dropped), the life bar of a special
+// worker item, the free-skip button of a timer within its free time, and the quest marks: a
+// character with a quest ready to complete, or else with an active quest, and a quest element
+// that an active character quest needs. A building still to be built is greyed.
 //
 // The views hang under the item's own view (so they move, lift and pool with it) and are brought
 // in line with the components every frame; their animations are worked out from the frame time,
@@ -20,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -97,6 +100,13 @@ private:
 // one is. While a special worker is dragged every workable item shows the marker.
 bool SpecialWorkerMarkerShown(bool workable, bool haveFreeWorkers, bool freeSpecialWorker, bool dragHighlight);
 
+// The quest mark an item shows: a character its quests' state (ready before active), a quest
+// element whether an active character quest needs it on the field; other items none.
+enum class QuestMark { None, Available, Ready, Required };
+enum class QuestMarkKind { Other, Character, QuestElement };
+QuestMark QuestMarkOf(QuestMarkKind kind, bool questReady, bool questActive, bool requiredForQuest);
+const char* QuestMarkName(QuestMark mark);
+
 // A special worker item's life: the countdown text and the right offsets of its two bars (-0.03 at
 // a full life, shrinking from the right as life is used).
 struct SpecialWorkerLife {
@@ -128,6 +138,12 @@ public:
         int SpecialWorkerLifeTime = 0;
         // Seconds of a special worker's quick phase (during which the countdown runs fast).
         int QuickBuildTime = 0;
+        // The character quests, by design id; empty: no quest marks.
+        struct Quests {
+            std::function<bool(const std::string& characterId)> Ready;
+            std::function<bool(const std::string& characterId)> Active;
+            std::function<bool(const std::string& designId)> Required;
+        } QuestMarks;
     };
 
     explicit ItemStatusViewsService(Services services);
@@ -150,6 +166,8 @@ private:
     struct Overlay;
 
     Overlay& OverlayOf(engine::ViewObject& itemView, const std::string& runtimeId);
+    // The overlay of an item shown now, kept and awake for this frame; null without a live view.
+    Overlay* ShownOverlay(const std::string& runtimeId);
     void Build(Overlay& overlay);
     // The parts of an overlay, each made the first time it is shown (built hidden).
     engine::SpriteRenderer& AddSprite(engine::ViewObject& parent, const char* name, const char* sprite,
@@ -161,6 +179,11 @@ private:
     engine::ViewObject& BubblePart(Overlay& overlay);
     engine::ViewObject& ReadyPart(Overlay& overlay);
     engine::ViewObject& MarkerPart(Overlay& overlay);
+    engine::ViewObject& FreeSkipPart(Overlay& overlay);
+    engine::SpriteRenderer& QuestMarkPart(Overlay& overlay);
+    void SyncQuestMark(Overlay& overlay, QuestMark mark);
+    // The marks of every character and quest element shown, after a quest or the items changed.
+    void RefreshQuestMarks();
     void Sync(Overlay& overlay, double time, Core::DateTime now);
     // The collect bubble with the batch's icon at `index` (none: hidden).
     void SyncBubble(Overlay& overlay, const std::vector<std::string>* bubble, int index, double time);
@@ -178,6 +201,9 @@ private:
     std::vector<engine::ScopedConnection> connections_;
     // Partly opened chests (no components of their own) and what their bubbles show.
     std::unordered_map<std::string, std::vector<std::string>> chestBubbles_;
+    // Characters and quest elements with a mark (they carry no components either).
+    std::unordered_map<std::string, QuestMark> questMarks_;
+    bool questMarksDirty_ = true;
     std::uint64_t frame_ = 0;
     std::uint64_t workerDataSubscription_ = 0;
     bool markersDirty_ = true;

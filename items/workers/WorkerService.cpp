@@ -30,7 +30,7 @@ std::int64_t WholeSeconds(Core::DateTime time) {
 WorkerService::WorkerService(Services services) : s_(std::move(services)) {}
 
 WorkerService::~WorkerService() {
-    *alive_ = false;
+    scope_.Dispose();
     Dispose();
 }
 
@@ -265,9 +265,9 @@ bool WorkerService::SkipPaid(const std::string& runtimeId, int price, std::funct
     // The document goes out with the end at now; the model keeps its end until the answer.
     const Core::DateTime oldEnd = work->EndTime;
     s_.Model.SetEndTime(runtimeId, now);
-    auto alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     auto finish = [this, alive, runtimeId, price, done](bool ok) {
-        if (!*alive) return;
+        if (alive.IsCancellationRequested()) return;
         const bool wasPending = SkipPending(runtimeId);
         pendingSkips_.erase(std::remove(pendingSkips_.begin(), pendingSkips_.end(), runtimeId), pendingSkips_.end());
         const auto* current = s_.Model.GetWorkInfo(runtimeId);
@@ -305,14 +305,14 @@ void WorkerService::Save(std::function<void()> success) {
         OnSaveSucceeded(save);
         return;
     }
-    auto alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     s_.Save(
         s_.Model,
         [this, alive, save] {
-            if (*alive) OnSaveSucceeded(save);
+            if (!alive.IsCancellationRequested()) OnSaveSucceeded(save);
         },
         [this, alive] {
-            if (*alive) OnSaveFailed();
+            if (!alive.IsCancellationRequested()) OnSaveFailed();
         });
 }
 

@@ -17,6 +17,7 @@
 
 #include "app/time/DateTime.hpp"
 #include "engine/di/Lifecycle.hpp"
+#include "engine/tasks/TaskScope.hpp"
 #include "field/CellCoordinates.hpp"
 
 #include <cstdint>
@@ -178,7 +179,8 @@ private:
     std::optional<double> retryAt_;
     double retryDelay_ = kFirstRetrySeconds;
     std::vector<std::string> pendingSkips_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"WorkerService"};
 };
 
 }  // namespace Game::Workers

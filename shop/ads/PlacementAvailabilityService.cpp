@@ -121,13 +121,13 @@ void PlacementAvailability::OnConditionCancelled(IRequirement& requirement) {
 void PlacementAvailability::Send(Request kind) {
     if (requestInProgress_ || !backend_) return;
     requestInProgress_ = true;
-    std::weak_ptr<char> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     auto success = [this, alive](const Core::DateTime& next) {
-        if (alive.expired()) return;
+        if (alive.IsCancellationRequested()) return;
         OnAnswer(next);
     };
     auto fail = [this, alive, kind](const ::ClientApi::RequestError& error) {
-        if (alive.expired()) return;
+        if (alive.IsCancellationRequested()) return;
         OnFailure(kind, error);
     };
     if (kind == Request::GetModel) {
@@ -175,9 +175,9 @@ void PlacementAvailability::Resend(Request kind) {
     auto timer = std::make_shared<Impl::WaitTillTimeRequirement>(at);
     resendTimer_ = timer;
     ++resendRequestAttempts_;
-    std::weak_ptr<char> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     timer->FulfilEvent().Subscribe([this, alive, kind, raw = timer.get()](IRequirement&) {
-        if (alive.expired() || resendTimer_.get() != raw) return;
+        if (alive.IsCancellationRequested() || resendTimer_.get() != raw) return;
         retiredTimer_ = std::move(resendTimer_);  // still raising this notification
         retiredTimer_->Cancel();
         Send(kind);

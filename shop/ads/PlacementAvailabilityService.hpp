@@ -13,6 +13,7 @@
 #include "engine/core/Event.hpp"
 #include "engine/di/Lifecycle.hpp"
 #include "data/config/SettingsConfigs.hpp"
+#include "engine/tasks/TaskScope.hpp"
 #include "goals/requirements/Requirements.hpp"
 
 #include <functional>
@@ -103,7 +104,8 @@ private:
     std::shared_ptr<Requirements::IRequirement> retired_;
     std::shared_ptr<Requirements::Implementation::WaitTillTimeRequirement> retiredTimer_;
     bool disposed_ = false;
-    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"PlacementAvailabilityService"};
 };
 
 class IPlacementAvailabilityService {

@@ -54,7 +54,7 @@ SpecialOfferWindowPresenter::SpecialOfferWindowPresenter(::Core::Ui::Views::IVie
 }
 
 SpecialOfferWindowPresenter::~SpecialOfferWindowPresenter() {
-    *alive_ = false;
+    scope_.Dispose();
     if (shown_ == this) shown_ = nullptr;
     Detach();
     if (markedOpened_) {
@@ -280,9 +280,9 @@ void SpecialOfferWindowPresenter::Buy() {
         OnPurchased(false);
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     services_.realMoney->Purchase(offerId_, [this, alive](bool success) {
-        if (alive.expired() || !*alive.lock()) return;
+        if (alive.IsCancellationRequested()) return;
         OnPurchased(success);
     });
 }

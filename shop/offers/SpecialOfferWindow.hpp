@@ -11,6 +11,7 @@
 
 #include "app/time/DateTime.hpp"
 #include "data/CurrencyType.hpp"
+#include "engine/tasks/TaskScope.hpp"
 #include "engine/view/Component.hpp"
 #include "ui/manager/IUiManager.hpp"
 #include "ui/presenters/BaseView.hpp"
@@ -164,7 +165,8 @@ private:
     bool markedOpened_ = false;
     bool buying_ = false;
     std::vector<std::pair<engine::ui::Button*, std::uint64_t>> listeners_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"SpecialOfferWindow"};
     static inline const SpecialOfferWindowPresenter* shown_ = nullptr;
 };
 

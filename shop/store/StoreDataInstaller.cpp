@@ -7,7 +7,9 @@
 #include "platform/store/StoreFront.hpp"
 #include "shop/store/StoreService.hpp"
 #include "backend/store/StoreClientApi.hpp"
+#include "data/economy/EnergyService.hpp"
 #include "data/economy/WalletService.hpp"
+#include "backend/profile/ICurrencyClientApi.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "app/time/ITimeProvider.hpp"
 #include "data/profile/UserProfileModel.hpp"
@@ -68,6 +70,19 @@ void BindStoreData(Container& container) {
                 c.TryResolve<Services::Store::IRealMoneyPurchases>());
             // The extra worker's purchases go through the store front, when the run has one.
             store->SetStoreFront(c.TryResolve<platform::store::IStoreFront>());
+            // A purchase's price and goods are kept in one write of the held reports. The services
+            // are looked up when a purchase ends: made here, they would read their configurations
+            // before the title data has arrived.
+            Container* project = &c;
+            Services::Store::StoreService::PurchaseRecording recording;
+            recording.holdWrites = [project]() -> std::shared_ptr<void> {
+                auto currency = project->TryResolve<ClientApi::ICurrencyClientApi>();
+                return currency ? currency->HoldWrites() : nullptr;
+            };
+            recording.flushGoods = [project] {
+                if (auto energy = project->TryResolve<Services::Energy::IEnergyService>()) energy->FlushNow();
+            };
+            store->SetPurchaseRecording(std::move(recording));
             return store;
         });
 }

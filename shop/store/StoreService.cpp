@@ -287,6 +287,7 @@ bool StoreService::TakePrice() {
                           pack_->Price.Amount);
         return false;
     }
+    priceHold_ = wallet_.HoldFlushes();
     wallet_.UseCurrency(type, count);
     heldCurrency_ = type;
     heldAmount_ = count;
@@ -366,15 +367,21 @@ void StoreService::BuyPack(bool available) {
 }
 
 void StoreService::CompletePurchase(bool success) {
+    // The price, the goods and their reports are kept on the device in one write, before the
+    // purchase counts as done: a crash from here on loses neither, and one before it took nothing.
+    const std::shared_ptr<void> together = recording_.holdWrites ? recording_.holdWrites() : nullptr;
     // A failed purchase costs nothing: what the wallet test took goes back first.
     if (!success && heldAmount_ > 0) wallet_.AddCurrency(heldCurrency_, heldAmount_);
     heldAmount_ = 0;
-    // The price and the reward leave together, kept on the device in one write, before the
-    // purchase counts as done: a crash from here on loses neither.
-    if (success) wallet_.FlushNow();
+    priceHold_.reset();
     StorePackPtr pack = pack_;
     PurchaseCallback callback = callback_;
+    // The caller loads a market pack onto its drone here, inside the write.
     if (callback) callback(success, pack);
+    if (success) {
+        wallet_.FlushNow();
+        if (recording_.flushGoods) recording_.flushGoods();
+    }
     if (success) signalBus_.Fire(Signals::Store::StorePurchaseSuccessSignal{pack});
     pack_.reset();
     callback_ = nullptr;

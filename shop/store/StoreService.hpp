@@ -14,6 +14,11 @@
 //   ad pack       IStoreAds shows a rewarded ad on the pack's placement; a paid ad delivers as
 //                 an energy pack does
 //
+// The price taken waits on the device (the wallet sends no difference) until the purchase ends;
+// then the price, the goods (the energy report, the drone that carries a market pack) and their
+// reports are kept in one write of the held reports before anything is sent, so a run killed at
+// any moment leaves the purchase whole or not made at all.
+//
 // A purchase that fails after the wallet took the price gives the amount back, so a refused or
 // failed delivery never costs anything; a lost answer is repeated by the request queue under the
 // same request id and the backend replays its first answer, so a repeat neither delivers nor
@@ -211,6 +216,15 @@ public:
     // granted (what the backend paid with it, or its reward), one redeemed before is not paid again.
     void OfferUnfinishedSales();
 
+    // How a purchase's goods are kept with its price on the device: `holdWrites` keeps every held
+    // report made while its token lives in one write, `flushGoods` sends the goods' own reports
+    // (energy). Without them the price and the goods are written as they come.
+    struct PurchaseRecording {
+        std::function<std::shared_ptr<void>()> holdWrites;
+        std::function<void()> flushGoods;
+    };
+    void SetPurchaseRecording(PurchaseRecording recording) { recording_ = std::move(recording); }
+
 private:
     enum class Tab { None, Energy, Soft, Hard, Market };
     Tab ListOf(const std::string& id) const;
@@ -234,6 +248,9 @@ private:
     PurchaseCallback callback_;
     int heldAmount_ = 0;
     ::Models::CurrencyType heldCurrency_{};
+    // Keeps the price from leaving the device until the goods are there to go with it.
+    std::shared_ptr<void> priceHold_;
+    PurchaseRecording recording_;
     StoreFrontCheckout extraWorkerCheckout_;
     // Shared with the answers in flight: false once the service is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,6 +1,7 @@
 #include "shop/timerskip/TimerSkipWindow.hpp"
+#include "ui/widgets/RequestedSprites.hpp"
 
-#include "app/scenes/SceneLoader.hpp"
+#include "app/scenes/SceneLookup.hpp"
 #include "app/scenes/SceneType.hpp"
 #include "app/signals/MapItemSignals.hpp"
 #include "app/signals/UiSignals.hpp"
@@ -209,17 +210,8 @@ void BuildTimerSkipWindow(ViewObject& root) {
     view._freeButton = &ButtonChild(content, "FreeButton", {0.0f, -100.0f}, {300.0f, 80.0f}, "TXT_TIMER_SKIP_FREE");
     view._adIcon = &Child(view._freeButton->Object(), "AdIcon", {-120.0f, 0.0f}, {50.0f, 50.0f});
     Panel(*view._adIcon, engine::Color{0.95f, 0.75f, 0.1f, 1.0f});
-    view._adIcon->AddComponent<UI::Widget::SpriteIcon>()._sprite = "UI_Video";  // an ad pays the skip
+    view._adIcon->AddComponent<UI::Widget::SpriteIcon>()._sprite = ::UI::Sprites::kVideo;  // an ad pays the skip
     view._stopButton = &ButtonChild(content, "StopButton", {0.0f, -210.0f}, {300.0f, 70.0f}, "TXT_TIMER_SKIP_STOP");
-}
-
-template <typename T>
-std::shared_ptr<T> HereOrOnTheMap(engine::di::Container& c) {
-    if (auto here = c.TryResolve<T>()) return here;
-    auto scenes = c.TryResolve<engine::SceneManager>();
-    if (!scenes) return nullptr;
-    auto* map = scenes->GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map));
-    return map != nullptr ? map->Container().TryResolve<T>() : nullptr;
 }
 
 }  // namespace
@@ -232,12 +224,12 @@ void InstallTimerSkipWindow(engine::di::Container& container, engine::TemplateRe
         container, [](engine::di::Container& c, IView* view, ModelPtr model) {
             TS::TimerSkipServices services;
             services.time = c.TryResolve<Core::Services::ITimeProvider>();
-            services.wallet = HereOrOnTheMap<Services::Wallet::IWalletService>(c);
+            services.wallet = Core::Scenes::ResolveHereOrInScene<Services::Wallet::IWalletService>(c, Core::Scenes::SceneType::Map);
             if (auto configs = c.TryResolve<ConfigsData::ConfigurationProvider>())
                 services.config = configs->GetConfiguration<Models::Timers::TimerConfiguration>();
             services.uiManager = c.TryResolve<Core::Ui::Manager::IUiManager>();
-            services.ads = HereOrOnTheMap<Ads::IAdsFacade>(c);
-            services.offers = HereOrOnTheMap<Ads::OfferTracker::IOfferTracker>(c);
+            services.ads = Core::Scenes::ResolveHereOrInScene<Ads::IAdsFacade>(c, Core::Scenes::SceneType::Map);
+            services.offers = Core::Scenes::ResolveHereOrInScene<Ads::OfferTracker::IOfferTracker>(c, Core::Scenes::SceneType::Map);
             return std::make_shared<TS::TimerSkipWindowPresenter>(view, std::move(model), std::move(services));
         });
 }

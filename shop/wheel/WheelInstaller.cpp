@@ -18,6 +18,7 @@
 #include "shop/wheel/EnergyBonusWheelSource.hpp"
 #include "ui/manager/Factories.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
+#include "ui/handlers/ClickSignalDispatcher.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -70,6 +71,7 @@ void BuildBonusWheelWindow(ViewObject& root) {
     Panel(claimBackground, engine::Color{0.2f, 0.7f, 0.3f, 1.0f});
     view._claimButtonBackground = &claimBackground;
     view._claimButton = &claimBackground.AddComponent<engine::ui::Button>();
+    UI::ClickSignalDispatcher::WireTo(*view._claimButton);  // the click sound
     Label(claimBackground, "Label", {}, {300.0f, 100.0f}, "TXT_ENERGY_BONUS_CLAIM", true, 36.0f);
 }
 

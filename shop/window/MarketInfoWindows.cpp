@@ -7,13 +7,16 @@
 #include "engine/di/Container.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "engine/ui/ScrollView.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/view/TemplateRegistry.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "ui/manager/Factories.hpp"
+#include "ui/widgets/LayoutWidgets.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 
 namespace Shop {
@@ -41,7 +44,30 @@ namespace {
 
 constexpr const char* kChestTemplate = "Prefabs/Windows/MarketChestInfoWindow/MarketChestInfoWindow";
 constexpr const char* kPackTemplate = "Prefabs/Windows/MarketPackInfoWindow/MarketPackInfoWindow";
-constexpr float kItem = 110.0f, kItemGap = 14.0f, kGroupHeight = 190.0f;
+constexpr float kItem = 110.0f, kItemGap = 14.0f, kGroupHeight = 180.0f, kGroupWidth = 560.0f;
+constexpr float kViewportWidth = 536.0f;  // four items and their gaps
+constexpr float kGroupsHeight = 540.0f;  // three groups
+
+// Shows the children of `content` lying wholly inside `viewport` (in world space) and hides the rest.
+void ShowInside(engine::ViewObject& viewport, engine::ViewObject& content) {
+    const auto bounds = [](const engine::ViewObject& object) {
+        const auto corners = object.Rect()->GetWorldCorners();
+        engine::Vector2 low = corners[0], high = corners[0];
+        for (const engine::Vector2& c : corners) {
+            low = {std::min(low.x, c.x), std::min(low.y, c.y)};
+            high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+        }
+        return std::pair{low, high};
+    };
+    const auto [viewLow, viewHigh] = bounds(viewport);
+    constexpr float kSlack = 0.5f;
+    for (std::size_t i = 0; i < content.ChildCount(); ++i) {
+        engine::ViewObject& child = content.GetChild(i);
+        const auto [low, high] = bounds(child);
+        child.SetActive(low.x >= viewLow.x - kSlack && high.x <= viewHigh.x + kSlack && low.y >= viewLow.y - kSlack &&
+                        high.y <= viewHigh.y + kSlack);
+    }
+}
 
 void Listen(std::vector<std::pair<engine::ui::Button*, std::uint64_t>>& listeners, engine::ui::Button* button,
             std::function<void()> handler) {
@@ -66,6 +92,17 @@ std::string GroupTitle(::Services::Localization::ILocalizationService* localizat
 
 }  // namespace
 
+namespace {
+MarketChestInfoWindowPresenter* gShownChest = nullptr;
+}  // namespace
+
+std::string HeaderSprite(Models::Locations::ItemType type) {
+    static const char* const kNames[] = {"building", "chest", "character", "obstacle", "quest", "collectable",
+                                         "progression", "default"};
+    const auto index = static_cast<std::size_t>(type);
+    return std::string(index < std::size(kNames) ? kNames[index] : "default") + "_market";
+}
+
 void MarketChestInfoWindowView::SetViewInteractable(bool isInteractable) {
     for (engine::ui::Button* button : {exitButton, backgroundButton})
         if (button) button->interactable = isInteractable;
@@ -89,6 +126,7 @@ engine::Task<void> MarketChestInfoWindowPresenter::OnInitialize() {
     }
     Listen(listeners_, view->exitButton, [this] { CloseWindow(); });
     Listen(listeners_, view->backgroundButton, [this] { CloseWindow(); });
+    gShownChest = this;
     if (model == nullptr) co_return;
     const ItemGroups groups = model->PossibleItems;
     const std::string chest = model->ChestDesignId;
@@ -102,34 +140,103 @@ engine::Task<void> MarketChestInfoWindowPresenter::OnInitialize() {
         if (!engine::ViewObject::IsAlive(iconObject)) co_return;
         icon->spriteAsset = sprite;
     }
+    // The groups stand from the top of their list, which scrolls up and down when they outgrow it.
+    const float listHeight = std::max(static_cast<float>(groups.size()) * kGroupHeight, kGroupsHeight);
+    if (parent != nullptr && parent->Rect() != nullptr) {
+        parent->Rect()->SetSize({kGroupWidth + 20.0f, listHeight});
+        parent->SetLocalPosition({0.0f, -(listHeight - kGroupsHeight) / 2.0f, 0.0f});
+    }
     for (std::size_t g = 0; g < groups.size(); ++g) {
         if (parent == nullptr || !engine::ViewObject::IsAlive(parent)) co_return;
         const auto& [type, items] = groups[g];
-        ViewObject& group = Child(*parent, "MarketChestInfoWindowItemsGroup", {0.0f, -static_cast<float>(g) * kGroupHeight},
-                                  {560.0f, kGroupHeight - 10.0f});
+        ViewObject& group = Child(*parent, "MarketChestInfoWindowItemsGroup",
+                                  {0.0f, listHeight / 2.0f - kGroupHeight / 2.0f - static_cast<float>(g) * kGroupHeight},
+                                  {kGroupWidth, kGroupHeight - 10.0f});
         Panel(group, {1.0f, 1.0f, 1.0f, 0.6f}, "Sprites/UI/Window_Frame");
-        Label(group, "Header", {0.0f, 65.0f}, {520.0f, 44.0f}, GroupTitle(services_.localization.get(), type), false, 28.0f);
-        ViewObject& content = Child(group, "Content", {0.0f, -20.0f}, {540.0f, kItem + 20.0f});
-        const std::size_t shown = std::min<std::size_t>(items.size(), 4);
-        for (std::size_t i = 0; i < shown; ++i) {
-            const float x = (static_cast<float>(i) - (static_cast<float>(shown) - 1.0f) / 2.0f) * (kItem + kItemGap);
+        // The header: the type's picture beside its name.
+        const std::string title = GroupTitle(services_.localization.get(), type);
+        ViewObject& header = Child(group, "Header", {0.0f, kGroupHeight / 2.0f - 32.0f}, {kGroupWidth - 40.0f, 44.0f});
+        ViewObject& headerIcon = Child(header, "HeaderIcon", {-(kGroupWidth - 40.0f) / 2.0f + 22.0f, 0.0f}, {40.0f, 40.0f});
+        engine::ui::Image& headerImage = Panel(headerIcon, engine::Color::White());
+        headerImage.preserveAspect = true;
+        headerImage.raycastTarget = false;
+        engine::ui::Text& headerText = Label(header, "HeaderText", {24.0f, 0.0f}, {kGroupWidth - 100.0f, 44.0f}, title, false, 28.0f);
+        headerText.raycastTarget = false;
+        Row row{&group, &headerText, &headerImage, nullptr, {}};
+        // The items in a row that scrolls sideways when it is wider than the group.
+        ViewObject& viewport = Child(group, "Viewport", {0.0f, -22.0f}, {kViewportWidth, kItem + 24.0f});
+        Panel(viewport, {1.0f, 1.0f, 1.0f, 0.01f});  // takes the drags between the items
+        auto& scroll = viewport.AddComponent<Core::Utils::ScrollRectWithRelay>();  // up and down drags move the groups
+        scroll.vertical = false;
+        const float rowWidth = static_cast<float>(items.size()) * (kItem + kItemGap) - kItemGap;
+        ViewObject& content = Child(viewport, "Content", {}, {std::max(rowWidth, kViewportWidth), kItem + 24.0f});
+        scroll.SetContent(&content);
+        // A short row stands centred; a long one starts at the left edge.
+        content.SetLocalPosition({std::max(0.0f, rowWidth - kViewportWidth) / 2.0f, 0.0f, 0.0f});
+        std::vector<std::pair<engine::ViewObject*, engine::ui::Image*>> entries;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const float x = (static_cast<float>(i) - (static_cast<float>(items.size()) - 1.0f) / 2.0f) * (kItem + kItemGap);
             ViewObject& entry = Child(content, "MarketChestInfoWindowItemView", {x, 0.0f}, {kItem, kItem + 20.0f});
+            entry.SetLocalScale({1.0f, 1.0f, 1.0f});
             ViewObject& iconObject = Child(entry, "Icon", {0.0f, 12.0f}, {kItem - 20.0f, kItem - 20.0f});
             auto& image = Panel(iconObject, engine::Color::White());
             image.preserveAspect = true;
-            Label(entry, "Percent", {0.0f, -48.0f}, {kItem, 34.0f}, std::to_string(items[i].Probability) + " %", false, 26.0f);
+            image.raycastTarget = false;
+            Label(entry, "Percent", {0.0f, -48.0f}, {kItem, 34.0f}, std::to_string(items[i].Probability) + " %", false, 26.0f)
+                .raycastTarget = false;
             shownItems_.push_back(items[i].Id + " " + std::to_string(items[i].Probability));
-            engine::ViewObject* imageObject = &iconObject;
-            engine::ui::Image* target = &image;
-            if (services_.graphics) {
-                ::Services::Graphics::SpriteTask loading = services_.graphics->GetItemIconAsync(items[i].Id);
-                ::Services::Graphics::SpritePtr sprite = co_await loading;
-                if (!engine::ViewObject::IsAlive(imageObject)) co_return;
-                target->spriteAsset = sprite;
+            entries.emplace_back(&iconObject, &image);
+            row.items.emplace_back(items[i].Id, &entry);
+        }
+        scroll.SetEnabled(rowWidth > kViewportWidth);
+        row.scroll = &scroll;
+        rows_.push_back(std::move(row));
+        // Without a mask the row shows only the items wholly inside the group; a drag brings the others in.
+        engine::ViewObject* viewportObject = &viewport;
+        engine::ViewObject* contentObject = &content;
+        scroll.onValueChanged.Subscribe([viewportObject, contentObject](engine::Vector2) { ShowInside(*viewportObject, *contentObject); });
+        ShowInside(viewport, content);
+        if (auto* alive = View()) {
+            alive->groups.push_back(&group);
+            alive->rows.push_back(&scroll);
+            if (alive->groupsScroll != nullptr) ShowInside(alive->groupsScroll->Object(), *parent);
+        }
+        if (services_.graphics) {
+            ::Services::Graphics::SpriteTask loading = services_.graphics->GetSpriteAsync(HeaderSprite(type));
+            ::Services::Graphics::SpritePtr sprite = co_await loading;
+            if (!engine::ViewObject::IsAlive(&headerIcon)) co_return;
+            headerImage.spriteAsset = sprite;
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                ::Services::Graphics::SpriteTask icon = services_.graphics->GetItemIconAsync(items[i].Id);
+                ::Services::Graphics::SpritePtr picture = co_await icon;
+                if (!engine::ViewObject::IsAlive(entries[i].first)) co_return;
+                entries[i].second->spriteAsset = picture;
             }
         }
-        if (auto* alive = View()) alive->groups.push_back(&group);
     }
+}
+
+MarketChestInfoWindowPresenter* MarketChestInfoWindowPresenter::Shown() { return gShownChest; }
+
+MarketChestInfoWindowPresenter::~MarketChestInfoWindowPresenter() {
+    if (gShownChest == this) gShownChest = nullptr;
+    Detach();
+}
+
+std::vector<MarketChestInfoWindowPresenter::GroupState> MarketChestInfoWindowPresenter::Groups() const {
+    std::vector<GroupState> out;
+    for (const Row& row : rows_) {
+        if (!engine::ViewObject::IsAlive(row.group)) continue;
+        GroupState state;
+        state.header = row.header->GetText();
+        state.headerIcon = row.headerIcon->spriteAsset != nullptr;
+        state.scrolls = row.scroll->Enabled();
+        if (row.group->ActiveInHierarchy())
+            for (const auto& [id, entry] : row.items)
+                if (entry->ActiveSelf()) state.visible.push_back(id);
+        out.push_back(std::move(state));
+    }
+    return out;
 }
 
 void MarketChestInfoWindowPresenter::Detach() {
@@ -140,6 +247,7 @@ void MarketChestInfoWindowPresenter::Detach() {
 
 void MarketChestInfoWindowPresenter::CloseWindow() {
     Detach();
+    if (gShownChest == this) gShownChest = nullptr;
     if (auto manager = uiManager_.lock()) {
         engine::Task<bool> closing = manager->Close<MarketChestInfoWindowPresenter>();
         (void)closing;
@@ -186,15 +294,24 @@ void MarketPackInfoWindowPresenter::CloseWindow() {
 namespace {
 
 void BuildChestWindow(ViewObject& root) {
-    const WindowFrame frame = BuildWindowFrame(root, {620.0f, 720.0f}, "", "ExitButton");
+    const WindowFrame frame = BuildWindowFrame(root, {620.0f, 800.0f}, "", "ExitButton");
     auto& view = root.AddComponent<MarketChestInfoWindowView>();
     view.backgroundButton = frame.background;
     view.exitButton = frame.close;
-    view.titleText = &Label(*frame.panel, "ChestTitle", {0.0f, 300.0f}, {480.0f, 60.0f}, "", false, 40.0f);
-    ViewObject& icon = Child(*frame.panel, "ChestIcon", {0.0f, 190.0f}, {130.0f, 130.0f});
+    view.titleText = &Label(*frame.panel, "ChestTitle", {0.0f, 340.0f}, {480.0f, 60.0f}, "", false, 40.0f);
+    ViewObject& icon = Child(*frame.panel, "ChestIcon", {0.0f, 252.0f}, {100.0f, 100.0f});
     view.chestIcon = &Panel(icon, engine::Color::White());
     view.chestIcon->preserveAspect = true;
-    view.groupsParent = &Child(*frame.panel, "Groups", {0.0f, 10.0f}, {580.0f, 10.0f});
+    // The groups' list: up to three show, more scroll up and down.
+    ViewObject& list = Child(*frame.panel, "Groups", {0.0f, -80.0f}, {kGroupWidth + 20.0f, kGroupsHeight});
+    Panel(list, {1.0f, 1.0f, 1.0f, 0.01f});
+    view.groupsScroll = &list.AddComponent<engine::ui::ScrollView>();
+    view.groupsScroll->horizontal = false;
+    view.groupsParent = &Child(list, "GroupsContent", {}, {kGroupWidth + 20.0f, kGroupsHeight});
+    view.groupsScroll->SetContent(view.groupsParent);
+    ViewObject* listObject = &list;
+    ViewObject* content = view.groupsParent;
+    view.groupsScroll->onValueChanged.Subscribe([listObject, content](engine::Vector2) { ShowInside(*listObject, *content); });
 }
 
 void BuildPackWindow(ViewObject& root) {

@@ -24,6 +24,7 @@ class ViewObject;
 namespace ui {
 class Button;
 class Image;
+class ScrollView;
 class Text;
 }  // namespace ui
 }  // namespace engine
@@ -43,6 +44,9 @@ using ItemGroups = std::vector<std::pair<Models::Locations::ItemType, std::vecto
 ItemGroups GroupByType(const std::vector<ConfigsData::ItemGenerationParams>& params,
                        const std::function<std::optional<Models::Locations::ItemType>(const std::string&)>& typeOf);
 
+// The picture at the head of a type's group: the type's name in lower case and "_market".
+std::string HeaderSprite(Models::Locations::ItemType type);
+
 class MarketChestInfoWindowModel final : public ::Core::Ui::Models::IModel {
 public:
     std::string ChestDesignId;
@@ -56,8 +60,10 @@ public:
     engine::ui::Button* exitButton = nullptr;
     engine::ui::Button* backgroundButton = nullptr;
     engine::ui::Image* chestIcon = nullptr;
-    engine::ViewObject* groupsParent = nullptr;
+    engine::ViewObject* groupsParent = nullptr;  // the content of the groups' list
+    engine::ui::ScrollView* groupsScroll = nullptr;
     std::vector<engine::ViewObject*> groups;
+    std::vector<engine::ui::ScrollView*> rows;  // each group's row of items, scrolling sideways
 
 protected:
     void SetViewInteractable(bool isInteractable) override;
@@ -74,9 +80,20 @@ public:
         std::function<std::shared_ptr<MarketChestInfoWindowModel>()> sample;
     };
     MarketChestInfoWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model, Services services);
-    ~MarketChestInfoWindowPresenter() override { Detach(); }
+    ~MarketChestInfoWindowPresenter() override;
+    // The chest info window being shown, if any (main thread; for the driver).
+    static MarketChestInfoWindowPresenter* Shown();
     // The shown groups' items as "design id percent" lines (for the driver and tests).
     const std::vector<std::string>& ShownItems() const { return shownItems_; }
+    // What each group shows now: its header, whether its picture has loaded, whether its row
+    // scrolls, and the ids of the items in sight (a scrolled row shows others).
+    struct GroupState {
+        std::string header;
+        bool headerIcon = false;
+        bool scrolls = false;
+        std::vector<std::string> visible;
+    };
+    std::vector<GroupState> Groups() const;
 
 protected:
     engine::Task<void> OnInitialize() override;
@@ -88,6 +105,14 @@ private:
     std::weak_ptr<::Core::Ui::Manager::IUiManager> uiManager_;
     std::vector<std::pair<engine::ui::Button*, std::uint64_t>> listeners_;
     std::vector<std::string> shownItems_;
+    struct Row {
+        engine::ViewObject* group = nullptr;
+        engine::ui::Text* header = nullptr;
+        engine::ui::Image* headerIcon = nullptr;
+        engine::ui::ScrollView* scroll = nullptr;
+        std::vector<std::pair<std::string, engine::ViewObject*>> items;
+    };
+    std::vector<Row> rows_;
 };
 
 class MarketPackInfoWindowModel final : public ::Core::Ui::Models::IModel {

@@ -18,9 +18,11 @@
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/GridLayoutGroup.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/view/TemplateRegistry.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "features/drones/DroneService.hpp"
 #include "ui/manager/Factories.hpp"
+#include "ui/handlers/ClickSignalDispatcher.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
 #include "shop/ShopDelivery.hpp"
 #include "data/config/StoreConfigs.hpp"
@@ -32,6 +34,7 @@
 #include "shop/wheel/BonusWheelWindow.hpp"
 #include "shop/ads/PlacementAvailabilityService.hpp"
 #include "engine/tasks/Awaitables.hpp"
+#include "engine/tween/ViewTweens.hpp"
 #include "app/signals/EconomySignals.hpp"
 #include "engine/signals/SignalBus.hpp"
 
@@ -152,25 +155,63 @@ void FillOffer(ShopPackView& view, const std::string& offerId, const std::string
     view.SetInteractable(true);
 }
 
-ShopPackView& Create(engine::ViewObject& parent) {
-    engine::ViewObject& root = Child(parent, "Pack", {}, {190.0f, 230.0f});
+std::string ViewKey(const ConfigsData::Store::StorePack& pack, ShopTab tab) {
+    if (dynamic_cast<const Packs::AdPurchasePack*>(&pack)) return kAdPack;
+    if (dynamic_cast<const Packs::ComingSoonPack*>(&pack)) return kComingSoonPack;
+    switch (tab) {
+        case ShopTab::Energy:
+        case ShopTab::SoftCurrency:
+            return dynamic_cast<const Packs::EnergyBonusShopPackData*>(&pack) ? kEnergyBonus : kDefaultPack;
+        case ShopTab::HardCurrency:
+            if (dynamic_cast<const Packs::InAppPurchasePack*>(&pack)) return kHardCurrencyPack;
+            if (dynamic_cast<const Packs::OfferPack*>(&pack)) return kOfferPack;
+            break;
+        case ShopTab::MarketSpecial:
+        case ShopTab::MarketBuildings:
+            if (dynamic_cast<const Packs::MarketPurchasePack*>(&pack)) return kMarketPack;
+            break;
+        case ShopTab::None: break;
+    }
+    engine::log::Error("Unknown shop pack type {}", pack.TypeName());
+    return {};
+}
+
+std::string DefaultTemplate(const std::string& key) { return "Prefabs/UI/Shop/" + key; }
+
+void Build(engine::ViewObject& root, const std::string& key) {
+    engine::RectTransform& rect = root.EnsureRectTransform();
+    rect.sizeDelta = {190.0f, 230.0f};
     auto& view = root.AddComponent<ShopPackView>();
     view.background = &Panel(root, {0.98f, 0.95f, 0.88f, 1.0f}, "Sprites/UI/Window_Panel");
     view.nameText = &Label(root, "Name", {0.0f, 90.0f}, {180.0f, 40.0f}, "", false, 22.0f);
     view.amountText = &Label(root, "Amount", {0.0f, 20.0f}, {180.0f, 60.0f}, "", false, kAmountFontSize);
     view.leftText = &Label(root, "Left", {0.0f, -35.0f}, {180.0f, 30.0f}, "", false, 20.0f);
-    view.buyButton = &ButtonChild(root, "BuyButton", {0.0f, -85.0f}, {160.0f, 50.0f}, {}, "Sprites/UI/Button_Green");
+    // Each kind's button: green to buy, blue to watch an ad, yellow to spin, red for an offer.
+    const char* button = key == kAdPack ? "Sprites/UI/Button_Blue"
+                         : key == kEnergyBonus ? "Sprites/UI/Button_Yellow"
+                         : key == kOfferPack ? "Sprites/UI/Button_Red"
+                         : key == kComingSoonPack ? "Sprites/UI/Button_Gray"
+                                                  : "Sprites/UI/Button_Green";
+    view.buyButton = &ButtonChild(root, "BuyButton", {0.0f, -85.0f}, {160.0f, 50.0f}, {}, button);
     view.priceText = &Label(view.buyButton->Object(), "Price", {}, {150.0f, 46.0f}, "", false, 24.0f);
     // The button is the view's own child: it goes with the view.
     ShopPackView* self = &view;
     view.buyButton->onClick.Subscribe([self] { self->PurchaseClicked.Raise(*self); });
+    if (key != kMarketPack) return;
+    // A market card names what its chest may give behind its info button.
     engine::ViewObject& info = Child(root, "InfoButton", {70.0f, -35.0f}, {36.0f, 36.0f});
     Panel(info, engine::Color::White(), "Sprites/UI/Button_Blue");
     view.infoButton = &info.AddComponent<engine::ui::Button>();
+    UI::ClickSignalDispatcher::WireTo(*view.infoButton);  // the click sound
     Label(info, "Label", {}, {34.0f, 34.0f}, "i", false, 26.0f);
     view.infoButton->Object().SetActive(false);
     view.infoButton->onClick.Subscribe([self] { self->InfoClicked.Raise(*self); });
-    return view;
+}
+
+ShopPackView& Create(engine::ViewObject& parent) {
+    engine::ViewObject& root = Child(parent, "Pack", {}, {190.0f, 230.0f});
+    Build(root, kMarketPack);
+    return *root.GetComponent<ShopPackView>();
 }
 
 void Fill(ShopPackView& view, const ConfigsData::Store::StorePack& pack, ShopTab tab,
@@ -331,6 +372,8 @@ void ShopWindowPresenter::OnWindowOpened() {
 
 void ShopWindowPresenter::OnWindowClosed() {
     if (gShown == this) gShown = nullptr;
+    for (auto& [id, view] : views_)
+        if (view != nullptr && !view->Object().IsDestroyed()) view->buyAnimation.Kill();
     if (resetTimer_) resetTimer_->Stop();
     ReleaseOffers();
     Detach();
@@ -384,6 +427,7 @@ void ShopWindowPresenter::CreatePacks() {
     shown_.clear();
     adPlacements_.clear();
     offerEnds_.clear();
+    bonusEnds_.clear();
     if (list == nullptr) return;
     // Free market packs go first, in list order; the rest keep theirs.
     Models::Stores::StorePackList packs = *list;
@@ -396,12 +440,9 @@ void ShopWindowPresenter::CreatePacks() {
             !(services_.energyBonus && services_.energyBonus->IsEnergyBonusUnlocked()))
             pack = comingSoon_;
         if (!pack || shown_.count(pack->Id)) continue;
-        ShopPackView*& packView = views_[pack->Id];
-        if (packView == nullptr || packView->Object().IsDestroyed()) {
-            packView = &PackViews::Create(*view->packsParent);
-            packView->PurchaseClicked.Subscribe([this](ShopPackView& clicked) { OnPackPurchaseClicked(clicked); });
-            packView->InfoClicked.Subscribe([this](ShopPackView& clicked) { OnPackInfoClicked(clicked.PackId); });
-        }
+        const std::string key = PackViews::ViewKey(*pack, activeTab_);
+        ShopPackView* packView = key.empty() ? nullptr : PackView(pack->Id, key);
+        if (packView == nullptr) continue;
         PackViews::Fill(*packView, *pack, activeTab_, services_.localization.get(), services_.rewards.get(), now,
                         services_.configurations.get());
         if (packView->infoButton) {
@@ -412,14 +453,46 @@ void ShopWindowPresenter::CreatePacks() {
         packView->Object().SetSiblingIndex(index++);
         shown_[pack->Id] = packView;
         if (const auto* ad = dynamic_cast<Packs::AdPurchasePack*>(pack.get())) adPlacements_[pack->Id] = ad->Placement;
+        if (const auto* bonus = dynamic_cast<Packs::EnergyBonusShopPackData*>(pack.get()); bonus && now < bonus->NextResetDate)
+            bonusEnds_[pack->Id] = bonus->NextResetDate;
+        if (pack->Id == AnimatedMarketPackId && dynamic_cast<Packs::MarketPurchasePack*>(pack.get())) AnimateBuyButton(*packView);
         packView->SetInteractable(!purchaseRunning_);
         if (pack->Id == EnergyBonusPackId && dynamic_cast<Packs::EnergyBonusShopPackData*>(pack.get()) &&
             services_.energyBonusTutorialComplete && !services_.energyBonusTutorialComplete())
             PrepareEnergyBonusPack(*packView, *pack, now);
     }
     ShowAdPacks();
+    ShowBonusTimes();
     if (activeTab_ == ShopTab::HardCurrency) AddOfferPacks();
     if (ShopTutorialRunning() && !tutorialPackBought_) AddTutorialPack();
+}
+
+ShopPackView* ShopWindowPresenter::PackView(const std::string& packId, const std::string& key) {
+    ShopWindowView* view = View();
+    if (view == nullptr || view->packsParent == nullptr) return nullptr;
+    ShopPackView*& packView = views_[packId];
+    if (packView != nullptr && !packView->Object().IsDestroyed()) return packView;
+    packView = nullptr;
+    std::string path = services_.packTemplate ? services_.packTemplate(key) : std::string();
+    if (path.empty()) path = PackViews::DefaultTemplate(key);
+    if (services_.templates != nullptr) {
+        if (!services_.templates->Contains(path))
+            services_.templates->Register(path, [key](engine::ViewObject& root) { PackViews::Build(root, key); });
+        if (engine::ViewObject* made = services_.templates->Instantiate(path, *view->packsParent))
+            packView = made->GetComponent<ShopPackView>();
+        if (packView == nullptr) {
+            engine::log::Error("Shop: the template {} of key {} makes no pack view", path, key);
+            return nullptr;
+        }
+    } else {
+        packView = &PackViews::Create(*view->packsParent);
+    }
+    // Pack views are built after the window's own, so their buttons' clicks are wired here.
+    for (auto* dispatcher : packView->Object().GetComponentsInChildren<UI::ClickSignalDispatcher>(true))
+        dispatcher->Construct(services_.bus);
+    packView->PurchaseClicked.Subscribe([this](ShopPackView& clicked) { OnPackPurchaseClicked(clicked); });
+    packView->InfoClicked.Subscribe([this](ShopPackView& clicked) { OnPackInfoClicked(clicked.PackId); });
+    return packView;
 }
 
 bool ShopWindowPresenter::ShopTutorialRunning() const {
@@ -433,11 +506,8 @@ bool ShopWindowPresenter::EnergyBonusTutorialRunning() const {
 void ShopWindowPresenter::AddTutorialPack() {
     ShopWindowView* view = View();
     if (view == nullptr || view->packsParent == nullptr) return;
-    ShopPackView*& packView = views_[TutorialPackId];
-    if (packView == nullptr || packView->Object().IsDestroyed()) {
-        packView = &PackViews::Create(*view->packsParent);
-        packView->PurchaseClicked.Subscribe([this](ShopPackView& clicked) { OnPackPurchaseClicked(clicked); });
-    }
+    ShopPackView* packView = PackView(TutorialPackId, PackViews::kMarketPack);
+    if (packView == nullptr) return;
     const Core::DateTime now = services_.time ? services_.time->CurrentTime() : Core::DateTime{};
     PackViews::Fill(*packView, *tutorialPack_, activeTab_, services_.localization.get(), services_.rewards.get(), now,
                     services_.configurations.get());
@@ -455,6 +525,7 @@ void ShopWindowPresenter::PrepareEnergyBonusPack(ShopPackView& view, const Confi
     // The first spin is free at once: the timer hides and the button shows.
     auto ready = std::make_shared<Packs::EnergyBonusShopPackData>(static_cast<const Packs::EnergyBonusShopPackData&>(pack));
     ready->NextResetDate = Core::DateTime{};
+    bonusEnds_.erase(pack.Id);
     PackViews::Fill(view, *ready, activeTab_, services_.localization.get(), services_.rewards.get(), now,
                     services_.configurations.get());
     view.SetInteractable(!purchaseRunning_);
@@ -538,18 +609,52 @@ void ShopWindowPresenter::ShowAdPacks() {
                 }
         });
     }
-    if (!waiting || !services_.timers) return;
+    if (waiting) StartCardClock();
+}
+
+void ShopWindowPresenter::ShowBonusTimes() {
+    if (bonusEnds_.empty()) return;
+    const Core::DateTime now = services_.time ? services_.time->CurrentTime() : Core::DateTime{};
+    for (auto it = bonusEnds_.begin(); it != bonusEnds_.end();) {
+        auto found = shown_.find(it->first);
+        if (found == shown_.end()) {
+            it = bonusEnds_.erase(it);
+            continue;
+        }
+        ShopPackView& view = *found->second;
+        const bool waiting = now < it->second;
+        view.available = !waiting;
+        view.priceText->SetText(waiting ? Core::Services::TimeFormatHelper::TimeFormat(it->second - now)
+                                        : PackViews::Word(services_.localization.get(), "TXT_SHOP_WORD_SPIN", "spin"));
+        view.SetInteractable(!purchaseRunning_);
+        it = waiting ? std::next(it) : bonusEnds_.erase(it);
+    }
+    if (!bonusEnds_.empty()) StartCardClock();
+}
+
+void ShopWindowPresenter::StartCardClock() {
+    if (!services_.timers) return;
     if (!adTimer_) {
         adTimer_ = services_.timers->Create();
         std::weak_ptr<bool> alive = alive_;
-        adTimer_->TickEvent().Subscribe([this, alive] {
-            if (!alive.expired() && *alive.lock()) ShowAdPacks();
-        });
-        adTimer_->CompleteEvent().Subscribe([this, alive](Timers::ITimer&) {
-            if (!alive.expired() && *alive.lock()) ShowAdPacks();
-        });
+        const auto tick = [this, alive] {
+            if (alive.expired() || !*alive.lock()) return;
+            if (!adPlacements_.empty()) ShowAdPacks();
+            ShowBonusTimes();
+        };
+        adTimer_->TickEvent().Subscribe(tick);
+        adTimer_->CompleteEvent().Subscribe([tick](Timers::ITimer&) { tick(); });
     }
     if (!adTimer_->IsActive()) adTimer_->Start(std::chrono::hours(24), std::chrono::seconds(1));
+}
+
+void ShopWindowPresenter::AnimateBuyButton(ShopPackView& view) {
+    if (services_.tweens == nullptr || view.buyButton == nullptr || view.buyAnimation) return;
+    engine::ViewObject& button = view.buyButton->Object();
+    button.SetLocalScale({1.0f, 1.0f, 1.0f});
+    auto pulse = engine::tweens::Scale(button, 1.08f, 0.45f, engine::Ease::InOutQuad);
+    pulse->SetLoops(-1, engine::LoopType::Yoyo);
+    view.buyAnimation = services_.tweens->Add(std::move(pulse));
 }
 
 void ShopWindowPresenter::AddOfferPacks() {
@@ -563,11 +668,8 @@ void ShopWindowPresenter::AddOfferPacks() {
     for (const auto& [offerId, end] : active) {
         if (shown_.count(offerId)) continue;
         const auto* offer = config ? config->GetSpecialOfferData(offerId) : nullptr;
-        ShopPackView*& packView = views_[offerId];
-        if (packView == nullptr || packView->Object().IsDestroyed()) {
-            packView = &PackViews::Create(*view->packsParent);
-            packView->PurchaseClicked.Subscribe([this](ShopPackView& clicked) { OnPackPurchaseClicked(clicked); });
-        }
+        ShopPackView* packView = PackView(offerId, PackViews::kOfferPack);
+        if (packView == nullptr) continue;
         PackViews::FillOffer(*packView, offerId, offer ? offer->Header : std::string(), offer ? offer->RewardId : offerId,
                              UI::Windows::OfferWindow::SpecialOffer::OfferPriceLabel(services_.titleData.get(), offerId, services_.localization.get()),
                              services_.localization.get(), services_.rewards.get(), services_.configurations.get());

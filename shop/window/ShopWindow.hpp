@@ -22,6 +22,7 @@
 
 #include "engine/core/Event.hpp"
 #include "engine/tasks/TaskScope.hpp"
+#include "engine/tween/TweenManager.hpp"
 #include "features/drones/UiDroneView.hpp"
 #include "shop/store/StoreModels.hpp"
 #include "ui/handlers/WindowRequests.hpp"
@@ -101,6 +102,8 @@ public:
     engine::ui::Button* infoButton = nullptr;
     std::string PackId;
     bool available = true;  // false: sold out, not yet available, or coming soon
+    // The buy button's pulse of the market pack that calls for attention (while it runs).
+    engine::TweenHandle buyAnimation;
     engine::Event<ShopPackView&> PurchaseClicked;
     engine::Event<ShopPackView&> InfoClicked;
 
@@ -109,7 +112,24 @@ public:
 
 // Builds and fills the pack views of each store.
 namespace PackViews {
-// A new pack view under `parent`.
+// The view template keys, one per kind of card.
+inline constexpr const char* kDefaultPack = "DefaultPack";
+inline constexpr const char* kEnergyBonus = "EnergyBonus";
+inline constexpr const char* kHardCurrencyPack = "HardCurrencyPack";
+inline constexpr const char* kOfferPack = "OfferPack";
+inline constexpr const char* kMarketPack = "MarketPack";
+inline constexpr const char* kAdPack = "AdPack";
+inline constexpr const char* kComingSoonPack = "ComingSoonPack";
+// The key of the template a store shows a pack with: an ad pack and the coming-soon placeholder
+// have theirs in every store; the energy and coin stores show the energy bonus and regular packs,
+// the gem store real-money packs and special offers, the market its market packs. Empty, after
+// the error "Unknown shop pack type {0}", for a kind the store does not sell.
+std::string ViewKey(const ConfigsData::Store::StorePack& pack, ShopTab tab);
+// Where a key's template is registered when the shop pack view configuration does not list it.
+std::string DefaultTemplate(const std::string& key);
+// Builds the card of a key on `root` (the root of its template).
+void Build(engine::ViewObject& root, const std::string& key);
+// A new pack view under `parent` (a regular card).
 ShopPackView& Create(engine::ViewObject& parent);
 // Fills a view for this pack; `now` decides an ad pack's or the energy bonus's countdown. A map
 // item is named by its design's name (from `items`; without it, by its count only).
@@ -187,12 +207,18 @@ public:
         ::Game::Drones::UiDroneView::SpriteOf droneSprites;
         // The bus the energy bonus claim reports on after the window has gone.
         std::shared_ptr<engine::SignalBus> bus;
+        // The pack views' templates: where each key's template is (the shop pack view
+        // configuration's reference; empty when it lists none) and the registry that makes them.
+        std::function<std::string(const std::string& key)> packTemplate;
+        engine::TemplateRegistry* templates = nullptr;
     };
 
     // The free pack the shop tutorial gives (it never comes from the store).
     static constexpr const char* TutorialPackId = "40419";
     // The energy bonus pack the energy bonus tutorial points at.
     static constexpr const char* EnergyBonusPackId = "10501";
+    // The market pack whose buy button pulses whenever it is shown.
+    static constexpr const char* AnimatedMarketPackId = "40307";
 
     ShopWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model, Services services);
     ~ShopWindowPresenter() override;
@@ -223,6 +249,9 @@ private:
     const Models::Stores::StorePackList* PacksOf(ShopTab tab) const;
     void CreatePacks();
     void OnPackPurchaseClicked(ShopPackView& view);
+    // The view of a pack id for a template key: the one this window made for it, else a new one
+    // from the key's template (null, after an error, when there is none).
+    ShopPackView* PackView(const std::string& packId, const std::string& key);
     void OnPurchaseFinished(bool success, const Models::Stores::StorePackPtr& pack);
     void ShowNotEnoughCurrency(::Models::CurrencyType type);
     void SetPacksInteractable(bool interactable);
@@ -249,6 +278,12 @@ private:
     // An ad pack is offered only while its placement is available; otherwise its button is
     // disabled and counts down to the placement's next available time, each second.
     void ShowAdPacks();
+    // The cards that count down (the energy bonus till its next spin, the ad packs till their
+    // placement is back) say the time left each second on one clock while the window shows.
+    void ShowBonusTimes();
+    void StartCardClock();
+    // The market pack that calls for attention pulses its buy button.
+    void AnimateBuyButton(ShopPackView& view);
     void ReleaseOffers();
     void Listen(engine::ui::Button* button, std::function<void()> handler);
     void Detach();
@@ -283,7 +318,8 @@ private:
     std::map<std::string, Core::DateTime> offerEnds_;
     std::vector<std::string> markedOffers_;
     std::shared_ptr<Timers::ITimer> offerTimer_;
-    std::shared_ptr<Timers::ITimer> adTimer_;
+    std::shared_ptr<Timers::ITimer> adTimer_;  // the cards' clock
+    std::map<std::string, Core::DateTime> bonusEnds_;  // shown energy bonus cards still waiting
     std::map<std::string, std::string> adPlacements_;  // shown ad packs: pack id to placement
     std::uint64_t availabilityId_ = 0;
     std::unique_ptr<::Game::Drones::UiDroneView> uiDrone_;

@@ -11,7 +11,6 @@
 #include "data/economy/WalletService.hpp"
 #include "data/titledata/TitleDataProvider.hpp"
 #include "engine/di/Container.hpp"
-#include "engine/signals/SignalBus.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/view/SpriteAtlas.hpp"
 #include "field/view/MapView.hpp"
@@ -21,6 +20,8 @@
 #include "engine/ui/GridLayoutGroup.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/view/TemplateRegistry.hpp"
+#include "engine/core/Log.hpp"
+#include "data/config/PresentationConfigs.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "features/drones/DroneService.hpp"
 #include "shop/ads/PlacementAvailabilityService.hpp"
@@ -169,6 +170,23 @@ std::function<std::shared_ptr<MarketChestInfoWindowModel>(const std::string&)> C
     };
 }
 
+// Where the shop pack view configuration puts each key's template ("Assets/Prefabs/UI/Shop/X.prefab"
+// is the template "Prefabs/UI/Shop/X"); a key it does not list is reported and gets its default.
+std::function<std::string(const std::string&)> PackTemplates(std::shared_ptr<TitleData::TitleDataProvider> titleData) {
+    return [titleData](const std::string& key) -> std::string {
+        const auto config = titleData ? titleData->GetShopPackPrefabsConfig() : nullptr;
+        if (!config) return {};
+        const ConfigsData::ShopPackPrefabData* row = config->GetReference(key);
+        if (row == nullptr || row->Reference.empty()) {
+            engine::log::Error("Shop: ShopPackPrefabsData.json lists no template for \"{}\"", key);
+            return {};
+        }
+        std::string_view path = engine::TemplateRegistry::Normalize(row->Reference);
+        if (path.substr(0, 7) == "Assets/") path.remove_prefix(7);
+        return std::string(path);
+    };
+}
+
 }  // namespace
 
 void InstallShopWindow(engine::di::Container& container, engine::TemplateRegistry& templates) {
@@ -197,9 +215,12 @@ void InstallShopWindow(engine::di::Container& container, engine::TemplateRegistr
     Core::Ui::Factories::RememberPresenterName("ShopWindow", typeid(ShopWindowPresenter));
     using Core::Ui::Models::ModelPtr;
     using Core::Ui::Views::IView;
-    Core::Ui::Factories::BindPresenter<ShopWindowPresenter>(container, [](engine::di::Container& c, IView* view,
-                                                                          ModelPtr model) {
+    engine::TemplateRegistry* registry = &templates;
+    Core::Ui::Factories::BindPresenter<ShopWindowPresenter>(container, [registry](engine::di::Container& c, IView* view,
+                                                                                  ModelPtr model) {
         ShopWindowPresenter::Services services;
+        services.templates = registry;
+        services.packTemplate = PackTemplates(Optional<TitleData::TitleDataProvider>(c));
         services.store = Optional<Services::Store::IStoreService>(c);
         services.provider = Optional<Services::Store::IStoreDataProvider>(c);
         services.wallet = Optional<Services::Wallet::IWalletService>(c);

@@ -135,9 +135,9 @@ AppAnalyticsNetwork::AppAnalyticsNetwork(std::shared_ptr<AnalyticsPlatformServic
       _service(std::move(service)) {}
 
 void AppAnalyticsNetwork::Initialize() {
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     _service->SubscribeInitialize([this, alive] {
-        if (alive.expired()) return;
+        if (alive.IsCancellationRequested()) return;
         if (_service->IsInitialized()) _buffer.FlushEvents(*this);
     });
 }

@@ -13,6 +13,7 @@
 
 #include "engine/core/Event.hpp"
 #include "engine/di/Lifecycle.hpp"
+#include "engine/tasks/TaskScope.hpp"
 #include "platform/analytics/AnalyticsSdk.hpp"
 #include "telemetry/analytics/AnalyticsConsent.hpp"
 #include "telemetry/analytics/AnalyticsCore.hpp"
@@ -154,7 +155,8 @@ public:
 private:
     Core::EventBuffer _buffer;
     std::shared_ptr<AnalyticsPlatformService> _service;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"AnalyticsNetworks"};
 };
 
 }  // namespace Torvane::Analytics::Adapters

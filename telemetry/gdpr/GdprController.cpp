@@ -93,9 +93,9 @@ GdprController::GdprController(std::unique_ptr<IDataStorage> storage, std::uniqu
 GdprController::~GdprController() { Dispose(); }
 
 void GdprController::Initialize() {
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     model_.SubscribePrivacyPolicyAccepted([this, alive](bool ads, bool analytics) {
-        if (!alive.expired()) OnPrivacyPolicyAccepted(ads, analytics);
+        if (!alive.IsCancellationRequested()) OnPrivacyPolicyAccepted(ads, analytics);
     });
     adsChanged_ = model_.ShareAdvertisementDataChanged.Subscribe([this](bool v) { ShareAdvertisementDataValueSet.Raise(v); });
     analyticsChanged_ = model_.ShareAnalyticsDataChanged.Subscribe([this](bool v) { ShareAnalyticsDataValueSet.Raise(v); });
@@ -106,7 +106,7 @@ void GdprController::Dispose() {
     if (adsChanged_) model_.ShareAdvertisementDataChanged.Unsubscribe(adsChanged_);
     if (analyticsChanged_) model_.ShareAnalyticsDataChanged.Unsubscribe(analyticsChanged_);
     adsChanged_ = analyticsChanged_ = 0;
-    alive_.reset();
+    scope_.Dispose();
     task_.reset();
 }
 
@@ -124,9 +124,9 @@ engine::Task<bool> GdprController::GetGdprState() {
         return result;
     }
     if (model_.OfflineAccept() && task_) {
-        std::weak_ptr<bool> alive = alive_;
+        const engine::CancellationToken alive = scope_.Token();
         task_->WebRequest([this, alive](GdprResponse response) {
-            if (!alive.expired()) OnUserZoneResponse(response);
+            if (!alive.IsCancellationRequested()) OnUserZoneResponse(response);
         });
     }
     if (model_.DialogShown() && model_.AcceptPrivacyPolicy()) {
@@ -143,9 +143,9 @@ void GdprController::RequestRegion(std::shared_ptr<Pending> pending) {
         OnPrivacyPolicyResponse(pending, GdprResponse::Fallback());
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     task_->WebRequest([this, alive, pending](GdprResponse response) {
-        if (!alive.expired()) OnPrivacyPolicyResponse(pending, response);
+        if (!alive.IsCancellationRequested()) OnPrivacyPolicyResponse(pending, response);
     });
 }
 

@@ -94,7 +94,8 @@ private:
     GdprModel model_;
     std::unique_ptr<WWWTask> task_;
     std::shared_ptr<Pending> pending_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks this owner started that it is gone.
+    engine::TaskScope scope_{"GdprController"};
     engine::Event<bool>::Id adsChanged_ = 0;
     engine::Event<bool>::Id analyticsChanged_ = 0;
 };

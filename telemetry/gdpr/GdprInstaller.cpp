@@ -1,6 +1,14 @@
 #include "telemetry/gdpr/GdprInstaller.hpp"
 
+#include "app/localization/DeviceLanguage.hpp"
+#include "app/localization/LocalizationPackage.hpp"
 #include "app/signals/UiSignals.hpp"
+#include "data/config/ConfigFileTable.hpp"
+#include "data/config/ConfigurationProvider.hpp"
+#include "data/config/PresentationConfigs.hpp"
+#include "engine/assets/AssetLoader.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/device/DeviceServices.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/Preferences.hpp"
 #include "engine/signals/SignalBus.hpp"
@@ -9,6 +17,9 @@
 #include "telemetry/gdpr/GdprWindowView.hpp"
 
 #include "platform/ads/AdsService.hpp"
+
+#include <cctype>
+#include <string>
 
 namespace Installers {
 
@@ -20,6 +31,57 @@ namespace {
 struct ConsentLink {
     bool ads = false;
 };
+
+// The design data is loaded only after the start gate, so the window reads the two files it needs
+// from the shipped configuration itself.
+template <typename T>
+std::shared_ptr<T> ReadShippedConfig(engine::AssetLoader& assets, const std::string& fileName) {
+    const ConfigsData::ConfigFileRow* row = ConfigsData::FindConfigFile(fileName);
+    const auto text = assets.ReadText("Configs/" + fileName);
+    if (row == nullptr || !text) {
+        engine::log::Error("Consent: {} is missing", fileName);
+        return nullptr;
+    }
+    auto config = ConfigsData::ConfigurationProvider::ReadConfigText(text->Text(), *row);
+    if (!config) {
+        engine::log::Error("Consent: {} is unreadable: {}", fileName, config.error());
+        return nullptr;
+    }
+    (*config)->Initialize();
+    return std::dynamic_pointer_cast<T>(*config);
+}
+
+// Before the player's profile names a language, the window speaks the device's language (the
+// one the loading will choose the same way), else the configured default.
+void ActivateStartLanguage(Services::Localization::LocalizationPackage& package, engine::AssetLoader& assets) {
+    if (!package.CurrentLanguageCode().empty()) return;
+    const auto languages = ReadShippedConfig<Models::Languages::LanguagesConfiguration>(assets, "LanguagesConfiguration.json");
+    if (!languages) return;
+    auto code = languages->GetLanguageCodeByDeviceLanguage(Services::Localization::SystemLanguageName());
+    if (!code) code = languages->GetDefaultLanguageCode();
+    if (!code) return;
+    std::string name = *code;
+    for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    (void)package.SetLanguageAndCode(name, *code, false, false);
+}
+
+void SetUpWindow(Container& c, Handlers::Gdpr::GdprWindowView& window) {
+    auto assets = c.TryResolve<engine::AssetLoader>();
+    if (auto package = c.TryResolve<Services::Localization::LocalizationPackage>()) {
+        if (assets) ActivateStartLanguage(*package, *assets);
+        std::weak_ptr<Services::Localization::LocalizationPackage> texts = package;
+        window.SetTranslator([texts](const std::string& key) {
+            auto shared = texts.lock();
+            return shared ? shared->GetTranslation(key) : key;
+        });
+    }
+    std::string privacyPolicy;
+    if (assets)
+        if (auto links = ReadShippedConfig<Models::Links::LinksConfiguration>(*assets, "LinksConfiguration.json"))
+            privacyPolicy = links->PrivacyPolicy;
+    window.SetPrivacyPolicy(std::move(privacyPolicy), c.TryResolve<engine::device::ILinkOpener>());
+    window.SetClickBus(c.TryResolve<engine::SignalBus>());
+}
 
 }  // namespace
 
@@ -46,6 +108,7 @@ void InstallConsent(Container& sceneContainer, Handlers::Gdpr::GdprWindowView& v
             if (auto ads = c.TryResolve<Torvane::Ads::Service::IAdsService>()) {
                 controller->ShareAdvertisementDataValueSet.Subscribe([ads](bool share) { ads->Initialize(share); });
             }
+            SetUpWindow(c, *window);
             auto bus = c.Resolve<engine::SignalBus>();
             window->SetShownCallback([bus] { bus->Fire(Signals::UI::GdprWindowShowSignal{}); });
             window->SetStateSource(controller);

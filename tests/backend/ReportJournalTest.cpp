@@ -172,5 +172,48 @@ TEST_F(DurableQueueTest, AnotherPlayersReportsAreKeptAndNotSent) {
     EXPECT_EQ(ReportJournal(file_).Entries().size(), 1u);
 }
 
+// The answer an earlier run never saw reaches its function's handler at this start, with the
+// report's arguments; what the handler reports durably is written in the one write that takes
+// the earlier report out, so a crash there keeps either the earlier report or its consequence.
+TEST_F(DurableQueueTest, AnEarlierRunsAnswerReachesItsHandlerInTheWriteThatTakesItsReportOut) {
+    queue_->OnSignedIn("p1");
+    ExecuteFunctionRequest experience;
+    experience.FunctionName = "addExperience";
+    experience.FunctionParameter = {{"experience", 10}};
+    queue_->ExecuteDurableCloudScript(experience, {}, {});
+    queue_->ExecuteDurableCloudScript(Add(3), {}, {});
+    Step();
+    backend_.calls.clear();
+    backend_.sent.clear();
+
+    Open();
+    std::vector<json> handled;
+    int writesInHandler = -1;
+    queue_->SetEarlierAnswerHandler("addExperience", [&](const json& arguments, const ExecuteFunctionResult& result) {
+        handled.push_back({{"arguments", arguments}, {"answer", *result.FunctionResult}});
+        queue_->ExecuteDurableCloudScript(Add(20), {}, {});
+        writesInHandler = journal_->Writes();
+    });
+    queue_->OnSignedIn("p1");
+    ASSERT_TRUE(StepUntil([&] { return backend_.sent.size() == 1; }));
+    const int before = journal_->Writes();
+    backend_.Succeed(json{{"model", {{"rewardId", "LevelReward_2"}}}});
+    ASSERT_TRUE(StepUntil([&] { return handled.size() == 1; }));
+    EXPECT_EQ(handled[0]["arguments"]["experience"], 10);
+    EXPECT_EQ(handled[0]["answer"]["model"]["rewardId"], "LevelReward_2");
+    EXPECT_EQ(writesInHandler, before) << "the handler's report waits for the removal";
+    EXPECT_EQ(journal_->Writes(), before + 1);
+    const auto onDisk = ReportJournal(file_).Entries();
+    ASSERT_EQ(onDisk.size(), 2u);  // the earlier currency report and the handler's
+    EXPECT_EQ(onDisk[0].Function, "addCurrency");
+    EXPECT_EQ(onDisk[1].Arguments["amount"], 20);
+
+    // A function without a handler is only taken out.
+    ASSERT_TRUE(StepUntil([&] { return backend_.sent.size() == 2; }));
+    backend_.Succeed();
+    Step(3);
+    EXPECT_EQ(handled.size(), 1u);
+}
+
 }  // namespace
 }  // namespace backendtest

@@ -63,18 +63,18 @@ e2e::GameRun RunGame(const testsupport::TempDir& temp, const std::string& name, 
 // button.
 constexpr const char* kNewQuest = "click 225 275\nwait 1.5\n";
 
-constexpr const char* kDialog = "wait 2.5\nclick 225 400\nwait 2.5\nclick 225 400\nwait 2.5\nclick 225 400\n";
+constexpr const char* kDialog = "wait 2.5\ntap-ui TapArea\nwait 2.5\ntap-ui TapArea\nwait 2.5\ntap-ui TapArea\n";
 
 // The start-up tutorial followed to its end, and the tap on the building its last step asks for.
 std::string StartupTutorial() {
     return std::string("wait-map\nwait 1.5\n"
                        "tutorial follow\nwait 2\n"
                        "tutorial follow\nwait 1.5\n"
-                       "tutorial continue\nwait 1\n"
-                       "tutorial continue\nwait 1\n") +
-           kDialog + "wait 1.5\nkey escape tap\nwait 1.5\n" + "tutorial follow\nwait 2\n" + "tutorial follow\nwait 2\n" +
-           "key escape tap\nwait 1.5\n" + kDialog + "wait 3\n" + kDialog + "wait 1.5\nkey escape tap\nwait 1.5\n" +
-           "tutorial follow\nwait 1.5\n";
+                       "tap-ui ContinueButton\nwait 1\n"
+                       "tap-ui ContinueButton\nwait 1\n") +
+           kDialog + "wait 1.5\ntap-ui CloseButton\nwait 1.5\n" + "tutorial follow\nwait 2\n" + "tutorial follow\nwait 2\n" +
+           "tap-ui CloseButton\nwait 1.5\n" + kDialog + "wait 3\n" + kDialog + "wait 1.5\ntap-ui CloseButton\nwait 1.5\n" +
+           "tap-arrow\nwait 1.5\n";
 }
 
 bool Lists(const json& array, const std::string& name) {
@@ -85,6 +85,23 @@ bool Lists(const json& array, const std::string& name) {
 
 // The run's tutorial section: which one runs, its step, what is complete.
 std::string Tutorial(const e2e::GameRun& run) { return run.state.contains("tutorial") ? run.state["tutorial"].dump(1) : "{}"; }
+
+// How many of design `id` the drones over the field carry.
+int DroneItems(const json& state, const std::string& id) {
+    int count = 0;
+    for (const auto& drone : state["field"]["drones"])
+        for (const auto& item : drone["items"])
+            if (item["itemId"] == id) count += item["amount"].get<int>();
+    return count;
+}
+
+// The error lines of a run's log.
+std::vector<std::string> Errors(const std::string& output) {
+    std::vector<std::string> lines;
+    for (std::size_t at = output.find("[error]"); at != std::string::npos; at = output.find("[error]", at + 1))
+        lines.push_back(output.substr(at, output.find('\n', at) - at));
+    return lines;
+}
 
 // A second start: none of the tutorials shows again, nothing is darkened or pointed at.
 void ExpectNotAgain(const testsupport::TempDir& temp, const std::string& name, const std::string& type) {
@@ -138,7 +155,8 @@ TEST(FeatureTutorialEndToEnd, TheMidasTutorialGoesFromTheHudButtonThroughTheRule
 
 // The market item 50104 reaches the field (put there to set the scene): the shop tutorial raises
 // the shop button; the shop opens on the market's specials, darkened except the free pack, and the
-// tap on it takes the pack.
+// tap on it takes the pack: its chest comes down by drone, once, and is still there (and not
+// given again) after a restart.
 TEST(FeatureTutorialEndToEnd, TheShopTutorialOpensTheMarketWhereTheFreePackIsTaken) {
     testsupport::TempDir temp;
     PlayerBefore(temp, 4);
@@ -146,21 +164,38 @@ TEST(FeatureTutorialEndToEnd, TheShopTutorialOpensTheMarketWhereTheFreePackIsTak
                              "wait-map\nwait 1\nspawn 50104 3 5\nwait 2\n"
                              "screenshot @DIR/shop-step1.png\n"
                              "tap-arrow\nwait 1.5\nscreenshot @DIR/shop-step2.png\n"
-                             "tap-arrow\nwait 1.5\n" +
-                                 e2e::ClickUi(300.0f, 470.0f) + "wait 2\n");  // the shop's close button
+                             "tap-arrow\nwait 1.5\n"
+                             "tap-ui CloseButton\nwait 3\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Lists(run.state["tutorial"]["completed"], "OpenShop")) << Tutorial(run);
     EXPECT_EQ(e2e::Count(run.output, "Tutorial step "), 0) << run.output;  // no step failed
+    EXPECT_EQ(e2e::Count(run.output, "carries no map item"), 0) << run.output;
+    EXPECT_EQ(DroneItems(run.state, "70001"), 1) << run.state["field"]["drones"].dump(1);
     ExpectNotAgain(temp, "shop-again", "OpenShop");
+    const auto again = RunGame(temp, "shop-paid-once", "wait-map\nwait 2\n");
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(DroneItems(again.state, "70001"), 1) << again.state["field"]["drones"].dump(1);
 }
 
-// No energy left (the backend's currency document): a tap on the building finds none, and the
-// energy bonus tutorial raises the shop button; the shop offers the first spin at once and points
-// at it, and the tap on it opens the wheel.
-// Disabled: the tap on the sample's start building starts its generation without asking for
-// energy, so no lack of energy is reported; the script has to reach an obstacle's start button
-// by finger first.
-TEST(FeatureTutorialEndToEnd, DISABLED_TheEnergyBonusTutorialLeadsFromTheFirstLackOfEnergyThroughTheShopToTheWheel) {
+// A quit two frames after the tap on the free pack, the shop still open: the next start has the
+// tutorial done and the chest on its drone, once.
+TEST(FeatureTutorialEndToEnd, AQuitRightAfterTheFreePackKeepsItsChestOnce) {
+    testsupport::TempDir temp;
+    PlayerBefore(temp, 4);
+    const auto run = RunGame(temp, "shop-quit", "wait-map\nwait 1\nspawn 50104 3 5\nwait 2\ntap-arrow\nwait 1.5\ntap-arrow\nframes 2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ExpectNotAgain(temp, "shop-quit-again", "OpenShop");
+    const auto again = RunGame(temp, "shop-quit-paid-once", "wait-map\nwait 2\n");
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(DroneItems(again.state, "70001"), 1) << again.state["field"]["drones"].dump(1);
+}
+
+// No energy left (the backend's currency document): the energy offer that greets such a player is
+// closed; a special worker (put on the field to set the scene) dragged onto an obstacle finds no
+// energy for the job, and the energy bonus tutorial raises the shop button; the shop offers the
+// first spin at once and points at it, and the tap on it opens the wheel, which is stopped and
+// claimed by its own buttons before the shop is closed by its own.
+TEST(FeatureTutorialEndToEnd, TheEnergyBonusTutorialLeadsFromTheFirstLackOfEnergyThroughTheShopToTheWheel) {
     testsupport::TempDir temp;
     PlayerBefore(temp, 6);
     SetBackendDocument(temp, "currency",
@@ -168,13 +203,18 @@ TEST(FeatureTutorialEndToEnd, DISABLED_TheEnergyBonusTutorialLeadsFromTheFirstLa
                         {"VirtualCurrencyRechargeTimes",
                          {{"EN", {{"RechargeMax", 100}, {"RechargeTime", "2099-01-01T00:00:00Z"}, {"SecondsToRecharge", 120}}}}}});
     const auto run = RunGame(temp, "energy-bonus",
-                             std::string("wait-map\nwait 2\n") + kNewQuest + "tap-cell 3 3\nwait 2\ntap-ui CloseButton\nwait 2\n"
+                             "wait-map\nwait 2\ntap-ui CloseButton\nwait 1.5\n"
+                             "spawn 40001 4 1\nwait 1.5\ndrag-cell 4 1 5 1\nwait 2.5\n"  // the obstacle on (5, 1)
                              "screenshot @DIR/energy-bonus-step1.png\n"
                              "tap-arrow\nwait 1.5\nscreenshot @DIR/energy-bonus-step2.png\n"
-                             "tap-arrow\nwait 1.5\n");
+                             "tap-arrow\nwait 1.5\n"
+                             "tap-ui StopButton\nwait 14\ntap-ui ClaimButtonBackground\nwait 4\n"
+                             "tap-ui CloseButton\nwait 2\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Lists(run.state["tutorial"]["completed"], "EnergyBonus")) << Tutorial(run);
     EXPECT_EQ(e2e::Count(run.output, "Tutorial step "), 0) << run.output;  // no step failed
+    EXPECT_EQ(e2e::Count(run.output, "claimed the energy bonus"), 1) << run.output;
+    EXPECT_EQ(Errors(run.output), std::vector<std::string>{}) << run.output;  // the pack's button clicks too
     ExpectNotAgain(temp, "energy-bonus-again", "EnergyBonus");
 }
 
@@ -194,19 +234,21 @@ TEST(FeatureTutorialEndToEnd, TheDailyTasksTutorialOpensTheDailyTasks) {
 }
 
 // Item 50103 on the field (put there to set the scene): the tutorial raises the book's button;
-// in the book the arrow stands on the item's tile, whose reward the tap collects.
-// Disabled: the book opens on another category than the one of the tile it points at, so the
-// arrow is not on the screen when the step waits for the reward.
-TEST(FeatureTutorialEndToEnd, DISABLED_TheDiscoveriesTutorialOpensTheBookAndCollectsAReward) {
+// the book opens on the category of the tiles the arrows stand on (the item's chain is not a
+// character's), and the tap on the arrowed tile, under the hint, collects its reward. The book is
+// left by its close button.
+TEST(FeatureTutorialEndToEnd, TheDiscoveriesTutorialOpensTheBookAndCollectsAReward) {
     testsupport::TempDir temp;
     PlayerBefore(temp, 3);
     const auto run = RunGame(temp, "discoveries",
                              "wait-map\nwait 1\nspawn 50103 3 5\nwait 2\n"
                              "screenshot @DIR/discoveries-step1.png\n"
                              "tap-arrow\nwait 2\nscreenshot @DIR/discoveries-step2.png\n"
-                             "tap-arrow\nwait 2\nkey escape tap\nwait 1\n");
+                             "tap-arrow\nwait 2\ntap-ui CloseButton\nwait 1\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Lists(run.state["tutorial"]["completed"], "OpenDiscoveries")) << Tutorial(run);
+    EXPECT_EQ(e2e::Count(run.output, "Application: script line"), 0) << run.output;
+    EXPECT_EQ(run.state["discoveries"]["collected"], json::array({"50103"})) << run.state["discoveries"].dump(1);
     EXPECT_EQ(e2e::Count(run.output, "Tutorial step "), 0) << run.output;  // no step failed
     ExpectNotAgain(temp, "discoveries-again", "OpenDiscoveries");
 }
@@ -217,7 +259,7 @@ TEST(FeatureTutorialEndToEnd, DISABLED_TheDiscoveriesTutorialOpensTheBookAndColl
 TEST(FeatureTutorialEndToEnd, TheSoftTutorialsArePlayedByTappingTheirArrows) {
     testsupport::TempDir temp;
     std::string startup = StartupTutorial();
-    startup.erase(startup.rfind("tutorial follow\n"));  // the building is tapped by its arrow below
+    startup.erase(startup.rfind("tap-arrow\n"));  // the building is tapped by its arrow below
     const auto run = RunGame(temp, "soft", startup + "wait 1\nscreenshot @DIR/soft-step1.png\n"
                                                      "tap-arrow\nwait 1.5\n"  // the building
                                                      "tap-arrow\nwait 1.5\n"  // the characters' button

@@ -24,17 +24,17 @@ e2e::GameRun RunGame(const testsupport::TempDir& temp, const std::string& name, 
                         {.offscreen = true, .untilMap = false, .keepIn = e2e::ArtifactDir("tutorial-screens")});
 }
 
-constexpr const char* kDialog = "wait 2.5\nclick 225 400\nwait 2.5\nclick 225 400\nwait 2.5\nclick 225 400\n";
+constexpr const char* kDialog = "wait 2.5\ntap-ui TapArea\nwait 2.5\ntap-ui TapArea\nwait 2.5\ntap-ui TapArea\n";
 
 // The start-up tutorial followed to its end (as the start-up tutorial's own end-to-end test does).
 std::string StartupTutorial() {
     return std::string("wait-map\nwait 1.5\n"
                        "tutorial follow\nwait 2\n"
                        "tutorial follow\nwait 1.5\n"
-                       "tutorial continue\nwait 1\n"
-                       "tutorial continue\nwait 1\n") +
-           kDialog + "wait 1.5\nkey escape tap\nwait 1.5\n" + "tutorial follow\nwait 2\n" + "tutorial follow\nwait 2\n" +
-           "key escape tap\nwait 1.5\n" + kDialog + "wait 3\n" + kDialog + "wait 1.5\nkey escape tap\nwait 1.5\n";
+                       "tap-ui ContinueButton\nwait 1\n"
+                       "tap-ui ContinueButton\nwait 1\n") +
+           kDialog + "wait 1.5\ntap-ui CloseButton\nwait 1.5\n" + "tutorial follow\nwait 2\n" + "tutorial follow\nwait 2\n" +
+           "tap-ui CloseButton\nwait 1.5\n" + kDialog + "wait 3\n" + kDialog + "wait 1.5\ntap-ui CloseButton\nwait 1.5\n";
 }
 
 int CountDesign(const json& state, const std::string& design) {
@@ -56,11 +56,11 @@ TEST(MergeFiveTutorialEndToEnd, BuyingTheThirdLocationLeadsThroughTheMergeOfFive
     // location; the story quest it completes shows its window, a dialog, the new level's window
     // and the welcome offer's window first: the tutorial waits for them.
     const auto first = RunGame(temp, "merge5-start",
-                               StartupTutorial() + "tutorial follow\nwait 1.5\nreward Collect_60304\nwait 1\n"
-                                                   "buy-location 3\nwait 2\nkey escape tap\nwait 1.5\n" +
-                                   kDialog + "wait 1.5\nkey escape tap\nwait 4\nkey escape tap\nwait 3\n"
+                               StartupTutorial() + "tap-arrow\nwait 1.5\nreward Collect_60304\nwait 1\n"
+                                                   "buy-location 3\nwait 2\ntap-ui CloseButton\nwait 1.5\n" +
+                                   kDialog + "wait 1.5\ntap-ui CollectButton\nwait 4\ntap-ui CloseButton\nwait 3\n"  // the new level's window first
                                              // the welcome offer (level 2 and the first quest) opens its window
-                                             "key escape tap\nwait 3\n"
+                                             "tap-ui CloseButton\nwait 3\n"
                                              "screenshot @DIR/merge5-step1.png\n");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const json& tutorial = first.state["tutorial"];
@@ -82,7 +82,7 @@ TEST(MergeFiveTutorialEndToEnd, BuyingTheThirdLocationLeadsThroughTheMergeOfFive
     // The next start begins the unfinished tutorial again; this time the player follows it.
     const auto second = RunGame(temp, "merge5-follow",
                                 "wait-map\nwait 3\ntutorial follow\nwait 2\nscreenshot @DIR/merge5-step2.png\n"
-                                "tutorial continue\nwait 1\ntutorial continue\nwait 1.5\n");
+                                "tap-ui ContinueButton\nwait 1\ntap-ui ContinueButton\nwait 1.5\n");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     const json& done = second.state["tutorial"];
     EXPECT_TRUE(done["active"].is_null()) << done.dump(1);

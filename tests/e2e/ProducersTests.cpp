@@ -1,7 +1,10 @@
 // The map's producers on the shipped data, by finger: a building handing out the active
 // character's item (which then completes its character quest), a house showing its restored
-// picture, a partly opened chest opening at once on a tap, and a collected coin's sparkles where
-// it stood.
+// picture, a partly opened chest opening at once on a tap, a chest window following the character
+// line, and a collected coin's sparkles where it stood. What the map marks on its items: a character's quest marks (a quest to take on, one
+// ready to complete, the next one after the completion) and the mark on the quest element its
+// quest needs; a building still to be built stands greyed, and its countdown's free-skip button
+// within the last minute ends the build at once, unpaid. Each run is a new start of the game.
 
 #include "e2e/GameRuns.hpp"
 #include "support/TestSupport.hpp"
@@ -10,7 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -40,6 +45,34 @@ std::vector<json> ViewsOf(const json& state, const std::set<std::string>& design
         if (designs.contains(item["designId"].get<std::string>())) found.push_back(item);
     return found;
 }
+
+// The quest mark over the item at a cell ("" for none).
+std::string MarkAt(const json& state, int x, int y) {
+    const json view = ViewAt(state, x, y);
+    if (view.is_null()) return "no item";
+    const auto& views = state["workers"]["itemViews"];
+    const std::string id = view["runtimeId"];
+    return views.contains(id) && views[id].contains("questMark") ? views[id]["questMark"].get<std::string>() : "";
+}
+
+// Pixels in a box (half size `r`) around a screen point whose colour is near `rgb`.
+int Near(const engine::sdl::PixelImage& image, float x, float y, int r, int red, int green, int blue) {
+    int n = 0;
+    for (int dx = -r; dx <= r; ++dx)
+        for (int dy = -r; dy <= r; ++dy) {
+            const auto p = image.AtScreen(static_cast<int>(x) + dx, static_cast<int>(y) + dy);
+            n += (std::abs(p.r - red) + std::abs(p.g - green) + std::abs(p.b - blue)) < 60 ? 1 : 0;
+        }
+    return n;
+}
+
+// A cell's size on screen (a cell is a world unit).
+float CellPixels(const json& state) {
+    const auto& camera = state["map"]["camera"];
+    return camera["screenHeight"].get<float>() / (2.0f * camera["orthographicSize"].get<float>());
+}
+
+double Time(const json& state) { return state["time"].get<double>(); }
 
 std::string Tap(const json& view) {
     return "tap-cell " + std::to_string(view["cell"][0].get<int>()) + " " + std::to_string(view["cell"][1].get<int>()) + "\n";
@@ -76,7 +109,9 @@ TEST(ProducersEndToEnd, ABuildingHandsOutTheActiveCharactersItemWhichCompletesIt
     double offset = state["time"].get<double>() + 2.0;
     // The game is closed after every few cycles and started again: the building and what it gave
     // are still there.
-    for (int run = 1; given < 30 && run < 20; ++run) {
+    // The character's item is one draw in eleven, so the taps go on until one stands on the field.
+    const auto noCharacterItem = [](const json& now) { return ViewsOf(now, {"30001", "30002", "30003", "30004"}).empty(); };
+    for (int run = 1; (given < 30 || noCharacterItem(state)) && run < 40; ++run) {
         std::string script = "wait-map\nwait 1\n";
         for (const auto& coin : ViewsOf(state, {"60101", "60102", "60001"})) script += Tap(coin) + "wait 0.3\n";
         for (int cycle = 0; cycle < 4; ++cycle) script += building;
@@ -161,6 +196,10 @@ TEST(ProducersEndToEnd, APartlyOpenedChestShowsItsBubbleAndOpensAtOnceOnATap) {
     const auto& views = before.state["workers"]["itemViews"];
     ASSERT_TRUE(views.contains(chest["runtimeId"].get<std::string>())) << views.dump();
     EXPECT_TRUE(views[chest["runtimeId"].get<std::string>()].contains("bubble")) << views.dump();
+    // It grew in from a fifth of its size rather than popping in.
+    const auto& bubble = views[chest["runtimeId"].get<std::string>()]["bubble"];
+    EXPECT_NEAR(bubble.value("grewFrom", 1.0f), 0.2f, 0.05f) << bubble.dump();
+    EXPECT_FLOAT_EQ(bubble.value("scale", 0.0f), 1.0f) << "and has grown";
 
     const auto after = RunProducer(temp, assets, "chest",
                            "wait-map\nwait 1.5\ntap-cell 0 3\nwait 0.3\nscreenshot @DIR/chest-tapped.png\nwait 1\n", true,
@@ -243,6 +282,150 @@ TEST(ProducersEndToEnd, ASpecialWorkersQuickPhaseRunsTheCountdownFast) {
     // About half of the quick phase has passed: about half of the job's 300 s is shown (the
     // work itself ends in under 3 s).
     EXPECT_TRUE(timer.rfind("00:0", 0) != 0 && !timer.empty()) << timer << " " << views.dump();
+}
+
+// The active character 30001's first quest (11001) asks for a 50003 on the field; the next one
+// (11002) follows its completion.
+TEST(ProducersEndToEnd, ACharactersQuestMarkFollowsItsQuestFromTakenToReadyToCompleted) {
+    testsupport::TempDir temp;
+    const auto assets = e2e::AssetsWithoutTutorials(temp);
+    const auto taken = RunProducer(temp, assets, "quest-available",
+                                   "wait-map\nspawn 30001 2 3\nspawn 50002 0 3\nspawn 50002 0 4\nspawn 50002 1 4\nwait 1.5\n"
+                                   "screenshot @DIR/quest-available.png\nwait 3.5\n",
+                                   true);
+    ASSERT_EQ(taken.exitCode, 0) << taken.output;
+    ASSERT_EQ(ViewAt(taken.state, 2, 3)["designId"], "30001");
+    EXPECT_EQ(MarkAt(taken.state, 2, 3), "available") << taken.state["workers"]["itemViews"].dump();
+    EXPECT_EQ(MarkAt(taken.state, 0, 3), "") << "a 50002 is not what the quest asks for";
+    double offset = Time(taken.state) + 2.0;
+
+    // Started again, the three elements merged by a drag: the quest can be completed.
+    const auto ready = RunProducer(temp, assets, "quest-ready",
+                                   "wait-map\nwait 1\ndrag-cell 0 3 0 4\nwait 1.5\nscreenshot @DIR/quest-ready.png\nwait 3.5\n", true,
+                                   offset);
+    ASSERT_EQ(ready.exitCode, 0) << ready.output;
+    ASSERT_EQ(ViewAt(ready.state, 0, 4)["designId"], "50003") << "merged";
+    EXPECT_EQ(MarkAt(ready.state, 2, 3), "ready");
+    EXPECT_EQ(MarkAt(ready.state, 0, 4), "required") << "the element the quest needs";
+    offset += Time(ready.state) + 2.0;
+
+    // Its character tapped and the quest completed from the window: the ready mark goes; the
+    // character's next quest is one to take on.
+    const auto done = RunProducer(temp, assets, "quest-done",
+                                  "wait-map\nwait 1\ntap-cell 2 3\nwait 1.5\n"
+                                  "tap-ui CompleteButton\nwait 4\nscreenshot @DIR/quest-done.png\n",
+                                  true, offset);
+    ASSERT_EQ(done.exitCode, 0) << done.output;
+    const auto& completed = done.state["player"]["quests"]["characters"]["completed"];
+    ASSERT_NE(std::find(completed.begin(), completed.end(), "11001"), completed.end()) << completed.dump();
+    EXPECT_EQ(MarkAt(done.state, 2, 3), "available") << "quest 11002";
+    EXPECT_TRUE(ViewAt(done.state, 0, 4).is_null() || ViewAt(done.state, 0, 4)["designId"] != "50003") << "taken";
+
+    // As drawn: the ready mark's green check over the character, then the next quest's yellow one.
+    const auto dir = e2e::ArtifactDir("producer-screens");
+    const auto readyFrame = engine::sdl::LoadPng(dir / "quest-ready.png");
+    const auto doneFrame = engine::sdl::LoadPng(dir / "quest-done.png");
+    ASSERT_TRUE(readyFrame && doneFrame);
+    // The mark stands at the character's top right (each start opens its own view of the map).
+    auto markColour = [](const engine::sdl::PixelImage& frame, const json& state, int red, int green, int blue) {
+        const json character = ViewAt(state, 2, 3);
+        const float cell = CellPixels(state);
+        return Near(frame, character["screen"][0].get<float>() + 0.3f * cell, character["screen"][1].get<float>() + 0.36f * cell,
+                    8, red, green, blue);
+    };
+    EXPECT_GT(markColour(*readyFrame, ready.state, 80, 195, 80), 20) << "green check";
+    EXPECT_GT(markColour(*doneFrame, done.state, 255, 205, 40), 20) << "yellow mark";
+}
+
+// 20204 takes 300 s to build (its start button pressed through the panel's shortcut).
+TEST(ProducersEndToEnd, ABuildingToBuildIsGreyedAndItsFreeSkipButtonEndsTheBuildUnpaid) {
+    testsupport::TempDir temp;
+    const auto assets = e2e::AssetsWithoutTutorials(temp);
+    const auto started = RunProducer(temp, assets, "build-started",
+                                     "wait-map\nspawn 20204 0 0\nwait 1.5\ntap-cell 0 0\nitem press 0 0\nwait 243\n"
+                                     "screenshot @DIR/free-skip.png\n",
+                                     true);
+    ASSERT_EQ(started.exitCode, 0) << started.output;
+    const json building = ViewAt(started.state, 0, 0);
+    ASSERT_EQ(building["designId"], "20204");
+    EXPECT_TRUE(building.value("grayscale", false)) << "still to be built";
+    const std::string id = building["runtimeId"];
+    EXPECT_TRUE(started.state["workers"]["itemViews"][id].value("freeSkip", false)) << started.state["workers"]["itemViews"].dump();
+    const int gems = started.state["player"]["wallet"]["hard"].get<int>();
+    double offset = Time(started.state) + 2.0;
+
+    // Started again within the free minute: the button is there again, and a finger on it ends
+    // the build.
+    const auto skipped = RunProducer(temp, assets, "build-skipped", "wait-map\nwait 1\ntap-ui FreeSkip\nwait 4\n", false,
+                                     offset);
+    ASSERT_EQ(skipped.exitCode, 0) << skipped.output;
+    const json& build = skipped.state["workers"]["components"][id]["build"];
+    EXPECT_FALSE(build["buildRequired"]) << build.dump();
+    EXPECT_FALSE(build["timer"]);
+    EXPECT_TRUE(skipped.state["workers"]["works"].empty()) << skipped.state["workers"]["works"].dump();
+    EXPECT_FALSE(ViewAt(skipped.state, 0, 0).value("grayscale", false)) << "built: in colour";
+    EXPECT_EQ(skipped.state["player"]["wallet"]["hard"].get<int>(), gems) << "free";
+    EXPECT_EQ(skipped.output.find("TimerSkipWindow"), std::string::npos);
+    offset += Time(skipped.state) + 2.0;
+
+    const auto again = RunProducer(temp, assets, "build-again", "wait-map\nwait 1.5\n", false, offset);
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_FALSE(again.state["workers"]["components"][id]["build"]["buildRequired"]);
+    EXPECT_EQ(again.state["player"]["wallet"]["hard"].get<int>(), gems);
+
+    const auto frame = engine::sdl::LoadPng(e2e::ArtifactDir("producer-screens") / "free-skip.png");
+    ASSERT_TRUE(frame);
+    // Half a cell above the building, right of a "00:57" countdown.
+    const float cell = CellPixels(started.state);
+    const float x = building["screen"][0].get<float>() + 0.72f * cell, y = building["screen"][1].get<float>() + 0.5f * cell;
+    EXPECT_GT(Near(*frame, x, y, 8, 85, 200, 75), 20) << "the green button right of the countdown at " << x << "," << y;
+}
+
+// The item pictures the open chest window lists, in the scenes of a dump.
+std::set<std::string> ChestWindowIcons(const json& state) {
+    const std::string scenes = state["scenes"].dump();
+    const auto at = scenes.find("ChestWindow");
+    std::set<std::string> icons;
+    if (at == std::string::npos) return icons;
+    const std::string window = scenes.substr(at);
+    const std::regex icon("Icon_[0-9]+");
+    for (auto it = std::sregex_iterator(window.begin(), window.end(), icon); it != std::sregex_iterator(); ++it)
+        icons.insert(it->str());
+    return icons;
+}
+
+// Three 30003 merged by a drag give the chain's last stage (30004): the next character (chain
+// 3010) is unlocked while the chest 70003, tapped straight after, opens its window. The window
+// lists the new character's item (30101), not the old one's (30001).
+TEST(ProducersEndToEnd, AnOpenChestWindowFollowsTheCharacterLine) {
+    testsupport::TempDir temp;
+    const auto assets = e2e::AssetsWithoutTutorials(temp);
+    const auto placed = RunProducer(temp, assets, "chest-line-placed",
+                                    "wait-map\nspawn 30003 0 3\nspawn 30003 0 4\nspawn 30003 1 4\nspawn 70003 2 3\nwait 3.5\n");
+    ASSERT_EQ(placed.exitCode, 0) << placed.output;
+    EXPECT_EQ(placed.state["player"]["quests"]["characters"]["characterId"], "3000");
+    double offset = Time(placed.state) + 2.0;
+
+    const auto opened = RunProducer(temp, assets, "chest-line-opened",
+                                    "wait-map\nwait 1\ndrag-cell 0 3 0 4\ntap-cell 2 3\nwait 2\n"
+                                    "screenshot @DIR/chest-window-next-character.png\n",
+                                    true, offset);
+    ASSERT_EQ(opened.exitCode, 0) << opened.output;
+    EXPECT_EQ(opened.state["player"]["quests"]["characters"]["characterId"], "3010") << "unlocked";
+    const auto icons = ChestWindowIcons(opened.state);
+    EXPECT_TRUE(icons.contains("Icon_30101")) << testing::PrintToString(icons);
+    EXPECT_FALSE(icons.contains("Icon_30001")) << "the old character's item";
+    offset += Time(opened.state) + 2.0;
+
+    // Started again (the window was open at the quit): the chest is still shut; its window lists
+    // the same and is left by its close button.
+    const auto again = RunProducer(temp, assets, "chest-line-again",
+                                   "wait-map\nwait 1\ntap-cell 2 3\nwait 1.5\ntap-ui Panel/CloseButton\nwait 1\n", false, offset);
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_TRUE(ChestWindowIcons(again.state).empty()) << "closed";
+    ASSERT_FALSE(ViewAt(again.state, 2, 3).is_null());
+    EXPECT_EQ(ViewAt(again.state, 2, 3)["designId"], "70003") << "shut";
+    EXPECT_EQ(again.output.find("Opened Chest"), std::string::npos);
 }
 
 }  // namespace

@@ -195,4 +195,25 @@ TEST(QuitSaves, KilledAtRandomWhileBuyingPacksTheWalletStaysWhole) {
     EXPECT_TRUE(sales["unfinished"].empty()) << sales.dump();
 }
 
+// A quit while the in-game refresh (after 31 s away) waits for the profile: a coin pack bought
+// meanwhile in the shop that stayed open is sent with the quit's save or kept for the next start,
+// which has its price and its coins both.
+TEST(QuitSaves, AQuitDuringTheRefreshSendsTheWalletsLastDifferences) {
+    testsupport::TempDir temp;
+    const auto assets = e2e::AssetsWithoutTutorials(temp);
+    const GameRun base = e2e::RunGame(temp, assets, "base", "wait-map\nwait 1\n");
+    ASSERT_EQ(base.exitCode, 0) << base.output;
+    // The profile's answers are lost for a while: the refresh holds the wallet's differences.
+    std::string away = "wait-map\nwait 1\ntap-ui ShopButton\nwait 1\ntap-ui Tabs/SoftTab\nwait 1\nfocus lost\nwait 31\n";
+    for (int i = 0; i < 6; ++i) away += "fault lost-reply getUserProfile\n";
+    away += "focus gained\nwait 1.5\nshop-click 10201\nwait 0.2\nquit\n";
+    const GameRun quit = e2e::RunGame(temp, assets, "quit", away);
+    ASSERT_EQ(quit.exitCode, 0) << quit.output;
+    EXPECT_NE(quit.output.find("OnRequestError[Request Timeout]"), std::string::npos) << "the refresh was waiting";
+    const GameRun next = e2e::RunGame(temp, assets, "next", "wait-map\nwait 1\n");
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_EQ(Hard(next), Hard(base) - 5);
+    EXPECT_EQ(Soft(next), Soft(base) + 100);
+}
+
 }  // namespace

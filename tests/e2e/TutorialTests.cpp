@@ -27,7 +27,7 @@ e2e::GameRun RunGame(const testsupport::TempDir& temp, const std::string& name, 
                         {.offscreen = true, .untilMap = false, .keepIn = e2e::ArtifactDir("tutorial-screens")});
 }
 
-constexpr const char* kDialog = "wait 2.5\nclick 225 400\nwait 2.5\nclick 225 400\nwait 2.5\nclick 225 400\n";
+constexpr const char* kDialog = "wait 2.5\ntap-ui TapArea\nwait 2.5\ntap-ui TapArea\nwait 2.5\ntap-ui TapArea\n";
 
 // Follows the hand through the whole tutorial: two merges, the continue button and the
 // full-screen popup, dialog "1" and the quest window, the two building merges, the quest's
@@ -36,12 +36,12 @@ std::string FullTutorial() {
     return std::string("wait-map\nwait 1.5\nscreenshot @DIR/step1.png\n"
                        "tutorial follow\nwait 2\n"
                        "tutorial follow\nwait 1.5\n"
-                       "tutorial continue\nwait 1\n"
-                       "tutorial continue\nwait 1\n") +
-           kDialog + "wait 1.5\nkey escape tap\nwait 1.5\n" + "tutorial follow\nwait 2\n" + "tutorial follow\nwait 2\n" +
-           "key escape tap\nwait 1.5\n" + kDialog + "wait 3\n" +
+                       "tap-ui ContinueButton\nwait 1\n"
+                       "tap-ui ContinueButton\nwait 1\n") +
+           kDialog + "wait 1.5\ntap-ui CloseButton\nwait 1.5\n" + "tutorial follow\nwait 2\n" + "tutorial follow\nwait 2\n" +
+           "tap-ui CloseButton\nwait 1.5\n" + kDialog + "wait 3\n" +
            // Dialog "3" and the next quest's window follow the first quest.
-           kDialog + "wait 1.5\nkey escape tap\nwait 1.5\nscreenshot @DIR/hud.png\n";
+           kDialog + "wait 1.5\ntap-ui CloseButton\nwait 1.5\nscreenshot @DIR/hud.png\n";
 }
 
 int Brightness(const engine::sdl::Rgba8& p) { return p.r + p.g + p.b; }

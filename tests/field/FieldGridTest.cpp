@@ -3,6 +3,7 @@
 #include "engine/core/Log.hpp"
 #include "field/FieldDataModel.hpp"
 #include "field/FieldTestSupport.hpp"
+#include "field/ItemPivot.hpp"
 #include "field/MapItems/PlaceholderItemModel.hpp"
 
 #include <gtest/gtest.h>
@@ -325,6 +326,31 @@ TEST_F(FieldQueriesTest, MapRecordsOutsideTheGridAreSkipped) {
     field.writer.ApplyMapCells();
     EXPECT_EQ(capture.Count(Level::Error, "outside the field"), 1);
     EXPECT_EQ(created, 1);
+}
+
+// The one walk every multi-cell rule (drop shift, merge pivots, placeholder sizes) starts from.
+TEST_F(FieldQueriesTest, ThePivotWalkFollowsOnlyTheNamedItemAndStopsAtTheEdge) {
+    field.BuildEmpty(6, 6);
+    auto square = field.Place("SQ1", 0, 0);
+    auto neighbour = field.Place("SQ1", 2, 0);
+    auto single = field.Place("A1", 1, 2);
+    struct Case {
+        Vector2Int from;
+        std::string id;
+        Vector2Int pivot;
+    };
+    const Case cases[] = {
+        {{1, 1}, square->RuntimeId(), {0, 0}},     // from the far cell, left then down to the edge
+        {{0, 1}, square->RuntimeId(), {0, 0}},
+        {{3, 1}, neighbour->RuntimeId(), {2, 0}},  // stops where the square beside it begins
+        {{2, 0}, neighbour->RuntimeId(), {2, 0}},
+        {{1, 2}, single->RuntimeId(), {1, 2}},     // the square below holds another item
+        {{3, 1}, square->RuntimeId(), {3, 1}},     // a cell of another item is its own pivot
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y << " " << c.id);
+        EXPECT_EQ(Game::Map::ItemPivot(field.grid, c.from, c.id), c.pivot);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/Log.hpp"
 #include "field/FieldTestSupport.hpp"
 #include "field/locations/LocationService.hpp"
+#include "field/locations/PurchaseRule.hpp"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,31 @@ TEST_F(LocationServiceTest, APurchaseSpendsUnlocksMakesItemsPlayableAndIsNeverCh
     EXPECT_EQ(bought.GetPurchasedLocations().size(), 2u);
     EXPECT_FALSE(service->TryPurchaseLocation("nope"));
     EXPECT_EQ(purchased, std::vector<std::string>{"2"});
+}
+
+// The rule the service and the overlay's design-data fallback share.
+TEST(LocationPurchaseRuleTest, LevelAndTheDiscoveredItemOpenALocation) {
+    ConfigsData::LocationData plain;
+    plain.UnlockLevel = 3;
+    ConfigsData::LocationData needsItem = plain;
+    needsItem.RequiredObjectToUnlock = "X";
+    const std::function<bool(const std::string&)> discoveredX = [](const std::string& id) { return id == "X"; };
+    const std::function<bool(const std::string&)> nothing = [](const std::string&) { return false; };
+    struct Case {
+        const ConfigsData::LocationData* data;
+        int level;
+        std::function<bool(const std::string&)> discovered;
+        bool open;
+    };
+    const Case cases[] = {
+        {&plain, 2, nullptr, false},     {&plain, 3, nullptr, true},       {&plain, 9, nothing, true},
+        {&needsItem, 3, nullptr, false}, {&needsItem, 3, nothing, false},  {&needsItem, 3, discoveredX, true},
+        {&needsItem, 2, discoveredX, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.data->RequiredObjectToUnlock << " level " << c.level);
+        EXPECT_EQ(Game::Map::Locations::OpenForPurchase(*c.data, c.level, c.discovered), c.open);
+    }
 }
 
 }  // namespace

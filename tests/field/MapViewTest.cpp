@@ -7,6 +7,9 @@
 #include "app/signals/LocationSignals.hpp"
 #include "app/signals/MapItemSignals.hpp"
 #include "app/signals/MapSignals.hpp"
+#include "app/signals/QuestSignals.hpp"
+#include "app/graphics/GrayscaleShaderAdapters.hpp"
+#include "features/midas/MidasTouch.hpp"
 #include "data/config/FieldObjectData.hpp"
 #include "engine/core/FrameTime.hpp"
 #include "engine/input/HitArea.hpp"
@@ -458,6 +461,69 @@ TEST_F(MapViews, ABuildingMadeDuringTheStartupTutorialStandsFinishedAndReady) {
         EXPECT_EQ(building.BuildRequired(), done) << (done ? "after the tutorial" : "during the tutorial");
         EXPECT_EQ(building.GenerationInProgress(), done);
     }
+}
+
+// The character line moving on changes what a chest draws from its seed (the character's item):
+// a partly opened chest's bubble shows what it holds now; a chest given back to the pool hears
+// nothing more.
+TEST_F(MapViews, APartlyOpenedChestsBubbleFollowsTheCharacterLine) {
+    Build({"...", "###"});
+    generator.contents = {"A1", "B1"};
+    std::vector<std::vector<std::string>> bubbles;
+    auto bubble = field.bus.Connect<Signals::MapItems::ChestBubbleChangedSignal>(
+        [&](const Signals::MapItems::ChestBubbleChangedSignal& s) { bubbles.push_back(s.ItemIds); });
+    auto chest = field.Place("CH1", 0, 0);
+    auto& model = dynamic_cast<Game::Map::MapItems::ChestItemModel&>(*chest);
+    model.UpdateGeneratedItemsCount(1);  // one of two handed out before
+    Show(chest, CellCoordinates::FromArrayIndices(0, 0));
+    ASSERT_EQ(bubbles, (std::vector<std::vector<std::string>>{{"B1"}}));
+
+    generator.contents = {"A1", "H1"};
+    field.bus.Fire(Signals::Quests::CharacterProgressUpdatedSignal{});
+    EXPECT_EQ(bubbles.back(), (std::vector<std::string>{"H1"}));
+    generator.contents = {"A1", "H2"};
+    field.bus.Fire(Signals::Quests::CharacterUnlockedSignal{});
+    EXPECT_EQ(bubbles.back(), (std::vector<std::string>{"H2"}));
+
+    chest->SendItemDestroyed();
+    const std::size_t seen = bubbles.size();
+    field.bus.Fire(Signals::Quests::CharacterProgressUpdatedSignal{});
+    EXPECT_EQ(bubbles.size(), seen) << "a pooled view holds no chest";
+}
+
+// Greying fades the item's picture (also of a view bound while hidden) and the pool gives views
+// back in their own colours.
+TEST_F(MapViews, AGreyedItemsPictureFadesAndAPooledViewComesBackInColour) {
+    using Torvane::SpriteShaders::Adapters::SpriteGrayscaleShaderAdapter;
+    Build({"..."});
+    auto item = field.Place("A1", 0, 0);
+    Show(item, CellCoordinates::FromArrayIndices(0, 0));
+    BaseMapItemPresenter* view = ViewOf(item);
+    ASSERT_NE(view, nullptr);
+    view->Object().SetActive(false);
+    view->SetGraphicsGrayscale(true);
+    EXPECT_TRUE(view->GraphicsGrayscale());
+    auto* picture = view->Object().Find("Container");
+    ASSERT_NE(picture, nullptr);
+    auto* adapter = picture->GetComponent<SpriteGrayscaleShaderAdapter>();
+    ASSERT_NE(adapter, nullptr) << "a hidden view is greyed as well";
+    EXPECT_FLOAT_EQ(adapter->Power(), 0.7f);
+    EXPECT_FLOAT_EQ(adapter->Saturation(), 0.2f);
+    EXPECT_FLOAT_EQ(adapter->Alpha(), 0.8f);
+    view->SetGraphicsGrayscale(false);
+    EXPECT_FLOAT_EQ(adapter->Power(), 0.0f);
+    EXPECT_FLOAT_EQ(adapter->Alpha(), 1.0f);
+
+    // The Midas Touch mode greys every unsellable view and ungreys them when it ends; an item
+    // greyed of its own (a building still to be built) stays grey.
+    view->Object().SetActive(true);
+    view->SetGraphicsGrayscale(true);
+    Game::MidasTouch::SetGraphicsGrayscale(view->Object(), true);
+    Game::MidasTouch::SetGraphicsGrayscale(view->Object(), false);
+    EXPECT_FLOAT_EQ(adapter->Power(), 0.7f) << "still greyed after the mode";
+    item->SendItemDestroyed();
+    EXPECT_FALSE(view->GraphicsGrayscale());
+    EXPECT_FLOAT_EQ(adapter->Power(), 0.0f) << "back in the pool in colour";
 }
 
 }  // namespace

@@ -366,3 +366,28 @@ TEST_F(ItemComponentsTest, ABuildingWithoutAWaitStaysReadyPastItsCycle) {
 }
 
 }  // namespace
+
+TEST_F(ItemComponentsTest, TheTimersFreeSkipButtonComesWithinTheFreeTimeAndEndsTheWorkUnpaid) {
+    auto tower = Place("TOWER", 0, 0);
+    const auto id = tower->RuntimeId();
+    Tap(tower);
+    ASSERT_TRUE(components.PressStart(id, false));
+    int skipSignals = 0;
+    auto skipConnection = field.bus.Connect<Signals::TimerSkip::TimerSkipSignal>([&] { ++skipSignals; });
+    const auto balance = wallet.balance;
+
+    Pass(60s - 1ms);  // 60.001 s left
+    EXPECT_FALSE(State(id, "build").contains("freeSkip"));
+    EXPECT_FALSE(components.PressFreeSkip(id)) << "no button yet";
+    EXPECT_TRUE(field.workerData.IsWorkInProgress(id));
+    Pass(1ms);  // the free time is left
+    EXPECT_TRUE(State(id, "build")["freeSkip"]);
+    ASSERT_TRUE(components.PressFreeSkip(id));
+    EXPECT_FALSE(field.workerData.IsWorkInProgress(id));
+    EXPECT_FALSE(State(id, "build")["buildRequired"]) << "built there and then";
+    EXPECT_FALSE(State(id, "build").contains("freeSkip"));
+    EXPECT_EQ(skipSignals, 0) << "the button ends the timer itself";
+    EXPECT_EQ(wallet.balance, balance) << "and costs nothing";
+    EXPECT_TRUE(windows.empty());
+    EXPECT_FALSE(components.PressFreeSkip(id)) << "a second press finds no button";
+}

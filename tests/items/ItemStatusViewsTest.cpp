@@ -1,6 +1,6 @@
 // The rules of the views over map items: which segments of a state bar are done or blink, what a
-// collect bubble shows and how it is tinted, when the special-worker marker shows, and the life
-// bars of a special worker.
+// collect bubble shows and how it is tinted, when the special-worker marker shows, the life
+// bars of a special worker, and which quest mark an item shows.
 
 #include "items/views/ItemStatusViews.hpp"
 
@@ -110,6 +110,30 @@ TEST(ItemSpecialWorkerLife, BarsShrinkFromTheRightAsLifeIsUsed) {
     EXPECT_EQ(gone.Text, "00:00");
     // A broken maximum counts as a used-up life instead of dividing by zero.
     EXPECT_FLOAT_EQ(Game::Items::Views::SpecialWorkerLifeOf(10, 0).MainRight, -1.34f);
+}
+
+TEST(ItemQuestMark, ACharacterShowsReadyBeforeActiveAndAQuestElementWhetherAQuestNeedsIt) {
+    using Game::Items::Views::QuestMark;
+    using Game::Items::Views::QuestMarkKind;
+    struct Case {
+        QuestMarkKind kind;
+        bool ready, active, required;
+        QuestMark mark;
+    };
+    const std::vector<Case> cases = {
+        {QuestMarkKind::Character, false, true, false, QuestMark::Available},
+        {QuestMarkKind::Character, true, true, false, QuestMark::Ready},  // ready wins over active
+        {QuestMarkKind::Character, false, false, false, QuestMark::None},
+        {QuestMarkKind::Character, false, false, true, QuestMark::None},  // a character is never "needed"
+        {QuestMarkKind::QuestElement, false, false, true, QuestMark::Required},
+        {QuestMarkKind::QuestElement, true, true, false, QuestMark::None},  // quests of a character are not its
+        {QuestMarkKind::Other, true, true, true, QuestMark::None},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Game::Items::Views::QuestMarkOf(c.kind, c.ready, c.active, c.required), c.mark)
+            << static_cast<int>(c.kind) << c.ready << c.active << c.required;
+    }
+    EXPECT_STREQ(Game::Items::Views::QuestMarkName(QuestMark::Ready), "ready");
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ namespace {
 
 class BackendProcess {
 public:
-    BackendProcess(const std::filesystem::path& dataDir, const std::filesystem::path& designDir) {
+    // `extra`: further arguments; `expectListening` false for a start that is to be refused.
+    BackendProcess(const std::filesystem::path& dataDir, const std::filesystem::path& designDir,
+                   const std::vector<std::string>& extra = {}, bool expectListening = true) {
         const std::string binary = FindBinary();
         if (access(binary.c_str(), X_OK) != 0) {
             ADD_FAILURE() << "merge-backend not found at " << binary;
@@ -35,6 +37,7 @@ public:
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
         std::vector<std::string> args = {binary,        "--port", "0", "--data-dir", dataDir.string(), "--design-dir",
                                          designDir.string(), "--keep-alive", "1"};
+        args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -59,7 +62,9 @@ public:
         close(pipeFds[0]);
         const auto colon = line.rfind(':');
         if (line.rfind("listening 127.0.0.1:", 0) == 0 && colon != std::string::npos) port_ = std::stoi(line.substr(colon + 1));
-        EXPECT_GT(port_, 0) << "merge-backend said: " << line;
+        if (expectListening) {
+            EXPECT_GT(port_, 0) << "merge-backend said: " << line;
+        }
     }
     ~BackendProcess() {
         if (pid_ > 0) Stop(SIGKILL);
@@ -75,7 +80,7 @@ public:
         }
         return "merge-backend";
     }
-    // Sends the signal and returns the exit status.
+    // Sends the signal and returns the exit status (of a backend that ended by itself, too).
     int Stop(int signal) {
         if (pid_ <= 0) return -1;
         kill(pid_, signal);
@@ -197,6 +202,107 @@ TEST_F(BackendProcessTest, SigkillMidStreamLosesNoAcknowledgedWrite) {
     ASSERT_TRUE(repeat && repeat->status == 200);
     EXPECT_EQ(json::parse(repeat->body)["functionResult"]["balance"], 100 + acknowledged + 1);
     EXPECT_EQ(Wallet(*client, ticket)["SC"], 100 + acknowledged + 1);
+}
+
+// The backend's clock moved back and forth through its offset file: the daily track pays what one
+// day gives however often the clock jumps, and each day first reached pays once. On the shipped
+// design data, with the calls the game makes; times are given from noon of a fixed day.
+TEST_F(BackendProcessTest, ClockJumpsPayTheDailyTrackOncePerDay) {
+    using namespace std::chrono;
+    testsupport::TempDir clockDir;
+    const auto offsetFile = clockDir.Path() / "offset";
+    const auto noon = sys_days(year(2031) / 3 / 4) + hours(12);
+    auto moveTo = [&](seconds fromNoon) {
+        const auto offset = duration_cast<seconds>(noon + fromNoon - system_clock::now());
+        testsupport::WriteFile(clockDir.Path() / "offset.new", std::to_string(offset.count()) + "\n");
+        std::filesystem::rename(clockDir.Path() / "offset.new", offsetFile);  // never half a file
+    };
+    moveTo(0s);
+    BackendProcess backend(data_.Path(), testsupport::SourceDir() / "assets", {"--clock-offset-file", offsetFile.string()});
+    ASSERT_GT(backend.Port(), 0);
+    auto client = Connect(backend.Port());
+
+    // Completes all of today's tasks and collects every reward there is: how many were paid.
+    std::size_t perDay = 0;
+    auto collectAll = [&](const std::string& ticket, server::TimePoint now, const std::string& what) {
+        auto res = Call(*client, ticket, "getDailyTasks", json::object());
+        if (!res || res->status != 200) {
+            ADD_FAILURE() << what << ": " << (res ? res->body : "no answer");
+            return 0;
+        }
+        const json model = json::parse(res->body)["functionResult"]["dailyTasksModel"];
+        const auto reset = server::ParseDate(model.value("nextReset", ""));
+        // The next reset is the next day start as the backend's clock runs now, never further.
+        EXPECT_TRUE(reset && *reset > now && *reset <= now + 24h) << what << ": " << model.dump();
+        json updates = json::array();
+        for (const auto& task : model["tasks"]) updates.push_back({{"taskId", task["id"]}, {"progress", 1 << 30}});
+        perDay = std::max(perDay, updates.size() + 1);
+        Call(*client, ticket, "setBatchedDailyTasksProgress", {{"taskUpdates", updates}});
+        // A refused collection is answered with an "error" in the function's result.
+        auto pays = [](const httplib::Result& collect) {
+            return collect && collect->status == 200 && !json::parse(collect->body)["functionResult"].contains("error");
+        };
+        int paid = 0;
+        for (const auto& task : model["tasks"]) paid += pays(Call(*client, ticket, "collectDailyTaskReward", {{"id", task["id"]}}));
+        paid += pays(Call(*client, ticket, "collectDailyReward", {{"dayIndex", model["currentDay"]}}));
+        return paid;
+    };
+
+    struct Step {
+        const char* what;
+        seconds fromNoon;
+        bool pays;  // a day reached for the first time
+    };
+    const std::vector<Step> steps = {
+        {"the first day", 0s, true},           {"a day back", -24h, false},         {"the first day again", 0s, false},
+        {"two days back", -48h, false},        {"a week back", -168h, false},       {"the first day once more", 0s, false},
+        {"the next day", 24h, true},           {"back to the first day", 0s, false}, {"the next day again", 24h, false},
+        {"a week back from it", -144h, false}, {"the next day once more", 24h, false}, {"the day after", 48h, true},
+    };
+    int days = 0;
+    int paid = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const auto& step = steps[i];
+        moveTo(step.fromNoon);
+        // A jump of more than a day idles the session: the game logs in again.
+        auto login = client->Post("/v1/login", R"({"customId":"clock/user","createAccount":true})", "application/json");
+        ASSERT_TRUE(login && login->status == 200) << step.what;
+        EXPECT_EQ(json::parse(login->body)["newlyCreated"].get<bool>(), i == 0) << step.what;
+        paid += collectAll(json::parse(login->body)["sessionTicket"], time_point_cast<milliseconds>(noon + step.fromNoon),
+                           step.what);
+        days += step.pays;
+        EXPECT_EQ(paid, days * static_cast<int>(perDay)) << step.what;
+    }
+    EXPECT_GT(perDay, 1u);
+
+    // An offset file that later holds no number leaves the clock where it was.
+    testsupport::WriteFile(clockDir.Path() / "offset.new", "nan");
+    std::filesystem::rename(clockDir.Path() / "offset.new", offsetFile);
+    auto login = client->Post("/v1/login", R"({"customId":"clock/user","createAccount":true})", "application/json");
+    ASSERT_TRUE(login && login->status == 200);
+    auto daily = Call(*client, json::parse(login->body)["sessionTicket"], "getDailyTasks", json::object());
+    ASSERT_TRUE(daily && daily->status == 200);
+    EXPECT_EQ(json::parse(daily->body)["functionResult"]["dailyTasksModel"]["nextReset"], "2031-03-07T00:00:00.000Z");
+    EXPECT_EQ(backend.Stop(SIGTERM), 0);
+}
+
+// An offset file that holds no finite number of seconds stops the backend at its start.
+TEST_F(BackendProcessTest, AClockOffsetThatIsNoNumberStopsTheBackend) {
+    testsupport::TempDir clockDir;
+    const auto offsetFile = clockDir.Path() / "offset";
+    for (const std::string text : {"nan", "inf", "-inf", "", " \n", "12abc", "1e300", "0x10", "1 2", "--5"}) {
+        testsupport::WriteFile(offsetFile, text);
+        BackendProcess backend(data_.Path(), design_.Path(), {"--clock-offset-file", offsetFile.string()}, false);
+        EXPECT_EQ(backend.Port(), 0) << '"' << text << '"';
+        const int status = backend.Stop(SIGKILL);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << '"' << text << "\": " << status;
+    }
+    BackendProcess missing(data_.Path(), design_.Path(), {"--clock-offset-file", (clockDir.Path() / "none").string()}, false);
+    EXPECT_EQ(missing.Port(), 0);
+    // Fractions and white space are numbers.
+    testsupport::WriteFile(offsetFile, " -86400.5\n");
+    BackendProcess backend(data_.Path(), design_.Path(), {"--clock-offset-file", offsetFile.string()});
+    EXPECT_GT(backend.Port(), 0);
 }
 
 }  // namespace

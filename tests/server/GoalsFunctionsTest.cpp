@@ -381,5 +381,40 @@ TEST_F(GoalsFunctionsTest, ClockJumpsDoNotRenewTheDailyTrack) {
     service.Stop();
 }
 
+
+// A collection that asks to be paid pays each newly collected design's gift of wallet currency in
+// its own write, once: a repeat under its request id gives the first answer, a design collected
+// before pays nothing, and a gift that pays anything else (or no gift) is left to the game.
+TEST_F(GoalsFunctionsTest, APaidCollectionPaysEachWalletGiftOnceInItsOwnWrite) {
+    testsupport::WriteFile(design_.Path() / "Configs/DiscoveriesRewardData.json", R"({
+        "DefaultRewardData": {"Id": "", "RewardId": "Gift"},
+        "DiscoveriesRewardData": [{"Id": "g2", "RewardId": "Gift2"}, {"Id": "g3", "RewardId": "Items"}]})");
+    json rewards = json::parse(testsupport::ReadFile(design_.Path() / "Configs/GameRewards.json"));
+    const auto soft = [](int n) { return json{{"$type", "Services.Rewards.RewardTypes.SoftCurrencyReward, Game"}, {"Amount", n}}; };
+    const auto hard = [](int n) { return json{{"$type", "Services.Rewards.RewardTypes.HardCurrencyReward, Game"}, {"Amount", n}}; };
+    rewards["Rewards"].push_back({{"Id", "Gift"}, {"RewardsItems", {soft(2)}}});
+    rewards["Rewards"].push_back({{"Id", "Gift2"}, {"RewardsItems", {hard(1), soft(5)}}});
+    const json item{{"$type", "Services.Rewards.RewardTypes.MapItemReward, Game"}, {"MapItemId", "e1"}, {"Amount", 1}};
+    rewards["Rewards"].push_back({{"Id", "Items"}, {"RewardsItems", {soft(1), item}}});
+    testsupport::WriteFile(design_.Path() / "Configs/GameRewards.json", rewards.dump());
+    Reopen(options_);
+    LoginOk();
+    auto wallet = [&] { return Profile()["currency"]["VirtualCurrency"]; };
+    const json start = wallet();
+
+    const json first = CallOk("collectDiscoveries", {{"discoveries", {"g1", "g2", "g3", "g1"}}, {"pay", true}, {"requestId", "c1"}});
+    EXPECT_EQ(first["paid"], json::parse(R"({"g1":{"SC":2},"g2":{"HC":1,"SC":5}})")) << first.dump();
+    EXPECT_EQ(wallet()["SC"], start["SC"].get<int>() + 7);
+    EXPECT_EQ(wallet()["HC"], start["HC"].get<int>() + 1);
+    // The lost answer asked for again: the same answer, nothing more paid.
+    EXPECT_EQ(CallOk("collectDiscoveries", {{"discoveries", {"g1", "g2", "g3", "g1"}}, {"pay", true}, {"requestId", "c1"}}), first);
+    // Collected before: nothing; without "pay" nothing is paid and the answer is empty.
+    EXPECT_EQ(CallOk("collectDiscoveries", {{"discoveries", {"g1", "g4"}}, {"pay", true}})["paid"], json::parse(R"({"g4":{"SC":2}})"));
+    EXPECT_EQ(CallOk("collectDiscoveries", {{"discoveries", {"g5"}}}), json::object());
+    EXPECT_EQ(wallet()["SC"], start["SC"].get<int>() + 9);
+    EXPECT_EQ(Profile()["discoveries"]["collected"], json::array({"g1", "g2", "g3", "g4", "g5"}));
+    EXPECT_EQ(ErrorName(CallOk("collectDiscoveries", {{"discoveries", {"g6"}}, {"pay", "yes"}})), "InvalidArgument");
+}
+
 }  // namespace
 }  // namespace servertest

@@ -3,25 +3,10 @@
 namespace servertest {
 
 void WriteDesign(const std::filesystem::path& dir) {
-    json cells = json::array();
-    for (int y = -1; y < 3; ++y) {
-        for (int x = -2; x < 2; ++x) cells.push_back({{"crd", {{"X", x}, {"Y", y}}}, {"lid", x < 0 ? "1" : "2"}, {"p", true}});
-    }
-    testsupport::WriteFile(dir / "Configs/MapData.json",
-                           json({{"MinX", -2}, {"MinY", -1}, {"Cells", cells}, {"LockIconsPositions", json::object()}}).dump());
-    testsupport::WriteFile(dir / "Configs/LevelConfiguration.json", R"({"LevelInfos":[
-        {"Level":1,"Experience":0,"WorkerCount":1,"RewardsId":""},
-        {"Level":2,"Experience":10,"WorkerCount":1,"RewardsId":"R2"},
-        {"Level":3,"Experience":30,"WorkerCount":2,"RewardsId":"R3"},
-        {"Level":4,"Experience":60,"WorkerCount":2,"RewardsId":"R4"}]})");
-    testsupport::WriteFile(dir / "Configs/EnergyConfiguration.json",
-                           R"({"MaxEnergy":10,"RestoreTime":60,"RestoreEnergyCount":2})");
-    testsupport::WriteFile(dir / "Server/NewPlayer.json", R"({"currency":{"SC":100,"HC":10,"LC":0}})");
-    testsupport::WriteFile(dir / "Server/StartField.json", R"({
+    testsupport::WriteSmallDesign(dir, R"({
         "cells":[{"x":1,"y":2,"r":7},{"x":-2,"y":0,"r":5},{"x":-2,"y":-1,"r":5}],
-        "items":{"elements":[{"d":"50001","r":5}],"chests":[{"d":"60001","r":7,"il":0,"gs":0}]}})");
-    testsupport::WriteFile(dir / "Server/server.json",
-                           R"({"minimalAppVersion":"1.2.0","sessionIdleHours":24,"dayStartUtcOffsetMinutes":0})");
+        "items":{"elements":[{"d":"50001","r":5}],"chests":[{"d":"60001","r":7,"il":0,"gs":0}]}})",
+                                  "1.2.0");
 }
 
 class BackendLogCapture::Sink : public spdlog::sinks::base_sink<std::mutex> {

@@ -1,5 +1,7 @@
 #include "support/TestSupport.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -48,6 +50,26 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+void WriteSmallDesign(const std::filesystem::path& dir, const std::string& startField, const std::string& minimalAppVersion) {
+    using nlohmann::json;
+    json cells = json::array();
+    for (int y = -1; y < 3; ++y) {
+        for (int x = -2; x < 2; ++x) cells.push_back({{"crd", {{"X", x}, {"Y", y}}}, {"lid", x < 0 ? "1" : "2"}, {"p", true}});
+    }
+    WriteFile(dir / "Configs/MapData.json",
+              json({{"MinX", -2}, {"MinY", -1}, {"Cells", cells}, {"LockIconsPositions", json::object()}}).dump());
+    WriteFile(dir / "Configs/LevelConfiguration.json", R"({"LevelInfos":[
+        {"Level":1,"Experience":0,"WorkerCount":1,"RewardsId":""},
+        {"Level":2,"Experience":10,"WorkerCount":1,"RewardsId":"R2"},
+        {"Level":3,"Experience":30,"WorkerCount":2,"RewardsId":"R3"},
+        {"Level":4,"Experience":60,"WorkerCount":2,"RewardsId":"R4"}]})");
+    WriteFile(dir / "Configs/EnergyConfiguration.json", R"({"MaxEnergy":10,"RestoreTime":60,"RestoreEnergyCount":2})");
+    WriteFile(dir / "Server/NewPlayer.json", R"({"currency":{"SC":100,"HC":10,"LC":0}})");
+    WriteFile(dir / "Server/StartField.json", startField);
+    WriteFile(dir / "Server/server.json", R"({"minimalAppVersion":")" + minimalAppVersion +
+                                             R"(","sessionIdleHours":24,"dayStartUtcOffsetMinutes":0})");
 }
 
 }  // namespace testsupport

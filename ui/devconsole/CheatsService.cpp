@@ -5,6 +5,8 @@
 #include "app/scenes/SceneLoader.hpp"
 #include "app/signals/Signals.hpp"
 #include "backend/DeviceLoginId.hpp"
+#include "data/config/ConfigurationProvider.hpp"
+#include "data/config/QuestConfigs.hpp"
 #include "data/economy/EnergyService.hpp"
 #include "data/economy/UserProgressService.hpp"
 #include "data/economy/WalletService.hpp"
@@ -18,6 +20,7 @@
 #include "field/MapItems/HouseItemModel.hpp"
 #include "field/ItemsCollectionDataModel.hpp"
 #include "field/MapItems/SimpleItemModels.hpp"
+#include "platform/ads/AdsService.hpp"
 
 #include <random>
 
@@ -36,9 +39,13 @@ public:
                   Services::Progression::IUserProgressionService* progression,
                   Services::Wallet::IWalletService* wallet, Services::Energy::IEnergyService* energy,
                   engine::IPreferences& preferences, engine::SignalBus& signalBus,
-                  Game::Map::IFieldDataProvider* field, Models::IItemsCollectionDataModel* items)
+                  Game::Map::IFieldDataProvider* field, Models::IItemsCollectionDataModel* items,
+                  Torvane::Ads::Service::IAdsService* ads, const ConfigsData::ConfigurationProvider* configs)
         : consolePtr_(console), console_(console ? *console : fallback_), sceneLoader_(sceneLoader), progression_(progression), wallet_(wallet), energy_(energy),
-          preferences_(preferences), signalBus_(signalBus), field_(field), items_(items) {}
+          preferences_(preferences), signalBus_(signalBus), field_(field), items_(items), ads_(ads), configs_(configs) {}
+
+    // The placement the console's rewarded ad is shown on.
+    static constexpr const char* TestAdPlacement = "test";
 
     void Initialize() override {
         if (!consolePtr_) return;  // no console window in this run
@@ -60,10 +67,7 @@ public:
         Add("Use Location Currency: 10", [this] { if (wallet_) wallet_->UseCurrency(CurrencyType::Location, 10); });
         Add("Login With User Id", [this] { LoginWithUserId(); });
         Add("Restart", [this] { Restart(); });
-        Add("Init Test Dialog", [this] {
-            std::uniform_int_distribution<int> pick(1, 11);
-            signalBus_.Fire(Signals::Dialogs::InitDialogSignal{std::to_string(pick(random_))});
-        });
+        Add("Init Test Dialog", [this] { InitTestDialog(); });
         Add("Create item", [this] {
             Signals::Map::SpawnSingleItemSignal spawn;
             spawn.ItemId = console_.TextVariable(Variables::ItemId);
@@ -78,6 +82,13 @@ public:
             engine::log::Info("CheatsService: every preference deleted");
             preferences_.DeleteAll();
             Restart();
+        });
+        Add("Show Rewarded Ad", [this] {
+            if (!ads_) {
+                engine::log::Error("CheatsService: no ads service for a rewarded ad");
+                return;
+            }
+            ads_->ShowRewarded(TestAdPlacement);
         });
         Add("Simulate App Focus Regain", [this] { signalBus_.Fire(Signals::SimulateFocusRegainSignal{}); });
     }
@@ -113,6 +124,23 @@ private:
         model->SendItemDestroyed();
     }
 
+    // One of the dialogs the design data has, drawn at random: an id it lacks would open nothing.
+    void InitTestDialog() {
+        const auto dialogs = configs_ ? configs_->GetConfiguration<ConfigsData::DialogsConfig>() : nullptr;
+        std::vector<std::string> ids;
+        if (dialogs)
+            for (const auto& dialog : dialogs->DialogsData)
+                if (!dialog.Id.empty()) ids.push_back(dialog.Id);
+        if (ids.empty()) {
+            engine::log::Error("CheatsService: the design data has no dialog to test");
+            return;
+        }
+        std::uniform_int_distribution<std::size_t> pick(0, ids.size() - 1);
+        const std::string& id = ids[pick(random_)];
+        engine::log::Info("CheatsService: test dialog {}", id);
+        signalBus_.Fire(Signals::Dialogs::InitDialogSignal{id});
+    }
+
     void Restart() { sceneLoader_.LoadScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Loading)); }
 
     void LoginWithUserId() {
@@ -138,6 +166,8 @@ private:
     engine::SignalBus& signalBus_;
     Game::Map::IFieldDataProvider* field_;
     Models::IItemsCollectionDataModel* items_;
+    Torvane::Ads::Service::IAdsService* ads_;
+    const ConfigsData::ConfigurationProvider* configs_;
     std::vector<std::string> registered_;
     std::mt19937 random_{std::random_device{}()};
 };
@@ -157,7 +187,9 @@ void InstallDeveloperConsole(engine::di::Container& sceneContainer) {
                 c.TryResolve<Services::Wallet::IWalletService>().get(),
                 c.TryResolve<Services::Energy::IEnergyService>().get(), *c.Resolve<engine::IPreferences>(),
                 *c.Resolve<engine::SignalBus>(), c.TryResolve<Game::Map::IFieldDataProvider>().get(),
-                c.TryResolve<Models::IItemsCollectionDataModel>().get());
+                c.TryResolve<Models::IItemsCollectionDataModel>().get(),
+                c.TryResolve<Torvane::Ads::Service::IAdsService>().get(),
+                c.TryResolve<ConfigsData::ConfigurationProvider>().get());
         })
         .AsSingle()
         .NonLazy();

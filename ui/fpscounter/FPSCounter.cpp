@@ -24,6 +24,59 @@ std::string ColorText(const std::string& text, const std::string& hexColor) {
     return "<color=#" + rgb + ">" + text + "</color>";
 }
 
+std::string StaticText(FPSCounterOptions options, const ApplicationFacts& facts) {
+    constexpr const char* kName = "#00A0FFFF";
+    constexpr const char* kVersion = "#DCEC00FF";
+    constexpr const char* kCpu = "#0090CBFF";
+    constexpr const char* kGpu = "#FF5020FF";
+    constexpr const char* kGpuDetail = "#FF3379FF";
+    constexpr const char* kOs = "#DCEC00FF";
+    std::string text;
+    if (Has(options, FPSCounterOptions::GameName)) text += ColorText(facts.ProductName, kName) + "\n";
+    if (Has(options, FPSCounterOptions::Version))
+        text += ColorText(facts.Version, kVersion) + " (" + ColorText(facts.BuildId, kVersion) + ")\n";
+    if (Has(options, FPSCounterOptions::CPU)) text += ColorText(facts.Processor, kCpu) + "\n";
+    if (Has(options, FPSCounterOptions::RAM)) text += ColorText(std::to_string(facts.SystemMemoryMb), kCpu) + " MB RAM\n";
+    if (Has(options, FPSCounterOptions::GPU))
+        text += ColorText(facts.GraphicsDevice, kGpu) + " (" + ColorText(facts.GraphicsApi, kGpuDetail) + ")\n";
+    if (Has(options, FPSCounterOptions::VRAM)) text += ColorText(std::to_string(facts.GraphicsMemoryMb), kGpu) + " MB VRAM\n";
+    if (Has(options, FPSCounterOptions::OS)) text += ColorText(facts.OperatingSystem, kOs) + "\n";
+    return text;
+}
+
+TextPlacement PlaceTexts(FPSCounterPosition position, engine::Vector2 offset) {
+    using engine::ui::TextAlignment;
+    constexpr float kScreenOffset = 10.0f;
+    struct Row {
+        FPSCounterPosition position;
+        engine::Vector2 anchor, base;
+        TextAlignment alignment;
+        bool staticPlaced;
+        engine::Vector2 staticAnchor;
+        TextAlignment staticAlignment;
+    };
+    static constexpr Row kRows[] = {
+        {FPSCounterPosition::TopRight, {1.0f, 1.0f}, {-1.0f, -1.0f}, TextAlignment::TopRight, false, {}, TextAlignment::TopRight},
+        {FPSCounterPosition::TopLeft, {0.0f, 1.0f}, {1.0f, -1.0f}, TextAlignment::TopLeft, false, {}, TextAlignment::TopLeft},
+        {FPSCounterPosition::TopCenter, {0.5f, 1.0f}, {0.0f, -1.0f}, TextAlignment::Top, false, {}, TextAlignment::Top},
+        {FPSCounterPosition::BottomRight, {1.0f, 0.0f}, {-1.0f, 1.0f}, TextAlignment::BottomRight, true, {1.0f, 1.0f}, TextAlignment::BottomRight},
+        {FPSCounterPosition::BottomLeft, {0.0f, 0.0f}, {1.0f, 0.0f}, TextAlignment::TopLeft, true, {0.0f, 1.0f}, TextAlignment::BottomLeft},
+        {FPSCounterPosition::BottomCenter, {0.5f, 0.0f}, {0.0f, 0.0f}, TextAlignment::Bottom, true, {0.5f, 1.0f}, TextAlignment::Bottom},
+    };
+    TextPlacement placement;
+    for (const Row& row : kRows) {
+        if (row.position != position) continue;
+        placement.placed = true;
+        placement.dynamicAnchor = row.anchor;
+        placement.dynamicPosition = {row.base.x * kScreenOffset + offset.x, row.base.y * kScreenOffset + offset.y};
+        placement.alignment = row.alignment;
+        placement.staticPlaced = row.staticPlaced;
+        placement.staticAnchor = row.staticAnchor;
+        placement.staticAlignment = row.staticAlignment;
+    }
+    return placement;
+}
+
 FPSCounterMeasure::FPSCounterMeasure(const IFPSCounterSettings& settings, double now)
     : options_(settings.Options()), _updateInterval(settings.UpdateInterval()) {
     ResetProbingData(now);

@@ -1,9 +1,13 @@
 #pragma once
 // The frame-rate counter: its settings, and the measurement that turns frame times into the
 // current, lowest and highest frame rate and their fluctuation every UpdateInterval seconds,
-// written as coloured rich text. The game binds only the settings; nothing starts the overlay.
+// written as coloured rich text; the static facts about the application and the device, one
+// coloured line each; and where the two texts stand for each screen position. The game binds
+// only the settings; nothing starts the overlay.
 
+#include "engine/core/Vector.hpp"
 #include "engine/di/Container.hpp"
+#include "engine/ui/Text.hpp"
 
 #include <cstdint>
 #include <limits>
@@ -42,6 +46,8 @@ public:
     virtual int FontSize() const = 0;
     virtual FPSCounterPosition Position() const = 0;
     virtual FPSCounterOptions Options() const = 0;
+    // Added to the dynamic text's place, in UI units.
+    virtual engine::Vector2 Offset() const = 0;
 };
 
 class FPSCounterSettings final : public IFPSCounterSettings {
@@ -51,13 +57,41 @@ public:
     int FontSize() const override { return _fontSize; }
     FPSCounterPosition Position() const override { return _position; }
     FPSCounterOptions Options() const override { return _options; }
+    engine::Vector2 Offset() const override { return _offset; }
+    // The overlay template's id; empty without a reference.
+    std::string AssetGuid() const { return _assetReference; }
 
     std::string _assetReference;
     float _updateInterval = 0.5f;
     FPSCounterPosition _position = FPSCounterPosition::Default;
     int _fontSize = -1;
     FPSCounterOptions _options = FPSCounterOptions::None;
+    engine::Vector2 _offset{};
 };
+
+// What the static text tells about the application and the device.
+struct ApplicationFacts {
+    std::string ProductName, Version, BuildId, Processor, GraphicsDevice, GraphicsApi, OperatingSystem;
+    long long SystemMemoryMb = 0, GraphicsMemoryMb = 0;
+};
+
+// One line per static option set (name, version, processor, memory, graphics, graphics memory,
+// operating system, in this order), each ending with a line break.
+std::string StaticText(FPSCounterOptions options, const ApplicationFacts& facts);
+
+// Where the texts go for a screen position: the dynamic text's anchor and pivot (the same point),
+// its place (ten UI units in from the corner, plus the offset) and the alignment of both texts;
+// at the bottom the static text moves above the dynamic one with its own anchor and alignment.
+// `Default` leaves both texts as the template has them.
+struct TextPlacement {
+    bool placed = false;
+    engine::Vector2 dynamicAnchor{}, dynamicPosition{};
+    engine::ui::TextAlignment alignment = engine::ui::TextAlignment::TopLeft;
+    bool staticPlaced = false;
+    engine::Vector2 staticAnchor{};
+    engine::ui::TextAlignment staticAlignment = engine::ui::TextAlignment::TopLeft;
+};
+TextPlacement PlaceTexts(FPSCounterPosition position, engine::Vector2 offset);
 
 // "<color=#RRGGBB>text</color>" for a "#RRGGBBAA" colour text (white when it does not parse).
 std::string ColorText(const std::string& text, const std::string& hexColor);

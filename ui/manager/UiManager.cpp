@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/tasks/Awaitables.hpp"
+#include "engine/tasks/ForwardOutcome.hpp"
 #include "engine/tasks/Scheduler.hpp"
 #include "engine/tasks/TaskCompletionSource.hpp"
 #include "engine/view/ViewObject.hpp"
@@ -34,37 +35,6 @@ FailureText Describe(const std::exception_ptr& failure) {
     return {"unknown error", "unknown"};
 }
 
-template <typename T>
-engine::Task<T> Forward(engine::Task<T> work, engine::TaskCompletionSource<T> done) {
-    std::exception_ptr failure;
-    if constexpr (std::is_void_v<T>) {
-        try {
-            co_await work;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            done.TrySetException(failure);
-        } else {
-            done.TrySetResult();
-        }
-    } else {
-        T result{};
-        try {
-            T value = co_await work;
-            result = value;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            done.TrySetException(failure);
-        } else {
-            done.TrySetResult(result);
-        }
-        co_return result;
-    }
-}
-
 engine::Task<void> RefusedVoid() {
     throw std::invalid_argument(kNoneLayer);
     co_return;
@@ -76,12 +46,12 @@ engine::Task<bool> RefusedBool() {
 }
 
 engine::Task<void> SpawnedVoid(engine::Task<void> work, engine::TaskCompletionSource<void> done) {
-    engine::Task<void> forwarded = Forward<void>(std::move(work), std::move(done));
+    engine::Task<void> forwarded = engine::ForwardOutcome<void>(std::move(work), std::move(done));
     co_await forwarded;
 }
 
 engine::Task<void> SpawnedBool(engine::Task<bool> work, engine::TaskCompletionSource<bool> done) {
-    engine::Task<bool> forwarded = Forward<bool>(std::move(work), std::move(done));
+    engine::Task<bool> forwarded = engine::ForwardOutcome<bool>(std::move(work), std::move(done));
     bool ignored = co_await forwarded;
     (void)ignored;
 }

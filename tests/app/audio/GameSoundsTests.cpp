@@ -236,3 +236,18 @@ TEST_F(VibrationTest, WithHapticsSwitchedOffNothingReachesTheDevice) {
 }
 
 }  // namespace
+
+// The explicit music request starts the main theme even before any loading has finished, and a
+// second request is the same request again (the music channel keeps one copy).
+TEST_F(AudioHandlerTest, APlayMusicRequestStartsTheMainTheme) {
+    bus.Fire(S::Audio::PlayMusicSignal{});
+    ASSERT_EQ(audio.calls.size(), 1u);
+    EXPECT_EQ(audio.calls[0].Channel, ChannelType::Music);
+    EXPECT_EQ(audio.calls[0].Id, "main_theme");
+    EXPECT_TRUE(audio.calls[0].Loop);
+    EXPECT_EQ(handler.CurrentMusicId(), "main_theme");
+    // Switched on again afterwards, the same theme plays.
+    bus.Fire(S::Audio::MusicStateChangeSignal{true});
+    ASSERT_EQ(audio.calls.size(), 2u);
+    EXPECT_EQ(audio.calls[1].Id, "main_theme");
+}

@@ -22,7 +22,7 @@ using namespace Signals;
 using AllSignals = std::tuple<
     StartLoadingSignal, CreateUserSignal, LocalData::GameLoadingStartedSignal, LocalData::GameLoadingCompletedSignal,
     LocalData::InitialLoadingFinishedSignal, Signals::Tutorial::SavedItemsGenerationDoneSignal, SimulateFocusRegainSignal,
-    ExitButtonPressSignal, Localization::LocalizationChangedSignal, Audio::MusicStateChangeSignal,
+    ExitButtonPressSignal, Localization::LocalizationChangedSignal, Audio::MusicStateChangeSignal, Audio::PlayMusicSignal,
     // windows, hints and refusals
     UI::ShowWindowSignal, UI::WindowOpenSignal, UI::CloseWindowSignal, UI::ButtonClickSignal, UI::GdprWindowShowSignal,
     UI::ShopWindowOpenedSignal, UI::ShopWindowClosedSignal, UI::ShowHintSignal, UI::NotEnoughCurrencySignal,
@@ -109,7 +109,7 @@ protected:
 
 TEST_F(SignalCatalogueTest, DeclaresEverySignalOnceWithEighteenRequired) {
     constexpr std::size_t count = std::tuple_size_v<AllSignals>;
-    static_assert(count == 123);
+    static_assert(count == 124);
 
     const auto declarations = bus.Declarations();
     ASSERT_EQ(declarations.size(), count);

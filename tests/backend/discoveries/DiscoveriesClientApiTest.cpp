@@ -146,4 +146,25 @@ TEST_F(DiscoveriesClientTest, AnEmptyIdIsRefused) {
     EXPECT_EQ(capture.Count(engine::log::Level::Error, "empty design id"), 2);
 }
 
+// A collection asks the backend to pay, and each paying request hears what its design was paid
+// (a design queued twice hears it once; amounts that are no whole positive number are dropped).
+TEST_F(DiscoveriesClientTest, ACollectionAsksToBePaidAndEachRequestHearsItsDesignsAmounts) {
+    std::vector<std::pair<std::string, ClientApi::IDiscoveriesClientApi::Paid>> heard;
+    for (const char* id : {"a", "b", "a", "c"})
+        api_->CollectAndPay(id, [&heard, id](const ClientApi::IDiscoveriesClientApi::Paid& paid) { heard.emplace_back(id, paid); },
+                            {});
+    bool plain = false;
+    api_->CollectDiscoveryReward("d", [&] { plain = true; });
+    ASSERT_TRUE(StepUntil([&] { return !backend_.calls.empty(); }));
+    const json sent = backend_.calls.front().function.FunctionParameter;
+    EXPECT_EQ(sent["pay"], true);
+    EXPECT_EQ(sent["discoveries"], json::array({"a", "b", "c", "d"}));
+    backend_.Succeed(json::parse(R"({"paid":{"a":{"SC":2},"b":{"HC":1,"SC":5,"LC":-3,"XX":"1"}}})"));
+    ASSERT_TRUE(StepUntil([&] { return plain; }));
+    using Paid = ClientApi::IDiscoveriesClientApi::Paid;
+    const std::vector<std::pair<std::string, Paid>> expected{
+        {"a", {{"SC", 2}}}, {"b", {{"HC", 1}, {"SC", 5}}}, {"c", {}}};
+    EXPECT_EQ(heard, expected);
+}
+
 }  // namespace

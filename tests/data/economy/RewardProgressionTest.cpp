@@ -36,7 +36,9 @@ public:
         calls.push_back({amount, std::move(success), std::move(fail), std::move(dropped), requestId});
     }
     std::string NewRequestId() override { return "x" + std::to_string(++ids); }
+    void OnEarlierUpdate(std::function<void(const ExperienceUpdate&)> answered) override { earlier = std::move(answered); }
     std::vector<Call> calls;
+    std::function<void(const ExperienceUpdate&)> earlier;
     int ids = 0;
 };
 
@@ -283,3 +285,35 @@ TEST_F(RewardProgressionTest, UndeliveredGainsAreHeldAndSentAgainUnderTheirIdBut
 }
 
 }  // namespace
+
+// The answer to an earlier run's gain comes at this start before the profile, which holds the
+// level that gain reached: its level-up (signal and window, whose close grants the reward) comes
+// once the loading has finished, once; an earlier gain that reached no level shows nothing.
+TEST_F(RewardProgressionTest, AnEarlierRunsGainThatReachedALevelShowsItsLevelUpOnceLoaded) {
+    AddReward("R4", {Item<SoftCurrencyReward>(20)});
+    ASSERT_TRUE(experience_.earlier);
+    experience_.earlier(ExperienceUpdate{4, 65, 60, 120, "R4"});
+    experience_.earlier(ExperienceUpdate{4, 70, 60, 120, ""});
+    EXPECT_TRUE(levelUpSignals_.empty());
+    EXPECT_TRUE(windowRequests_.empty());
+
+    level_.Initialize(Models::LevelDataModel(4, 70, 60, 120));  // the profile's fill
+    FinishLoading();
+    EXPECT_EQ(progression_.Level(), 4);
+    EXPECT_EQ(progression_.GetCurrentExperience(), 70);
+    ASSERT_EQ(levelUpSignals_.size(), 1u);
+    EXPECT_EQ(levelUpSignals_[0].Level, 4);
+    ASSERT_EQ(windowRequests_.size(), 1u);
+    auto model = std::dynamic_pointer_cast<Services::Progression::NewLevelWindowModel>(windowRequests_[0].WindowModel);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->RewardsId, "R4");
+    bus_.Fire(Signals::RewardCollectedSignal{model->RewardsId, std::nullopt});
+    EXPECT_EQ(Balance(Models::CurrencyType::Soft), 20);
+
+    // A later loading shows nothing again; an earlier answer after the loading is an answer as any.
+    FinishLoading();
+    EXPECT_EQ(windowRequests_.size(), 1u);
+    experience_.earlier(ExperienceUpdate{5, 130, 120, 200, "R5"});
+    EXPECT_EQ(progression_.Level(), 5);
+    EXPECT_EQ(windowRequests_.size(), 2u);
+}

@@ -349,3 +349,34 @@ TEST(UserProfileModelTest, TheLoadingResetEmptiesCharacterQuestsBeforeTheStoryQu
 }
 
 }  // namespace
+
+// A purchase's hold keeps every difference on the device: no flush sends any while a hold lives
+// (also after the profile refresh's own hold is let go), and the first flush after the last hold
+// ends sends them all.
+TEST(WalletDataModelTest, DifferencesWaitWhileAPurchaseHoldsThem) {
+    RecordingCurrencyClient client;
+    Models::WalletDataModel wallet;
+    auto first = wallet.HoldFlushes();
+    auto second = wallet.HoldFlushes();
+    wallet.UseCurrency(CurrencyType::Hard, 10);
+    wallet.ReleaseRefreshHold();
+    wallet.FlushBalanceUpdate(client);
+    first.reset();
+    wallet.FlushBalanceUpdate(client);
+    EXPECT_TRUE(client.reports.empty());
+    wallet.AddCurrency(CurrencyType::Soft, 100);
+    second.reset();
+    wallet.FlushBalanceUpdate(client);
+    ASSERT_EQ(client.reports.size(), 2u);
+    EXPECT_EQ(client.reports[0].function, "subtract");
+    EXPECT_EQ(client.reports[0].amount, 10);
+    EXPECT_EQ(client.reports[1].currencyId, "SC");
+
+    // A hold that outlives its wallet lets go of nothing it no longer holds.
+    std::shared_ptr<void> late;
+    {
+        Models::WalletDataModel gone;
+        late = gone.HoldFlushes();
+    }
+    late.reset();
+}

@@ -56,3 +56,24 @@ TEST(HeadlessDeviceServicesTest, BindsEachServiceUnderItsInterface) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only plain web addresses go to the browser: a link from the design data could name a file, a
+// script or anything else the system opens.
+TEST(WebAddressTest, OnlyHttpAndHttpsAddressesWithAHostPass) {
+    struct Case {
+        const char* url;
+        bool web;
+    };
+    for (const Case& c : {Case{"https://example.org/merge-sample/privacyPolicy", true}, Case{"HTTP://Example.org", true},
+                          Case{"http://127.0.0.1:8080/p?q=1#x", true}, Case{"", false}, Case{"https://", false},
+                          Case{"https:///etc/passwd", false}, Case{"file:///etc/passwd", false},
+                          Case{"javascript:alert(1)", false}, Case{"example.org", false},
+                          Case{"https://example.org/a b", false}, Case{"https://example.org/\n--flag", false},
+                          Case{" https://example.org", false}, Case{"httpx://example.org", false}}) {
+        EXPECT_EQ(engine::device::IsWebAddress(c.url), c.web) << '"' << c.url << '"';
+    }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "data/profile/DiscoveriesDataModel.hpp"
 #include "engine/signals/SignalBus.hpp"
 #include "field/MapItems/BaseMapItemModel.hpp"
+#include "field/OneCellItem.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +21,7 @@ namespace {
 using Models::Locations::ItemType;
 using Services::Discoveries::DiscoveriesService;
 
-class Item final : public Game::Map::MapItems::BaseMapItemModel {
-public:
-    Item(std::string designId, std::string runtimeId) : BaseMapItemModel(nullptr, nullptr), designId_(std::move(designId)) {
-        SetPlayable(true);
-        SetRuntimeId(std::move(runtimeId));
-    }
-    int MergeXp() const override { return 0; }
-    const std::string& DesignId() const override { return designId_; }
-    engine::Vector2Int Size() const override { return {1, 1}; }
-    bool MergeAvailable() const override { return true; }
-    bool MoveAvailable() const override { return true; }
-    const ConfigsData::BaseFieldObjectData* BaseObjectData() const override { return nullptr; }
-
-private:
-    std::string designId_;
-};
+using Item = fieldtest::OneCellItem<true>;
 
 struct FakeClient final : ClientApi::IDiscoveriesClientApi {
     std::vector<std::string> unlocked, collected;

@@ -1,7 +1,6 @@
 #include "app/signals/ShopSignals.hpp"
 #include "backend/BackendClientTestSupport.hpp"
 #include "engine/core/Log.hpp"
-#include "app/signals/ShopSignals.hpp"
 #include "features/drones/DroneService.hpp"
 #include "field/FieldTestSupport.hpp"
 
@@ -101,6 +100,27 @@ TEST_F(DroneServiceTest, AFailedSaveIsSentAgainAfterAWait) {
     Frame(40);
     EXPECT_EQ(Sent().size(), 2u);
     EXPECT_EQ(Sent()[1], Sent()[0]);
+}
+
+// Both drone views, on the field and in the interface, place their pictures by this one walk.
+TEST(DroneLayoutTest, ShowsTheFirstEntriesUpToFiveAtTheLayoutForTheirNumber) {
+    using Game::Drones::DroneSettings;
+    for (const std::size_t carried : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{5}, std::size_t{7}}) {
+        SCOPED_TRACE(carried);
+        const std::size_t shown = std::min<std::size_t>(carried, 5);
+        std::vector<std::size_t> indices;
+        DroneSettings::LayOut(carried, [&](std::size_t i, engine::Vector3 at, float scale) {
+            const auto* table = DroneSettings::GetProperties(static_cast<int>(shown));
+            ASSERT_NE(table, nullptr);
+            EXPECT_EQ(at.x, table->Positions[i].x);
+            EXPECT_EQ(at.y, table->Positions[i].y);
+            EXPECT_EQ(scale, table->ScaleMultiplayer);
+            indices.push_back(i);
+        });
+        std::vector<std::size_t> expected(shown);
+        for (std::size_t i = 0; i < shown; ++i) expected[i] = i;
+        EXPECT_EQ(indices, expected);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "engine/view/ViewTree.hpp"
 #include "features/vfx/VfxService.hpp"
 
+#include "support/SteppedFrames.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,8 +27,8 @@ namespace {
 using Game::Vfx::VfxCategory;
 using Game::Vfx::VfxType;
 
-struct VfxScene {
-    VfxScene() : loop(clock), current(scheduler) {
+struct VfxScene : testsupport::SteppedFrames {
+    VfxScene() {
         Installers::DeclareSignals(bus);
         loop.Add(engine::FramePhase::Coroutines, [this](const engine::FrameTime& t) { scheduler.RunFrame(t); });
         loop.Add(engine::FramePhase::Update, [this](const engine::FrameTime& t) { tweens.Update(t); });
@@ -44,17 +46,8 @@ struct VfxScene {
         service = std::make_unique<Game::Vfx::VfxService>(bus, *items, tweens);
         service->Initialize();
     }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            clock.Advance(0.1);
-            loop.Step();
-        }
-    }
+    void Frames(int count) { SteppedFrames::Frames(count, 0.1); }
 
-    engine::ManualClock clock;
-    engine::FrameLoop loop;
-    engine::Scheduler scheduler;
-    engine::Scheduler::ScopedCurrent current;
     engine::SignalBus bus;
     engine::TweenManager tweens;
     engine::ViewTree views{"Map"};

@@ -13,6 +13,8 @@
 #include "engine/ui/Button.hpp"
 #include "engine/view/ViewTree.hpp"
 
+#include "support/SteppedFrames.hpp"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -52,8 +54,8 @@ public:
     bool ready = false;
 };
 
-struct ServiceScene {
-    ServiceScene() : loop(clock), current(scheduler) {
+struct ServiceScene : testsupport::SteppedFrames {
+    ServiceScene() {
         Installers::DeclareSignals(bus);
         loop.Add(engine::FramePhase::Coroutines, [this](const engine::FrameTime& t) { scheduler.RunFrame(t); });
         services.SignalBus = &bus;
@@ -87,16 +89,6 @@ struct ServiceScene {
         service->Initialize();
         bus.Fire(Signals::LocalData::InitialLoadingFinishedSignal{});
     }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            clock.Advance(0.05);
-            loop.Step();
-        }
-    }
-    engine::ManualClock clock;
-    engine::FrameLoop loop;
-    engine::Scheduler scheduler;
-    engine::Scheduler::ScopedCurrent current;
     engine::SignalBus bus;
     engine::ViewTree views{"Map"};
     Models::TutorialDataModel model;

@@ -18,28 +18,20 @@
 #include "goals/quests/CharacterQuests.hpp"
 #include "shop/store/StoreService.hpp"
 
+#include "support/SteppedFrames.hpp"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace Guidance::Hud;
 
-struct Scene {
-    Scene() : loop(clock), current(scheduler) {
+struct Scene : testsupport::SteppedFrames {
+    Scene() {
         Installers::DeclareSignals(bus);
         loop.Add(engine::FramePhase::Coroutines, [this](const engine::FrameTime& t) { scheduler.RunFrame(t); });
         loop.Add(engine::FramePhase::Render, [this](const engine::FrameTime&) { views.FlushDestroyed(); });
     }
-    void Frames(int count, double delta = 0.05) {
-        for (int i = 0; i < count; ++i) {
-            clock.Advance(delta);
-            loop.Step();
-        }
-    }
-    engine::ManualClock clock;
-    engine::FrameLoop loop;
-    engine::Scheduler scheduler;
-    engine::Scheduler::ScopedCurrent current;
     engine::SignalBus bus;
     engine::ViewTree views{"Ui"};
 };

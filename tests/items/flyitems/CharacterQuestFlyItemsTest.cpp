@@ -10,6 +10,7 @@
 #include "engine/view/ViewTree.hpp"
 #include "field/ItemsModelsCollection.hpp"
 #include "field/MapItems/BaseMapItemModel.hpp"
+#include "field/OneCellItem.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
 
 #include <gtest/gtest.h>
@@ -22,22 +23,7 @@ namespace {
 using Game::FlyItems::CharacterQuestFlyItemService;
 using Game::Map::CellCoordinates;
 
-class Item final : public Game::Map::MapItems::BaseMapItemModel {
-public:
-    Item(std::string design, std::string runtime) : BaseMapItemModel(nullptr, nullptr), design_(std::move(design)) {
-        SetPlayable(true);
-        SetRuntimeId(std::move(runtime));
-    }
-    int MergeXp() const override { return 0; }
-    const std::string& DesignId() const override { return design_; }
-    engine::Vector2Int Size() const override { return {1, 1}; }
-    bool MergeAvailable() const override { return true; }
-    bool MoveAvailable() const override { return true; }
-    const ConfigsData::BaseFieldObjectData* BaseObjectData() const override { return nullptr; }
-
-private:
-    std::string design_;
-};
+using Item = fieldtest::OneCellItem<true>;
 
 class FieldItems final : public Game::Map::IItemsModelsCollection {
 public:

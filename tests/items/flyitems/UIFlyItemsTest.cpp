@@ -9,6 +9,8 @@
 #include "engine/view/ViewTree.hpp"
 #include "guidance/hud/HudCounters.hpp"
 
+#include "support/SteppedFrames.hpp"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,23 +28,13 @@ public:
     bool forced = true;
 };
 
-struct FlyScene {
-    FlyScene() : loop(clock), current(scheduler) {
+struct FlyScene : testsupport::SteppedFrames {
+    FlyScene() {
         loop.Add(engine::FramePhase::Tweens, [this](const engine::FrameTime& t) { tweens.Update(t); });
         loop.Add(engine::FramePhase::Coroutines, [this](const engine::FrameTime& t) { scheduler.RunFrame(t); });
         loop.Add(engine::FramePhase::Render, [this](const engine::FrameTime&) { views.FlushDestroyed(); });
         hud = &views.CreateRoot("RuntimeHud");
     }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            clock.Advance(0.05);
-            loop.Step();
-        }
-    }
-    engine::ManualClock clock;
-    engine::FrameLoop loop;
-    engine::Scheduler scheduler;
-    engine::Scheduler::ScopedCurrent current;
     engine::TweenManager tweens;
     engine::ViewTree views{"Ui"};
     engine::ViewObject* hud = nullptr;

@@ -50,7 +50,17 @@ public:
         if (IsEnoughCurrency(type, count)) balance[type] -= count;
     }
     bool IsEnoughCurrency(CurrencyType type, int count) const override { return GetCurrencyCount(type) >= count; }
+    // With a log: what the purchase asks of the wallet's reports, in order.
+    void FlushNow() override {
+        if (log) log->push_back("wallet sent");
+    }
+    std::shared_ptr<void> HoldFlushes() override {
+        if (!log) return nullptr;
+        log->push_back("price held");
+        return std::shared_ptr<void>(nullptr, [log = log](void*) { log->push_back("price let go"); });
+    }
     std::map<CurrencyType, int> balance;
+    std::vector<std::string>* log = nullptr;
 };
 
 class FakeConfigs final : public TitleData::IStoreConfigProvider {
@@ -443,6 +453,49 @@ TEST_F(StoreServiceTest, AGemPackIsGrantedOnlyWhenTheBackendRedeemsItsReceipt) {
     front->pending(std::nullopt);
     Step(2);
     EXPECT_EQ(outcomes, (std::vector<bool>{false, false}));
+}
+
+// An energy or a market pack's price waits on the device while the backend's answer is on its
+// way; then the price, the goods the caller loads and the goods' own reports are kept in one
+// write of the held reports. A refused delivery gives the price back in that write and sends
+// nothing.
+TEST_F(StoreServiceTest, APacksPriceWaitsForItsGoodsAndLeavesWithThemInOneWrite) {
+    wallet_.log = &events_;
+    Services::Store::StoreService::PurchaseRecording recording;
+    recording.holdWrites = [this] {
+        events_.push_back("writes held");
+        return std::shared_ptr<void>(nullptr, [this](void*) { events_.push_back("written"); });
+    };
+    recording.flushGoods = [this] { events_.push_back("goods sent"); };
+    service_->SetPurchaseRecording(std::move(recording));
+    struct Case {
+        const char* pack;
+        json answer;  // null: refused
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"energy", EnergyAnswer(),
+         {"price held", "reward R_energy", "writes held", "price let go", "done energy", "wallet sent", "goods sent",
+          "success energy", "written", "update 2/1"}},
+        {"special", MarketAnswer(1),
+         {"price held", "update 2/2", "writes held", "price let go", "done special", "wallet sent", "goods sent",
+          "success special", "written"}},
+        {"energy", nullptr, {"price held", "writes held", "price let go", "failed energy", "written"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pack);
+        events_.clear();
+        backend_.sent.clear();
+        service_->TryPurchasePack(c.pack, Record());
+        EXPECT_EQ(events_, std::vector<std::string>{"price held"}) << "nothing leaves before the answer";
+        if (c.answer.is_null()) {
+            Refuse("OutOfStock");
+        } else {
+            Answer(c.answer);
+        }
+        EXPECT_EQ(events_, c.events);
+    }
+    wallet_.log = nullptr;
 }
 
 }  // namespace

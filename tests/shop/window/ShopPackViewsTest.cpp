@@ -87,3 +87,37 @@ TEST(ShopPackViewsTest, EachKindShowsItsPriceAndOnlyAvailablePacksCanBeBought) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each store picks the template of a pack by its kind; a kind the store does not sell gets none.
+TEST(ShopPackViewsTest, EachStorePicksItsTemplateByThePacksKind) {
+    using namespace ConfigsData::Store::Packs;
+    using Shop::ShopTab;
+    struct KeyCase {
+        const char* name;
+        std::shared_ptr<ConfigsData::Store::StorePack> pack;
+        ShopTab tab;
+        std::string key;
+    };
+    const KeyCase cases[] = {
+        {"regular energy", std::make_shared<ConfigsData::Store::StorePack>(), ShopTab::Energy, "DefaultPack"},
+        {"rewardless coins", std::make_shared<RewardlessPurchasePack>(), ShopTab::SoftCurrency, "DefaultPack"},
+        {"energy bonus", std::make_shared<EnergyBonusShopPackData>(), ShopTab::Energy, "EnergyBonus"},
+        {"ad in energy", std::make_shared<AdPurchasePack>(), ShopTab::Energy, "AdPack"},
+        {"ad in the market", std::make_shared<AdPurchasePack>(), ShopTab::MarketSpecial, "AdPack"},
+        {"coming soon", std::make_shared<ComingSoonPack>(), ShopTab::SoftCurrency, "ComingSoonPack"},
+        {"real money", std::make_shared<InAppPurchasePack>(), ShopTab::HardCurrency, "HardCurrencyPack"},
+        {"offer", std::make_shared<OfferPack>(), ShopTab::HardCurrency, "OfferPack"},
+        {"market special", std::make_shared<MarketPurchasePack>(), ShopTab::MarketSpecial, "MarketPack"},
+        {"market building", std::make_shared<MarketPurchasePack>(), ShopTab::MarketBuildings, "MarketPack"},
+        {"regular pack among gems", std::make_shared<ConfigsData::Store::StorePack>(), ShopTab::HardCurrency, ""},
+        {"real money in the market", std::make_shared<InAppPurchasePack>(), ShopTab::MarketBuildings, ""},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Shop::PackViews::ViewKey(*c.pack, c.tab), c.key);
+    }
+}
+
+}  // namespace

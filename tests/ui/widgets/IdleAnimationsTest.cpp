@@ -8,28 +8,20 @@
 #include "engine/view/ViewObject.hpp"
 #include "engine/view/ViewTree.hpp"
 
+#include "support/SteppedFrames.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 namespace {
 
-struct AnimationScene {
-    AnimationScene() : loop(clock), current(scheduler) {
+struct AnimationScene : testsupport::SteppedFrames {
+    AnimationScene() {
         loop.Add(engine::FramePhase::Tweens, [this](const engine::FrameTime& t) { tweens->Update(t); });
         loop.Add(engine::FramePhase::Coroutines, [this](const engine::FrameTime& t) { scheduler.RunFrame(t); });
         loop.Add(engine::FramePhase::Render, [this](const engine::FrameTime&) { views.FlushDestroyed(); });
     }
-    void Frames(int count, double delta = 0.05) {
-        for (int i = 0; i < count; ++i) {
-            clock.Advance(delta);
-            loop.Step();
-        }
-    }
-    engine::ManualClock clock;
-    engine::FrameLoop loop;
-    engine::Scheduler scheduler;
-    engine::Scheduler::ScopedCurrent current;
     std::shared_ptr<engine::TweenManager> tweens = std::make_shared<engine::TweenManager>();
     engine::ViewTree views{"Icons"};
 };

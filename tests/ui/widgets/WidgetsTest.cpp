@@ -11,6 +11,8 @@
 #include "ui/widgets/ViewBuilding.hpp"
 #include "ui/widgets/Toggles.hpp"
 
+#include "support/SteppedFrames.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,22 +24,12 @@ using Core::UI::Control::ObjectToggle;
 using Core::UI::Control::SwitchToggle;
 
 // A frame loop with a scheduler and tweens over one view tree.
-struct WidgetScene {
-    WidgetScene() : loop(clock), current(scheduler) {
+struct WidgetScene : testsupport::SteppedFrames {
+    WidgetScene() {
         loop.Add(engine::FramePhase::Tweens, [this](const engine::FrameTime& t) { tweens->Update(t); });
         loop.Add(engine::FramePhase::Coroutines, [this](const engine::FrameTime& t) { scheduler.RunFrame(t); });
         loop.Add(engine::FramePhase::Render, [this](const engine::FrameTime&) { views.FlushDestroyed(); });
     }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            clock.Advance(0.05);
-            loop.Step();
-        }
-    }
-    engine::ManualClock clock;
-    engine::FrameLoop loop;
-    engine::Scheduler scheduler;
-    engine::Scheduler::ScopedCurrent current;
     std::shared_ptr<engine::TweenManager> tweens = std::make_shared<engine::TweenManager>();
     engine::ViewTree views{"Widgets"};
 };

@@ -22,7 +22,6 @@
 #include "engine/ui/ScrollView.hpp"
 #include "engine/ui/GridLayoutGroup.hpp"
 #include "engine/ui/Text.hpp"
-#include "engine/view/RectTransform.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "engine/view/ViewTree.hpp"
 #include "field/locations/LocationService.hpp"

@@ -1,7 +1,9 @@
 #include "ui/windows/chest/ChestWindowPresenter.hpp"
 
+#include "app/signals/QuestSignals.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/di/Container.hpp"
+#include "engine/signals/SignalBus.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/view/TemplateRegistry.hpp"
@@ -65,8 +67,12 @@ engine::Task<void> ChestWindowView::InitializeAsync(Services::Graphics::IGraphic
 
 ChestWindowPresenter::ChestWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model,
                                            std::shared_ptr<::Core::Ui::Manager::IUiManager> uiManager,
-                                           std::shared_ptr<Services::Graphics::IGraphicsProvider> graphics)
-    : BaseWindowPresenter(view, std::move(model)), uiManager_(std::move(uiManager)), graphics_(std::move(graphics)) {}
+                                           std::shared_ptr<Services::Graphics::IGraphicsProvider> graphics,
+                                           engine::SignalBus* signalBus)
+    : BaseWindowPresenter(view, std::move(model)),
+      uiManager_(std::move(uiManager)),
+      graphics_(std::move(graphics)),
+      signalBus_(signalBus) {}
 
 engine::Task<void> ChestWindowPresenter::OnInitialize() {
     ChestWindowView* view = View();
@@ -74,11 +80,32 @@ engine::Task<void> ChestWindowPresenter::OnInitialize() {
     designId_ = Model() ? Model()->ItemGeneratorDesignId : std::string{};
     runtimeId_ = Model() ? Model()->ItemGeneratorRuntimeId : std::string{};
     std::vector<std::string> ids = Model() ? Model()->GeneratedIds : std::vector<std::string>{};
+    // The line may have moved on between the tap and the window's opening.
+    if (Model() && Model()->CurrentContents) {
+        if (std::vector<std::string> now = Model()->CurrentContents(); !now.empty()) ids = std::move(now);
+    }
     Listen(view->OpenButton, [this] { OnOpenPressed(); });
     Listen(view->CloseButton, [this] { OnClosePressed(); });
     Listen(view->CloseBackgroundButton, [this] { OnClosePressed(); });
+    if (signalBus_ != nullptr && Model() && Model()->CurrentContents) {
+        characterSignals_.push_back(signalBus_->Connect<Signals::Quests::CharacterUnlockedSignal>([this] { RefreshContents(); }));
+        characterSignals_.push_back(
+            signalBus_->Connect<Signals::Quests::CharacterProgressUpdatedSignal>([this] { RefreshContents(); }));
+    }
+    shownIds_ = ids;
     engine::Task<void> filling = view->InitializeAsync(graphics_.get(), designId_, std::move(ids));
     co_await filling;
+}
+
+void ChestWindowPresenter::RefreshContents() {
+    ChestWindowView* view = View();
+    if (view == nullptr || opened_ || !Model() || !Model()->CurrentContents) return;
+    std::vector<std::string> ids = Model()->CurrentContents();
+    // Nothing to say (the chest's view is gone) or nothing new: the list stays.
+    if (ids.empty() || ids == shownIds_) return;
+    shownIds_ = ids;
+    refill_ = view->InitializeAsync(graphics_.get(), designId_, std::move(ids));
+    refill_.Start();
 }
 
 void ChestWindowPresenter::Listen(engine::ui::Button* button, std::function<void()> handler) {
@@ -87,6 +114,7 @@ void ChestWindowPresenter::Listen(engine::ui::Button* button, std::function<void
 }
 
 void ChestWindowPresenter::Detach() {
+    characterSignals_.clear();
     if (View() != nullptr) {
         for (auto& [button, id] : listeners_) button->onClick.Unsubscribe(id);
     }
@@ -147,7 +175,8 @@ void BindChestWindowPresenter(engine::di::Container& container) {
     ::Core::Ui::Factories::BindPresenter<ChestWindowPresenter>(container, [](engine::di::Container& c, IView* view,
                                                                              ModelPtr model) {
         return std::make_shared<ChestWindowPresenter>(view, std::move(model), c.TryResolve<::Core::Ui::Manager::IUiManager>(),
-                                                      c.TryResolve<Services::Graphics::IGraphicsProvider>());
+                                                      c.TryResolve<Services::Graphics::IGraphicsProvider>(),
+                                                      c.TryResolve<engine::SignalBus>().get());
     });
 }
 

@@ -2,9 +2,11 @@
 // The chest window: opened when the player selects an unopened chest on the map, it shows the
 // chest's picture and the pictures of what the chest can give, and an open button. Opening is
 // the chest's own business: the window closes and calls the chest back, once however often the
-// button is pressed; the close buttons only close it and the chest stays shut.
+// button is pressed; the close buttons only close it and the chest stays shut. While it is open,
+// a character unlocked or a step of the character line lists what the chest may give anew.
 
 #include "app/graphics/GraphicsProvider.hpp"
+#include "engine/signals/ScopedConnection.hpp"
 #include "ui/manager/IUiManager.hpp"
 #include "ui/presenters/BaseView.hpp"
 #include "ui/presenters/BaseWindowPresenter.hpp"
@@ -17,6 +19,7 @@
 #include <vector>
 
 namespace engine {
+class SignalBus;
 class TemplateRegistry;
 class ViewObject;
 namespace di {
@@ -36,6 +39,8 @@ public:
     std::string ItemGeneratorRuntimeId;
     std::vector<std::string> GeneratedIds;
     std::function<void()> ChestOpenPressedCallback;
+    // What the chest may give now (asked again when the character line moves on); may be empty.
+    std::function<std::vector<std::string>()> CurrentContents;
 };
 
 class ChestWindowView : public ::Core::Ui::Views::BaseView {
@@ -60,7 +65,8 @@ class ChestWindowPresenter final : public BaseWindowPresenter<ChestWindowView, C
 public:
     ChestWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model,
                          std::shared_ptr<::Core::Ui::Manager::IUiManager> uiManager,
-                         std::shared_ptr<Services::Graphics::IGraphicsProvider> graphics);
+                         std::shared_ptr<Services::Graphics::IGraphicsProvider> graphics,
+                         engine::SignalBus* signalBus = nullptr);
     ~ChestWindowPresenter() override { Detach(); }
 
     // What the buttons do (the view's buttons call these).
@@ -75,10 +81,15 @@ private:
     void Listen(engine::ui::Button* button, std::function<void()> handler);
     void Detach();
     void CloseWindow();
+    void RefreshContents();
 
     std::weak_ptr<::Core::Ui::Manager::IUiManager> uiManager_;
     std::shared_ptr<Services::Graphics::IGraphicsProvider> graphics_;
     std::string designId_, runtimeId_;
+    engine::SignalBus* signalBus_ = nullptr;
+    std::vector<engine::ScopedConnection> characterSignals_;
+    std::vector<std::string> shownIds_;
+    engine::Task<void> refill_;
     bool opened_ = false;
     std::vector<std::pair<engine::ui::Button*, std::uint64_t>> listeners_;
 };

@@ -6,6 +6,7 @@
 #include "engine/di/Container.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/signals/SignalBus.hpp"
+#include "engine/tasks/ForwardOutcome.hpp"
 #include "engine/tasks/TaskCompletionSource.hpp"
 #include "engine/tasks/WhenAll.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -154,17 +155,7 @@ WindowsController::~WindowsController() {
 // ---- the controller ----
 
 engine::Task<void> WindowsController::Run(engine::Task<void> task, engine::TaskCompletionSource<void> done) {
-    std::exception_ptr failure;
-    try {
-        co_await task;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        done.TrySetException(failure);
-    } else {
-        done.TrySetResult();
-    }
+    return engine::ForwardOutcome(std::move(task), std::move(done));
 }
 
 engine::Task<void> WindowsController::Started(engine::Task<void> task) {

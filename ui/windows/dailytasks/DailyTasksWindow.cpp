@@ -194,7 +194,7 @@ void DailyTasksWindowView::Relayout() {
 // ---- presenter ----
 
 DailyTasksWindowPresenter::~DailyTasksWindowPresenter() {
-    *alive_ = false;
+    scope_.Dispose();
     // A close still waiting on the drone's departure is not cancelled: the window closes anyway.
     Detach();
     lifetime_.Cancel();
@@ -264,7 +264,7 @@ engine::Task<void> DailyTasksWindowPresenter::ShowDailyTasksAsync(bool sortTasks
     std::vector<SpritePtr> rewardIcons(taskRewards.size());
     std::vector<SpritePtr> dayIcons(dayRewards.size());
     engine::CancellationToken token = lifetime_.Token();
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     if (s_.graphics) {
         try {
             engine::Task<std::vector<SpritePtr>> tasksLoad = s_.graphics->GetDailyTasksIconsAsync(taskIds);
@@ -278,7 +278,7 @@ engine::Task<void> DailyTasksWindowPresenter::ShowDailyTasksAsync(bool sortTasks
             co_return;
         }
     }
-    if (alive.expired() || token.IsCancellationRequested() || closing_) co_return;
+    if (alive.IsCancellationRequested() || token.IsCancellationRequested() || closing_) co_return;
     ShowTasksViews(taskIcons, rewardIcons, sortTasks);
     ShowWeeklyProgress(dayIcons);
     if (DailyTasksWindowView* view = View()) view->Relayout();
@@ -363,12 +363,12 @@ void DailyTasksWindowPresenter::OnCollectTask(DailyTaskView& row) {
     std::string rewardId;
     for (const auto& info : s_.provider->ActiveTasks())
         if (info.DailyTaskData && info.DailyTaskData->Id == taskId) rewardId = info.DailyTaskData->RewardId;
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     DailyTaskView* rowPointer = &row;
     s_.service->CollectTaskReward(
         taskId,
         [this, alive, rewardId, rowPointer] {
-            if (alive.expired()) return;
+            if (alive.IsCancellationRequested()) return;
             if (auto* bus = SignalBus()) {
                 bus->Fire(::Signals::RewardCollectedSignal{rewardId, std::nullopt});
                 // The rows live as long as the view, which outlives the window's closing only briefly.
@@ -385,7 +385,7 @@ void DailyTasksWindowPresenter::OnCollectTask(DailyTaskView& row) {
             refreshes_.Spawn(ShowDailyTasksAsync(false));
         },
         [this, alive, rowPointer] {
-            if (alive.expired() || closing_ || View() == nullptr) return;
+            if (alive.IsCancellationRequested() || closing_ || View() == nullptr) return;
             if (std::find(taskViews_.begin(), taskViews_.end(), rowPointer) != taskViews_.end()) rowPointer->SetCollectWaiting(false);
         });
 }
@@ -394,11 +394,11 @@ void DailyTasksWindowPresenter::OnCollectDay(int dayIndex) {
     const auto& week = s_.provider->WeeklyProgress();
     if (dayIndex < 0 || static_cast<std::size_t>(dayIndex) >= week.size()) return;
     const std::string rewardId = week[dayIndex].RewardId;
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     s_.service->CollectDailyReward(
         dayIndex,
         [this, alive, rewardId, dayIndex] {
-            if (alive.expired()) return;
+            if (alive.IsCancellationRequested()) return;
             if (auto* bus = SignalBus()) {
                 GrantDayReward(rewardId);
                 ::Signals::FlyItems::UIFlyItemSignal fly;
@@ -410,7 +410,7 @@ void DailyTasksWindowPresenter::OnCollectDay(int dayIndex) {
         },
         [this, alive, dayIndex] {
             // The day shows its collectable look again.
-            if (alive.expired() || closing_ || View() == nullptr) return;
+            if (alive.IsCancellationRequested() || closing_ || View() == nullptr) return;
             const auto& days = s_.provider->WeeklyProgress();
             DailyRewardView* day = DayView(dayIndex);
             if (day == nullptr || static_cast<std::size_t>(dayIndex) >= days.size()) return;

@@ -235,7 +235,8 @@ private:
     bool closing_ = false;
     std::unique_ptr<::Game::Drones::UiDroneView> drone_;
     engine::TweenHandle closeDelay_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks and loads this window started that it is gone.
+    engine::TaskScope scope_{"DailyTasksWindowPresenter"};
 };
 
 }  // namespace UI::Windows::DailyTasks

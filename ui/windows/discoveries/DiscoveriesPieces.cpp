@@ -687,14 +687,30 @@ private:
 
 // ---- category ----
 
+const char* TabTypeName(ItemType type) {
+    switch (type) {
+        case ItemType::Building: return "building";
+        case ItemType::Chest: return "chest";
+        case ItemType::Character: return "character";
+        case ItemType::Obstacle: return "obstacle";
+        case ItemType::Quest: return "quest";
+        case ItemType::Collectable: return "collectable";
+        case ItemType::Progression: return "progression";
+        case ItemType::Default: break;
+    }
+    return "default";
+}
+
 DiscoveriesCategoryController::DiscoveriesCategoryController(ItemType category, std::vector<std::string> sequences,
                                                              DiscoveriesCategoryView& view, DiscoveriesTabView& tab,
                                                              DiscoveriesUIFactories& factories, DiscoveriesPieceServices services)
     : category_(category), sequences_(std::move(sequences)), view_(view), tab_(tab), factories_(factories), s_(services) {}
 
-DiscoveriesCategoryController::~DiscoveriesCategoryController() = default;
+DiscoveriesCategoryController::~DiscoveriesCategoryController() { glide_.Kill(); }
 
 void DiscoveriesCategoryController::SetupView(engine::ViewObject& viewParent, engine::ViewObject& tabParent) {
+    // Each tab is named after its type ("Tab_building"), so a finger can tell them apart.
+    tab_.Object().SetName(std::string("Tab_") + TabTypeName(category_));
     tab_.Object().SetParent(&tabParent, false);
     tab_.Object().SetLocalScale({1.0f, 1.0f, 1.0f});
     SetActive(&tab_.Object(), true);
@@ -713,7 +729,11 @@ void DiscoveriesCategoryController::Initialize() {
     }
     tabId_ = tab_.OnTabClickedEvent.Subscribe([this] {
         CategoryChangeEvent.Raise(*this);
-        if (shown_) ApplyScrollRule();
+        if (s_.Tasks != nullptr) {
+            s_.Tasks->Spawn(ScrollAfterTabClick());
+        } else if (shown_) {
+            ApplyScrollRule();
+        }
     });
     for (auto& panel : panels_)
         panelIds_.emplace_back(panel.get(), panel->PanelChangedEvent.Subscribe([this](IDiscoveriesPanelController&) { ApplyScrollRule(); }));
@@ -737,7 +757,9 @@ void DiscoveriesCategoryController::Show() {
 
 void DiscoveriesCategoryController::Hide() {
     shown_ = false;
+    glide_.Kill();
     scroll_ = 0.0f;
+    target_ = 0.0f;
     SetActive(&view_.Object(), false);
     tab_.SetShown(false);
 }
@@ -752,8 +774,29 @@ void DiscoveriesCategoryController::SnapTo(engine::Vector2 position) {
     // No further than the last panel reaching the bottom of the area.
     const float total = CalculateSnapPosition(0, panels_.size()).y - view_._spacing;
     const float limit = std::max(0.0f, total - view_._areaHeight);
-    scroll_ = std::clamp(position.y, 0.0f, limit);
-    Layout();
+    // A glide still under way ends where it was going before the next one starts from there.
+    glide_.Kill(true);
+    target_ = std::clamp(position.y, 0.0f, limit);
+    if (s_.Tweens == nullptr || target_ == scroll_) {
+        scroll_ = target_;
+        Layout();
+        return;
+    }
+    glide_ = s_.Tweens->To(scroll_, target_, SnapDuration, [this](float offset) {
+        scroll_ = offset;
+        Layout();
+    });
+}
+
+engine::Task<void> DiscoveriesCategoryController::ScrollAfterTabClick() {
+    // The window shows this category first; the scroll follows a moment later.
+    try {
+        auto wait = engine::Delay(TabScrollDelay, s_.Token, true);
+        co_await wait;
+    } catch (const engine::OperationCanceledError&) {
+        co_return;
+    }
+    if (shown_) ApplyScrollRule();
 }
 
 void DiscoveriesCategoryController::ApplyScrollRule() {
@@ -768,7 +811,7 @@ void DiscoveriesCategoryController::ApplyScrollRule() {
 void DiscoveriesCategoryController::ScrollBy(int panels) {
     // The panel now on top, moved by whole panels.
     std::size_t top = 0;
-    while (top < panels_.size() && CalculateSnapPosition(0, top + 1).y <= scroll_ + 0.5f) ++top;
+    while (top < panels_.size() && CalculateSnapPosition(0, top + 1).y <= target_ + 0.5f) ++top;
     const long next = std::clamp<long>(static_cast<long>(top) + panels, 0, static_cast<long>(panels_.size()));
     SnapTo(CalculateSnapPosition(0, static_cast<std::size_t>(next)));
 }
@@ -797,6 +840,7 @@ void DiscoveriesCategoryController::Layout() {
 }
 
 void DiscoveriesCategoryController::Dispose() {
+    glide_.Kill();
     if (tabId_ != 0) tab_.OnTabClickedEvent.Unsubscribe(tabId_);
     tabId_ = 0;
     up_.Disconnect();

@@ -39,7 +39,7 @@ DiscoveriesWindowPresenter::DiscoveriesWindowPresenter(::Core::Ui::Views::IView*
     : BaseWindowPresenter(view, std::move(model)), s_(std::move(services)) {}
 
 DiscoveriesWindowPresenter::~DiscoveriesWindowPresenter() {
-    *alive_ = false;
+    scope_.Dispose();
     if (gShown == this) gShown = nullptr;
     opening_.Cancel();
     Detach();
@@ -63,7 +63,7 @@ engine::Task<void> DiscoveriesWindowPresenter::OnInitialize() {
         throw std::runtime_error("the discoveries window has no view or no data");
     opening_ = engine::CancellationSource{};
     const engine::CancellationToken token = opening_.Token();
-    pieces_ = DiscoveriesPieceServices{s_.data.get(), SignalBus(), s_.localization.get(), s_.bus};
+    pieces_ = DiscoveriesPieceServices{s_.data.get(), SignalBus(), s_.localization.get(), s_.bus, s_.tweens.get(), &loads_, token};
     factories_ = std::make_unique<DiscoveriesUIFactories>(*s_.templates, pieces_);
 
     // Build: one tab and one category per type, in the order of the types' first chains.
@@ -100,13 +100,17 @@ engine::Task<void> DiscoveriesWindowPresenter::OnInitialize() {
             }));
     }
     for (auto& category : categories_) category->UpdateCategory();
-    if (!categories_.empty()) OnCategoryChange(*categories_.front());
+    if (DiscoveriesCategoryController* first = TutorialRunning() ? TutorialCategory() : nullptr) {
+        OnCategoryChange(*first);
+    } else if (!categories_.empty()) {
+        OnCategoryChange(*categories_.front());
+    }
     TrackDiscoveryNotifications();
     ready_ = true;
     gShown = this;
 
     // Pictures: tab icons (the first item of each type's first chain), tiles, character photos.
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     auto* graphics = s_.data->Graphics();
     if (graphics != nullptr) {
         for (std::size_t i = 0; i < categoriesData.size() && i < tabs.size(); ++i) {
@@ -123,7 +127,7 @@ engine::Task<void> DiscoveriesWindowPresenter::OnInitialize() {
             } catch (const std::exception& e) {
                 engine::log::Warning("Discoveries: no tab icon: {}", e.what());
             }
-            if (alive.expired() || token.IsCancellationRequested() || closing_) co_return;
+            if (alive.IsCancellationRequested() || token.IsCancellationRequested() || closing_) co_return;
             for (engine::ui::Image* image : {tabs[i]->_activeIcon, tabs[i]->_inactiveIcon}) {
                 if (image == nullptr) continue;
                 image->spriteAsset = sprite;
@@ -137,7 +141,7 @@ engine::Task<void> DiscoveriesWindowPresenter::OnInitialize() {
 }
 
 engine::Task<void> DiscoveriesWindowPresenter::SnapToSearchedAsync(engine::CancellationToken token) {
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     // Tile pictures first, so the window is whole before it scrolls.
     std::vector<IDiscoveriesItemController*> items;
     for (auto& category : categories_)
@@ -145,7 +149,7 @@ engine::Task<void> DiscoveriesWindowPresenter::SnapToSearchedAsync(engine::Cance
     for (IDiscoveriesItemController* item : items) {
         engine::Task<void> load = item->LoadIconsAsync(token);
         co_await load;
-        if (alive.expired() || token.IsCancellationRequested() || closing_) co_return;
+        if (alive.IsCancellationRequested() || token.IsCancellationRequested() || closing_) co_return;
     }
     if (auto* graphics = s_.data->Graphics()) {
         for (auto& category : categories_) {
@@ -159,7 +163,7 @@ engine::Task<void> DiscoveriesWindowPresenter::SnapToSearchedAsync(engine::Cance
                 } catch (const std::exception& e) {
                     engine::log::Warning("Discoveries: no photo of {}: {}", character, e.what());
                 }
-                if (alive.expired() || token.IsCancellationRequested() || closing_) co_return;
+                if (alive.IsCancellationRequested() || token.IsCancellationRequested() || closing_) co_return;
                 panel->PanelView()._photo->spriteAsset = photo;
                 panel->PanelView()._photo->preserveAspect = true;
                 panel->PanelView()._photo->color = photo ? engine::Color::White() : engine::Color{1.0f, 1.0f, 1.0f, 0.0f};
@@ -170,6 +174,8 @@ engine::Task<void> DiscoveriesWindowPresenter::SnapToSearchedAsync(engine::Cance
     const std::vector<std::string> searched = SearchedItems();
     if (searched.empty()) co_return;
     for (auto& category : categories_) {
+        // The tutorial keeps the book on its own category: a search elsewhere is not followed.
+        if (TutorialRunning() && category.get() != TutorialCategory()) continue;
         const auto& panels = category->Panels();
         for (std::size_t index = 0; index < panels.size(); ++index) {
             const bool holds = std::any_of(searched.begin(), searched.end(),
@@ -183,15 +189,31 @@ engine::Task<void> DiscoveriesWindowPresenter::SnapToSearchedAsync(engine::Cance
             } catch (const engine::OperationCanceledError&) {
                 co_return;
             }
-            if (alive.expired() || closing_) co_return;
+            if (alive.IsCancellationRequested() || closing_) co_return;
             found->SnapTo(found->CalculateSnapPosition(0, index));
             co_return;
         }
     }
 }
 
+DiscoveriesCategoryController* DiscoveriesWindowPresenter::TutorialCategory() const {
+    const auto& wanted = ::Tutorial::HardTutorial::DiscoveriesTutorialItems;
+    DiscoveriesCategoryController* characters = nullptr;
+    for (const auto& category : categories_) {
+        if (category->Category() == ItemType::Character && characters == nullptr) characters = category.get();
+        std::vector<IDiscoveriesItemController*> items;
+        for (const auto& panel : category->Panels()) panel->CollectItems(items);
+        for (IDiscoveriesItemController* item : items) {
+            if (std::find(wanted.begin(), wanted.end(), item->ItemId()) == wanted.end()) continue;
+            const ::Models::DiscoveryInfo* info = s_.data ? s_.data->GetInfo(item->ItemId()) : nullptr;
+            if (info != nullptr && !info->RewardCollected) return category.get();
+        }
+    }
+    return characters;
+}
+
 void DiscoveriesWindowPresenter::OnCategoryChange(DiscoveriesCategoryController& category) {
-    if (TutorialRunning() && category.Category() != ItemType::Character) return;
+    if (TutorialRunning() && &category != TutorialCategory()) return;
     for (auto& each : categories_) each->Hide();
     category.Show();
     if (TutorialRunning()) ShowTutorialArrows(category);
@@ -372,6 +394,7 @@ void InstallDiscoveriesWindow(engine::di::Container& container, engine::Template
         services.localization = c.TryResolve<Services::Localization::ILocalizationService>();
         services.uiManager = c.TryResolve<Core::Ui::Manager::IUiManager>();
         services.bus = c.TryResolve<engine::SignalBus>();
+        services.tweens = c.TryResolve<engine::TweenManager>();
         std::weak_ptr<engine::SignalBus> bus = c.TryResolve<engine::SignalBus>();
         services.activeTutorialStep = [bus] {
             auto shared = bus.lock();

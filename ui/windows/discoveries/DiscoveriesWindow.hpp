@@ -28,6 +28,7 @@
 #include "engine/signals/SignalBus.hpp"
 #include "engine/tasks/Cancellation.hpp"
 #include "engine/tasks/TaskScope.hpp"
+#include "engine/tween/TweenManager.hpp"
 #include "engine/view/Component.hpp"
 #include "ui/manager/IUiManager.hpp"
 #include "ui/presenters/BaseView.hpp"
@@ -209,6 +210,9 @@ private:
 class DiscoveriesUIFactories;
 class IDiscoveriesItemController;
 
+// A type's name in lower case ("building"), as its tab is named ("Tab_building").
+const char* TabTypeName(ItemType type);
+
 // What a tile or panel needs besides the data provider.
 struct DiscoveriesPieceServices {
     const DiscoveriesWindowDataProvider* Data = nullptr;
@@ -216,6 +220,11 @@ struct DiscoveriesPieceServices {
     ::Services::Localization::ILocalizationService* Localization = nullptr;
     // Given to the click sounds of the pieces made while the window is open.
     std::shared_ptr<engine::SignalBus> ClickBus;
+    // The glide of a category's column and the tab's short wait before it; without them the
+    // column jumps at once.
+    engine::TweenManager* Tweens = nullptr;
+    engine::TaskScope* Tasks = nullptr;
+    engine::CancellationToken Token;  // the window's opening
     std::string Translate(const std::string& key) const;
 };
 
@@ -274,13 +283,18 @@ public:
     const std::vector<std::unique_ptr<IDiscoveriesPanelController>>& Panels() const { return panels_; }
     DiscoveriesCategoryView& View() const { return view_; }
     DiscoveriesTabView& Tab() const { return tab_; }
+    // Where the column stands now, and where it is gliding to (the same once it stands still).
     float ScrollOffset() const { return scroll_; }
+    float ScrollTarget() const { return target_; }
     bool Shown() const { return shown_; }
+    static constexpr float SnapDuration = 0.5f;
+    static constexpr double TabScrollDelay = 0.05;
     engine::Event<DiscoveriesCategoryController&> CategoryChangeEvent;
 
 private:
     void Layout();
     void ScrollBy(int panels);
+    engine::Task<void> ScrollAfterTabClick();
 
     ItemType category_;
     std::vector<std::string> sequences_;
@@ -293,6 +307,8 @@ private:
     engine::Event<>::Id tabId_ = 0;
     ::UI::Widget::Quests::ButtonLink up_, down_;
     float scroll_ = 0.0f;
+    float target_ = 0.0f;
+    engine::TweenHandle glide_;
     bool shown_ = false;
 };
 
@@ -349,6 +365,7 @@ struct DiscoveriesWindowServices {
     std::shared_ptr<::Services::Localization::ILocalizationService> localization;
     std::weak_ptr<::Core::Ui::Manager::IUiManager> uiManager;
     std::shared_ptr<engine::SignalBus> bus;
+    std::shared_ptr<engine::TweenManager> tweens;
     // The active hard-tutorial step (empty when none runs).
     std::function<std::string()> activeTutorialStep;
 };
@@ -382,6 +399,9 @@ private:
     void OnCategoryChange(DiscoveriesCategoryController& category);
     // While the discoveries tutorial runs: arrows on its items that wait for their reward.
     void ShowTutorialArrows(DiscoveriesCategoryController& category);
+    // While the discoveries tutorial runs, the one category the book may show: the first that
+    // holds one of the tutorial's items waiting for its reward (the characters when none does).
+    DiscoveriesCategoryController* TutorialCategory() const;
     void TrackDiscoveryNotifications();
     void LoadPicturesOf(const std::string& id);
     bool TutorialRunning() const;
@@ -402,7 +422,8 @@ private:
     engine::TaskScope loads_{"DiscoveriesWindow"};
     bool ready_ = false;
     bool closing_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks and loads this window started that it is gone.
+    engine::TaskScope scope_{"DiscoveriesWindowPresenter"};
 };
 
 }  // namespace UI::Windows::Discoveries

@@ -22,6 +22,7 @@
 #include "ui/widgets/ViewBuilding.hpp"
 #include "ui/windows/dailytasks/DailyTasksWindow.hpp"
 #include "ui/windows/quests/CharactersQuestsWindow.hpp"
+#include "ui/handlers/ClickSignalDispatcher.hpp"
 
 #include <algorithm>
 #include <stdexcept>
@@ -266,9 +267,9 @@ void QuestReceiveWindowPresenter::CloseSequence() {
         return;
     }
     // The tween outlives this presenter when the window is closed another way meanwhile.
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     fly->OnComplete([this, alive, tweens, close] {
-        if (alive.expired()) return;
+        if (alive.IsCancellationRequested()) return;
         FlyCards();
         closeDelay_ = tweens->To(0.0f, 1.0f, static_cast<float>(NewQuestAppearanceDuration), [](float) {});
         if (engine::Tween* wait = closeDelay_.Get())
@@ -283,9 +284,9 @@ void QuestReceiveWindowPresenter::FlyCards() {
     if (flown_ || bus == nullptr || !Model()) return;
     flown_ = true;
     QuestReceiveWindowView* view = View();
-    std::weak_ptr<bool> alive = alive_;
+    const engine::CancellationToken alive = scope_.Token();
     const auto hide = [this, alive](const std::string& questId) {
-        if (!alive.expired()) HideQuest(questId);
+        if (!alive.IsCancellationRequested()) HideQuest(questId);
     };
     engine::Vector3 from{};
     if (view != nullptr && engine::ViewObject::IsAlive(&view->Object()))
@@ -595,6 +596,7 @@ engine::ui::Button& PlainButton(ViewObject& parent, const char* name, engine::Ve
     ViewObject& object = Child(parent, name, position, size);
     Panel(object, kButton);
     auto& button = object.AddComponent<engine::ui::Button>();
+    UI::ClickSignalDispatcher::WireTo(button);  // the click sound
     Label(object, "Label", {}, size, labelKey, true, 28.0f);
     return button;
 }

@@ -185,7 +185,7 @@ public:
     QuestReceiveWindowPresenter(::Core::Ui::Views::IView* view, ::Core::Ui::Models::ModelPtr model, GoalWindowServices services)
         : BaseWindowPresenter(view, std::move(model)), services_(std::move(services)) {}
     ~QuestReceiveWindowPresenter() override {
-        *alive_ = false;
+        scope_.Dispose();
         Detach();
     }
 
@@ -209,7 +209,8 @@ private:
     bool flown_ = false;
     std::vector<engine::TweenHandle> tweens_;
     engine::TweenHandle flyDelay_, closeDelay_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its token tells the callbacks and loads this window started that it is gone.
+    engine::TaskScope scope_{"QuestReceiveWindowPresenter"};
 };
 
 class DialogsPresenter final : public BaseWindowPresenter<DialogsView, ::Dialogs::DialogsModel> {

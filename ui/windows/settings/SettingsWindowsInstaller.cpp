@@ -10,6 +10,7 @@
 #include "engine/view/TemplateRegistry.hpp"
 #include "engine/view/ViewObject.hpp"
 #include "ui/handlers/ClickSignalDispatcher.hpp"
+#include "ui/windows/notificationhint/NotificationHintWindowPresenter.hpp"
 #include "ui/manager/Factories.hpp"
 #include "ui/widgets/SharedWidgets.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
@@ -163,6 +164,16 @@ void BuildAboutWindow(ViewObject& root) {
     view.VersionText = &Label(*panel, "VersionText", {0.0f, -150.0f}, {340.0f, 40.0f}, "", false, 24.0f);
 }
 
+void BuildNotificationHintWindow(ViewObject& root) {
+    using namespace UI::Windows::NotificationHint;
+    const WindowFrame frame = BuildWindowFrame(root, {400.0f, 420.0f}, "TXT_NOTIFICATION_HINT_TITLE");
+    auto& view = root.AddComponent<NotificationHintWindowView>();
+    view.CloseBackgroundButton = frame.background;
+    view.CloseButton = frame.close;
+    Label(*frame.panel, "Message", {0.0f, 20.0f}, {340.0f, 180.0f}, "TXT_NOTIFICATION_HINT_MESSAGE", true, 26.0f);
+    view.OkButton = &ButtonChild(*frame.panel, "OkButton", {0.0f, -140.0f}, {240.0f, 70.0f}, "TXT_NOTIFICATION_HINT_OK");
+}
+
 void BuildNewLevelWindow(ViewObject& root) {
     ViewObject* panel = BuildWindowFrame(root, {400.0f, 480.0f}, "TXT_NEW_LEVEL_TITLE", {}).panel;
     // The title arches like a ribbon.
@@ -197,6 +208,7 @@ void RegisterSettingsWindowTemplates(engine::TemplateRegistry& templates) {
                       [buttonTemplate](ViewObject& root) { BuildLanguageWindow(root, buttonTemplate); });
     RegisterIfMissing(templates, kAboutWindowTemplate, BuildAboutWindow);
     RegisterIfMissing(templates, kNewLevelWindowTemplate, BuildNewLevelWindow);
+    RegisterIfMissing(templates, kNotificationHintWindowTemplate, BuildNotificationHintWindow);
 }
 
 void BindSettingsWindowPresenters(engine::di::Container& container) {
@@ -224,6 +236,10 @@ void BindSettingsWindowPresenters(engine::di::Container& container) {
         return std::make_shared<UI::Windows::Language::LanguageWindowPresenter>(
             view, std::move(model), Optional<Models::UserProfileModel>(c), Optional<IUiManager>(c),
             Optional<Services::Localization::ILocalizationService>(c));
+    });
+    BindPresenter<UI::Windows::NotificationHint::NotificationHintWindowPresenter>(container, [](Container& c, IView* view, ModelPtr model) {
+        return std::make_shared<UI::Windows::NotificationHint::NotificationHintWindowPresenter>(view, std::move(model),
+                                                                                                Optional<IUiManager>(c));
     });
     BindPresenter<UI::Windows::About::AboutWindowPresenter>(container, [](Container& c, IView* view, ModelPtr model) {
         return std::make_shared<UI::Windows::About::AboutWindowPresenter>(view, std::move(model), Optional<IUiManager>(c),

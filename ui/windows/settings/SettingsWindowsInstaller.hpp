@@ -30,6 +30,7 @@ inline constexpr const char* kLanguageWindowTemplate = "Prefabs/Windows/Language
 inline constexpr const char* kLanguageButtonTemplate = "Prefabs/Windows/LanguageWindow/LanguageButton";
 inline constexpr const char* kAboutWindowTemplate = "Prefabs/Windows/AboutWindow/AboutWindow";
 inline constexpr const char* kNewLevelWindowTemplate = "Prefabs/Windows/NewLevelWindow/NewLevelWindow";
+inline constexpr const char* kNotificationHintWindowTemplate = "Prefabs/Windows/NotificationHintWindow/NotificationHintWindow";
 
 // Registers the templates the registry does not hold yet.
 void RegisterSettingsWindowTemplates(engine::TemplateRegistry& templates);

@@ -16,6 +16,7 @@
 #include "engine/view/ViewTree.hpp"
 #include "data/profile/TutorialDataModel.hpp"
 #include "field/MapItems/BaseMapItemModel.hpp"
+#include "field/OneCellItem.hpp"
 #include "ui/widgets/ViewBuilding.hpp"
 #include "ui/windows/discoveries/DiscoveriesWindow.hpp"
 
@@ -57,22 +58,7 @@ public:
     std::vector<Quests::StoryQuestPtr> active, none;
 };
 
-class Item final : public Game::Map::MapItems::BaseMapItemModel {
-public:
-    Item(std::string design, std::string runtime) : BaseMapItemModel(nullptr, nullptr), design_(std::move(design)) {
-        SetPlayable(true);
-        SetRuntimeId(std::move(runtime));
-    }
-    int MergeXp() const override { return 0; }
-    const std::string& DesignId() const override { return design_; }
-    engine::Vector2Int Size() const override { return {1, 1}; }
-    bool MergeAvailable() const override { return false; }
-    bool MoveAvailable() const override { return false; }
-    const ConfigsData::BaseFieldObjectData* BaseObjectData() const override { return nullptr; }
-
-private:
-    std::string design_;
-};
+using Item = fieldtest::OneCellItem<false>;
 
 class FieldItems final : public Game::Map::IItemsModelsCollection {
 public:

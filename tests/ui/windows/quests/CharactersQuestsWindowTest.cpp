@@ -2,6 +2,7 @@
 
 #include "app/signals/QuestSignals.hpp"
 #include "field/MapItems/BaseMapItemModel.hpp"
+#include "field/OneCellItem.hpp"
 #include "ui/windows/quests/CharactersQuestsWindow.hpp"
 
 #include <gtest/gtest.h>
@@ -12,22 +13,7 @@ using namespace settingstest;
 using namespace UI::Windows::Quests;
 using ConfigsData::Quests::CharacterQuestData;
 
-class Item final : public Game::Map::MapItems::BaseMapItemModel {
-public:
-    Item(std::string designId, std::string runtimeId) : BaseMapItemModel(nullptr, nullptr), designId_(std::move(designId)) {
-        SetPlayable(true);
-        SetRuntimeId(std::move(runtimeId));
-    }
-    int MergeXp() const override { return 0; }
-    const std::string& DesignId() const override { return designId_; }
-    engine::Vector2Int Size() const override { return {1, 1}; }
-    bool MergeAvailable() const override { return false; }
-    bool MoveAvailable() const override { return false; }
-    const ConfigsData::BaseFieldObjectData* BaseObjectData() const override { return nullptr; }
-
-private:
-    std::string designId_;
-};
+using Item = fieldtest::OneCellItem<false>;
 
 class FakeItems final : public Game::Map::IItemsModelsCollection, public Models::IItemsCollectionDataModel {
 public:
