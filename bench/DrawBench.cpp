@@ -6,6 +6,10 @@
 //
 // The blit blends, as every sprite of the game does (a translucent picture: SDL's blender does
 // per-pixel work); "x_copy" sets the frame against a plain copy of the same picture beside it.
+//
+// An idle frame: the same running game at the map of a returning player (no tutorial hand),
+// left alone for 40 s of game time (the gull gone), one frame after another; against the same
+// yardstick. It is what a window idling at the map pays each frame ("x_blit" far below 1).
 
 #include "BenchField.hpp"
 
@@ -26,6 +30,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <unistd.h>
@@ -129,7 +135,11 @@ float PanOffset(int frame, float span, float unitsPerFrame) {
     return span * (phase < 0.5f ? 2.0f * phase : 2.0f - 2.0f * phase) - span * 0.5f;
 }
 
-void BM_DrawPanningSampleMap(benchmark::State& state) {
+// The sample map drawn offscreen in the running game, with the player's data in `data` and the
+// sample data from `assets`: `measure(app, options, yardstick)` once the map is reached.
+template <typename Measure>
+void AtTheSampleMap(benchmark::State& state, const std::filesystem::path& data, const std::filesystem::path& assets,
+                    Measure&& measure) {
     engine::log::Configure(engine::log::Level::Error);
     FindSdlLibrary();
     BlitYardstick yardstick;
@@ -137,21 +147,27 @@ void BM_DrawPanningSampleMap(benchmark::State& state) {
         state.SkipWithError("no software renderer for the yardstick");
         return;
     }
-    const auto dir = std::filesystem::temp_directory_path() / ("merge-draw-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
     {
         App::LaunchOptions options;
         options.Headless = true;
         options.Offscreen = true;
-        options.DataDir = dir;
-        options.AssetsDir = kAssets;
+        options.DataDir = data;
+        options.AssetsDir = assets;
         auto backend = engine::OpenBackend(engine::BackendKind::Offscreen);
         if (backend == nullptr) {
             state.SkipWithError("the SDL back end did not open");
             return;
         }
         App::Application app(options, std::move(backend));
-        if (!benchfield::StartAtTheMap(app, options, state)) return;
+        if (benchfield::StartAtTheMap(app, options, state)) measure(app, options, yardstick);
+    }
+    engine::log::Configure(engine::log::Level::Info);
+}
+
+void BM_DrawPanningSampleMap(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / ("merge-draw-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    AtTheSampleMap(state, dir, kAssets, [&state](App::Application& app, const App::LaunchOptions& options, BlitYardstick& yardstick) {
         engine::Camera2D& camera = app.Camera();
         const engine::Vector2 centre = camera.Position();
         const float unitsPerPixel = 2.0f * camera.OrthographicSize() / static_cast<float>(kHeight);
@@ -163,9 +179,8 @@ void BM_DrawPanningSampleMap(benchmark::State& state) {
             app.Step();
         };
         MeasurePanning(state, yardstick, pan);
-    }
+    });
     std::filesystem::remove_all(dir);
-    engine::log::Configure(engine::log::Level::Info);
 }
 BENCHMARK(BM_DrawPanningSampleMap)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
@@ -206,5 +221,43 @@ void BM_DrawPanning2000Items(benchmark::State& state) {
     backend->Shutdown();
 }
 BENCHMARK(BM_DrawPanning2000Items)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The sample data of a returning player (the hard tutorials done) in `dir`.
+bool CopyReturningPlayersAssets(const std::filesystem::path& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    std::filesystem::copy(kAssets, dir, std::filesystem::copy_options::recursive, error);
+    if (error) return false;
+    const auto server = dir / "Server" / "server.json";
+    std::stringstream text;
+    text << std::ifstream(server).rdbuf();
+    std::string json = text.str();
+    if (json.empty() || json.front() != '{') return false;
+    json.insert(1, "\"skipHardTutorials\": true, ");
+    std::ofstream(server, std::ios::trunc) << json;
+    return true;
+}
+
+void BM_DrawIdleSampleMap(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / ("merge-draw-idle-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    if (CopyReturningPlayersAssets(dir / "assets")) {
+        AtTheSampleMap(state, dir / "data", dir / "assets",
+                       [&state](App::Application& app, const App::LaunchOptions& options, BlitYardstick& yardstick) {
+                           const auto step = [&](int) {
+                               app.SimulatedClock()->Advance(options.FrameDelta);
+                               app.Step();
+                           };
+                           const int settle = static_cast<int>(40.0 / std::max(options.FrameDelta, 1e-3));
+                           for (int i = 0; i < settle; ++i) step(i);
+                           MeasurePanning(state, yardstick, step);
+                           state.counters["frame_us"] = state.counters["frame_ms"] * 1e3;
+                       });
+    } else {
+        state.SkipWithError("the sample data could not be copied");
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_DrawIdleSampleMap)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -27,6 +27,18 @@ namespace {
 struct CanvasBatch {
     int sortingOrder = 0;
     std::vector<RenderEntry> entries;
+    std::vector<std::int32_t> nodes;  // each entry's object among the walk's nodes
+};
+
+// An object the walk went through, with its parent's node (-1 for a root) and, once asked for,
+// its local matrix: the world matrices of a frame's sprites share their ancestors' local ones
+// (a rect transform's takes its parent's rectangle, and that one its parent's), so each is made
+// once a frame instead of once per descendant drawn.
+struct Node {
+    const ViewObject* object = nullptr;
+    std::int32_t parent = -1;
+    bool hasLocal = false;
+    Matrix2D local;
 };
 
 struct WalkState {
@@ -85,6 +97,8 @@ enum class EntryKind : unsigned char { Sprite, Hit, Graphic };
 struct Collected {
     std::vector<RenderEntry> world;
     std::vector<EntryKind> worldKinds;
+    std::vector<std::int32_t> worldNodes;
+    std::vector<Node> nodes;
     std::vector<CanvasBatch> batches;
     std::size_t batchCount = 0;  // batches in use (the rest keep their storage for later frames)
     // Room for sorting the world's entries.
@@ -94,12 +108,37 @@ struct Collected {
     std::vector<std::pair<const Component*, int>> orderedFor;
     std::vector<RenderEntry> sortedWorld;
     std::vector<EntryKind> sortedKinds;
+    std::vector<std::int32_t> sortedNodes;
 
     void Clear() {
         world.clear();
         worldKinds.clear();
-        for (std::size_t i = 0; i < batchCount; ++i) batches[i].entries.clear();
+        worldNodes.clear();
+        nodes.clear();
+        for (std::size_t i = 0; i < batchCount; ++i) {
+            batches[i].entries.clear();
+            batches[i].nodes.clear();
+        }
         batchCount = 0;
+    }
+
+    // The node's world matrix as ViewObject::WorldMatrix makes it (the same products in the same
+    // order, from the object up to its root), from the local matrices kept.
+    Matrix2D WorldMatrix(std::int32_t index) {
+        Matrix2D matrix = Local(index);
+        for (std::int32_t up = nodes[static_cast<std::size_t>(index)].parent; up >= 0; up = nodes[static_cast<std::size_t>(up)].parent)
+            matrix = Local(up) * matrix;
+        return matrix;
+    }
+
+private:
+    const Matrix2D& Local(std::int32_t index) {
+        Node& node = nodes[static_cast<std::size_t>(index)];
+        if (!node.hasLocal) {
+            node.local = node.object->LocalMatrix();
+            node.hasLocal = true;
+        }
+        return node.local;
     }
 };
 
@@ -107,8 +146,10 @@ class Collector {
 public:
     explicit Collector(Collected& lists) : lists_(lists) { lists_.Clear(); }
 
-    void Visit(ViewObject& object, WalkState state) {
+    void Visit(ViewObject& object, WalkState state, std::int32_t parent = -1) {
         if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
+        const auto node = static_cast<std::int32_t>(lists_.nodes.size());
+        lists_.nodes.push_back({&object, parent, false, {}});
         const std::size_t count = object.ComponentCount();
         // Each component's part, looked up once (objects have a few components).
         constexpr std::size_t kKept = 16;
@@ -145,17 +186,20 @@ public:
                 auto* sprite = static_cast<SpriteRenderer*>(&component);
                 lists_.world.push_back({sprite, &object, DrawLayer::World, sprite->sortingOrder, 1.0f, true});
                 lists_.worldKinds.push_back(EntryKind::Sprite);
+                lists_.worldNodes.push_back(node);
             } else if (roles.hit) {
                 auto* hit = static_cast<HitArea*>(&component);
                 lists_.world.push_back({hit, &object, DrawLayer::World, hit->sortingOrder, 1.0f, true});
                 lists_.worldKinds.push_back(EntryKind::Hit);
+                lists_.worldNodes.push_back(node);
             } else if (auto* graphic = roles.graphic ? static_cast<ui::Graphic*>(&component) : nullptr;
                        graphic != nullptr && state.canvas >= 0) {
                 CanvasBatch& batch = lists_.batches[static_cast<std::size_t>(state.canvas)];
                 batch.entries.push_back({graphic, &object, DrawLayer::Ui, batch.sortingOrder, state.alpha, state.blocks});
+                batch.nodes.push_back(node);
             }
         }
-        for (std::size_t i = 0; i < object.ChildCount(); ++i) Visit(object.GetChild(i), state);
+        for (std::size_t i = 0; i < object.ChildCount(); ++i) Visit(object.GetChild(i), state, node);
     }
 
     // Back to front: world entries by sorting order, then the canvases by theirs, each keeping
@@ -181,12 +225,15 @@ public:
             }
             lists_.sortedWorld.resize(world.size());
             lists_.sortedKinds.resize(world.size());
+            lists_.sortedNodes.resize(world.size());
             for (std::size_t i = 0; i < order.size(); ++i) {
                 lists_.sortedWorld[i] = world[order[i]];
                 lists_.sortedKinds[i] = lists_.worldKinds[order[i]];
+                lists_.sortedNodes[i] = lists_.worldNodes[order[i]];
             }
             world.swap(lists_.sortedWorld);
             lists_.worldKinds.swap(lists_.sortedKinds);
+            lists_.worldNodes.swap(lists_.sortedNodes);
         }
         // A handful of canvases: sorted in place by insertion, equal ones keeping their order.
         for (std::size_t i = 1; i < lists_.batchCount; ++i) {
@@ -230,9 +277,15 @@ DrawCommand& NextCommand(std::vector<DrawCommand>& commands, std::size_t& used, 
     return command;
 }
 
-void AddSprite(const RenderEntry& entry, SpriteRenderer& sprite, std::vector<DrawCommand>& commands, std::size_t& used,
-               const WorldView* view) {
-    const std::array<Vector2, 4> corners = sprite.GetWorldCorners();
+// A rectangle's world corners as SpriteRenderer and RectTransform make them.
+std::array<Vector2, 4> WorldCorners(const Rect& r, const Matrix2D& world) {
+    return {world.Apply({r.x, r.y}), world.Apply({r.x, r.y + r.height}), world.Apply({r.x + r.width, r.y + r.height}),
+            world.Apply({r.x + r.width, r.y})};
+}
+
+void AddSprite(const RenderEntry& entry, SpriteRenderer& sprite, const Matrix2D& world, std::vector<DrawCommand>& commands,
+               std::size_t& used, const WorldView* view) {
+    const std::array<Vector2, 4> corners = WorldCorners(sprite.LocalRect(), world);
     if (view != nullptr && Outside(corners, *view)) return;
     DrawCommand& command = NextCommand(commands, used, entry);
     command.kind = DrawKind::Sprite;
@@ -244,13 +297,16 @@ void AddSprite(const RenderEntry& entry, SpriteRenderer& sprite, std::vector<Dra
     command.color.a *= entry.groupAlpha;
 }
 
-void AddGraphic(const RenderEntry& entry, std::vector<DrawCommand>& commands, std::size_t& used) {
+void AddGraphic(const RenderEntry& entry, Collected& lists, std::int32_t node, std::vector<DrawCommand>& commands,
+                std::size_t& used) {
     const Roles& roles = RolesOf(*entry.component);
+    if (!roles.text && !roles.image) return;  // graphics without geometry draw nothing
+    const std::array<Vector2, 4> corners = WorldCorners(entry.object->Rect()->LocalRect(), lists.WorldMatrix(node));
     if (roles.text) {
         auto* text = static_cast<ui::Text*>(entry.component);
         DrawCommand& command = NextCommand(commands, used, entry);
         command.kind = DrawKind::Text;
-        command.corners = entry.object->Rect()->GetWorldCorners();
+        command.corners = corners;
         command.color = text->color;
         command.text = text;
         command.grayscale = ResolveGrayscale(text->material.get());
@@ -259,14 +315,13 @@ void AddGraphic(const RenderEntry& entry, std::vector<DrawCommand>& commands, st
         auto* image = static_cast<ui::Image*>(entry.component);
         DrawCommand& command = NextCommand(commands, used, entry);
         command.kind = DrawKind::Image;
-        command.corners = entry.object->Rect()->GetWorldCorners();
+        command.corners = corners;
         command.color = image->color;
         command.sprite = image->sprite;
         command.spriteAsset = image->spriteAsset.get();
         command.grayscale = ResolveGrayscale(image->material.get());
         command.color.a *= entry.groupAlpha;
     }
-    // Graphics without geometry draw nothing.
 }
 
 }  // namespace
@@ -292,10 +347,12 @@ void BuildDrawList(std::span<ViewTree* const> trees, std::vector<DrawCommand>& c
     std::size_t used = 0;
     for (std::size_t i = 0; i < lists.world.size(); ++i) {
         if (lists.worldKinds[i] == EntryKind::Sprite)
-            AddSprite(lists.world[i], *static_cast<SpriteRenderer*>(lists.world[i].component), commands, used, view);
+            AddSprite(lists.world[i], *static_cast<SpriteRenderer*>(lists.world[i].component), lists.WorldMatrix(lists.worldNodes[i]),
+                      commands, used, view);
     }
     for (std::size_t b = 0; b < lists.batchCount; ++b) {
-        for (const RenderEntry& entry : lists.batches[b].entries) AddGraphic(entry, commands, used);
+        const CanvasBatch& batch = lists.batches[b];
+        for (std::size_t e = 0; e < batch.entries.size(); ++e) AddGraphic(batch.entries[e], lists, batch.nodes[e], commands, used);
     }
     commands.resize(used);
 }

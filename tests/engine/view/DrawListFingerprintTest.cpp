@@ -1,6 +1,8 @@
 // A window keeps its picture while the digest of the draw list stays the same: every visible
 // change has to change it, and motion below a quarter pixel must not.
 
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Graphic.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/view/DrawList.hpp"
 #include "engine/view/SpriteRenderer.hpp"
@@ -125,6 +127,61 @@ TEST(DrawListReuseTest, AListBuiltIntoLastFramesStorageIsTheFreshOneLessWhatLies
     const std::vector<DrawCommand> fresh = engine::BuildDrawList(trees);
     ASSERT_EQ(fresh.size(), 3u);
     EXPECT_EQ(engine::DrawListFingerprint(reused), engine::DrawListFingerprint(std::span<const DrawCommand>(fresh).subspan(1)));
+}
+
+// The list's corners are those the objects give themselves, bit for bit, frame after frame of one
+// reused list, whatever moved in between: a parent, a turned or scaled ancestor, a stretched
+// rectangle's parent, a new parent, a sprite's size, a change of sorting order.
+TEST(DrawListReuseTest, CornersAreTheObjectsOwnAfterEveryChangeBetweenFrames) {
+    engine::ViewTree tree;
+    engine::ViewObject& world = tree.CreateRoot("world");
+    engine::ViewObject& arm = world.CreateChild("arm");
+    engine::ViewObject& hand = arm.CreateChild("hand");
+    auto& back = hand.CreateChild("back").AddComponent<engine::SpriteRenderer>();
+    back.sortingOrder = 3;
+    auto& front = hand.CreateChild("front").AddComponent<engine::SpriteRenderer>();
+    front.sortingOrder = 1;  // drawn first: the world part is sorted
+    engine::ViewObject& canvas = tree.CreateRoot("canvas");
+    canvas.AddComponent<engine::ui::Canvas>();
+    canvas.Rect()->sizeDelta = {450, 800};
+    engine::ViewObject& panel = canvas.CreateChild("panel");
+    panel.EnsureRectTransform();
+    engine::ViewObject& fill = panel.CreateChild("fill");
+    auto& image = fill.AddComponent<engine::ui::Image>();
+    fill.Rect()->anchorMin = {0.1f, 0.2f};
+    fill.Rect()->anchorMax = {0.9f, 0.7f};
+    fill.Rect()->sizeDelta = {-3, -5};
+    engine::ViewTree* trees[] = {&tree};
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"the root moves", [&] { world.SetLocalPosition({0.37f, -1.3f, 0}); }},
+        {"an ancestor turns", [&] { arm.SetLocalRotation(33.3f); }},
+        {"an ancestor scales", [&] { hand.SetLocalScale({1.7f, 0.3f, 1}); }},
+        {"a sprite moves and grows", [&] { front.Object().SetLocalPosition({0.1f, 0.2f, 0}); front.size = {2.5f, 0.7f}; }},
+        {"the orders swap", [&] { front.sortingOrder = 5; }},
+        {"a sprite gets another parent", [&] { back.Object().SetParent(&arm, false); }},
+        {"the stretched one's parent resizes", [&] { panel.Rect()->sizeDelta = {301, 97}; }},
+        {"the canvas turns", [&] { canvas.SetLocalRotation(-12.5f); canvas.SetLocalPosition({225, 400, 0}); }},
+        {"the panel scales and moves", [&] { panel.SetLocalScale({0.8f, 1.25f, 1}); panel.Rect()->anchoredPosition = {7.3f, -2.1f}; }},
+    };
+    std::vector<DrawCommand> reused;
+    for (const Case& c : cases) {
+        c.change();
+        engine::BuildDrawList(trees, reused);
+        ASSERT_EQ(reused.size(), 3u) << c.what;
+        const auto& first = front.sortingOrder < back.sortingOrder ? front : back;
+        const auto& second = &first == &front ? back : front;
+        EXPECT_EQ(reused[0].corners, first.GetWorldCorners()) << c.what;
+        EXPECT_EQ(reused[1].corners, second.GetWorldCorners()) << c.what;
+        EXPECT_EQ(reused[2].corners, fill.Rect()->GetWorldCorners()) << c.what;
+        EXPECT_EQ(reused[2].kind, engine::DrawKind::Image) << c.what;
+    }
+    (void)image;
 }
 
 }  // namespace
