@@ -275,6 +275,7 @@ bool Application::Start() {
                                             &camera_, &router_, view_.get(), options_.DataDir, options_.Audio,
                                             options_.Device.value_or(engine::device::MakeHeadlessDeviceServices())};
         services.DesktopNotifications = !options_.Headless;
+        services.DevelopmentBuild = Telemetry::kDevelopmentBuild;
         Installers::ProjectInstaller installer(services);
         projectContainer_->Install(installer);
         if constexpr (Telemetry::kDevelopmentBuild) {

@@ -90,6 +90,13 @@ nlohmann::ordered_json BuildStateDump(Application& app) {
         scenes.push_back(std::move(entry));
     }
     dump["scenes"] = std::move(scenes);
+    // The objects that outlive scene loads (an ad on the screen, the frame-rate overlay).
+    nlohmann::ordered_json persistent = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < app.Scenes().PersistentViews().RootCount(); ++i) {
+        const auto& root = app.Scenes().PersistentViews().GetRoot(i);
+        if (!root.IsDestroyed()) persistent.push_back(DumpObject(root));
+    }
+    dump["persistentViews"] = std::move(persistent);
     // The player's models; later features add their sections here.
     if (auto* map = app.Scenes().GetScene(Core::Scenes::SceneLoader::GetSceneNameByType(Core::Scenes::SceneType::Map))) {
         dump["map"] = Game::Map::View::DumpMapView(map->Container(), app.Camera());

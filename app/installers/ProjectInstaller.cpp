@@ -148,7 +148,7 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
     });
     InstallTime(container);
     InstallRemoteConfig(container, engine_.DataDir / "remote-config.json");
-    InstallFPSCounterSettings(container);
+    InstallFPSCounter(container, engine_.DevelopmentBuild);
     // analytics,
     InstallAnalytics(container, engine_.DataDir);
     // user profile (the field's design view first, which its models read).

@@ -52,6 +52,7 @@ struct EngineServices {
     std::shared_ptr<engine::audio::IAudioDevice> Audio;
     engine::device::DeviceServices Device;  // clipboard, link opener, settings page
     bool DesktopNotifications = false;       // a window run: due notifications may show on the desktop
+    bool DevelopmentBuild = false;           // a development build: the frame-rate overlay is shown
 };
 
 class ProjectInstaller {

@@ -260,4 +260,32 @@ TEST(AppServicesConsole, TheRewardedAdAndTheTestDialogUseWhatTheGameHas) {
         EXPECT_EQ(e2e::Count(run.output, missing), 0) << missing;
 }
 
+// A development build shows the frame rate over the map, in the objects that outlive scene loads;
+// a release build has no such overlay.
+TEST(AppServicesFrameRate, TheOverlayShowsTheFrameRateOnlyInADevelopmentBuild) {
+    testsupport::TempDir temp;
+    const auto assets = e2e::AssetsWithoutTutorials(temp);
+    const GameRun run = RunGame(temp, assets, "fps", "wait-map\nwait 2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(run.state.contains("persistentViews")) << run.output;
+    std::string text;
+    int overlays = 0;
+    for (const auto& root : run.state["persistentViews"]) {
+        if (root.value("name", "") != "FPSCounter") continue;
+        ++overlays;
+        std::vector<std::string> path;
+        Walk(root, path, [&](const json& object, const std::vector<std::string>&) {
+            if (object.value("name", "") == "DynamicInfo") text = object.value("text", "");
+        });
+    }
+    if (!Telemetry::kDevelopmentBuild) {
+        EXPECT_EQ(overlays, 0) << run.state["persistentViews"].dump();
+        return;
+    }
+    EXPECT_EQ(overlays, 1) << run.state["persistentViews"].dump();
+    EXPECT_NE(text.find(" FPS "), std::string::npos) << text;
+    EXPECT_NE(text.find(" ms "), std::string::npos) << text;
+}
+
 }  // namespace
+

@@ -1,5 +1,11 @@
 #include "ui/fpscounter/FPSCounter.hpp"
 
+#include "engine/core/FrameLoop.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/view/ViewTree.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -126,12 +132,103 @@ bool FPSCounterMeasure::Frame(float deltaTime, double now) {
     return true;
 }
 
+FPSCounterInitier::FPSCounterInitier(std::shared_ptr<const IFPSCounterSettings> settings, engine::ViewTree& views,
+                                     const engine::FrameLoop& loop, ApplicationFacts facts)
+    : settings_(std::move(settings)), views_(views), loop_(loop), facts_(std::move(facts)) {}
+
+FPSCounterInitier::~FPSCounterInitier() = default;
+
+void FPSCounterInitier::Initialize() {
+    if (root_ != nullptr) return;
+    try {
+        // The overlay's template: a full-screen canvas and the frame-rate text with the static
+        // facts under it.
+        engine::ViewObject& root = views_.CreateRoot("FPSCounter");
+        root.AddComponent<engine::ui::Canvas>().sortingOrder = kSortingOrder;
+        root.EnsureRectTransform().SetSize({720.0f, 1280.0f});
+        engine::ViewObject& dynamicObject = root.CreateChild("DynamicInfo");
+        auto& dynamicRect = dynamicObject.EnsureRectTransform();
+        // One line of 28 units for each number shown.
+        int lines = 0;
+        for (FPSCounterOptions option : {FPSCounterOptions::FPS, FPSCounterOptions::MinFPS, FPSCounterOptions::MaxFPS,
+                                         FPSCounterOptions::FlutuationFPS})
+            lines += Has(settings_->Options(), option) ? 1 : 0;
+        dynamicRect.SetSize({360.0f, 28.0f * static_cast<float>(std::max(lines, 1))});
+        auto& dynamicText = dynamicObject.AddComponent<engine::ui::Text>();
+        dynamicText.SetFontSize(20.0f);
+        dynamicText.alignment = engine::ui::TextAlignment::TopLeft;
+        engine::ViewObject& staticObject = dynamicObject.CreateChild("StaticInfo");
+        auto& staticRect = staticObject.EnsureRectTransform();
+        staticRect.SetSize({360.0f, 168.0f});
+        staticRect.anchorMin = staticRect.anchorMax = {0.5f, 0.0f};
+        staticRect.pivot = {0.5f, 1.0f};
+        auto& staticText = staticObject.AddComponent<engine::ui::Text>();
+        staticText.SetFontSize(20.0f);
+        staticText.alignment = engine::ui::TextAlignment::TopLeft;
+
+        const TextPlacement placement = PlaceTexts(settings_->Position(), settings_->Offset());
+        if (placement.placed) {
+            dynamicRect.anchorMin = dynamicRect.anchorMax = dynamicRect.pivot = placement.dynamicAnchor;
+            dynamicRect.anchoredPosition = placement.dynamicPosition;
+            dynamicText.alignment = staticText.alignment = placement.alignment;
+            if (placement.staticPlaced) {
+                staticRect.anchorMin = staticRect.anchorMax = staticRect.pivot = placement.staticAnchor;
+                staticText.alignment = placement.staticAlignment;
+            }
+        }
+        if (settings_->FontSize() >= 0) {
+            dynamicText.SetFontSize(static_cast<float>(settings_->FontSize()));
+            staticText.SetFontSize(static_cast<float>(settings_->FontSize()));
+        }
+        staticText.SetText(StaticText(settings_->Options(), facts_));
+        measure_ = std::make_unique<FPSCounterMeasure>(*settings_, loop_.Time().unscaledTime);
+        root_ = &root;
+        dynamicInfoText_ = &dynamicText;
+        staticInfoText_ = &staticText;
+    } catch (const std::exception& e) {
+        engine::log::Error("FPSCounterInitier: {}", e.what());
+    }
+}
+
+void FPSCounterInitier::Tick() {
+    if (!measure_ || !engine::ViewObject::IsAlive(root_)) return;
+    const engine::FrameTime& time = loop_.Time();
+    // Only a refresh with other numbers changes the text (and so the picture).
+    if (measure_->Frame(time.unscaledDeltaTime, time.unscaledTime) && dynamicInfoText_->GetText() != measure_->DynamicText())
+        dynamicInfoText_->SetText(measure_->DynamicText());
+}
+
+const engine::ui::Text* FPSCounterInitier::DynamicInfoText() const {
+    return engine::ViewObject::IsAlive(root_) ? dynamicInfoText_ : nullptr;
+}
+
+const engine::ui::Text* FPSCounterInitier::StaticInfoText() const {
+    return engine::ViewObject::IsAlive(root_) ? staticInfoText_ : nullptr;
+}
+
 }  // namespace Torvane::FPSCounter
 
 namespace Installers {
 
 void InstallFPSCounterSettings(engine::di::Container& container) {
     container.Bind<Torvane::FPSCounter::IFPSCounterSettings>().To<Torvane::FPSCounter::FPSCounterSettings>();
+}
+
+void InstallFPSCounter(engine::di::Container& container, bool developmentBuild) {
+    using namespace Torvane::FPSCounter;
+    if (!developmentBuild) {
+        InstallFPSCounterSettings(container);
+        return;
+    }
+    auto settings = std::make_shared<FPSCounterSettings>();
+    settings->_assetReference = "FPSCounter";
+    settings->_options = FPSCounterOptions::FPS;
+    settings->_position = FPSCounterPosition::BottomLeft;
+    container.Bind<IFPSCounterSettings>().FromInstance(settings);
+    container.BindInterfacesTo<FPSCounterInitier>().FromFactory([settings](engine::di::Container& c) {
+        return std::make_shared<FPSCounterInitier>(settings, c.Resolve<engine::SceneManager>()->PersistentViews(),
+                                                   *c.Resolve<engine::FrameLoop>());
+    }).AsSingle();
 }
 
 }  // namespace Installers

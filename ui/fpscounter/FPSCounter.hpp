@@ -2,8 +2,9 @@
 // The frame-rate counter: its settings, and the measurement that turns frame times into the
 // current, lowest and highest frame rate and their fluctuation every UpdateInterval seconds,
 // written as coloured rich text; the static facts about the application and the device, one
-// coloured line each; and where the two texts stand for each screen position. The game binds
-// only the settings; nothing starts the overlay.
+// coloured line each; where the two texts stand for each screen position; and the starter that
+// puts the overlay over everything on the screen. A release build binds only the settings; a
+// development build also binds the starter, with settings that show the frame rate.
 
 #include "engine/core/Vector.hpp"
 #include "engine/di/Container.hpp"
@@ -11,7 +12,14 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
+
+namespace engine {
+class FrameLoop;
+class ViewObject;
+class ViewTree;
+}  // namespace engine
 
 namespace Torvane::FPSCounter {
 
@@ -120,11 +128,45 @@ private:
     std::string dynamicText_;
 };
 
+// Starts the overlay: builds it as "FPSCounter" in `views` (the tree that outlives scene loads) on
+// its own canvas above every other one, places its texts and sets their size from the settings,
+// and refreshes the frame-rate text every UpdateInterval seconds of real time. The text is set
+// only when it changes, so a still screen draws again only at those refreshes.
+class FPSCounterInitier final : public engine::di::IInitializable, public engine::di::ITickable {
+public:
+    static constexpr int kSortingOrder = 1000;
+
+    FPSCounterInitier(std::shared_ptr<const IFPSCounterSettings> settings, engine::ViewTree& views,
+                      const engine::FrameLoop& loop, ApplicationFacts facts = {});
+    ~FPSCounterInitier() override;
+
+    void Initialize() override;
+    void Tick() override;
+
+    // The overlay's texts; null before Initialize or once the overlay is gone.
+    const engine::ui::Text* DynamicInfoText() const;
+    const engine::ui::Text* StaticInfoText() const;
+
+private:
+    std::shared_ptr<const IFPSCounterSettings> settings_;
+    engine::ViewTree& views_;
+    const engine::FrameLoop& loop_;
+    ApplicationFacts facts_;
+    std::unique_ptr<FPSCounterMeasure> measure_;
+    engine::ViewObject* root_ = nullptr;
+    engine::ui::Text* dynamicInfoText_ = nullptr;
+    engine::ui::Text* staticInfoText_ = nullptr;
+};
+
 }  // namespace Torvane::FPSCounter
 
 namespace Installers {
 
 // Binds IFPSCounterSettings (defaults: nothing shown); the overlay itself is never started.
 void InstallFPSCounterSettings(engine::di::Container& container);
+
+// In a development build, settings that show the frame rate at the bottom of the screen and the
+// starter over the persistent views; otherwise the default settings alone.
+void InstallFPSCounter(engine::di::Container& container, bool developmentBuild);
 
 }  // namespace Installers

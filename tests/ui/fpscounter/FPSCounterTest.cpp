@@ -2,10 +2,16 @@
 
 #include "ui/fpscounter/FPSCounter.hpp"
 
+#include "engine/core/FrameLoop.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/view/ViewTree.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +104,62 @@ TEST(FPSCounter, EachPositionPlacesTheTextsTenUnitsInPlusTheOffset) {
     FPSCounterSettings settings;
     EXPECT_EQ(settings.Offset().x, 0.0f);
     EXPECT_EQ(settings.Offset().y, 0.0f);
+}
+
+// A development build starts the overlay over everything, in the tree that outlives scene loads,
+// with the frame rate at the bottom left, refreshed every half second of real time and left as it
+// is between refreshes; any other build binds only the settings that show nothing.
+TEST(FPSCounter, TheStarterShowsTheOverlayOnlyInADevelopmentBuild) {
+    for (const bool development : {true, false}) {
+        engine::ManualClock clock;
+        engine::FrameLoop loop(clock);
+        engine::di::Container container;
+        container.Bind<engine::FrameLoop>().FromInstance(engine::di::Unowned(&loop));
+        engine::SceneManager scenes(container);
+        container.Bind<engine::SceneManager>().FromInstance(engine::di::Unowned(&scenes));
+        Installers::InstallFPSCounter(container, development);
+        container.Build();
+
+        ASSERT_NE(container.TryResolve<IFPSCounterSettings>(), nullptr) << development;
+        engine::ViewTree& views = scenes.PersistentViews();
+        if (!development) {
+            EXPECT_EQ(container.TryResolve<FPSCounterInitier>(), nullptr);
+            EXPECT_EQ(views.RootCount(), 0u);
+            EXPECT_EQ(container.Resolve<IFPSCounterSettings>()->Options(), FPSCounterOptions::None);
+            continue;
+        }
+        ASSERT_EQ(views.RootCount(), 1u);
+        engine::ViewObject& root = views.GetRoot(0);
+        EXPECT_EQ(root.Name(), "FPSCounter");
+        const auto* canvas = root.GetComponent<engine::ui::Canvas>();
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_EQ(canvas->sortingOrder, FPSCounterInitier::kSortingOrder);
+        engine::ViewObject* dynamicObject = root.Find("DynamicInfo");
+        ASSERT_NE(dynamicObject, nullptr);
+        const auto* rect = dynamicObject->Rect();
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->pivot.x, 0.0f);
+        EXPECT_EQ(rect->pivot.y, 0.0f);
+        EXPECT_EQ(rect->anchoredPosition.x, 10.0f);
+        const auto* text = dynamicObject->GetComponent<engine::ui::Text>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_FALSE(text->raycastTarget) << "the overlay takes no touch from the game under it";
+
+        std::vector<std::string> seen;
+        for (int frame = 0; frame < 90; ++frame) {
+            clock.Advance(1.0 / 60.0);
+            loop.Step();
+            container.Tick();
+            if (seen.empty() || seen.back() != text->GetText()) seen.push_back(text->GetText());
+        }
+        // Empty, then a new text at most at each refresh: 1.5 s of 90 frames give three.
+        ASSERT_GE(seen.size(), 2u) << ::testing::PrintToString(seen);
+        ASSERT_LE(seen.size(), 4u) << ::testing::PrintToString(seen);
+        EXPECT_EQ(seen.back(),
+                  "<color=#80FF00>60.0</color> FPS <color=#80FF00>16.7</color> ms <color=#80FF00>\u03A3</color>\n");
+        EXPECT_EQ(root.GetComponent<engine::ui::Canvas>(), canvas);
+        container.Dispose();
+    }
 }
 
 }  // namespace
