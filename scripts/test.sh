@@ -41,7 +41,9 @@ sanitized_tests() {
 stage "setup" bash "$root/scripts/install-deps.sh"
 stage "layers" bash "$root/scripts/check-layers.sh"
 stage "build: tests" bash "$root/scripts/build.sh" tests -DCMAKE_BUILD_TYPE=RelWithDebInfo
-stage "build: sanitizers" bash "$root/scripts/build.sh" asan -DCMAKE_BUILD_TYPE=Debug -DMERGE_SANITIZE=ON -DMERGE_BUILD_BENCH=OFF
+# The sanitizer build is also a development one, so the console and the frame-rate overlay are tested.
+stage "build: sanitizers" bash "$root/scripts/build.sh" asan -DCMAKE_BUILD_TYPE=Debug -DMERGE_SANITIZE=ON -DMERGE_BUILD_BENCH=OFF \
+  -DMERGE_DEVELOPMENT=ON
 # Nothing to test without the builds.
 if [ "$status" -ne 0 ]; then printf '%s\n' "${times[@]}"; exit 1; fi
 stage "benchmarks (short run)" benchmarks
