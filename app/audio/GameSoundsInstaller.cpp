@@ -2,34 +2,22 @@
 
 #include "app/audio/AudioHandler.hpp"
 #include "app/audio/VibrationService.hpp"
-#include "data/economy/NewLevelWindowModel.hpp"
 #include "data/profile/UserProfileModel.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/Random.hpp"
-#include "ui/windows/quests/QuestWindows.hpp"
 
 namespace Installers {
 
-namespace {
-
-// The windows whose request plays "congratulation".
-std::vector<std::type_index> CongratulationWindows() {
-    return {Services::Progression::NewLevelWindowType(), typeid(UI::Windows::Quests::QuestCompleteWindowPresenter),
-            typeid(UI::Windows::Quests::NewCharacterWindowPresenter)};
-}
-
-}  // namespace
-
-void InstallGameSounds(engine::di::Container& container) {
+void InstallGameSounds(engine::di::Container& container, std::vector<std::type_index> congratulationWindows) {
     using engine::di::Container;
     using Services::Vibration::IVibrationService;
     using Services::Vibration::VibrationHandler;
     using Services::Vibration::VibrationService;
 
-    container.BindInterfacesAndSelfTo<Services::Audio::AudioHandler>().FromFactory([](Container& c) {
+    container.BindInterfacesAndSelfTo<Services::Audio::AudioHandler>().FromFactory([congratulationWindows](Container& c) {
         return std::make_shared<Services::Audio::AudioHandler>(*c.Resolve<engine::SignalBus>(),
                                                               *c.Resolve<Torvane::Audio::IAudioManager>(),
-                                                              CongratulationWindows(), engine::Random::Shared());
+                                                              congratulationWindows, engine::Random::Shared());
     });
     container.BindInterfacesTo<VibrationService, IVibrationService>().FromFactory([](Container& c) {
         std::shared_ptr<platform::haptics::IHaptics> haptics = c.TryResolve<platform::haptics::IHaptics>();

@@ -8,8 +8,12 @@
 
 #include "engine/di/Container.hpp"
 
+#include <typeindex>
+#include <vector>
+
 namespace Installers {
 
-void InstallGameSounds(engine::di::Container& container);
+// congratulationWindows: the windows whose request plays "congratulation".
+void InstallGameSounds(engine::di::Container& container, std::vector<std::type_index> congratulationWindows);
 
 }  // namespace Installers

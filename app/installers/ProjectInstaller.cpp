@@ -3,6 +3,7 @@
 #include "app/audio/AudioInstaller.hpp"
 #include "app/audio/GameSoundsInstaller.hpp"
 #include "app/graphics/GraphicsInstaller.hpp"
+#include "data/economy/NewLevelWindowModel.hpp"
 #include "engine/audio/AudioDevice.hpp"
 #include "app/infrastructure/ExitButtonHandler.hpp"
 #include "app/infrastructure/GameStateProvider.hpp"
@@ -45,6 +46,7 @@
 #include "engine/signals/SignalBus.hpp"
 #include "engine/tasks/Scheduler.hpp"
 #include "engine/tween/TweenManager.hpp"
+#include "ui/windows/quests/QuestWindows.hpp"
 
 namespace Installers {
 
@@ -174,7 +176,9 @@ void ProjectInstaller::BindInstallers(engine::di::Container& container) {
     InstallNotifications(container, engine_.DataDir, engine_.Assets ? engine_.Assets->Root() : std::filesystem::path(),
                          engine_.DesktopNotifications);
     InstallAudio(container);
-    InstallGameSounds(container);
+    InstallGameSounds(container, {Services::Progression::NewLevelWindowType(),
+                                  typeid(UI::Windows::Quests::QuestCompleteWindowPresenter),
+                                  typeid(UI::Windows::Quests::NewCharacterWindowPresenter)});
     // ads,
     InstallAds(container);
     BindStoreData(container);
